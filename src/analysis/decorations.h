@@ -1,0 +1,13 @@
+// Turns dead boxes and dead ends into walls on a working copy.
+#pragma once
+
+#include <cstdint>
+
+// One cleaning call: dead ends, then cycles of corner boxes and frozen
+// groups; prints the "Cleaned level" dump when dump is 'd' or 'D'.
+// True when at least one box became a wall.
+bool CleanDecorations(uint8_t* cells, int32_t width, int32_t height, int32_t& man, char dump);
+
+// Fills dead ends (non-goal cells with three walls around); moves the man
+// out (pushing a box when possible). Returns the number of cells filled.
+int32_t FillDeadEnds(uint8_t* cells, int32_t width, int32_t height, int32_t& man);

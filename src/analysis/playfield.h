@@ -1,0 +1,49 @@
+// The single working record of the level analysis and its flood fills.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "collection/level.h"
+
+// Grid copy, work list and fill state shared by the analysis operations;
+// they run one after another and never nest.
+struct Playfield {
+  int32_t width = 0;
+  int32_t cellCount = 0;
+  std::unique_ptr<uint8_t[]> grid;  // null between operations
+  std::vector<int32_t> workList;    // kept for the whole run
+  int32_t writeStep = 0;            // +1 or -1
+  int32_t passCounter = 0;
+  int32_t target = -1;
+  c_SokobanLevel* currentLevel = nullptr;
+
+  // Resizes workList to cellCount entries (kept ones stay, new ones 0).
+  void SizeWorkList();
+};
+
+extern Playfield playfield;
+
+// Queues the enterable neighbours of workList[position]; true when a
+// neighbour is playfield.target.
+bool VisitStep(int32_t position, int32_t& writePos);
+
+// The two-frontier pass scheme from one start cell, with a visit step.
+using VisitFn = bool (*)(int32_t position, int32_t& writePos);
+// Runs the passes over an existing first frontier of `count` entries at the
+// front of workList; onPass (may be null) is called before every downward
+// pass. Returns true when a visit step returned true.
+bool RunPasses(int32_t count, VisitFn visit, void (*onPass)());
+// Marks start visited and runs the passes with VisitStep.
+bool RunFill(int32_t start);
+
+// Shortest walk of the man from start to target, boxes blocking; 0 when
+// start == target; -1 when blocked, unreachable or the level has no cells.
+int32_t WalkDistance(const c_SokobanLevel& level, int32_t start, int32_t target);
+
+// Turns every interior cell of `cells` the man cannot reach (boxes not
+// blocking) into CellExtraWall. REQUIRES: playfield width, cellCount,
+// target (-1), grid and workList set up. True when closedTest is set and
+// the man's area touches the interior ring (not closed).
+bool FillOutside(int32_t manPos, uint8_t* cells, bool closedTest);

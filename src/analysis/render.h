@@ -1,0 +1,13 @@
+// Level text dumps of grids.
+#pragma once
+
+#include <cstdint>
+
+// Prints the interior of a grid (rows incl. border, first = row 1 col 1,
+// width = full row length) in level characters; X for CellExtraWall when
+// xMarking. manCell may point at any cell not printed for none.
+void PrintCells(int32_t rows, const uint8_t* first, int32_t width, bool xMarking,
+                const uint8_t* manCell);
+
+// The -n / -N dump with its heading; nothing when man < 0 or dump is 0.
+void PrintNormalized(const uint8_t* cells, int32_t man, char dump);

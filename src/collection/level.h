@@ -1,0 +1,67 @@
+// Level and collection records.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "foundation/counted_string.h"
+#include "foundation/ptr_array.h"
+
+// Polymorphic base of the level records held by a collection.
+class c_SokobaseLevel {
+ public:
+  virtual int32_t Hook(int32_t value);  // returns 0; nobody calls it
+  virtual ~c_SokobaseLevel() = default;
+};
+
+// One level. `cells` is width x height bytes, row-major, with a border ring
+// of 0xFF; the man is the index `manPos` (-1: none; bit 31 marks the
+// man-moved variant turn), never a cell code.
+class c_SokobanLevel : public c_SokobaseLevel {
+ public:
+  int32_t Hook(int32_t value) override;
+
+  int32_t firstLine = 0;
+  int32_t lastLine = 0;
+  int32_t number = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t manPos = 0;
+  int32_t boxes = 0;
+  int32_t goals = 0;
+  int32_t freeBoxes = 0;
+  bool mouse = true;
+  bool invalid = false;
+  bool notClosed = false;
+  std::unique_ptr<uint8_t[]> cells;
+  CountedString author;
+  CountedString title;
+  int32_t normWidth = 0;
+  int32_t normHeight = 0;
+  int32_t normManPos = 0;
+  uint32_t normTransform = 0;
+  int32_t normOffsetX = 0;
+  int32_t normOffsetY = 0;
+  std::unique_ptr<uint8_t[]> normCells;  // encoded normal form
+  int32_t normSize = 0;
+};
+
+// One collection file; owns its levels (deleted last to first).
+class c_SokobanCollection {
+ public:
+  c_SokobanCollection() = default;
+  c_SokobanCollection(const c_SokobanCollection&) = delete;
+  c_SokobanCollection& operator=(const c_SokobanCollection&) = delete;
+  virtual ~c_SokobanCollection();
+
+  // The level at i, or null when that item is not a c_SokobanLevel.
+  c_SokobanLevel* LevelAt(uint32_t i) const;
+  uint32_t LevelCount() const { return levels.count; }
+
+  bool mouse = true;
+  CountedString author;
+  CountedString title;
+  CountedString path;
+  PtrArray levels;  // c_SokobaseLevel*, owned
+  bool binary = false;
+};

@@ -1,0 +1,32 @@
+// The export writer: copies line ranges of collection files into the export file.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/counted_string.h"
+#include "foundation/file_stream.h"
+#include "foundation/stream.h"
+
+// Owns the copy source (read forward line by line) and the export file.
+// An existing export file that holds data is never written.
+class DumpLines : public KObject {
+ public:
+  // Creates the export file, or reuses an existing empty one. On failure
+  // prints "Can not create <%s>!\n" on standard error; ready stays false.
+  explicit DumpLines(const char* path);
+  ~DumpLines() override;  // closes output, then source
+
+  // Closes an open source; opens path (may be null) with mode 33.
+  void OpenSource(const char* path);
+  // Copies source lines first .. last (last < 0: to the end), folding runs of
+  // blank lines into one empty line; never moves backwards.
+  void CopyLines(int32_t first, int32_t last);
+  // Writes the line's characters and one "\r\n"; false when nothing could be
+  // written (then no line end).
+  static bool WriteLine(AtomicCountedString line, KStream& stream);
+
+  KFileStream source;
+  KFileStream output;
+  int32_t sourceLines = -1;  // lines consumed from source; -1: none open
+  bool ready = false;
+};

@@ -1,0 +1,54 @@
+// A KStream on a file of the file system, through the platform file layer.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/stream.h"
+#include "platform/file.h"
+
+// Open-mode word: access (0x3), sharing (0x30), creation (0x700), append (0x800).
+constexpr uint32_t kModeRead = 0x1;
+constexpr uint32_t kModeWrite = 0x2;
+constexpr uint32_t kShareReadWrite = 0x00;
+constexpr uint32_t kShareWrite = 0x10;
+constexpr uint32_t kShareRead = 0x20;
+constexpr uint32_t kShareNone = 0x30;
+constexpr uint32_t kCreateNew = 0x100;
+constexpr uint32_t kCreateAlways = 0x200;
+constexpr uint32_t kOpenExisting = 0x300;
+constexpr uint32_t kOpenAlways = 0x400;
+constexpr uint32_t kTruncateExisting = 0x500;
+constexpr uint32_t kModeAppend = 0x800;
+
+// The modes the system uses.
+constexpr uint32_t kModeReadShared = 33;     // collection files, copy source
+constexpr uint32_t kModeCreateExport = 306;  // create new, write
+constexpr uint32_t kModeProbeExport = 769;   // open existing, read
+constexpr uint32_t kModeReuseExport = 818;   // open existing, write
+
+class KFileStream : public KStream {
+ public:
+  KFileStream() = default;
+  KFileStream(const KFileStream&) = delete;
+  KFileStream& operator=(const KFileStream&) = delete;
+  ~KFileStream() override;  // closes the file
+
+  uint32_t Read(void* dst, uint32_t count) override;
+  uint32_t Write(const void* src, uint32_t count) override;
+  int64_t Seek(int64_t offset, uint32_t origin) override;
+  int64_t GetSize() override;
+  void Close() override;
+  const uint8_t* Peek(uint32_t& want) override;
+  // Closes any open file, then opens path with the mode; false on failure
+  // (error kind 1002 for an invalid mode, 1 with errno otherwise).
+  virtual bool Open(const char* path, uint32_t mode);
+
+  bool HasFile() const { return file_ != platform::kInvalidFile; }
+
+ private:
+  // Moves the platform file pointer to x; on success position = x.
+  bool MoveFilePointer(int64_t x);
+  void RecordSystemError(int code);
+
+  platform::FileHandle file_ = platform::kInvalidFile;
+};

@@ -1,0 +1,89 @@
+// The root object and the abstract byte stream with its read-ahead window.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "foundation/counted_string.h"
+
+class KObject {
+ public:
+  virtual ~KObject() = default;
+};
+
+// Flags word bits.
+constexpr uint32_t kStreamRead = 0x1;
+constexpr uint32_t kStreamWrite = 0x2;
+constexpr uint32_t kStreamShared = 0x8;
+constexpr uint32_t kStreamCapabilities = 0xF4;  // bit 7 (0x80): readable
+constexpr uint32_t kStreamReadable = 0x80;
+constexpr uint32_t kStreamOwnsBuffer = 0x100;
+constexpr uint32_t kStreamOpened = 0x40000000;
+
+// Error kinds.
+constexpr int32_t kErrNone = 0;
+constexpr int32_t kErrSystem = 1;
+constexpr int32_t kErrNotOpened = 3;
+constexpr int32_t kErrNegativeSeek = 8;
+constexpr int32_t kErrBadLineBuffer = 1000;
+constexpr int32_t kErrNullDestination = 1001;
+constexpr int32_t kErrInvalidMode = 1002;
+
+// Seek origins.
+constexpr uint32_t kSeekStart = 0;
+constexpr uint32_t kSeekFromEnd = 1;  // positive offsets count back from the end
+constexpr uint32_t kSeekCurrent = 2;
+
+// Abstract stream: a 64-bit position, an error state describing the latest
+// operation, and a window [windowStart, windowStart + windowFill) of file
+// bytes held in a 1024-byte buffer. Line reading is built on Peek/Advance.
+class KStream : public KObject {
+ public:
+  ~KStream() override;
+
+  // Bytes copied to dst (default: through Peek and Advance).
+  virtual uint32_t Read(void* dst, uint32_t count);
+  // Bytes written.
+  virtual uint32_t Write(const void* src, uint32_t count) = 0;
+  // New position.
+  virtual int64_t Seek(int64_t offset, uint32_t origin) = 0;
+  virtual int64_t GetSize() = 0;
+  virtual int64_t GetPosition();
+  // 1 when the position is at or beyond the size.
+  virtual uint32_t IsEof();
+  virtual void Close() = 0;
+  // Unused slots; both answer false.
+  virtual bool ReservedA(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
+  virtual bool ReservedB(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
+  // Next line without its line end (null for an empty line); false at the
+  // end of the data, on a stream never opened, or after an error.
+  virtual bool GetLine(AtomicCountedString& line);
+  // > 0: a line end was consumed, bytes stored; < 0: no line end within the
+  // capacity (or data ended), -stored; 0: empty line or nothing readable.
+  virtual int32_t GetLineBytes(uint8_t* buffer, uint32_t capacity);
+  // Writes count times "\r\n"; always true.
+  virtual bool WriteLineEnd(uint32_t count);
+  // View of the bytes at the position; want (at least 2) in, available out.
+  // Null (or want 0) when no byte is available. Never moves the position.
+  virtual const uint8_t* Peek(uint32_t& want) = 0;
+  // Consumes n bytes delivered by Peek.
+  virtual void Advance(uint32_t n);
+  virtual uint32_t GetFlags();
+  // Bit 30 set: error cleared, true; else error kind 3, false.
+  virtual bool IsOpen();
+
+  int32_t ErrorKind() const { return errorKind_; }
+  uint32_t SystemError() const { return systemError_; }
+
+ protected:
+  void SetError(int32_t kind, uint32_t code);
+
+  uint32_t flags_ = 0;
+  int32_t errorKind_ = kErrNone;
+  uint32_t systemError_ = 0;
+  int64_t position_ = 0;
+  int64_t windowStart_ = 0;
+  uint32_t windowFill_ = 0;
+  uint32_t bufferSize_ = 0;
+  std::unique_ptr<uint8_t[]> buffer_;
+};

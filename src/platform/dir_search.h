@@ -1,0 +1,29 @@
+// Directory search over a path pattern with '*' and '?' (find first / next /
+// close). Entries come in strcmp order of their names; see README.md here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+constexpr uint32_t kAttrHidden = 0x02;  // name begins with '.'
+constexpr uint32_t kAttrSystem = 0x04;  // not a regular file nor a folder, or a loop
+constexpr uint32_t kAttrFolder = 0x10;  // a directory, or a link to one
+
+struct FindData {
+  uint32_t attributes = 0;
+  std::string name;  // bare entry name, no folder
+};
+
+using FindHandle = intptr_t;
+constexpr FindHandle kInvalidFind = -1;
+
+// Starts a search; fills data with the first entry. kInvalidFind when the
+// pattern matches nothing (or its folder cannot be listed).
+FindHandle FindFirst(const char* pattern, FindData* data);
+// Next entry into data; nonzero when there is no further entry.
+int FindNext(FindHandle handle, FindData* data);
+void FindClose(FindHandle handle);
+
+}  // namespace platform

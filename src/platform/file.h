@@ -1,0 +1,35 @@
+// Platform file layer used only by KFileStream. Paths may use '\' or '/';
+// '\' becomes '/' here before the operating system sees the path.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+using FileHandle = int;
+constexpr FileHandle kInvalidFile = -1;
+
+// Creation dispositions (the open-mode creation value divided by 0x100).
+constexpr uint32_t kDispCreateNew = 1;
+constexpr uint32_t kDispCreateAlways = 2;
+constexpr uint32_t kDispOpenExisting = 3;
+constexpr uint32_t kDispOpenAlways = 4;
+constexpr uint32_t kDispTruncateExisting = 5;
+
+// access: 1 read, 2 write, 3 both. Refuses (ENOTSUP-like errno) anything
+// that is not a regular file, and never blocks on a pipe or device.
+// Returns kInvalidFile and sets *error (errno) on failure.
+FileHandle OpenFile(const char* path, uint32_t access, uint32_t disposition, int* error);
+// Reads up to count bytes at offset; bytes read, or -1 with *error.
+int64_t ReadAt(FileHandle file, int64_t offset, void* dst, uint32_t count, int* error);
+// Writes count bytes at offset; bytes written, or -1 with *error.
+int64_t WriteAt(FileHandle file, int64_t offset, const void* src, uint32_t count, int* error);
+// Size in bytes, or -1 with *error.
+int64_t FileSize(FileHandle file, int* error);
+// True on success; otherwise *error is set.
+bool CloseFile(FileHandle file, int* error);
+
+// Turns every '\' into '/' (the only place where that happens).
+void ToNativePath(const char* path, char* out, uint32_t outSize);
+
+}  // namespace platform

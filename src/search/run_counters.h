@@ -1,0 +1,17 @@
+// The counters behind the totals: one record for the whole run.
+#pragma once
+
+#include <cstdint>
+
+struct RunCounters {
+  int32_t totalLevels = 0;
+  int32_t uniqueLevels = 0;
+  int32_t duplicateLevels = 0;
+  int32_t duplicateGroups = 0;
+  int32_t lastGroupNumber = 0;
+  int32_t noManLevels = 0;
+  int32_t boxGoalLevels = 0;
+  int32_t notClosedLevels = 0;
+};
+
+extern RunCounters runCounters;

@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""Runs one end-to-end case folder against the real binary.
+
+A case folder holds:
+  args      the command line, one argument per line (no line: no argument)
+  in/       files copied into a fresh working folder (optional)
+  setup     shell script run in the working folder first (optional; for
+            pipes, links, sockets and other entries git cannot hold)
+  stdout    expected standard output, byte for byte (missing: empty)
+  stderr    expected standard error (missing: empty)
+  status    expected exit status (missing: 0)
+  expect/   files expected in the working folder afterwards, byte for byte
+Every file of in/ that expect/ does not name must be unchanged afterwards.
+
+  run_case.py BINARY CASE_DIR [--update]
+--update writes the actual stdout/stderr/status (and expect/ files that
+already exist) into the case; review the diff before committing it.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+
+def read(path, default=b""):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return default
+
+
+def snapshot(root):
+    files = {}
+    for dirpath, dirnames, filenames in os.walk(root, followlinks=False):
+        for name in filenames:
+            full = os.path.join(dirpath, name)
+            if os.path.isfile(full) and not os.path.islink(full):
+                files[os.path.relpath(full, root)] = read(full)
+    return files
+
+
+def show(label, expected, actual):
+    sys.stdout.write(f"--- {label} differs\n")
+    sys.stdout.write(f"expected: {expected!r}\n")
+    sys.stdout.write(f"actual:   {actual!r}\n")
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit("usage: run_case.py BINARY CASE_DIR [--update]")
+    binary = os.path.abspath(sys.argv[1])
+    case = os.path.abspath(sys.argv[2])
+    update = "--update" in sys.argv[3:]
+    args_text = read(os.path.join(case, "args")).decode("utf-8", "surrogateescape")
+    args = args_text.split("\n")
+    if args and args[-1] == "":
+        args.pop()
+
+    work = tempfile.mkdtemp(prefix="sokotwin-e2e-")
+    try:
+        if os.path.isdir(os.path.join(case, "in")):
+            shutil.copytree(os.path.join(case, "in"), work, dirs_exist_ok=True, symlinks=True)
+        before = snapshot(work)
+        if os.path.exists(os.path.join(case, "setup")):
+            subprocess.run(["bash", os.path.join(case, "setup")], cwd=work, check=True)
+        env = dict(os.environ)
+        env.setdefault("ASAN_OPTIONS", "detect_leaks=1")
+        try:
+            proc = subprocess.run([binary] + args, cwd=work, capture_output=True,
+                                  stdin=subprocess.DEVNULL, timeout=120, env=env)
+        except subprocess.TimeoutExpired:
+            print("FAIL: the run did not end within 120 seconds")
+            return 1
+        after = snapshot(work)
+
+        ok = True
+        exp_out = read(os.path.join(case, "stdout"))
+        exp_err = read(os.path.join(case, "stderr"))
+        exp_status = int(read(os.path.join(case, "status"), b"0").strip() or b"0")
+        if update:
+            with open(os.path.join(case, "stdout"), "wb") as f:
+                f.write(proc.stdout)
+            with open(os.path.join(case, "stderr"), "wb") as f:
+                f.write(proc.stderr)
+            with open(os.path.join(case, "status"), "w") as f:
+                f.write(f"{proc.returncode}\n")
+        if proc.stdout != exp_out and not update:
+            show("stdout", exp_out, proc.stdout)
+            ok = False
+        if proc.stderr != exp_err and not update:
+            show("stderr", exp_err, proc.stderr)
+            ok = False
+        if proc.returncode != exp_status and not update:
+            show("status", exp_status, proc.returncode)
+            ok = False
+
+        expect_dir = os.path.join(case, "expect")
+        expected_files = snapshot(expect_dir) if os.path.isdir(expect_dir) else {}
+        for rel, data in expected_files.items():
+            actual = after.get(rel)
+            if update and actual is not None:
+                with open(os.path.join(expect_dir, rel), "wb") as f:
+                    f.write(actual)
+            elif actual != data:
+                show(f"file {rel}", data, actual)
+                ok = False
+        for rel, data in before.items():
+            if rel not in expected_files and after.get(rel) != data:
+                show(f"input file {rel} changed", data, after.get(rel))
+                ok = False
+        if not ok:
+            print(f"command: {[binary] + args} in {case}")
+        return 0 if ok else 1
+    finally:
+        subprocess.run(["chmod", "-R", "u+rwX", work], check=False)
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
