@@ -29,6 +29,10 @@ int64_t FileSize(FileHandle file, int* error);
 // True on success; otherwise *error is set.
 bool CloseFile(FileHandle file, int* error);
 
+// Device and inode of the file a path names (links followed); false when
+// it cannot be read. Lets the walk recognise the export file.
+bool FileIdentity(const char* path, uint64_t* device, uint64_t* inode);
+
 // Turns every '\' into '/' (the only place where that happens).
 void ToNativePath(const char* path, char* out, uint32_t outSize);
 
