@@ -60,7 +60,9 @@ std::ostream& operator<<(std::ostream& os, const Line& line) {
   return os << "{" << int(line.result) << ", \"" << line.text << "\", " << line.mask << "}";
 }
 
-std::string Text(const CountedString& s) { return std::string(s.Text() ? s.Text() : "", s.Size()); }
+std::string Text(const CountedString& s) {
+  return std::string(s.Text() ? s.Text() : "", s.Size());
+}
 
 // Every line ReadLine delivers until the stream's end or a read that does
 // not move the position.
@@ -133,7 +135,8 @@ TEST(ReadLine, ControlCharacters) {
   for (const Case& c : std::vector<Case>{
            {"#\a\b\f\x7f\x80\xff#", {0, "#\a\b\f\x7f\x80\xff#", 0}},
            {std::string("a\0b\x1b", 4), {'?', std::string("a\0b\x1b", 4), 1u | 1u << 27}},
-           {"\x06\x0b\x0e\x1f", {'?', "\x06\x0b\x0e\x1f", 1u << 6 | 1u << 11 | 1u << 14 | 1u << 31}},
+           {"\x06\x0b\x0e\x1f",
+            {'?', "\x06\x0b\x0e\x1f", 1u << 6 | 1u << 11 | 1u << 14 | 1u << 31}},
            {eleven + "##", {'?', eleven + "##", 1u << 1}},
            // A binary line keeps nothing of the load that holds the twelfth.
            {twelve + "##", {'b', "", 1u << 2}},
@@ -157,9 +160,9 @@ TEST(ReadLine, TabsExpandToMultiplesOfEight) {
     const char* bytes;
     const char* text;
   };
-  for (Case c : {Case{"\t#", "        #"}, Case{"abc\tx", "abc     x"},
-                 Case{"1234567\tx", "1234567 x"}, Case{"a\t\tb", "a               b"},
-                 Case{"ab\t", "ab      "}}) {
+  for (Case c :
+       {Case{"\t#", "        #"}, Case{"abc\tx", "abc     x"}, Case{"1234567\tx", "1234567 x"},
+        Case{"a\t\tb", "a               b"}, Case{"ab\t", "ab      "}}) {
     EXPECT_EQ(ReadLines(c.bytes), (L{{0, c.text, 0}})) << c.bytes;
   }
 }
