@@ -80,12 +80,17 @@ TEST_F(PairMarksTest, ManSquareMapsBackThroughEveryOrientation) {
   }
 }
 
+// A candidate of another shape (a -C -m group head) can map beyond the
+// level's rows or columns, also where the index would wrap into the grid.
 TEST_F(PairMarksTest, ManSquareOutsideTheGridIsApart) {
   Built level = Build(WithMan(kRoom, 1, 1));
-  std::unique_ptr<LevelEntry> big(MakeEntry("x", 40, 30));
-  for (int32_t manPos : {40 * 30 - 1, 39, 40 * 5, -5}) {
-    big->normManPos = manPos;
-    EXPECT_EQ(MapManSquare(*level.level, *big), -1) << manPos;
+  struct Case {
+    int32_t width, height, manPos;
+  } cases[] = {{40, 3, 1 * 40 + 20}, {40, 30, 15 * 40 + 20}, {40, 30, -5}};
+  for (const Case& c : cases) {
+    std::unique_ptr<LevelEntry> big(MakeEntry("x", c.width, c.height));
+    big->normManPos = c.manPos;
+    EXPECT_EQ(MapManSquare(*level.level, *big), -1) << c.manPos;
     const PairMark m = ClassifyPair(*level.level, *level.entry, *big, 0);
     EXPECT_STREQ(m.text, "##");
     EXPECT_FALSE(m.reported);
