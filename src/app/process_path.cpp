@@ -40,6 +40,8 @@ size_t PrefixLength(const char* path) {
   return length;
 }
 
+// True for the export file itself: read while it grows, its own levels
+// would be exported into it without end.
 bool IsExportFile(const platform::FindData& data) {
   const RunSettings& s = runSettings;
   return s.exportWriter != nullptr && s.exportIdentityKnown && data.device == s.exportDevice &&

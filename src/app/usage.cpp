@@ -2,11 +2,9 @@
 
 #include <cstdio>
 
-#ifndef SOKOTWIN_VERSION
-#define SOKOTWIN_VERSION "0.0.0"
-#endif
-#ifndef SOKOTWIN_BUILD
-#define SOKOTWIN_BUILD "0"
+// The build passes the version and the build number (CMakeLists.txt).
+#if !defined(SOKOTWIN_VERSION) || !defined(SOKOTWIN_BUILD)
+#error "SOKOTWIN_VERSION and SOKOTWIN_BUILD must be defined by the build"
 #endif
 
 const char* const kUsageLines[kUsageLineCount] = {
