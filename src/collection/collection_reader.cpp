@@ -68,6 +68,10 @@ bool LoadMore(KStream& stream, LineLoad& load) {
     want = static_cast<uint32_t>(remaining);
     load.lastLoad = true;
   }
+  // Peek fills the stream's read-ahead window, so the load and the seek to
+  // the next line are served from memory while the window holds them.
+  uint32_t view = want;
+  stream.Peek(view);
   uint32_t got = stream.Read(load.buffer + load.kept, want);
   if (got > want) got = want;
   if (got == 0) {

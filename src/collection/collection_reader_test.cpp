@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "foundation/file_stream.h"
 
 namespace {
 
@@ -380,6 +383,32 @@ TEST_F(ReadCollectionFile, ReadsTheFile) {
   ASSERT_EQ(c.LevelCount(), 2u);
   EXPECT_EQ(c.LevelAt(1)->firstLine, 6);
   EXPECT_EQ(c.LevelAt(1)->manPos, 2 * 6 + 2);
+  std::remove(path.c_str());
+}
+
+TEST_F(ReadCollectionFile, LinesAcrossLoadAndWindowBoundaries) {
+  // Lines of many lengths with every kind of line end, so terminators fall
+  // on every offset of the 256-byte loads and of the stream's window.
+  std::mt19937 random(7);
+  const uint32_t lengths[] = {1, 2, 254, 255, 256, 257, 510, 511, 512, 1022, 1023, 1024, 1025};
+  std::string bytes;
+  std::vector<std::string> expected;
+  const char* ends[] = {"\n", "\r\n", "\r"};
+  for (int i = 0; i < 600; ++i) {
+    // Not empty: an empty line after a CR would join it into a CR LF.
+    uint32_t length = i % 2 ? lengths[random() % 13] : 1 + random() % 700;
+    std::string text(length, 'a');
+    for (char& c : text) c = static_cast<char>('a' + random() % 26);
+    expected.push_back(text);
+    bytes += text + ends[random() % 3];
+  }
+  std::string path = Write("reader_lines.txt", bytes);
+  KFileStream stream;
+  ASSERT_TRUE(stream.Open(path.c_str(), kModeReadShared));
+  std::vector<std::string> got;
+  for (const Line& line : ReadLines(stream)) got.push_back(line.text);
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(stream.GetPosition(), static_cast<int64_t>(bytes.size()));
   std::remove(path.c_str());
 }
 
