@@ -1,0 +1,116 @@
+#include "analysis/encoding.h"
+
+#include "analysis/cells.h"
+
+namespace {
+
+// Packer state of the encoding in progress: the next byte to write and
+// the bits of the partial byte (pendingBits of them, at the low end).
+uint8_t* packCursor = nullptr;
+uint32_t packBits = 0;
+int32_t pendingBits = 0;
+
+// Floor 0, box 1, wall 4 (wall-like first); +2 for the goal bit.
+constexpr int8_t ClassOf(uint8_t code) {
+  const int8_t cellClass = (code & WallMask) ? 4 : ((code & CellBox) ? 1 : 0);
+  return (code & CellGoal) ? cellClass + 2 : cellClass;
+}
+
+struct ClassTable {
+  int8_t of[256];
+  constexpr ClassTable() : of() {
+    for (int code = 0; code < 256; ++code) of[code] = ClassOf(static_cast<uint8_t>(code));
+  }
+};
+constexpr ClassTable kClass;
+
+}  // namespace
+
+int64_t EncodedCapacity(int32_t cellCount) {
+  return (3 * int64_t{cellCount > 0 ? cellCount : 0} + 7) / 8 + 100;
+}
+
+int32_t EncodeCellsInto(int32_t cellCount, const uint8_t* cells, uint8_t* out) {
+  packCursor = out;
+  packBits = 0;
+  pendingBits = 0;
+  int32_t previous = -1;
+  int32_t run = 0;
+  for (int32_t i = 0; i < cellCount; ++i) {
+    const int32_t cellClass = kClass.of[cells[i]];
+    if (cellClass == previous) {
+      ++run;
+    } else {
+      EmitRun(run, previous);
+      previous = cellClass;
+      run = 1;
+    }
+  }
+  EmitRun(run, previous);
+  FlushSymbols();
+  return static_cast<int32_t>(packCursor - out);
+}
+
+std::unique_ptr<uint8_t[]> EncodeCells(int32_t cellCount, const uint8_t* cells, int32_t& length) {
+  std::unique_ptr<uint8_t[]> buffer(new uint8_t[EncodedCapacity(cellCount)]);
+  length = EncodeCellsInto(cellCount, cells, buffer.get());
+  return buffer;
+}
+
+void EmitRun(int32_t n, int32_t cellClass) {
+  if ((cellClass & 3) != 0) {
+    for (; n > 0; --n) EmitSymbol(static_cast<uint8_t>(cellClass));
+    return;
+  }
+  const bool wall = cellClass == 4;
+  while (n > 0) {
+    if (n == 1) {
+      EmitSymbol(static_cast<uint8_t>(cellClass));
+      n = 0;
+    } else if (!wall && n == 2) {
+      EmitSymbol(0);
+      EmitSymbol(0);
+      n = 0;
+    } else if (!wall) {
+      const int32_t extra = n - 3 < 7 ? n - 3 : 7;
+      EmitSymbol(7);
+      EmitSymbol(static_cast<uint8_t>(extra));
+      n -= 3 + extra;
+    } else if (n <= 5) {
+      // Wall runs of 2 to 5: 5 | 4 5 | 5 5 | 5 4.
+      static const uint8_t kShortWalls[4][2] = {{5, 0}, {4, 5}, {5, 5}, {5, 4}};
+      EmitSymbol(kShortWalls[n - 2][0]);
+      if (n > 2) EmitSymbol(kShortWalls[n - 2][1]);
+      n = 0;
+    } else {
+      const int32_t extra = n - 6 < 7 ? n - 6 : 7;
+      EmitSymbol(6);
+      EmitSymbol(static_cast<uint8_t>(extra));
+      n -= 6 + extra;
+    }
+  }
+}
+
+void EmitSymbol(uint8_t value) {
+  packBits = (packBits << 3) | (value & 7u);
+  pendingBits += 3;
+  if (pendingBits >= 8) {
+    pendingBits -= 8;
+    *packCursor++ = static_cast<uint8_t>(packBits >> pendingBits);
+  }
+}
+
+void FlushSymbols() {
+  if (pendingBits > 0) *packCursor++ = static_cast<uint8_t>(packBits << (8 - pendingBits));
+  pendingBits = 0;
+  packBits = 0;
+}
+
+int32_t CompareEncoded(const uint8_t* first, int32_t firstLength, const uint8_t* second,
+                       int32_t secondLength) {
+  if (firstLength != secondLength) return firstLength > secondLength ? 1 : -1;
+  for (int32_t i = 0; i < firstLength; ++i) {
+    if (first[i] != second[i]) return first[i] > second[i] ? 1 : -1;
+  }
+  return 0;
+}
