@@ -185,6 +185,31 @@ Rows Thicken(const Drawn& d) {
   return Pad(rows, 1, 1, 1, 1, '#');
 }
 
+// Blind corridors dug into a wall from the floor: each corridor cell has
+// wall on both sides and at its end. Up to `count` of them, length 1 to 3.
+Rows DigBlindCorridors(Rows rows, Dice& dice, int count) {
+  const int dy[4] = {0, 0, -1, 1}, dx[4] = {-1, 1, 0, 0};
+  auto wall = [&](int y, int x) {
+    return y >= 0 && x >= 0 && y < int(rows.size()) && x < int(rows[0].size()) && rows[y][x] == '#';
+  };
+  for (int tries = 0; tries < 200 && count > 0; ++tries) {
+    const int y = dice.Below(int(rows.size())), x = dice.Below(int(rows[0].size()));
+    const int d = dice.Below(4);
+    if (rows[y][x] != ' ') continue;
+    const int length = 1 + dice.Below(3);
+    bool fits = true;
+    for (int k = 1; k <= length + 1 && fits; ++k) {
+      const int cy = y + dy[d] * k, cx = x + dx[d] * k;
+      fits = wall(cy, cx) &&
+             (k > length || (wall(cy + dx[d], cx + dy[d]) && wall(cy - dx[d], cx - dy[d])));
+    }
+    if (!fits) continue;
+    for (int k = 1; k <= length; ++k) rows[y + dy[d] * k][x + dx[d] * k] = ' ';
+    --count;
+  }
+  return rows;
+}
+
 // Boxes and goals scattered over the outside cells, out of the man's reach.
 Rows Litter(const Drawn& d, Dice& dice) {
   Rows rows = d.rows;
@@ -230,6 +255,7 @@ TEST_F(NormalFormTest, CopiesOfOnePuzzleGiveOneForm) {
     const Drawn padded = PadDrawn(base, 1 + dice.Below(4), dice.Below(3), dice.Below(5), 2);
     copies.push_back({"shifted and padded", padded.rows});
     copies.push_back({"thicker outer wall", Thicken(base)});
+    copies.push_back({"blind corridors in the wall", DigBlindCorridors(Thicken(base), dice, 3)});
     copies.push_back({"litter outside", Litter(padded, dice)});
     copies.push_back({"corner boxes drawn as walls", WallInCornerBoxes(base.rows)});
     const int t = dice.Below(8);

@@ -53,8 +53,8 @@ bool VisitStep(int32_t position, int32_t& writePos) {
 
 namespace {
 
-// The pass scheme over any visit step; instantiated with VisitStep itself
-// so the fills of the walk and of the closed test call it inline.
+// The pass scheme over any visit step; onPass runs before every downward
+// pass and right after it.
 template <typename Visit, typename OnPass>
 bool Passes(int32_t count, Visit visit, OnPass onPass) {
   Playfield& pf = playfield;
@@ -81,6 +81,14 @@ bool Passes(int32_t count, Visit visit, OnPass onPass) {
 }
 
 void NoPass() {}
+
+// VisitStep as a type of its own, so the passes call it inline.
+struct InlineVisitStep {
+  bool operator()(int32_t position, int32_t& writePos) const {
+    return VisitStep(position, writePos);
+  }
+};
+
 void CountPass() {
   ++playfield.passCounter;
 }
@@ -94,8 +102,7 @@ bool RunPasses(int32_t count, VisitFn visit, void (*onPass)()) {
 bool RunFill(int32_t start) {
   playfield.workList[0] = start;
   playfield.grid[start] = CellVisited;
-  return Passes(
-      1, [](int32_t p, int32_t& w) { return VisitStep(p, w); }, NoPass);
+  return Passes(1, InlineVisitStep(), NoPass);
 }
 
 int32_t WalkDistance(const c_SokobanLevel& level, int32_t start, int32_t target) {
@@ -117,8 +124,7 @@ int32_t WalkDistance(const c_SokobanLevel& level, int32_t start, int32_t target)
   pf.SizeWorkList();
   pf.workList[0] = start;
   pf.grid[start] = CellVisited;
-  const bool found = Passes(
-      1, [](int32_t p, int32_t& w) { return VisitStep(p, w); }, CountPass);
+  const bool found = Passes(1, InlineVisitStep(), CountPass);
   pf.grid.reset();
   return found ? pf.passCounter - 1 : -1;
 }
