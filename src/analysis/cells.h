@@ -25,10 +25,18 @@ constexpr uint8_t CellQueued = 0xFE;
 constexpr uint8_t WallMask = 0x1F;
 constexpr uint8_t BlockMask = 0x3F;
 
-inline bool IsWallLike(uint8_t code) { return (code & WallMask) != 0; }
-inline bool IsBlocking(uint8_t code) { return (code & BlockMask) != 0; }
-inline bool HasBox(uint8_t code) { return (code & CellBox) != 0; }
-inline bool HasGoal(uint8_t code) { return (code & CellGoal) != 0; }
+inline bool IsWallLike(uint8_t code) {
+  return (code & WallMask) != 0;
+}
+inline bool IsBlocking(uint8_t code) {
+  return (code & BlockMask) != 0;
+}
+inline bool HasBox(uint8_t code) {
+  return (code & CellBox) != 0;
+}
+inline bool HasGoal(uint8_t code) {
+  return (code & CellGoal) != 0;
+}
 
 // Bit 31 of a man position marks the man-moved variant turn.
 constexpr int32_t kVariantManBit = INT32_MIN;

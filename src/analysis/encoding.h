@@ -13,6 +13,11 @@
 // Returns the buffer (owned by the caller) and its used length.
 std::unique_ptr<uint8_t[]> EncodeCells(int32_t cellCount, const uint8_t* cells, int32_t& length);
 
+// Bytes an encoding of cellCount cells may need: (3 n + 7) / 8 + 100.
+int64_t EncodedCapacity(int32_t cellCount);
+// Encodes into out (EncodedCapacity bytes); returns the used length.
+int32_t EncodeCellsInto(int32_t cellCount, const uint8_t* cells, uint8_t* out);
+
 // Packer primitives (module state reset by EncodeCells).
 void EmitRun(int32_t n, int32_t cellClass);
 void EmitSymbol(uint8_t value);

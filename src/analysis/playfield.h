@@ -25,6 +25,10 @@ struct Playfield {
 
 extern Playfield playfield;
 
+// True when index lies inside the border ring of a grid of that width and
+// cell count (its four neighbours are then cells of the grid).
+bool IsInteriorCell(int32_t index, int32_t width, int32_t cellCount);
+
 // Queues the enterable neighbours of workList[position]; true when a
 // neighbour is playfield.target.
 bool VisitStep(int32_t position, int32_t& writePos);
@@ -33,7 +37,7 @@ bool VisitStep(int32_t position, int32_t& writePos);
 using VisitFn = bool (*)(int32_t position, int32_t& writePos);
 // Runs the passes over an existing first frontier of `count` entries at the
 // front of workList; onPass (may be null) is called before every downward
-// pass. Returns true when a visit step returned true.
+// pass and again right after it. Returns true when a visit step returned true.
 bool RunPasses(int32_t count, VisitFn visit, void (*onPass)());
 // Marks start visited and runs the passes with VisitStep.
 bool RunFill(int32_t start);

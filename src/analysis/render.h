@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+// Prints "invalid level xsz %d, ysz %d" without a line end.
+void PrintInvalidSize(int32_t width, int32_t rows);
+
 // Prints the interior of a grid (rows incl. border, first = row 1 col 1,
 // width = full row length) in level characters; X for CellExtraWall when
 // xMarking. manCell may point at any cell not printed for none.

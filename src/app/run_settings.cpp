@@ -24,4 +24,6 @@ void RunSettings::Reset() {
   rowsMin = rowsMax = 0;
   colsMin = colsMax = 0;
   secondPass = false;
+  exportIdentityKnown = false;
+  exportDevice = exportInode = 0;
 }

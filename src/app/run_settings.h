@@ -29,6 +29,11 @@ struct RunSettings {
   int32_t rowsMin = 0, rowsMax = 0;
   int32_t colsMin = 0, colsMax = 0;
   bool secondPass = false;
+  // Identity of the export file, taken once it exists; the walk never
+  // reads that file as a collection.
+  bool exportIdentityKnown = false;
+  uint64_t exportDevice = 0;
+  uint64_t exportInode = 0;
 
   // Every field back to its default (collectionFolder "Collections").
   void Reset();

@@ -23,3 +23,7 @@ bool IsLevelLine(const char* text, uint32_t length);
 // Reads the file at path into collection (freshly constructed). A file that
 // cannot be opened leaves the collection untouched, without a message.
 void ReadCollection(c_SokobanCollection& collection, const char* path);
+
+// The reading of ReadCollection over a stream that is already open; path is
+// stored in the collection and shown in the reports. The caller owns both.
+void ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const char* path);

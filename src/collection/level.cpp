@@ -1,8 +1,12 @@
 #include "collection/level.h"
 
-int32_t c_SokobaseLevel::Hook(int32_t) { return 0; }
+int32_t c_SokobaseLevel::Hook(int32_t) {
+  return 0;
+}
 
-int32_t c_SokobanLevel::Hook(int32_t) { return 0; }
+int32_t c_SokobanLevel::Hook(int32_t) {
+  return 0;
+}
 
 c_SokobanCollection::~c_SokobanCollection() {
   for (uint32_t i = levels.count; i-- > 0;) {

@@ -38,7 +38,7 @@ class BasicCountedString {
   BasicCountedString() = default;
   BasicCountedString(const BasicCountedString& other);  // shares the block
   BasicCountedString(BasicCountedString&& other) noexcept;
-  explicit BasicCountedString(const char* text);  // Assign(text)
+  explicit BasicCountedString(const char* text);                   // Assign(text)
   BasicCountedString& operator=(const BasicCountedString& other);  // Share
   BasicCountedString& operator=(BasicCountedString&& other) noexcept;
   ~BasicCountedString();  // Release

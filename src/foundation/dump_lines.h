@@ -7,6 +7,9 @@
 #include "foundation/file_stream.h"
 #include "foundation/stream.h"
 
+// Printed on standard error when the export file cannot be created or reused.
+constexpr char kCanNotCreateFormat[] = "Can not create <%s>!\n";
+
 // Owns the copy source (read forward line by line) and the export file.
 // An existing export file that holds data is never written.
 class DumpLines : public KObject {

@@ -48,7 +48,15 @@ class KFileStream : public KStream {
  private:
   // Moves the platform file pointer to x; on success position = x.
   bool MoveFilePointer(int64_t x);
+  // Kind 1 with code; code 0 clears the error state.
   void RecordSystemError(int code);
+  // Allocates the 1024-byte buffer on first use; false when out of memory.
+  bool EnsureBuffer();
+  // Reads a fresh window at the position; false on a recorded error.
+  bool FillWindow();
+  // Moves the unread tail to the front and tops up behind it, so a view
+  // stays contiguous; false only when the file pointer cannot be moved.
+  bool TopUpWindow();
 
   platform::FileHandle file_ = platform::kInvalidFile;
 };

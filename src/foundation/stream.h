@@ -77,6 +77,13 @@ class KStream : public KObject {
 
  protected:
   void SetError(int32_t kind, uint32_t code);
+  // True when the window is non-empty and holds the byte at offset pos.
+  bool WindowHolds(int64_t pos) const {
+    return windowFill_ > 0 && windowStart_ <= pos && pos < windowStart_ + windowFill_;
+  }
+  // Consumes the line end at the position (LF, CR LF or a lone CR), as the
+  // line readers do after the bytes of a line.
+  void SkipLineEnd();
 
   uint32_t flags_ = 0;
   int32_t errorKind_ = kErrNone;

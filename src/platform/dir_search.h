@@ -13,7 +13,7 @@ constexpr uint32_t kAttrFolder = 0x10;  // a directory, or a link to one
 
 struct FindData {
   uint32_t attributes = 0;
-  std::string name;  // bare entry name, no folder
+  std::string name;     // bare entry name, no folder
   uint64_t device = 0;  // identity of the entry after following links
   uint64_t inode = 0;   // (0, 0 when it could not be read)
 };

@@ -23,12 +23,14 @@ struct LevelEntry {
   char mark = 0;  // '=', '~', '#' or 0
   std::unique_ptr<uint8_t[]> normCells;
   int32_t normSize = 0;
-  CountedString collectionName;  // null for second-pass entries
-  bool variant = false;          // built in the variant (-m) turn
+  CountedString collectionName;       // null for second-pass entries
+  bool variant = false;               // built in the variant (-m) turn
+  LevelEntry* unfiledNext = nullptr;  // chain of entries a registry could not file
 };
 
 // Builds the entry of a level's turn: -b/-t strip, normal form, moved out
-// of the level. Owned by the caller until registered.
+// of the level. Owned by the caller until registered; null when memory runs
+// out (the level is then untouched).
 LevelEntry* BuildEntry(c_SokobanLevel& level);
 
 // Clears mask in every interior cell of the level.

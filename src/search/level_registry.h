@@ -11,6 +11,9 @@
 struct LevelRegistry {
   PtrArray items;
   bool ownsEntries = true;
+  // Entries whose filing failed for lack of memory: never found, but kept
+  // (linked through unfiledNext) and deleted with the registry.
+  LevelEntry* unfiled = nullptr;
 
   LevelRegistry() = default;
   LevelRegistry(const LevelRegistry&) = delete;
@@ -29,7 +32,8 @@ int32_t SearchRange(const LevelRegistry& r, const LevelEntry* e, int32_t limit, 
 enum class FindWhich { First, Last };
 // First or last index equal to e, or -1 - insertion position.
 int32_t FindEqual(const LevelRegistry& r, const LevelEntry* e, FindWhich which);
-// Files e after every equal entry; returns its index.
+// Files e after every equal entry; returns its index, or -1 when the array
+// could not grow (e is then not filed).
 int32_t InsertEntry(LevelRegistry& r, LevelEntry* e);
 // Deletes owned entries (last to first) and frees the storage.
 void DestroyRegistry(LevelRegistry& r);

@@ -1,0 +1,185 @@
+#include "analysis/decorations.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "analysis/cells.h"
+#include "analysis/playfield.h"
+#include "analysis/render.h"
+
+namespace {
+
+// Scratch grids reused from call to call, so a run allocates them once.
+std::vector<uint8_t> blockingMap;
+std::vector<uint8_t> wallCounts;
+
+constexpr uint8_t kWallCount = 5;  // counter value of a wall-like cell
+constexpr uint8_t kDeadEnd = 3;    // three wall-like interior neighbours
+
+// Adds 1 to the counters of the four neighbours of i.
+void BumpNeighbours(uint8_t* count, int32_t i, int32_t width) {
+  ++count[i - 1];
+  ++count[i + 1];
+  ++count[i - width];
+  ++count[i + width];
+}
+
+// Moves the man out of a dead end at `man` (pushing a box when the cell
+// beyond it is free). False when no neighbour lets him out.
+bool LeaveDeadEnd(uint8_t* cells, int32_t width, int32_t& man) {
+  for (const int32_t step : {-1, 1, -width, width}) {
+    const int32_t n = man + step;
+    if (IsWallLike(cells[n])) continue;
+    if (HasBox(cells[n])) {
+      const int32_t beyond = n + step;
+      if (IsBlocking(cells[beyond])) continue;
+      cells[n] &= static_cast<uint8_t>(~CellBox);
+      cells[beyond] |= CellBox;
+    }
+    man = n;
+    return true;
+  }
+  return false;
+}
+
+// One row-major pass over the interior; true when a fill made a new dead
+// end behind the scan position.
+bool DeadEndPass(uint8_t* cells, int32_t width, int32_t height, int32_t& man, uint8_t* count,
+                 int32_t& filled) {
+  bool repeat = false;
+  for (int32_t r = 1; r <= height - 2; ++r) {
+    for (int32_t c = 1; c <= width - 2; ++c) {
+      const int32_t i = r * width + c;
+      if (count[i] != kDeadEnd || HasGoal(cells[i])) continue;
+      if (man >= 0 && man == i && !LeaveDeadEnd(cells, width, man)) continue;
+      cells[i] = CellExtraWall;
+      count[i] = kWallCount;
+      BumpNeighbours(count, i, width);
+      ++filled;
+      if (count[i - 1] == kDeadEnd || count[i - width] == kDeadEnd) repeat = true;
+    }
+  }
+  return repeat;
+}
+
+// Wall-like on the left or right, and above or below, in grid g.
+bool WalledBothWays(const uint8_t* g, int32_t i, int32_t width) {
+  return (IsWallLike(g[i - 1]) || IsWallLike(g[i + 1])) &&
+         (IsWallLike(g[i - width]) || IsWallLike(g[i + width]));
+}
+
+// Box scan of one cycle: corner boxes become walls at once; boxes that may
+// be frozen go to the work list (and are walls in the blocking map only).
+int32_t ScanBoxes(uint8_t* cells, int32_t width, int32_t height, uint8_t* map, int32_t& found) {
+  int32_t converted = 0;
+  found = 0;
+  for (int32_t r = 1; r <= height - 2; ++r) {
+    for (int32_t c = 1; c <= width - 2; ++c) {
+      const int32_t i = r * width + c;
+      if (!HasBox(cells[i])) continue;
+      const bool walledAcross = IsWallLike(cells[i - 1]) || IsWallLike(cells[i + 1]);
+      const bool walledAlong = IsWallLike(cells[i - width]) || IsWallLike(cells[i + width]);
+      if (walledAcross && walledAlong) {
+        cells[i] = map[i] = CellExtraWall;
+        ++converted;
+        continue;
+      }
+      const bool boxedAcross = HasBox(cells[i - 1]) || HasBox(cells[i + 1]);
+      const bool boxedAlong = HasBox(cells[i - width]) || HasBox(cells[i + width]);
+      if ((walledAcross && boxedAlong) || (walledAlong && boxedAcross) ||
+          (boxedAcross && boxedAlong)) {
+        playfield.workList[found++] = i;
+        map[i] = CellExtraWall;
+      }
+    }
+  }
+  return converted;
+}
+
+// Drops candidates that the blocking map no longer holds in both directions
+// until none drops; the survivors are a frozen group and become walls.
+int32_t FreezeGroups(uint8_t* cells, int32_t width, uint8_t* map, int32_t found) {
+  int32_t* list = playfield.workList.data();
+  int32_t live = found;
+  bool dropped = true;
+  while (dropped && live > 0) {
+    dropped = false;
+    for (int32_t p = found - 1; p >= 0; --p) {
+      const int32_t i = list[p];
+      if (i == 0 || WalledBothWays(map, i, width)) continue;
+      map[i] = CellFloor;
+      list[p] = 0;
+      --live;
+      dropped = true;
+    }
+    if (!dropped) {
+      for (int32_t p = 0; p < found; ++p) {
+        if (list[p] != 0) cells[list[p]] = CellExtraWall;
+      }
+      return live;
+    }
+  }
+  return 0;
+}
+
+void PrintCleaned(const uint8_t* cells, int32_t width, int32_t height, int32_t man, char dump,
+                  int32_t boxesToWalls, int32_t extra) {
+  const c_SokobanLevel* level = playfield.currentLevel;
+  std::printf("Cleaned level %d (%d - %d), number of boxes changed to walls = %d, extra walls %d\n",
+              level ? level->number : 0, level ? level->firstLine : 0, level ? level->lastLine : 0,
+              boxesToWalls, extra);
+  if (width <= 2) {
+    PrintInvalidSize(width, height);
+    return;
+  }
+  const int64_t cellCount = int64_t{width} * height;
+  const uint8_t* manCell = man < cellCount ? cells + man : nullptr;
+  PrintCells(height, cells + width + 1, width, dump == 'D', manCell);
+}
+
+}  // namespace
+
+int32_t FillDeadEnds(uint8_t* cells, int32_t width, int32_t height, int32_t& man) {
+  const int32_t cellCount = width * height;
+  wallCounts.assign(cellCount, 0);
+  uint8_t* count = wallCounts.data();
+  for (int32_t r = 1; r <= height - 2; ++r) {
+    for (int32_t c = 1; c <= width - 2; ++c) {
+      const int32_t i = r * width + c;
+      if (!IsWallLike(cells[i])) continue;
+      count[i] = kWallCount;
+      BumpNeighbours(count, i, width);
+    }
+  }
+  int32_t filled = 0;
+  while (DeadEndPass(cells, width, height, man, count, filled)) {
+  }
+  return filled;
+}
+
+bool CleanDecorations(uint8_t* cells, int32_t width, int32_t height, int32_t& man, char dump) {
+  const int32_t cellCount = width * height;
+  // The candidate list lives in the work list: room for every cell.
+  if (playfield.workList.size() < static_cast<size_t>(cellCount)) {
+    playfield.workList.resize(cellCount);
+  }
+  int32_t extra = FillDeadEnds(cells, width, height, man);
+  int32_t boxesToWalls = 0;
+  int32_t previous = 0;
+  for (;;) {
+    blockingMap.assign(cells, cells + cellCount);
+    uint8_t* map = blockingMap.data();
+    int32_t found = 0;
+    boxesToWalls += ScanBoxes(cells, width, height, map, found);
+    if (found > 0) boxesToWalls += FreezeGroups(cells, width, map, found);
+    const int32_t d = FillDeadEnds(cells, width, height, man);
+    extra += d;
+    if (boxesToWalls == previous || d == 0) break;
+    previous = boxesToWalls;
+  }
+  if (man > 0 && boxesToWalls + extra > 0 && dump != 0) {
+    PrintCleaned(cells, width, height, man, dump, boxesToWalls, extra);
+  }
+  return boxesToWalls > 0;
+}

@@ -1,0 +1,565 @@
+#include "analysis/normal_form.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/playfield.h"
+#include "analysis/test_level.h"
+#include "app/run_settings.h"
+
+namespace {
+
+using Rows = std::vector<std::string>;
+
+// What two copies of one puzzle must share.
+struct Form {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t manPos = 0;
+  std::vector<uint8_t> cells;
+
+  bool operator==(const Form& o) const {
+    return width == o.width && height == o.height && manPos == o.manPos && cells == o.cells;
+  }
+};
+
+std::ostream& operator<<(std::ostream& os, const Form& f) {
+  os << f.width << " x " << f.height << " man " << f.manPos << " bytes";
+  for (uint8_t b : f.cells) os << ' ' << int(b);
+  return os;
+}
+
+Form FormOf(const c_SokobanLevel& level) {
+  Form f;
+  f.width = level.normWidth;
+  f.height = level.normHeight;
+  f.manPos = level.normManPos;
+  f.cells.assign(level.normCells.get(), level.normCells.get() + level.normSize);
+  return f;
+}
+
+// Settings the normal form reads, restored after every test.
+class NormalFormTest : public testing::Test {
+ protected:
+  void SetUp() override { SetMode(0, 0, 0); }
+  void TearDown() override { SetMode(0, 0, 0); }
+  static void SetMode(char checkMode, char cleanDump, char normDump) {
+    runSettings.checkMode = checkMode;
+    runSettings.cleanDump = cleanDump;
+    runSettings.normDump = normDump;
+  }
+  // Normalises the drawn level (null when the drawing is malformed).
+  static std::unique_ptr<c_SokobanLevel> Normalize(const Rows& rows, bool* moved = nullptr) {
+    auto level = MakeLevel(rows);
+    if (!level) return nullptr;
+    const bool result = BuildNormalForm(*level);
+    if (moved) *moved = result;
+    return level;
+  }
+  static Form FormOfRows(const Rows& rows) {
+    auto level = Normalize(rows);
+    return level ? FormOf(*level) : Form{-1, -1, -1, {}};
+  }
+};
+
+// ---- Drawings and their variations ------------------------------------
+
+// Orientation t of a drawing: bit 2 transposes first, bit 0 reverses the
+// rows, bit 1 reverses every row.
+Rows Orient(const Rows& rows, int t) {
+  Rows out = rows;
+  if (t & 4) {
+    out.assign(rows[0].size(), std::string(rows.size(), ' '));
+    for (size_t r = 0; r < rows.size(); ++r) {
+      for (size_t c = 0; c < rows[0].size(); ++c) out[c][r] = rows[r][c];
+    }
+  }
+  if (t & 1) out = Rows(out.rbegin(), out.rend());
+  if (t & 2) {
+    for (std::string& row : out) row = std::string(row.rbegin(), row.rend());
+  }
+  return out;
+}
+
+Rows Pad(const Rows& rows, size_t left, size_t top, size_t right, size_t bottom, char fill) {
+  const size_t width = left + rows[0].size() + right;
+  Rows out(top, std::string(width, fill));
+  for (const std::string& row : rows) {
+    out.push_back(std::string(left, fill) + row + std::string(right, fill));
+  }
+  out.insert(out.end(), bottom, std::string(width, fill));
+  return out;
+}
+
+// Deterministic generator (raw mt19937 output: the same on every library).
+class Dice {
+ public:
+  explicit Dice(uint32_t seed) : engine_(seed) {}
+  int Below(int n) { return static_cast<int>(engine_() % static_cast<uint32_t>(n)); }
+
+ private:
+  std::mt19937 engine_;
+};
+
+// A closed level: floor carved by a random walk and small rooms, walls
+// only where they touch the floor, blank space outside (marked 'o' in
+// `outside`), boxes, goals and the man on the floor.
+struct Drawn {
+  Rows rows;
+  Rows outside;
+};
+
+Drawn RandomLevel(Dice& dice) {
+  const int w = 7 + dice.Below(10);
+  const int h = 6 + dice.Below(8);
+  Rows g(h, std::string(w, '#'));
+  int r = h / 2, c = w / 2;
+  const int steps = w * h / 2 + dice.Below(w * h / 2);
+  for (int s = 0; s < steps; ++s) {
+    g[r][c] = ' ';
+    if (dice.Below(12) == 0) {
+      for (int dr = 0; dr < 2 && r + dr <= h - 2; ++dr) {
+        for (int dc = 0; dc < 3 && c + dc <= w - 2; ++dc) g[r + dr][c + dc] = ' ';
+      }
+    }
+    const int dir = dice.Below(4);
+    const int nr = r + (dir == 2) - (dir == 3);
+    const int nc = c + (dir == 0) - (dir == 1);
+    if (nr >= 1 && nr <= h - 2 && nc >= 1 && nc <= w - 2) r = nr, c = nc;
+  }
+  std::vector<std::pair<int, int>> floor;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (g[y][x] == ' ') floor.push_back({y, x});
+    }
+  }
+  auto take = [&]() {  // a floor cell not taken before
+    const int i = dice.Below(static_cast<int>(floor.size()));
+    const auto cell = floor[i];
+    floor[i] = floor.back();
+    floor.pop_back();
+    return cell;
+  };
+  const auto man = take();
+  const int boxes = 1 + dice.Below(4);
+  for (int b = 0; b < boxes && floor.size() > 2; ++b) {
+    const auto box = take();
+    g[box.first][box.second] = '$';
+    const auto goal = dice.Below(4) == 0 ? box : take();
+    char& cell = g[goal.first][goal.second];
+    cell = cell == '$' ? '*' : '.';
+  }
+  g[man.first][man.second] = '@';
+  Drawn d{g, Rows(h, std::string(w, '-'))};
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      bool touches = false;
+      for (int yy = y - 1; yy <= y + 1; ++yy) {
+        for (int xx = x - 1; xx <= x + 1; ++xx) {
+          if (yy >= 0 && yy < h && xx >= 0 && xx < w && g[yy][xx] != '#') touches = true;
+        }
+      }
+      if (g[y][x] == '#' && !touches) d.rows[y][x] = ' ', d.outside[y][x] = 'o';
+    }
+  }
+  return d;
+}
+
+Drawn PadDrawn(const Drawn& d, size_t left, size_t top, size_t right, size_t bottom) {
+  return {Pad(d.rows, left, top, right, bottom, ' '),
+          Pad(d.outside, left, top, right, bottom, 'o')};
+}
+
+// Every outside cell a wall, and one more ring of wall.
+Rows Thicken(const Drawn& d) {
+  Rows rows = d.rows;
+  for (size_t y = 0; y < rows.size(); ++y) {
+    for (size_t x = 0; x < rows[y].size(); ++x) {
+      if (d.outside[y][x] == 'o') rows[y][x] = '#';
+    }
+  }
+  return Pad(rows, 1, 1, 1, 1, '#');
+}
+
+// Boxes and goals scattered over the outside cells, out of the man's reach.
+Rows Litter(const Drawn& d, Dice& dice) {
+  Rows rows = d.rows;
+  for (size_t y = 0; y < rows.size(); ++y) {
+    for (size_t x = 0; x < rows[y].size(); ++x) {
+      if (d.outside[y][x] == 'o' && dice.Below(3) == 0) rows[y][x] = "$.*"[dice.Below(3)];
+    }
+  }
+  return rows;
+}
+
+// Boxes in a corner of walls drawn as walls: they can never move.
+Rows WallInCornerBoxes(Rows rows) {
+  const Rows before = rows;
+  for (size_t y = 1; y + 1 < rows.size(); ++y) {
+    for (size_t x = 1; x + 1 < rows[y].size(); ++x) {
+      if (before[y][x] != '$' && before[y][x] != '*') continue;
+      const bool across = before[y][x - 1] == '#' || before[y][x + 1] == '#';
+      const bool along = before[y - 1][x] == '#' || before[y + 1][x] == '#';
+      if (across && along) rows[y][x] = '#';
+    }
+  }
+  return rows;
+}
+
+std::string Show(const Rows& rows) {
+  std::string out;
+  for (const std::string& row : rows) out += "|" + row + "|\n";
+  return out;
+}
+
+// ---- The property that matters most -------------------------------------
+
+TEST_F(NormalFormTest, CopiesOfOnePuzzleGiveOneForm) {
+  Dice dice(20240917);
+  for (int n = 0; n < 40; ++n) {
+    const Drawn base = RandomLevel(dice);
+    const Form expected = FormOfRows(base.rows);
+    ASSERT_GT(expected.width, 0) << Show(base.rows);
+    std::vector<std::pair<std::string, Rows>> copies;
+    for (int t = 1; t < 8; ++t)
+      copies.push_back({"orientation " + std::to_string(t), Orient(base.rows, t)});
+    const Drawn padded = PadDrawn(base, 1 + dice.Below(4), dice.Below(3), dice.Below(5), 2);
+    copies.push_back({"shifted and padded", padded.rows});
+    copies.push_back({"thicker outer wall", Thicken(base)});
+    copies.push_back({"litter outside", Litter(padded, dice)});
+    copies.push_back({"corner boxes drawn as walls", WallInCornerBoxes(base.rows)});
+    const int t = dice.Below(8);
+    copies.push_back({"padded, littered, orientation " + std::to_string(t),
+                      Orient(Litter(PadDrawn(base, 3, 1, 0, 4), dice), t)});
+    for (const auto& copy : copies) {
+      EXPECT_EQ(FormOfRows(copy.second), expected) << "level " << n << ", " << copy.first << "\n"
+                                                   << Show(base.rows) << "copy:\n"
+                                                   << Show(copy.second);
+    }
+  }
+}
+
+TEST_F(NormalFormTest, MovingOneBoxGivesAnotherForm) {
+  Dice dice(77);
+  int compared = 0;
+  for (int n = 0; n < 40; ++n) {
+    Rows rows = RandomLevel(dice).rows;
+    // A box and a target cell in open floor: no wall, box or goal beside.
+    auto open = [&](size_t y, size_t x) {
+      for (auto [yy, xx] : {std::pair{y - 1, x}, {y + 1, x}, {y, x - 1}, {y, x + 1}}) {
+        if (rows[yy][xx] != ' ' && rows[yy][xx] != '@') return false;
+      }
+      return true;
+    };
+    std::vector<std::pair<size_t, size_t>> boxes, targets;
+    for (size_t y = 1; y + 1 < rows.size(); ++y) {
+      for (size_t x = 1; x + 1 < rows[y].size(); ++x) {
+        if (rows[y][x] == '$' && open(y, x)) boxes.push_back({y, x});
+        if (rows[y][x] == ' ' && open(y, x)) targets.push_back({y, x});
+      }
+    }
+    if (boxes.empty() || targets.empty()) continue;
+    Rows moved = rows;
+    moved[boxes[0].first][boxes[0].second] = ' ';
+    moved[targets.back().first][targets.back().second] = '$';
+    EXPECT_FALSE(FormOfRows(moved) == FormOfRows(rows)) << Show(rows) << "moved:\n" << Show(moved);
+    ++compared;
+  }
+  EXPECT_GT(compared, 0);
+}
+
+// ---- Choice of the orientation -------------------------------------------
+
+TEST_F(NormalFormTest, KeepsTheSmallestEncodingAndWhereTheManIs) {
+  auto level = Normalize({
+      "######",
+      "#@ $ #",
+      "#  . #",
+      "######",
+  });
+  ASSERT_TRUE(level);
+  // Quarter turn counter-clockwise: rows "  ", "$.", "  ", "@ ".
+  EXPECT_EQ(level->normTransform, 5u);
+  EXPECT_EQ(FormOf(*level), (Form{2, 4, 6, {0x00, 0xAE, 0x40}}));
+  EXPECT_EQ(level->normOffsetX, 2);
+  EXPECT_EQ(level->normOffsetY, 2);
+  EXPECT_EQ(level->freeBoxes, 1);
+  EXPECT_EQ(level->boxes, 1);
+  EXPECT_EQ(level->goals, 1);
+  EXPECT_FALSE(level->notClosed);
+}
+
+TEST_F(NormalFormTest, CompleteTieKeepsTheEarlierCandidate) {
+  // Left-right symmetric with the man on the axis: upside down (1) and half
+  // turn (3) tie completely; 1 comes first.
+  auto level = Normalize({
+      "#######",
+      "#. @ .#",
+      "# $ $ #",
+      "#######",
+  });
+  ASSERT_TRUE(level);
+  EXPECT_EQ(level->normTransform, 1u);
+  EXPECT_EQ(level->normManPos, 7);
+}
+
+TEST_F(NormalFormTest, EqualEncodingsOfTwoShapesKeepTheNarrowerOne) {
+  const Rows row = {
+      "#########",
+      "#. $@$ .#",
+      "#########",
+  };
+  const Form lying = FormOfRows(row);
+  EXPECT_EQ(lying.width, 1);
+  EXPECT_EQ(lying.height, 7);
+  EXPECT_EQ(FormOfRows(Orient(row, 4)), lying);
+  // Under -T the man index is no cell of the form; the shape still decides.
+  SetMode('T', 0, 0);
+  const Rows goals = {
+      "########",
+      "#@ ... #",
+      "#      #",
+      "########",
+  };
+  const Form targets = FormOfRows(goals);
+  EXPECT_EQ(targets.width, 1);
+  EXPECT_EQ(targets.height, 3);
+  for (int t = 1; t < 8; ++t) EXPECT_EQ(FormOfRows(Orient(goals, t)), targets) << t;
+}
+
+// ---- Reduction, counts and dumps --------------------------------------------
+
+TEST_F(NormalFormTest, RefillsWhatANewWallCutsOffAndDumpsEachStep) {
+  SetMode(0, 'D', 'N');
+  auto level = MakeLevel({
+      "#######",
+      "#@   ##",
+      "#    $#",
+      "##### #",
+      "#### .#",
+      "#######",
+  });
+  ASSERT_TRUE(level);
+  level->number = 5;
+  level->firstLine = 3;
+  level->lastLine = 8;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(BuildNormalForm(*level));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Cleaned level 5 (3 - 8), number of boxes changed to walls = 1, extra walls 2\n"
+            "#######\n"
+            "#@   ##\n"
+            "#    X#\n"
+            "#####X#\n"
+            "####X.#\n"
+            "#######\n"
+            "Normalized level 5 (3 - 8)\n"
+            "#######\n"
+            "#@   ##\n"
+            "#    X#\n"
+            "#####X#\n"
+            "####XX#\n"
+            "#######\n");
+  EXPECT_EQ(level->freeBoxes, 1);
+  EXPECT_EQ(level->boxes, 0);
+  EXPECT_EQ(level->goals, 0);  // the cut-off goal became wall
+  // 2 x 4 floor: the upright shape wins, the man in its first cell.
+  EXPECT_EQ(FormOf(*level), (Form{2, 4, 0, {0xF4}}));
+  EXPECT_EQ(level->normTransform, 4u);
+  EXPECT_EQ(level->normOffsetX, 2);
+  EXPECT_EQ(level->normOffsetY, 2);
+}
+
+TEST_F(NormalFormTest, ReportsWhenTheCleaningMovedTheMan) {
+  bool moved = false;
+  auto level = Normalize(
+      {
+          "#####",
+          "#@$.#",
+          "#####",
+      },
+      &moved);
+  ASSERT_TRUE(level);
+  EXPECT_TRUE(moved);  // he pushed the box onto the goal on his way out
+  EXPECT_EQ(level->freeBoxes, 1);
+  EXPECT_EQ(level->boxes, 0);
+  EXPECT_EQ(level->goals, 0);
+  EXPECT_EQ(FormOf(*level), (Form{1, 1, 0, {0x00}}));
+  EXPECT_EQ(level->normOffsetX, 3);
+  EXPECT_EQ(level->normOffsetY, 2);
+}
+
+TEST_F(NormalFormTest, CountsBoxesOutsideOnlyAsFreeBoxes) {
+  auto level = Normalize({
+      "$  ######",
+      "   #@  .#",
+      " * #   $#",
+      "   #$  .#",
+      "   ######",
+  });
+  ASSERT_TRUE(level);
+  EXPECT_EQ(level->freeBoxes, 3);  // the box on a goal does not count
+  EXPECT_EQ(level->boxes, 1);      // the corner box became a wall
+  EXPECT_EQ(level->goals, 2);
+}
+
+TEST_F(NormalFormTest, EmptySpaceModeTurnsBoxesIntoWalls) {
+  SetMode('E', 'D', 'N');
+  auto level = MakeLevel({
+      "######",
+      "#@$ .#",
+      "# $ .#",
+      "######",
+  });
+  ASSERT_TRUE(level);
+  level->boxes = level->goals = 99;
+  level->notClosed = true;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(BuildNormalForm(*level));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Normalized level 0 (0 - 0)\n"
+            "######\n"
+            "#@X .#\n"
+            "# X .#\n"
+            "######\n");
+  EXPECT_EQ(level->boxes, 99);  // not counted in this mode
+  EXPECT_EQ(level->goals, 99);
+  EXPECT_TRUE(level->notClosed);
+  EXPECT_EQ(level->freeBoxes, 2);
+  // The box squares are part of the form: other boxes, another form.
+  SetMode('E', 0, 0);
+  const Form boxesMoved = FormOfRows({
+      "######",
+      "#@ $.#",
+      "# $ .#",
+      "######",
+  });
+  EXPECT_FALSE(boxesMoved == FormOf(*level));
+}
+
+TEST_F(NormalFormTest, TargetModeKeepsOnlyTheGoals) {
+  SetMode('T', 'D', 'N');
+  auto level = MakeLevel({
+      "######",
+      "#@$ .#",
+      "# $ .#",
+      "######",
+  });
+  ASSERT_TRUE(level);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(BuildNormalForm(*level));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  // Two goals, one above the other; the man 3 columns left of them.
+  EXPECT_EQ(FormOf(*level), (Form{1, 2, -3, {0x48}}));
+  EXPECT_EQ(level->normOffsetX, 5);
+  EXPECT_EQ(level->normOffsetY, 2);
+  EXPECT_EQ(level->boxes, 0);
+  // No goal at all: nothing is left.
+  EXPECT_EQ(FormOfRows({"#@$#"}).cells.size(), 0u);
+}
+
+TEST_F(NormalFormTest, InternalWallModeClearsWallsInsideAfterCounting) {
+  const Rows walled = {
+      "##########", "#@       #", "#  $$  # #", "#  $$  # #",
+      "#      # #", "# .  .   #", "##########",
+  };
+  const Rows open = {
+      "##########", "#@       #", "#        #", "#        #",
+      "#        #", "# .  .   #", "##########",
+  };
+  const Form plainOpen = FormOfRows(open);
+  EXPECT_FALSE(FormOfRows(walled) == plainOpen);
+  SetMode('i', 0, 0);
+  auto level = Normalize(walled);
+  ASSERT_TRUE(level);
+  EXPECT_EQ(level->boxes, 0);  // the square of boxes was walls when counted
+  EXPECT_EQ(level->goals, 2);
+  EXPECT_EQ(level->freeBoxes, 4);
+  EXPECT_EQ(FormOf(*level), plainOpen);
+  EXPECT_EQ(FormOfRows(open), plainOpen);
+}
+
+// ---- Bad input ----------------------------------------------------------------
+
+struct BadCase {
+  const char* name;
+  Rows rows;
+  int32_t manPos;  // kept from the drawing when kFromDrawing
+  int32_t width, height, size;
+};
+constexpr int32_t kFromDrawing = 12345;
+
+TEST_F(NormalFormTest, DegenerateLevelsGiveSmallOrEmptyForms) {
+  const std::vector<BadCase> cases = {
+      {"one cell", {"@"}, kFromDrawing, 1, 1, 1},
+      {"all wall, no man", {"###", "###"}, kFromDrawing, 0, 0, 0},
+      {"all wall, man on a wall", {"###", "###"}, 6, 0, 0, 0},
+      {"man on the ring of an open level", {"@ $", " . "}, kFromDrawing, 3, 2, 2},
+      {"man index far outside", {"@ "}, INT32_MAX, 0, 0, 0},
+      {"variant turn, corridor fills up", {"#####", "#@  #", "#####"}, kVariantManBit | 8, 0, 0, 0},
+  };
+  for (const BadCase& c : cases) {
+    auto level = MakeLevel(c.rows);
+    ASSERT_TRUE(level) << c.name;
+    if (c.manPos != kFromDrawing) level->manPos = c.manPos;
+    BuildNormalForm(*level);
+    EXPECT_EQ(level->normWidth, c.width) << c.name;
+    EXPECT_EQ(level->normHeight, c.height) << c.name;
+    EXPECT_EQ(level->normSize, c.size) << c.name;
+    EXPECT_NE(level->normCells, nullptr) << c.name;
+    if (c.size == 0) {
+      EXPECT_EQ(level->normOffsetX, 0) << c.name;
+      EXPECT_EQ(level->normOffsetY, 0) << c.name;
+    }
+    EXPECT_EQ(playfield.grid, nullptr) << c.name;
+  }
+  auto open = Normalize({"@ $", " . "});
+  EXPECT_TRUE(open->notClosed);
+  c_SokobanLevel noCells;
+  EXPECT_FALSE(BuildNormalForm(noCells));
+  EXPECT_EQ(noCells.normSize, 0);
+  EXPECT_EQ(noCells.normWidth, 0);
+}
+
+TEST_F(NormalFormTest, VariantTurnSharesTheFormWithoutTheMan) {
+  SetMode(0, 'D', 'n');
+  const Rows rows = {
+      "#######", "#$    #", "# @ . #", "#  $ .#", "#######",
+  };
+  auto plain = MakeLevel(rows);
+  auto variant = MakeLevel(rows);
+  ASSERT_TRUE(plain && variant);
+  testing::internal::CaptureStdout();
+  BuildNormalForm(*plain);
+  const std::string plainOut = testing::internal::GetCapturedStdout();
+  variant->manPos |= kVariantManBit;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(BuildNormalForm(*variant));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // no dumps without a man
+  EXPECT_NE(plainOut, "");
+  Form expected = FormOf(*plain);
+  expected.manPos = -1;
+  EXPECT_EQ(FormOf(*variant), expected);
+  EXPECT_EQ(variant->normTransform, plain->normTransform);
+}
+
+TEST_F(NormalFormTest, LargeLevel) {
+  Rows rows(1000, "#" + std::string(998, ' ') + "#");
+  rows.front() = rows.back() = std::string(1000, '#');
+  rows[500][500] = '@';
+  rows[300][300] = '$';
+  rows[700][200] = '.';
+  auto level = Normalize(rows);
+  ASSERT_TRUE(level);
+  EXPECT_EQ(level->normWidth, 998);
+  EXPECT_EQ(level->normHeight, 998);
+  EXPECT_EQ(level->boxes, 1);
+  EXPECT_EQ(level->goals, 1);
+  EXPECT_FALSE(level->notClosed);
+}
+
+}  // namespace

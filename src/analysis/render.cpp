@@ -1,0 +1,53 @@
+#include "analysis/render.h"
+
+#include <cstdio>
+
+#include "analysis/cells.h"
+#include "analysis/playfield.h"
+
+namespace {
+
+// Level character of one cell; the man's cell is never drawn as a wall.
+char CellChar(uint8_t code, bool isMan, bool xMarking) {
+  char c = HasGoal(code) ? '.' : ' ';
+  if (HasBox(code)) c = c == '.' ? '*' : '$';
+  if (isMan) return c != ' ' ? '+' : '@';
+  if (IsWallLike(code)) return xMarking && code == CellExtraWall ? 'X' : '#';
+  return c;
+}
+
+}  // namespace
+
+void PrintInvalidSize(int32_t width, int32_t rows) {
+  std::printf("invalid level xsz %d, ysz %d", width, rows);
+}
+
+void PrintCells(int32_t rows, const uint8_t* first, int32_t width, bool xMarking,
+                const uint8_t* manCell) {
+  if (rows <= 2) {
+    PrintInvalidSize(width, rows);
+    return;
+  }
+  for (int32_t r = 0; r < rows - 2; ++r) {
+    const uint8_t* row = first + static_cast<int64_t>(r) * width;
+    for (int32_t c = 0; c < width - 2; ++c) {
+      std::printf("%c", CellChar(row[c], row + c == manCell, xMarking));
+    }
+    std::printf("\n");
+  }
+}
+
+void PrintNormalized(const uint8_t* cells, int32_t man, char dump) {
+  if (man < 0 || dump == 0) return;
+  const c_SokobanLevel* level = playfield.currentLevel;
+  std::printf("Normalized level %d (%d - %d)\n", level ? level->number : 0,
+              level ? level->firstLine : 0, level ? level->lastLine : 0);
+  const int32_t width = playfield.width;
+  const int32_t rows = width > 0 ? playfield.cellCount / width : 0;
+  if (width <= 2) {
+    PrintInvalidSize(width, rows);
+    return;
+  }
+  const uint8_t* manCell = man < playfield.cellCount ? cells + man : nullptr;
+  PrintCells(rows, cells + width + 1, width, dump == 'N', manCell);
+}

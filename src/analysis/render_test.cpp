@@ -1,0 +1,95 @@
+#include "analysis/render.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/cells.h"
+#include "analysis/playfield.h"
+
+namespace {
+
+std::string Printed(int32_t rows, const uint8_t* first, int32_t width, bool xMarking,
+                    const uint8_t* manCell) {
+  testing::internal::CaptureStdout();
+  PrintCells(rows, first, width, xMarking, manCell);
+  return testing::internal::GetCapturedStdout();
+}
+
+// A 5 x 4 grid (border included): two rows of three interior cells.
+const uint8_t kGrid[] = {
+    0xFF, 0xFF,          0xFF,    0xFF,          0xFF,  //
+    0xFF, CellWall,      CellBox, CellGoal,      0xFF,  //
+    0xFF, CellBoxOnGoal, 0x00,    CellExtraWall, 0xFF,  //
+    0xFF, 0xFF,          0xFF,    0xFF,          0xFF,
+};
+
+TEST(PrintCells, DrawsEveryInteriorCellRowByRow) {
+  EXPECT_EQ(Printed(4, kGrid + 6, 5, false, nullptr), "#$.\n* #\n");
+  EXPECT_EQ(Printed(4, kGrid + 6, 5, true, nullptr), "#$.\n* X\n");
+  // Trailing floor is printed; a man off the interior changes nothing.
+  const uint8_t open[] = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+  EXPECT_EQ(Printed(3, open + 4, 3, false, open), " \n");
+}
+
+struct CharCase {
+  uint8_t code;
+  bool man;
+  char plain;   // without X marking
+  char marked;  // with X marking
+};
+
+TEST(PrintCells, CharacterOfEachCell) {
+  const std::vector<CharCase> cases = {
+      {CellFloor, false, ' ', ' '},     {CellWall, false, '#', '#'},
+      {CellExtraWall, false, '#', 'X'}, {CellBox, false, '$', '$'},
+      {CellGoal, false, '.', '.'},      {CellBoxOnGoal, false, '*', '*'},
+      {CellFloor, true, '@', '@'},      {CellGoal, true, '+', '+'},
+      {CellExtraWall, true, '@', '@'},  // the man's cell is never a wall
+      {CellBox, true, '+', '+'},
+  };
+  for (const CharCase& c : cases) {
+    const uint8_t grid[] = {0xFF, 0xFF, 0xFF, 0xFF, c.code, 0xFF, 0xFF, 0xFF, 0xFF};
+    const uint8_t* man = c.man ? grid + 4 : nullptr;
+    EXPECT_EQ(Printed(3, grid + 4, 3, false, man), std::string(1, c.plain) + "\n")
+        << int(c.code) << " man " << c.man;
+    EXPECT_EQ(Printed(3, grid + 4, 3, true, man), std::string(1, c.marked) + "\n")
+        << int(c.code) << " man " << c.man;
+  }
+}
+
+TEST(PrintCells, TooFewRowsPrintsTheSizeWithoutLineEnd) {
+  EXPECT_EQ(Printed(2, kGrid, 5, false, nullptr), "invalid level xsz 5, ysz 2");
+  EXPECT_EQ(Printed(0, nullptr, 0, true, nullptr), "invalid level xsz 0, ysz 0");
+}
+
+std::string Normalized(const uint8_t* cells, int32_t man, char dump) {
+  testing::internal::CaptureStdout();
+  PrintNormalized(cells, man, dump);
+  return testing::internal::GetCapturedStdout();
+}
+
+TEST(PrintNormalized, HeadingThenTheGrid) {
+  c_SokobanLevel level;
+  level.number = 3;
+  level.firstLine = 12;
+  level.lastLine = 17;
+  playfield.currentLevel = &level;
+  playfield.width = 5;
+  playfield.cellCount = 20;
+  const std::string heading = "Normalized level 3 (12 - 17)\n";
+  EXPECT_EQ(Normalized(kGrid, 12, 'n'), heading + "#$.\n*@#\n");
+  EXPECT_EQ(Normalized(kGrid, 12, 'N'), heading + "#$.\n*@X\n");
+  EXPECT_EQ(Normalized(kGrid, 12, 0), "");
+  EXPECT_EQ(Normalized(kGrid, -1, 'N'), "");                   // no man
+  EXPECT_EQ(Normalized(kGrid, kVariantManBit | 12, 'N'), "");  // variant turn
+  playfield.width = 2;
+  playfield.cellCount = 8;
+  EXPECT_EQ(Normalized(kGrid, 1, 'n'), heading + "invalid level xsz 2, ysz 4");
+  playfield.width = 0;
+  playfield.cellCount = 0;
+  EXPECT_EQ(Normalized(kGrid, 1, 'n'), heading + "invalid level xsz 0, ysz 0");
+}
+
+}  // namespace

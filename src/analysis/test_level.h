@@ -1,0 +1,85 @@
+// Test helpers: levels drawn inline, and grids drawn back as rows.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/cells.h"
+#include "collection/level.h"
+
+// A level of the given rows framed by a border of 0xFF, with the usual
+// characters ('#' wall, '$' box, '.' goal, '*' box on goal, '@' man, '+' man
+// on goal, ' ' and '-' floor). Null when the rows differ in width (a missing
+// comma joins two rows) or a character is unknown. Last man in reading
+// order counts; none gives manPos -1.
+inline std::unique_ptr<c_SokobanLevel> MakeLevel(const std::vector<std::string>& rows) {
+  if (rows.empty()) return nullptr;
+  const size_t columns = rows[0].size();
+  auto level = std::make_unique<c_SokobanLevel>();
+  level->width = static_cast<int32_t>(columns) + 2;
+  level->height = static_cast<int32_t>(rows.size()) + 2;
+  const size_t cellCount = static_cast<size_t>(level->width) * level->height;
+  level->cells.reset(new uint8_t[cellCount]);
+  std::memset(level->cells.get(), CellOutside, cellCount);
+  level->manPos = -1;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    if (rows[r].size() != columns) return nullptr;
+    for (size_t c = 0; c < columns; ++c) {
+      const int32_t i = static_cast<int32_t>((r + 1) * level->width + c + 1);
+      uint8_t code = 0;
+      switch (rows[r][c]) {
+        case ' ':
+        case '-':
+          code = CellFloor;
+          break;
+        case '#':
+          code = CellWall;
+          break;
+        case '$':
+          code = CellBox;
+          break;
+        case '.':
+          code = CellGoal;
+          break;
+        case '*':
+          code = CellBoxOnGoal;
+          break;
+        case '@':
+          code = CellFloor;
+          level->manPos = i;
+          break;
+        case '+':
+          code = CellGoal;
+          level->manPos = i;
+          break;
+        default:
+          return nullptr;
+      }
+      level->cells[i] = code;
+    }
+  }
+  return level;
+}
+
+// The interior of a grid as rows: walls '#', walls made by the analysis
+// 'X', '$' '.' '*' as drawn, the man '@' or '+'. man < 0: none.
+inline std::vector<std::string> DrawInterior(const uint8_t* cells, int32_t width, int32_t height,
+                                             int32_t man) {
+  std::vector<std::string> rows;
+  for (int32_t r = 1; r <= height - 2; ++r) {
+    std::string row;
+    for (int32_t c = 1; c <= width - 2; ++c) {
+      const int32_t i = r * width + c;
+      const uint8_t code = cells[i];
+      char ch = HasGoal(code) ? (HasBox(code) ? '*' : '.') : (HasBox(code) ? '$' : ' ');
+      if (IsWallLike(code)) ch = code == CellExtraWall ? 'X' : '#';
+      if (i == man) ch = HasGoal(code) ? '+' : '@';
+      row += ch;
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}

@@ -1,0 +1,205 @@
+#include "app/options.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "app/run_settings.h"
+
+namespace {
+
+constexpr int32_t kInt32Max = 2147483647;
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Appends one decimal digit to value, sticking at kInt32Max.
+int32_t AddDigit(int32_t value, char c) {
+  int32_t d = c - '0';
+  if (value > (kInt32Max - d) / 10) return kInt32Max;
+  return value * 10 + d;
+}
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+// -s: rows, an optional 'x', then columns; 0 means no bound for both.
+void ApplySizeOption(const char* rest) {
+  int32_t r = ParseRange(rest, runSettings.rowsMin, runSettings.rowsMax, 0);
+  if (r < 0) return;
+  const char* p = rest + r;
+  if (*p == 'x') ++p;
+  ParseRange(p, runSettings.colsMin, runSettings.colsMax, 0);
+}
+
+// -c alone checks the folder; -cNAME names it.
+void ApplyFolderOption(const char* arg) {
+  if (std::strcmp(arg, "-c") == 0) {
+    runSettings.checkFolder = true;
+    return;
+  }
+  SetFolderName(runSettings.collectionFolder, arg + 2);
+}
+
+void SetExport(OptionNotes& notes, const char* name, int32_t mode) {
+  notes.exportName.Assign(name);
+  runSettings.exportMode = mode;
+}
+
+}  // namespace
+
+int32_t ParseNumber(const char* text, int32_t& value) {
+  if (text == nullptr) return -1;
+  value = 0;
+  int32_t count = 0;
+  while (IsDigit(text[count])) {
+    value = AddDigit(value, text[count]);
+    ++count;
+  }
+  return count;
+}
+
+int32_t ParseRange(const char* text, int32_t& low, int32_t& high, int32_t openHigh) {
+  if (text == nullptr) return -1;
+  if (*text == '\0') return 0;
+  low = high = -1;
+  int32_t k = ParseNumber(text, low);
+  if (text[k] != '-') {
+    high = low;
+    return k;
+  }
+  int32_t m = ParseNumber(text + k + 1, high);
+  if (k > 0 && m == 0) high = openHigh;
+  return k + 1 + m;
+}
+
+int32_t ParseThreshold(const char* text) {
+  const char* p = text;
+  while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  int64_t value = 0;
+  const int64_t limit = negative ? int64_t{kInt32Max} + 1 : kInt32Max;
+  for (; IsDigit(*p); ++p) {
+    value = value * 10 + (*p - '0');
+    if (value > limit) value = limit;
+  }
+  return static_cast<int32_t>(negative ? -value : value);
+}
+
+void SetFolderName(CountedString& folder, const char* value) {
+  folder.Assign(value);
+  uint32_t n = folder.Size();
+  if (n < 2) return;
+  const char* text = folder.Text();
+  char last = text[n - 1];
+  char before = text[n - 2];
+  bool cut = (last == '\\' && before != '\\' && before != ':') ||
+             (last == '/' && !IsSeparator(before) && before != '.');
+  if (cut) folder.Erase(1, n - 1);
+}
+
+bool ApplyFirstPassOption(const char* arg, OptionNotes& notes) {
+  if (arg[0] != '-' || arg[1] == '\0') return false;
+  const char* rest = arg + 2;
+  RunSettings& s = runSettings;
+  switch (arg[1]) {
+    case '$':
+      ParseRange(rest, s.boxesMin, s.boxesMax, -1);
+      break;
+    case '*':
+      s.allMatches = true;
+      break;
+    case '0':
+      s.reportUnique = false;
+      break;
+    case '1':
+    case 'D':
+    case 'N':
+    case 'd':
+    case 'n':
+      break;
+    case '=':
+      s.showDuplicates = false;
+      s.reportUnique = true;
+      break;
+    case 'C':
+      s.allMatches = s.checkFolder = s.reducedReport = true;
+      break;
+    case 'E':
+      notes.sawEmpty = true;
+      break;
+    case 'I':
+      s.includeInvalid = true;
+      break;
+    case 'T':
+      notes.sawTargets = true;
+      s.targetThreshold = ParseThreshold(rest);
+      break;
+    case 'U':
+      SetExport(notes, rest, 2);
+      break;
+    case 'b':
+      s.stripMode = 1;
+      break;
+    case 'c':
+      ApplyFolderOption(arg);
+      break;
+    case 'f':
+      if (ParseRange(rest, s.freeMin, s.freeMax, -1) == 0) s.showFree = true;
+      break;
+    case 'i':
+      notes.sawInternal = true;
+      break;
+    case 'l':
+      SetExport(notes, rest, -1);
+      break;
+    case 'm':
+      s.reportManMoved = true;
+      break;
+    case 's':
+      ApplySizeOption(rest);
+      break;
+    case 't':
+      s.stripMode = 2;
+      break;
+    case 'u':
+      SetExport(notes, rest, 1);
+      break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+void ApplySecondPassOption(const char* arg) {
+  // Only whole two-character arguments act here ("-nx" does not dump).
+  if (arg[0] != '-' || arg[1] == '\0' || arg[2] != '\0') return;
+  RunSettings& s = runSettings;
+  switch (arg[1]) {
+    case '0':
+      s.reportUnique = false;
+      break;
+    case '=':
+      s.showDuplicates = false;
+      s.reportUnique = true;
+      break;
+    case '*':
+      s.allMatches = true;
+      break;
+    case '1':
+      s.allMatches = false;
+      break;
+    case 'd':
+    case 'D':
+      s.cleanDump = arg[1];
+      break;
+    case 'n':
+    case 'N':
+      s.normDump = arg[1];
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,39 @@
+// Option values of the command line: numbers, ranges, the -T value, the -c
+// folder name, and the effect of each option in the two passes.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/counted_string.h"
+
+// What the first pass notes besides RunSettings.
+struct OptionNotes {
+  CountedString exportName;  // value of the last -u, -U or -l
+  bool sawTargets = false;   // -T
+  bool sawEmpty = false;     // -E
+  bool sawInternal = false;  // -i
+};
+
+// Reads the leading decimal digits of text into value (0 when none;
+// saturates at 2147483647). Digits read, or -1 for null text (value kept).
+int32_t ParseNumber(const char* text, int32_t& value);
+
+// Reads "n", "n-m", "-n", "-" or "n-" into low and high. Characters
+// consumed; 0 for empty text (bounds kept), -1 for null. "n-" (digits, '-',
+// no digit) gives high = openHigh: the value that means "no upper bound".
+int32_t ParseRange(const char* text, int32_t& low, int32_t& high, int32_t openHigh = 0);
+
+// The -T value as atoi reads it (white space, sign, digits), saturated to
+// the int32 range; 0 when no digit follows.
+int32_t ParseThreshold(const char* text);
+
+// The folder name of "-cNAME": NAME with one trailing separator removed
+// when that leaves a usable folder name ("Levels\" and "Levels/" give Levels).
+void SetFolderName(CountedString& folder, const char* value);
+
+// First-pass effect of one option argument (text starting with '-').
+// False for an invalid option; nothing is printed.
+bool ApplyFirstPassOption(const char* arg, OptionNotes& notes);
+
+// Second-pass effect of one option argument (the few that act by position).
+void ApplySecondPassOption(const char* arg);

@@ -1,0 +1,252 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/run_settings.h"
+
+namespace {
+
+constexpr int32_t kMax = 2147483647;
+constexpr int32_t kMin = -kMax - 1;
+
+TEST(ParseNumber, ReadsLeadingDigitsAndSaturates) {
+  struct Case {
+    const char* text;
+    int32_t result;
+    int32_t value;
+  } cases[] = {
+      {"", 0, 0},
+      {"x12", 0, 0},
+      {"\xb5", 0, 0},  // bytes above 0x7F are no digits
+      {"123x", 3, 123},
+      {"007", 3, 7},
+      {"2147483647", 10, kMax},
+      {"2147483648", 10, kMax},
+      {"99999999999999999999", 20, kMax},
+  };
+  for (const Case& c : cases) {
+    int32_t value = -5;
+    EXPECT_EQ(ParseNumber(c.text, value), c.result) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
+  }
+}
+
+TEST(ParseNumber, NullTextLeavesValue) {
+  int32_t value = 42;
+  EXPECT_EQ(ParseNumber(nullptr, value), -1);
+  EXPECT_EQ(value, 42);
+}
+
+TEST(ParseRange, ValueForms) {
+  struct Case {
+    const char* text;
+    int32_t openHigh;
+    int32_t result, low, high;
+  } cases[] = {
+      {"", -1, 0, 7, 9},  // bounds unchanged
+      {"5", -1, 1, 5, 5}, {"3-15", -1, 4, 3, 15}, {"-5", -1, 2, 0, 5},     {"0", -1, 1, 0, 0},
+      {"-", -1, 1, 0, 0}, {"x", -1, 0, 0, 0},     {"4-", -1, 2, 4, -1},  // four or more
+      {"4-", 0, 2, 4, 0}, {"0-", -1, 2, 0, -1},   {"12-x", -1, 3, 12, -1}, {"2x3", -1, 1, 2, 2},
+  };
+  for (const Case& c : cases) {
+    int32_t low = 7, high = 9;
+    EXPECT_EQ(ParseRange(c.text, low, high, c.openHigh), c.result) << c.text;
+    EXPECT_EQ(low, c.low) << c.text;
+    EXPECT_EQ(high, c.high) << c.text;
+  }
+  int32_t low = 7, high = 9;
+  EXPECT_EQ(ParseRange(nullptr, low, high), -1);
+  EXPECT_EQ(low, 7);
+  EXPECT_EQ(high, 9);
+}
+
+TEST(ParseThreshold, ReadsLikeAtoiSaturated) {
+  struct Case {
+    const char* text;
+    int32_t value;
+  } cases[] = {
+      {"", 0},
+      {"x", 0},
+      {"5", 5},
+      {"12abc", 12},
+      {" \t\n+7", 7},
+      {"-3", -3},
+      {"- 3", 0},
+      {"+-3", 0},
+      {"2147483647", kMax},
+      {"99999999999", kMax},
+      {"-2147483648", kMin},
+      {"-99999999999", kMin},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseThreshold(c.text), c.value) << c.text;
+}
+
+TEST(SetFolderName, RemovesOneTrailingSeparator) {
+  struct Case {
+    const char* value;
+    const char* folder;
+  } cases[] = {
+      {"Levels\\", "Levels"},
+      {"Levels/", "Levels"},
+      {"C:\\", "C:\\"},
+      {"C:/", "C:"},
+      {"\\", "\\"},
+      {"/", "/"},
+      {"L/\\", "L/"},
+      {"L\\\\", "L\\\\"},
+      {"L//", "L//"},
+      {"./", "./"},
+      {"../", "../"},
+      {"a/b/", "a/b"},
+      {"!", "!"},
+      {"x", "x"},
+  };
+  for (const Case& c : cases) {
+    CountedString folder;
+    SetFolderName(folder, c.value);
+    EXPECT_STREQ(folder.Text(), c.folder) << c.value;
+  }
+}
+
+class FirstPassTest : public ::testing::Test {
+ protected:
+  void SetUp() override { runSettings.Reset(); }
+  void TearDown() override { runSettings.Reset(); }
+  void Apply(const char* arg) { ASSERT_TRUE(ApplyFirstPassOption(arg, notes)) << arg; }
+  OptionNotes notes;
+};
+
+TEST_F(FirstPassTest, SizeForms) {
+  struct Case {
+    const char* arg;
+    int32_t rowsMin, rowsMax, colsMin, colsMax;
+  } cases[] = {
+      {"-s10x12", 10, 10, 12, 12}, {"-s10", 10, 10, 0, 0},  {"-sx12", 0, 0, 12, 12},
+      {"-s-5x3-7", 0, 5, 3, 7},    {"-s4-x2-", 4, 0, 2, 0}, {"-s", 0, 0, 0, 0},
+      {"-s3x", 3, 3, 0, 0},        {"-s3y4", 3, 3, 0, 0},
+  };
+  for (const Case& c : cases) {
+    runSettings.Reset();
+    Apply(c.arg);
+    EXPECT_EQ(runSettings.rowsMin, c.rowsMin) << c.arg;
+    EXPECT_EQ(runSettings.rowsMax, c.rowsMax) << c.arg;
+    EXPECT_EQ(runSettings.colsMin, c.colsMin) << c.arg;
+    EXPECT_EQ(runSettings.colsMax, c.colsMax) << c.arg;
+  }
+}
+
+TEST_F(FirstPassTest, BoxAndFreeRanges) {
+  struct Case {
+    const char* arg;
+    int32_t boxesMin, boxesMax, freeMin, freeMax;
+    bool showFree;
+  } cases[] = {
+      {"-$3-5", 3, 5, -1, -1, false}, {"-$-5", 0, 5, -1, -1, false}, {"-$", -1, -1, -1, -1, false},
+      {"-$0", 0, 0, -1, -1, false},   {"-$-", 0, 0, -1, -1, false},  {"-$2-", 2, -1, -1, -1, false},
+      {"-f", -1, -1, -1, -1, true},   {"-fx", -1, -1, 0, 0, true},   {"-f2", -1, -1, 2, 2, false},
+      {"-f1-", -1, -1, 1, -1, false},
+  };
+  for (const Case& c : cases) {
+    runSettings.Reset();
+    Apply(c.arg);
+    EXPECT_EQ(runSettings.boxesMin, c.boxesMin) << c.arg;
+    EXPECT_EQ(runSettings.boxesMax, c.boxesMax) << c.arg;
+    EXPECT_EQ(runSettings.freeMin, c.freeMin) << c.arg;
+    EXPECT_EQ(runSettings.freeMax, c.freeMax) << c.arg;
+    EXPECT_EQ(runSettings.showFree, c.showFree) << c.arg;
+  }
+}
+
+TEST_F(FirstPassTest, TargetThreshold) {
+  struct Case {
+    const char* arg;
+    int32_t threshold;
+  } cases[] = {{"-T", 0}, {"-T5", 5}, {"-Tx", 0}, {"-T-2", -2}, {"-T99999999999", kMax}};
+  for (const Case& c : cases) {
+    runSettings.targetThreshold = 77;
+    Apply(c.arg);
+    EXPECT_EQ(runSettings.targetThreshold, c.threshold) << c.arg;
+  }
+  EXPECT_TRUE(notes.sawTargets);
+  EXPECT_FALSE(notes.sawEmpty || notes.sawInternal);
+}
+
+TEST_F(FirstPassTest, FolderOption) {
+  Apply("-c");
+  EXPECT_TRUE(runSettings.checkFolder);
+  EXPECT_STREQ(runSettings.collectionFolder.Text(), "Collections");
+  runSettings.Reset();
+  Apply("-cLevels\\");
+  EXPECT_FALSE(runSettings.checkFolder);
+  EXPECT_STREQ(runSettings.collectionFolder.Text(), "Levels");
+  Apply("-c!");
+  EXPECT_STREQ(runSettings.collectionFolder.Text(), "!");
+}
+
+TEST_F(FirstPassTest, LaterOptionsOverwriteEarlier) {
+  Apply("-b");
+  Apply("-t");
+  EXPECT_EQ(runSettings.stripMode, 2);
+  Apply("-uA.txt");
+  Apply("-Ub.txt");
+  Apply("-lC.txt");
+  EXPECT_STREQ(notes.exportName.Text(), "C.txt");
+  EXPECT_EQ(runSettings.exportMode, -1);
+  Apply("-u");
+  EXPECT_TRUE(notes.exportName.IsEmpty());
+  EXPECT_EQ(runSettings.exportMode, 1);
+  Apply("-0");
+  EXPECT_FALSE(runSettings.reportUnique);
+  Apply("-=");
+  EXPECT_TRUE(runSettings.reportUnique);
+  EXPECT_FALSE(runSettings.showDuplicates);
+}
+
+TEST_F(FirstPassTest, FlagsIgnoreTrailingCharacters) {
+  for (const char* arg : {"-mx", "-Cfoo", "-Iz", "-i1", "-Eq", "-*!", "-1x", "-nN", "-dd"}) {
+    Apply(arg);
+  }
+  EXPECT_TRUE(runSettings.reportManMoved);
+  EXPECT_TRUE(runSettings.allMatches && runSettings.checkFolder && runSettings.reducedReport);
+  EXPECT_TRUE(runSettings.includeInvalid);
+  EXPECT_TRUE(notes.sawInternal && notes.sawEmpty);
+  EXPECT_EQ(runSettings.normDump, 0);  // dumps act only in the second pass
+  EXPECT_EQ(runSettings.cleanDump, 0);
+}
+
+TEST_F(FirstPassTest, InvalidOptions) {
+  for (const char* arg : {"-", "-x", "--", "--help2", "-?", "-\xb5", "-B", "-M"}) {
+    EXPECT_FALSE(ApplyFirstPassOption(arg, notes)) << arg;
+  }
+}
+
+TEST_F(FirstPassTest, SecondPassActsOnWholeArgumentsOnly) {
+  ApplySecondPassOption("-nx");
+  ApplySecondPassOption("-d1");
+  ApplySecondPassOption("-0x");
+  EXPECT_EQ(runSettings.normDump, 0);
+  EXPECT_EQ(runSettings.cleanDump, 0);
+  EXPECT_TRUE(runSettings.reportUnique);
+  struct Case {
+    const char* arg;
+    char cleanDump, normDump;
+    bool allMatches, reportUnique;
+  } cases[] = {
+      {"-n", 0, 'n', false, true},    {"-N", 0, 'N', false, true},   {"-d", 'd', 'N', false, true},
+      {"-D", 'D', 'N', false, true},  {"-*", 'D', 'N', true, true},  {"-0", 'D', 'N', true, false},
+      {"-1", 'D', 'N', false, false}, {"-=", 'D', 'N', false, true}, {"-b", 'D', 'N', false, true},
+  };
+  for (const Case& c : cases) {
+    ApplySecondPassOption(c.arg);
+    EXPECT_EQ(runSettings.cleanDump, c.cleanDump) << c.arg;
+    EXPECT_EQ(runSettings.normDump, c.normDump) << c.arg;
+    EXPECT_EQ(runSettings.allMatches, c.allMatches) << c.arg;
+    EXPECT_EQ(runSettings.reportUnique, c.reportUnique) << c.arg;
+  }
+  EXPECT_FALSE(runSettings.showDuplicates);
+  EXPECT_EQ(runSettings.stripMode, 0);
+}
+
+}  // namespace

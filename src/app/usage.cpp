@@ -1,0 +1,47 @@
+#include "app/usage.h"
+
+#include <cstdio>
+
+// The build passes the version and the build number (CMakeLists.txt).
+#if !defined(SOKOTWIN_VERSION) || !defined(SOKOTWIN_BUILD)
+#error "SOKOTWIN_VERSION and SOKOTWIN_BUILD must be defined by the build"
+#endif
+
+const char* const kUsageLines[kUsageLineCount] = {
+    "  '-*' = show all matches.",
+    "  '-1' = stop tests after first match.",
+    "  '-0' = do not report unique levels.",
+    "  '-m' = report levels that are not equal, because the man was moved.",
+    "  '-b' = remove man & boxes before tests.",
+    "  '-t' = remove man, boxes & targets before test.",
+    "  '-i' = remove internal walls.",
+    "  '-T[n]' = check targets only (report for more than n targets).",
+    "  '-E' = check empty spaces only.",
+    "  '-d' = dump level with cleared decorations (if needed).",
+    "  '-n' = dump normalized level.",
+    "  '-D' = same as -d (but writes X on extra walls).",
+    "  '-N' = same as -n (but writes X on extra walls).",
+    "  '-=' = show only uniqe levels.",
+    "  '-c' = check levels from Collection folder.",
+    "  '-C' = combine -c -* and report is reduced.",
+    "  '-I' = include invalid levels in export.",
+    "  '-cFolderName' = 'Collections' folder name (no space after -c).",
+    "  '-c!' = no collection folder.",
+    "  '-uFNAME' = dump unique levels in file FNAME (no space after -u).",
+    "  '-UFNAME' = same as -u but with all lines in a text file before level.",
+    "  '-$n dump unique levels with n boxes (n or n-m or -n or n- or 0 or -).",
+    "  '-f' show free balls (in level info).",
+    "  '-fn' = dump unique levels with free boxes (not on goals, n is like $ option).",
+    "  '-sRxC dump unique level of size R=rows, C=cols (values like $ opt).",
+    "  '-lFNAME' = dump non unique levels in file FNAME (no space after -l).",
+};
+
+void PrintBanner() {
+  std::printf("%s\n", kBannerTitle);
+  std::printf("version %s (build %s)\n", SOKOTWIN_VERSION, SOKOTWIN_BUILD);
+}
+
+void PrintUsage() {
+  std::printf("\n");
+  for (const char* line : kUsageLines) std::printf("%s\n", line);
+}

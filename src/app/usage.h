@@ -1,0 +1,14 @@
+// The banner and the usage text of the program.
+#pragma once
+
+#include <cstddef>
+
+constexpr const char* kBannerTitle = "sokotwin - duplicate finder for Sokoban level collections";
+constexpr size_t kUsageLineCount = 26;
+// The usage lines, without their line ends.
+extern const char* const kUsageLines[kUsageLineCount];
+
+// Prints the two banner lines (title, version and build) on standard output.
+void PrintBanner();
+// Prints an empty line and the usage lines on standard output.
+void PrintUsage();

@@ -1,0 +1,199 @@
+#include "collection/build_level.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/cells.h"
+
+namespace {
+
+std::vector<CountedString> Rows(std::initializer_list<const char*> texts) {
+  std::vector<CountedString> rows;
+  for (const char* text : texts) rows.emplace_back(text);
+  return rows;
+}
+
+std::unique_ptr<c_SokobanLevel> Build(std::initializer_list<const char*> texts,
+                                      int32_t number = 1) {
+  std::vector<CountedString> rows = Rows(texts);
+  return std::unique_ptr<c_SokobanLevel>(BuildLevel(rows, number));
+}
+
+// The grid as text, one string per row: X border, _ floor, # wall, $ box,
+// . goal, * box on goal, ? anything else.
+std::vector<std::string> Grid(const c_SokobanLevel& level) {
+  std::vector<std::string> grid;
+  for (int32_t r = 0; r < level.height; ++r) {
+    std::string row;
+    for (int32_t c = 0; c < level.width; ++c) {
+      switch (level.cells[r * level.width + c]) {
+        case CellOutside:
+          row += 'X';
+          break;
+        case CellFloor:
+          row += '_';
+          break;
+        case CellWall:
+          row += '#';
+          break;
+        case CellBox:
+          row += '$';
+          break;
+        case CellGoal:
+          row += '.';
+          break;
+        case CellBoxOnGoal:
+          row += '*';
+          break;
+        default:
+          row += '?';
+      }
+    }
+    grid.push_back(row);
+  }
+  return grid;
+}
+
+using G = std::vector<std::string>;
+
+TEST(BuildLevel, SmallLevelGridIndicesAndBorderRing) {
+  auto level = Build({"  ####", "  #. #", "  #@$#", "  ####"}, 7);
+  ASSERT_TRUE(level);
+  EXPECT_EQ(level->width, 6);
+  EXPECT_EQ(level->height, 6);
+  EXPECT_EQ(level->number, 7);
+  EXPECT_EQ(level->manPos, 20);
+  EXPECT_EQ(level->cells[14], CellGoal);
+  EXPECT_EQ(level->cells[20], CellFloor);
+  EXPECT_EQ(level->cells[21], CellBox);
+  EXPECT_EQ(Grid(*level), (G{"XXXXXX", "X####X", "X#._#X", "X#_$#X", "X####X", "XXXXXX"}));
+  // Values BuildLevel does not set keep their construction values.
+  EXPECT_TRUE(level->mouse);
+  EXPECT_EQ(level->firstLine, 0);
+  EXPECT_FALSE(level->normCells);
+}
+
+TEST(BuildLevel, ConsumesTheRows) {
+  std::vector<CountedString> rows = Rows({"#####", "#@.$#", "#####"});
+  CountedString kept(rows[1]);
+  std::unique_ptr<c_SokobanLevel> level(BuildLevel(rows, 1));
+  ASSERT_TRUE(level);
+  EXPECT_TRUE(rows.empty());
+  EXPECT_EQ(kept.RefCount(), 1u);  // the level holds no reference
+  EXPECT_TRUE(kept.Equals("#@.$#"));
+}
+
+TEST(BuildLevel, ShortRowsAndDeeperIndentationLeaveFloorInsideTheFrame) {
+  auto level = Build({"   ###", "  ##.####", "  #@$  #", "  #######"});
+  ASSERT_TRUE(level);
+  EXPECT_EQ(Grid(*level),
+            (G{"XXXXXXXXX", "X_###___X", "X##.####X", "X#_$__#_X", "X#######X", "XXXXXXXXX"}));
+  EXPECT_EQ(level->manPos, 3 * 9 + 2);
+}
+
+TEST(BuildLevel, IndentationComesFromWallsOnly) {
+  // The '*' in column 0 lies left of every '#' and is cut off.
+  auto level = Build({" ####", "*#@.#", " ####"});
+  ASSERT_TRUE(level);
+  EXPECT_EQ(Grid(*level), (G{"XXXXXX", "X####X", "X#_.#X", "X####X", "XXXXXX"}));
+  EXPECT_EQ(level->manPos, 2 * 6 + 2);
+}
+
+TEST(BuildLevel, IndentationRemovesWhateverStandsThere) {
+  // The man left of the indentation is lost with the characters cut off.
+  auto level = Build({"  ###", "@ #.#", "  ###"});
+  ASSERT_TRUE(level);
+  EXPECT_EQ(level->manPos, -1);
+  EXPECT_EQ(Grid(*level), (G{"XXXXX", "X###X", "X#.#X", "X###X", "XXXXX"}));
+}
+
+TEST(BuildLevel, TrailingFloorCharactersWidenTheDrawing) {
+  auto level = Build({"###-=_", "#@.$#"});
+  ASSERT_TRUE(level);
+  EXPECT_EQ(level->width, 8);
+  EXPECT_EQ(Grid(*level), (G{"XXXXXXXX", "X###___X", "X#_.$#_X", "XXXXXXXX"}));
+}
+
+TEST(BuildLevel, TrailingBlanksAreTrimmed) {
+  auto level = Build({"####  \t\r\n", "#@.#"});
+  ASSERT_TRUE(level);
+  EXPECT_EQ(level->width, 6);
+}
+
+TEST(BuildLevel, LetterFormsGiveTheSymbolCodes) {
+  struct Case {
+    const char* symbol;
+    const char* letter;
+  };
+  for (Case c : {Case{"#", "w"}, Case{"#", "W"}, Case{"$", "b"}, Case{".", "o"}, Case{"*", "B"},
+                 Case{"+", "P"}, Case{"+", "M"}, Case{"@", "m"}, Case{"@", "p"}, Case{" ", "-"},
+                 Case{" ", "="}, Case{" ", "_"}}) {
+    std::string a = std::string("#") + c.symbol + "#";
+    std::string b = std::string("#") + c.letter + "#";
+    auto x = Build({"###", a.c_str(), "###"});
+    auto y = Build({"###", b.c_str(), "###"});
+    ASSERT_TRUE(x && y) << c.letter;
+    EXPECT_EQ(Grid(*x), Grid(*y)) << c.letter;
+    EXPECT_EQ(x->manPos, y->manPos) << c.letter;
+  }
+  auto onGoal = Build({"###", "#P#", "###"});
+  EXPECT_EQ(onGoal->manPos, 2 * 5 + 2);
+  EXPECT_EQ(onGoal->cells[onGoal->manPos], CellGoal);
+}
+
+TEST(BuildLevel, BytesOutsideTheSetBecomeFloor) {
+  auto level = Build({"#####", "#x\x01\xff#", "#####"});
+  ASSERT_TRUE(level);
+  EXPECT_EQ(Grid(*level)[2], "X#___#X");
+}
+
+TEST(BuildLevel, LeftmostManOfTheLowestRowWins) {
+  auto level = Build({"#######", "#@  @ #", "# @ @ #", "#     #", "#######"});
+  ASSERT_TRUE(level);
+  EXPECT_EQ(level->manPos, 3 * 9 + 3);
+  EXPECT_EQ(level->cells[2 * 9 + 2], CellFloor);  // other men leave floor
+  auto oneRow = Build({"#####", "#+ @#", "#####"});
+  EXPECT_EQ(oneRow->manPos, 2 * 7 + 2);
+}
+
+TEST(BuildLevel, EmptyRowsAtBothEndsAreDroppedInnerOnesKept) {
+  // Rows that the indentation empties count as empty too.
+  auto level = Build({"  *", "", "   ###", "", "   #@#", "", "  *"});
+  ASSERT_TRUE(level);
+  EXPECT_EQ(Grid(*level), (G{"XXXXX", "X###X", "X___X", "X#_#X", "XXXXX"}));
+  EXPECT_EQ(level->manPos, 3 * 5 + 2);
+}
+
+TEST(BuildLevel, DrawingsWithoutWallsNeedARowLongerThanRowZero) {
+  EXPECT_FALSE(Build({"**"}));
+  EXPECT_FALSE(Build({"**", "**"}));
+  EXPECT_FALSE(Build({"**", "*"}));
+  auto level = Build({"*", "**"});
+  ASSERT_TRUE(level);  // indentation 1 keeps one character of row 1
+  EXPECT_EQ(Grid(*level), (G{"XXX", "X*X", "XXX"}));
+  std::vector<CountedString> none;
+  EXPECT_EQ(BuildLevel(none, 1), nullptr);
+}
+
+TEST(BuildLevel, TallAndWideDrawings) {
+  std::vector<CountedString> rows;
+  for (int i = 0; i < 2000; ++i) rows.emplace_back(i == 1000 ? "#@#" : "###");
+  std::unique_ptr<c_SokobanLevel> tall(BuildLevel(rows, 1));
+  ASSERT_TRUE(tall);
+  EXPECT_EQ(tall->height, 2002);
+  EXPECT_EQ(tall->manPos, 1001 * 5 + 2);
+
+  std::string wide(10 * 1000 * 1000, '#');
+  wide[5] = '@';
+  std::vector<CountedString> one;
+  one.emplace_back(wide.c_str());
+  std::unique_ptr<c_SokobanLevel> level(BuildLevel(one, 1));
+  ASSERT_TRUE(level);
+  EXPECT_EQ(level->width, 10 * 1000 * 1000 + 2);
+  EXPECT_EQ(level->manPos, level->width + 6);
+}
+
+}  // namespace

@@ -1,0 +1,326 @@
+#include "collection/collection_reader.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "collection/build_level.h"
+#include "foundation/file_stream.h"
+
+namespace {
+
+// Report of a line with control characters: start, one code each, end.
+constexpr char kReportStart[] = "  ***** binary content (";
+constexpr char kReportCode[] = " 0x%2x";
+constexpr char kReportEnd[] = " < 0x20 ) in file %s at line %d\n";
+
+constexpr uint32_t kLoadSize = 256;
+constexpr uint32_t kBinaryControls = 12;
+// Control characters 0x00-0x06, 0x0B, 0x0E-0x1F; BEL, BS, TAB, LF, FF and
+// CR are not among them.
+constexpr uint32_t kControlSet = 0x0000007Fu | (1u << 0x0B) | 0xFFFFC000u;
+
+// Byte classes of drawn lines: floor characters and the level character set.
+struct LineChars {
+  bool floor[256];
+  bool level[256];
+
+  LineChars() : floor(), level() {
+    for (const char* c = "-=_ "; *c; ++c) floor[static_cast<uint8_t>(*c)] = true;
+    for (const char* c = "-=_ wW#o.b$B*MP+mp@"; *c; ++c) level[static_cast<uint8_t>(*c)] = true;
+  }
+};
+
+const LineChars& Chars() {
+  static const LineChars chars;
+  return chars;
+}
+
+bool IsControl(uint8_t c) {
+  return c < 32 && ((kControlSet >> c) & 1u) != 0;
+}
+
+// State of one ReadLine: the 256-byte load with `kept` bytes carried over at
+// its front, the bytes of the line consumed so far and the line end found.
+struct LineLoad {
+  uint8_t buffer[kLoadSize];
+  uint32_t fill = 0;
+  uint32_t kept = 0;
+  int64_t consumed = 0;
+  uint32_t endLength = 0;
+  uint32_t controls = 0;
+  bool binary = false;
+  bool lastLoad = false;
+  bool appendFailed = false;
+};
+
+// Reads the next load behind the kept bytes; false when there is nothing
+// left to scan (end of data, or a read that yields nothing).
+bool LoadMore(KStream& stream, LineLoad& load) {
+  int64_t remaining = stream.GetSize() - stream.GetPosition();
+  if (remaining <= 0) {
+    if (load.kept > 0) load.endLength = 1;  // a carried CR ends the line
+    return false;
+  }
+  uint32_t want = kLoadSize - load.kept;
+  if (remaining <= want) {
+    want = static_cast<uint32_t>(remaining);
+    load.lastLoad = true;
+  }
+  // Peek fills the stream's read-ahead window, so the load and the seek to
+  // the next line are served from memory while the window holds them.
+  uint32_t view = want;
+  stream.Peek(view);
+  uint32_t got = stream.Read(load.buffer + load.kept, want);
+  if (got > want) got = want;
+  if (got == 0) {
+    load.lastLoad = true;
+    if (load.kept == 0) return false;
+  }
+  load.fill = load.kept + got;
+  return true;
+}
+
+// Takes the first n bytes of the load into the line (unless it is binary,
+// or an earlier append ran out of memory) and counts them as consumed.
+void Take(LineLoad& load, CountedString& line, uint32_t n) {
+  if (n > 0 && !load.binary && !load.appendFailed) {
+    if (!line.AppendBytes(static_cast<int32_t>(n), reinterpret_cast<const char*>(load.buffer))) {
+      load.appendFailed = true;
+    }
+  }
+  load.consumed += n;
+}
+
+bool EndLine(LineLoad& load, CountedString& line, uint32_t at, uint32_t endLength) {
+  Take(load, line, at);
+  load.endLength = endLength;
+  return true;
+}
+
+// Scans the load for the line end and control characters. True when the
+// line ended; false when the next load is needed.
+bool ScanLoad(LineLoad& load, CountedString& line, uint32_t& mask) {
+  for (uint32_t i = 0; i < load.fill; ++i) {
+    uint8_t c = load.buffer[i];
+    if (c == '\n') return EndLine(load, line, i, 1);
+    if (c == '\r') {
+      if (i + 1 < load.fill) return EndLine(load, line, i, load.buffer[i + 1] == '\n' ? 2 : 1);
+      if (load.lastLoad) return EndLine(load, line, i, 1);
+      // A CR at the end of a load: keep it so a CR LF split across two
+      // loads is still one line end.
+      Take(load, line, i);
+      load.buffer[0] = '\r';
+      load.kept = 1;
+      return false;
+    }
+    if (IsControl(c)) {
+      mask |= 1u << c;
+      if (++load.controls == kBinaryControls) load.binary = true;
+    }
+  }
+  Take(load, line, load.fill);
+  load.kept = 0;
+  return false;
+}
+
+// Replaces every tab by the blanks up to the next column that is a multiple
+// of 8, in one pass. Without memory for the longer text each tab becomes
+// one blank.
+void ExpandTabs(CountedString& line) {
+  const char* text = line.Text();
+  uint32_t size = line.Size();
+  if (size == 0 || !std::memchr(text, '\t', size)) return;
+  uint64_t expanded = 0;
+  for (uint32_t i = 0; i < size; ++i) expanded += text[i] == '\t' ? 8 - expanded % 8 : 1;
+  CountedString out;
+  if (expanded < UINT32_MAX && out.Resize(static_cast<uint32_t>(expanded) + 1)) {
+    char* to = out.MutableText();
+    uint64_t column = 0;
+    for (uint32_t i = 0; i < size; ++i) {
+      if (text[i] != '\t') {
+        to[column++] = text[i];
+        continue;
+      }
+      uint64_t blanks = 8 - column % 8;
+      std::memset(to + column, ' ', blanks);
+      column += blanks;
+    }
+    to[column] = '\0';
+    line = std::move(out);
+    return;
+  }
+  if (!line.MakeUnique() || line.RefCount() > 1) return;
+  char* own = line.MutableText();
+  for (uint32_t i = 0; i < size; ++i) {
+    if (own[i] == '\t') own[i] = ' ';
+  }
+}
+
+}  // namespace
+
+uint8_t ReadLine(KStream& stream, CountedString& line, uint32_t& mask) {
+  mask = 0;
+  line.Release();
+  LineLoad load;
+  int64_t lineStart = stream.GetPosition();
+  while (LoadMore(stream, load)) {
+    if (ScanLoad(load, line, mask)) break;
+  }
+  stream.Seek(lineStart + load.consumed + load.endLength, kSeekStart);
+  if (load.binary) return kLineBinary;
+  ExpandTabs(line);
+  return load.controls > 0 ? kLineControl : kLineClean;
+}
+
+bool IsLevelLine(const char* text, uint32_t length) {
+  if (!text || length == 0) return false;
+  const LineChars& chars = Chars();
+  auto floor = [&](uint32_t i) { return chars.floor[static_cast<uint8_t>(text[i])]; };
+  uint32_t k = 0;
+  while (k < length && floor(k)) ++k;
+  if (k == length || (text[k] != '#' && text[k] != '*')) return false;
+  uint32_t e = length;
+  while (e > k && floor(e - 1)) --e;
+  for (uint32_t i = k; i < e; ++i) {
+    if (!chars.level[static_cast<uint8_t>(text[i])]) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// State of one ReadCollection pass over a file.
+struct ReadPass {
+  c_SokobanCollection& collection;
+  const char* path;
+  int32_t lineNumber = 0;
+  int32_t blockStart = 0;  // 0: no block open
+  std::vector<CountedString> rows;
+  int32_t levelCount = 0;
+  c_SokobanLevel* lastLevel = nullptr;
+  CountedString line;
+  uint32_t mask = 0;
+  bool firstReport = true;
+
+  ReadPass(c_SokobanCollection& c, const char* p) : collection(c), path(p) {}
+};
+
+void ReportControls(ReadPass& pass, uint8_t result) {
+  if (result == kLineBinary) pass.collection.binary = true;
+  if (pass.firstReport) {
+    std::printf("\n");  // ends the caller's "Reading" line
+    pass.firstReport = false;
+  }
+  std::printf("%s", kReportStart);
+  for (uint32_t c = 0; c < 32; ++c) {
+    if (pass.mask & (1u << c)) std::printf(kReportCode, c);
+  }
+  std::printf(kReportEnd, pass.path, pass.lineNumber);
+}
+
+// Builds the level of the open block and appends it to the collection; the
+// block is closed in any case. Returns the level (owned by the collection)
+// or null when the block gives none.
+c_SokobanLevel* CloseBlock(ReadPass& pass, int32_t lastLine) {
+  int32_t firstLine = pass.blockStart;
+  pass.blockStart = 0;
+  c_SokobanLevel* level = BuildLevel(pass.rows, ++pass.levelCount);
+  pass.rows.clear();
+  if (!level || !pass.collection.levels.Append(level)) {
+    delete level;
+    --pass.levelCount;
+    return nullptr;
+  }
+  level->firstLine = firstLine;
+  level->lastLine = lastLine;
+  level->mouse = pass.collection.mouse;
+  level->author.Share(pass.collection.author);
+  pass.lastLevel = level;
+  return level;
+}
+
+void UpperCase(CountedString& text) {
+  if (text.IsEmpty() || !text.MakeUnique() || text.RefCount() > 1) return;
+  char* c = text.MutableText();
+  for (uint32_t i = 0; i < text.Size(); ++i) {
+    if (c[i] >= 'a' && c[i] <= 'z') c[i] = static_cast<char>(c[i] - 'a' + 'A');
+  }
+}
+
+void Trim(CountedString& text) {
+  text.TrimRight();
+  text.TrimLeft();
+}
+
+// Applies a "KEY: value" line to the last level built, or to the collection
+// before the first level. Unknown keys and lines without ':' change nothing.
+void ApplyKeyword(ReadPass& pass) {
+  const char* text = pass.line.Text();
+  uint32_t size = pass.line.Size();
+  const void* colon = size > 0 ? std::memchr(text, ':', size) : nullptr;
+  if (!colon) return;
+  uint32_t at = static_cast<uint32_t>(static_cast<const char*>(colon) - text);
+  CountedString key(pass.line);
+  key.Erase(size - at, at);
+  Trim(key);
+  UpperCase(key);
+  CountedString value(pass.line);
+  value.Erase(at + 1, 0);
+  Trim(value);
+  c_SokobanLevel* level = pass.lastLevel;
+  c_SokobanCollection& all = pass.collection;
+  if (key.Equals("MOUSE")) {
+    UpperCase(value);
+    bool& mouse = level ? level->mouse : all.mouse;
+    if (value.Equals("OFF")) mouse = false;
+    if (value.Equals("ON")) mouse = true;
+  } else if (key.Equals("AUTHOR")) {
+    (level ? level->author : all.author).Share(value);
+  } else if (key.Equals("TITLE")) {
+    (level ? level->title : all.title).Share(value);
+  }
+}
+
+void HandleLine(ReadPass& pass, uint8_t result) {
+  if (result != kLineClean) ReportControls(pass, result);
+  if (IsLevelLine(pass.line.Text(), pass.line.Size())) {
+    if (pass.blockStart == 0) pass.blockStart = pass.lineNumber;
+    pass.line.TrimRight();
+    pass.rows.push_back(pass.line);  // shares the text
+    return;
+  }
+  if (pass.blockStart != 0) CloseBlock(pass, pass.lineNumber - 1);
+  ApplyKeyword(pass);
+}
+
+}  // namespace
+
+void ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const char* path) {
+  collection.path.Assign(path);
+  ReadPass pass(collection, path);
+  // A read that does not move the position (a failing read) ends the file;
+  // so does a line number that would not fit.
+  while (stream.GetPosition() < stream.GetSize() && pass.lineNumber < INT32_MAX) {
+    int64_t before = stream.GetPosition();
+    uint8_t result = ReadLine(stream, pass.line, pass.mask);
+    if (stream.GetPosition() <= before) break;
+    ++pass.lineNumber;
+    HandleLine(pass, result);
+  }
+  bool endLevel = false;
+  if (pass.blockStart != 0) {
+    c_SokobanLevel* level = CloseBlock(pass, pass.lineNumber);
+    endLevel = level && level->manPos > 0;
+  }
+  // A file that ends inside a level with a man is not skipped as binary.
+  if (endLevel) collection.binary = false;
+}
+
+void ReadCollection(c_SokobanCollection& collection, const char* path) {
+  KFileStream stream;
+  if (!stream.Open(path, kModeReadShared)) return;
+  ReadCollectionFrom(collection, stream, path);
+  stream.Close();
+}

@@ -1,0 +1,426 @@
+#include "collection/collection_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "foundation/file_stream.h"
+
+namespace {
+
+// A KStream over bytes in memory. Reads at or beyond failAt yield nothing,
+// as a failing read would; every Read request size is recorded.
+class MemoryStream : public KStream {
+ public:
+  explicit MemoryStream(std::string bytes, int64_t failAt = -1)
+      : bytes_(std::move(bytes)), failAt_(failAt) {
+    flags_ |= kStreamOpened | kStreamRead;
+  }
+
+  uint32_t Read(void* dst, uint32_t count) override {
+    requests.push_back(count);
+    int64_t end = static_cast<int64_t>(bytes_.size());
+    if (failAt_ >= 0) end = std::min(end, failAt_);
+    int64_t n = std::min<int64_t>(count, std::max<int64_t>(end - position_, 0));
+    std::memcpy(dst, bytes_.data() + position_, static_cast<size_t>(n));
+    position_ += n;
+    return static_cast<uint32_t>(n);
+  }
+  uint32_t Write(const void*, uint32_t) override { return 0; }
+  int64_t Seek(int64_t offset, uint32_t origin) override {
+    if (origin == kSeekStart && offset >= 0) position_ = offset;
+    return position_;
+  }
+  int64_t GetSize() override { return static_cast<int64_t>(bytes_.size()); }
+  void Close() override {}
+  const uint8_t* Peek(uint32_t& want) override {
+    want = 0;
+    return nullptr;
+  }
+
+  std::vector<uint32_t> requests;
+
+ private:
+  std::string bytes_;
+  int64_t failAt_;
+};
+
+struct Line {
+  uint8_t result;
+  std::string text;
+  uint32_t mask;
+  bool operator==(const Line& o) const {
+    return result == o.result && text == o.text && mask == o.mask;
+  }
+};
+
+std::ostream& operator<<(std::ostream& os, const Line& line) {
+  return os << "{" << int(line.result) << ", \"" << line.text << "\", " << line.mask << "}";
+}
+
+std::string Text(const CountedString& s) {
+  return std::string(s.Text() ? s.Text() : "", s.Size());
+}
+
+// Every line ReadLine delivers until the stream's end or a read that does
+// not move the position.
+std::vector<Line> ReadLines(KStream& stream) {
+  std::vector<Line> lines;
+  CountedString line;
+  while (stream.GetPosition() < stream.GetSize()) {
+    int64_t before = stream.GetPosition();
+    uint32_t mask = 0;
+    uint8_t result = ReadLine(stream, line, mask);
+    if (stream.GetPosition() == before) break;
+    lines.push_back({result, Text(line), mask});
+  }
+  return lines;
+}
+
+std::vector<Line> ReadLines(const std::string& bytes) {
+  MemoryStream stream(bytes);
+  return ReadLines(stream);
+}
+
+using L = std::vector<Line>;
+
+TEST(ReadLine, LineEnds) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+           {"x\r", {"x"}},
+           {"\n\n", {"", ""}},
+           {"\n\r", {"", ""}},
+           {"a\n\rb", {"a", "", "b"}},
+           {"\r\r\n", {"", ""}},
+           {"", {}},
+       }) {
+    std::vector<std::string> got;
+    for (const Line& line : ReadLines(c.bytes)) got.push_back(line.text);
+    EXPECT_EQ(got, c.lines) << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(ReadLine, CrLfSplitBetweenTwoLoadsIsOneLineEnd) {
+  std::string first(255, '#');
+  MemoryStream stream(first + "\r\n" + "z");
+  EXPECT_EQ(ReadLines(stream), (L{{0, first, 0}, {0, "z", 0}}));
+  EXPECT_EQ(stream.requests, (std::vector<uint32_t>{256, 2, 1}));
+  // The same CR at the end of a later load, and a lone CR there.
+  std::string second(511, 'a');
+  EXPECT_EQ(ReadLines(second + "\r\n"), (L{{0, second, 0}}));
+  EXPECT_EQ(ReadLines(first + "\rb"), (L{{0, first, 0}, {0, "b", 0}}));
+}
+
+TEST(ReadLine, LongLinesAreAssembledFromLoads) {
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += char('a' + i % 26);
+  MemoryStream stream(text + "\nrest");
+  EXPECT_EQ(ReadLines(stream), (L{{0, text, 0}, {0, "rest", 0}}));
+  EXPECT_EQ(stream.requests, (std::vector<uint32_t>{256, 256, 256, 237, 4}));
+}
+
+TEST(ReadLine, ControlCharacters) {
+  std::string eleven(11, '\x01');
+  std::string twelve(12, '\x02');
+  struct Case {
+    std::string bytes;
+    Line line;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"#\a\b\f\x7f\x80\xff#", {0, "#\a\b\f\x7f\x80\xff#", 0}},
+           {std::string("a\0b\x1b", 4), {'?', std::string("a\0b\x1b", 4), 1u | 1u << 27}},
+           {"\x06\x0b\x0e\x1f",
+            {'?', "\x06\x0b\x0e\x1f", 1u << 6 | 1u << 11 | 1u << 14 | 1u << 31}},
+           {eleven + "##", {'?', eleven + "##", 1u << 1}},
+           // A binary line keeps nothing of the load that holds the twelfth.
+           {twelve + "##", {'b', "", 1u << 2}},
+           {"\t" + twelve, {'b', "", 1u << 2}},
+       }) {
+    EXPECT_EQ(ReadLines(c.bytes + "\nnext"), (L{c.line, {0, "next", 0}}))
+        << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(ReadLine, BinaryLineKeepsEarlierLoadsAndIsReadToItsEnd) {
+  std::string head(300, '#');
+  std::string controls;
+  for (int i = 0; i < 12; ++i) controls += "\x01\t";
+  EXPECT_EQ(ReadLines(head + controls + "\nnext"),
+            (L{{'b', std::string(256, '#'), 1u << 1}, {0, "next", 0}}));
+}
+
+TEST(ReadLine, TabsExpandToMultiplesOfEight) {
+  struct Case {
+    const char* bytes;
+    const char* text;
+  };
+  for (Case c :
+       {Case{"\t#", "        #"}, Case{"abc\tx", "abc     x"}, Case{"1234567\tx", "1234567 x"},
+        Case{"a\t\tb", "a               b"}, Case{"ab\t", "ab      "}}) {
+    EXPECT_EQ(ReadLines(c.bytes), (L{{0, c.text, 0}})) << c.bytes;
+  }
+}
+
+TEST(ReadLine, FailingReadEndsTheLineWithoutMoving) {
+  MemoryStream stream("abc\ndef\n", 6);
+  EXPECT_EQ(ReadLines(stream), (L{{0, "abc", 0}, {0, "de", 0}}));
+  EXPECT_EQ(stream.GetPosition(), 6);
+}
+
+TEST(ReadLine, EarlierRowsKeepTheirText) {
+  MemoryStream stream("####\n#@ #\n");
+  CountedString line;
+  uint32_t mask = 0;
+  ReadLine(stream, line, mask);
+  CountedString row(line);
+  ReadLine(stream, line, mask);
+  EXPECT_TRUE(row.Equals("####"));
+  EXPECT_TRUE(line.Equals("#@ #"));
+}
+
+TEST(IsLevelLine, Rule) {
+  struct Case {
+    std::string text;
+    bool level;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"    ####", true},
+           {"*###", true},
+           {"--##--", true},
+           {"#", true},
+           {"  #@$.*+ -=_wWobBMPpm", true},
+           {"        #", true},
+           {"    $  #", false},
+           {"   W###", false},
+           {"w###", false},
+           {"B##", false},
+           {"@##", false},
+           {".##", false},
+           {"------", false},
+           {"   ", false},
+           {"", false},
+           {"#  x  #", false},
+           {"#\t#", false},
+           {std::string("#\0#", 3), false},
+           {"#\x80#", false},
+           {"#--x", false},
+       }) {
+    EXPECT_EQ(IsLevelLine(c.text.data(), static_cast<uint32_t>(c.text.size())), c.level)
+        << testing::PrintToString(c.text);
+  }
+  EXPECT_FALSE(IsLevelLine(nullptr, 0));
+}
+
+// ReadCollection over bytes in memory, its stdout captured.
+struct Read {
+  c_SokobanCollection collection;
+  std::string out;
+
+  explicit Read(const std::string& bytes, int64_t failAt = -1) {
+    MemoryStream stream(bytes, failAt);
+    testing::internal::CaptureStdout();
+    ReadCollectionFrom(collection, stream, "C\\a.txt");
+    out = testing::internal::GetCapturedStdout();
+  }
+  const c_SokobanLevel& At(uint32_t i) const { return *collection.LevelAt(i); }
+  std::vector<int32_t> Numbers() const {
+    std::vector<int32_t> numbers;
+    for (uint32_t i = 0; i < collection.LevelCount(); ++i) {
+      const c_SokobanLevel& level = At(i);
+      numbers.insert(numbers.end(), {level.number, level.firstLine, level.lastLine});
+    }
+    return numbers;
+  }
+};
+
+using N = std::vector<int32_t>;
+
+const char kLevel[] = "####\n#@.#\n####\n";
+
+TEST(ReadCollection, KeywordLines) {
+  Read r(std::string("Title: Collection title\n"
+                     "AUTHOR:  Ann \t\n"
+                     " mouse : off\r\n") +
+         kLevel +
+         "Title: Level one\n"
+         "\n" +
+         kLevel +
+         "Author: Bob\n"
+         "  mouse  :  On  \n"
+         "MOUSE: maybe\n"
+         "TITLE:\n"
+         "Comment: TITLE: no\n");
+  const c_SokobanCollection& c = r.collection;
+  EXPECT_TRUE(c.title.Equals("Collection title"));
+  EXPECT_TRUE(c.author.Equals("Ann"));
+  EXPECT_FALSE(c.mouse);
+  EXPECT_TRUE(c.path.Equals("C\\a.txt"));
+  ASSERT_EQ(c.LevelCount(), 2u);
+  const c_SokobanLevel& one = r.At(0);
+  EXPECT_TRUE(one.title.Equals("Level one"));
+  EXPECT_TRUE(one.author.Equals("Ann"));
+  EXPECT_FALSE(one.mouse);
+  const c_SokobanLevel& two = r.At(1);
+  EXPECT_TRUE(two.author.Equals("Bob"));
+  EXPECT_TRUE(c.author.Equals("Ann"));
+  EXPECT_TRUE(two.mouse);
+  EXPECT_FALSE(two.title.IsNull());  // an empty value is a text, not none
+  EXPECT_TRUE(two.title.Equals(""));
+  EXPECT_EQ(r.Numbers(), (N{1, 4, 6, 2, 9, 11}));
+  EXPECT_EQ(r.out, "");
+}
+
+TEST(ReadCollection, BlockBoundaries) {
+  struct Case {
+    std::string bytes;
+    N numbers;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"####\n#@.#\n####", {1, 1, 3}},
+           {"####\n#@.#\n####\n", {1, 1, 3}},
+           {"####\n#@.#\n####\n\n", {1, 1, 3}},
+           {"x\r\n####\r\n#@.#\r\n####\r\n------\r\n", {1, 2, 4}},
+           // A block that gives no level does not use up a number.
+           {"**\n\n####\n#@.#\n####\nTitle: t\n####", {1, 3, 5, 2, 7, 7}},
+           // A line outside the set closes the block.
+           {"####\n#  x  #\n#@.#\n####", {1, 1, 1, 2, 3, 4}},
+           // Trailing '-' stays part of the row.
+           {"--##--\n--#@#\n", {1, 1, 2}},
+       }) {
+    Read r(c.bytes);
+    EXPECT_EQ(r.Numbers(), c.numbers) << testing::PrintToString(c.bytes);
+  }
+  Read r("  ####--\n  #@.#\n  ####\n");
+  EXPECT_EQ(r.At(0).width, 8);
+}
+
+TEST(ReadCollection, ReportsControlCharacters) {
+  Read r(std::string("####\n#@.#\n#\0\x1b\x01#\n", 16) + "x\x1f\n" + kLevel);
+  EXPECT_EQ(r.out,
+            "\n"
+            "  ***** binary content ( 0x 0 0x 1 0x1b < 0x20 ) in file C\\a.txt at line 3\n"
+            "  ***** binary content ( 0x1f < 0x20 ) in file C\\a.txt at line 4\n");
+  EXPECT_FALSE(r.collection.binary);
+  // The line with NUL is no level line: it closes the first block.
+  EXPECT_EQ(r.Numbers(), (N{1, 1, 2, 2, 5, 7}));
+}
+
+TEST(ReadCollection, BinaryFilesAndTheLastLevelRule) {
+  std::string binary = "junk" + std::string(12, '\x01') + "\n";
+  struct Case {
+    std::string bytes;
+    bool skipped;
+  };
+  for (const Case& c : std::vector<Case>{
+           {binary + kLevel, false},
+           {binary + "####\n#@.#\n####", false},
+           {binary + kLevel + "\n", true},
+           {binary + kLevel + "Title: x\n", true},
+           {binary + "####\n#..#\n####\n", true},  // last level without a man
+           {kLevel + binary, true},
+       }) {
+    Read r(c.bytes);
+    EXPECT_EQ(r.collection.binary, c.skipped) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(r.collection.LevelCount(), 1u);
+  }
+  Read r(binary + kLevel);
+  EXPECT_EQ(r.out, "\n  ***** binary content ( 0x 1 < 0x20 ) in file C\\a.txt at line 1\n");
+}
+
+TEST(ReadCollection, FailingReadClosesTheOpenBlockAsAtTheEnd) {
+  std::string bytes = std::string(kLevel) + "\n####\n#@.#\n####\n";
+  Read r(bytes, 21);  // the read of line 6 fails
+  EXPECT_EQ(r.Numbers(), (N{1, 1, 3, 2, 5, 5}));
+  Read first(bytes, 0);
+  EXPECT_EQ(first.collection.LevelCount(), 0u);
+  EXPECT_TRUE(first.collection.path.Equals("C\\a.txt"));
+}
+
+TEST(ReadCollection, BadInputEndsNormally) {
+  // One line of 10 MB with tabs, a block of 2,000 rows, and bytes outside
+  // the character set.
+  std::string huge;
+  huge.reserve(10 * 1000 * 1000);
+  while (huge.size() < 10 * 1000 * 1000) huge += "x\t#";
+  std::string tall;
+  for (int i = 0; i < 2000; ++i) tall += i == 1 ? "#@#\n" : "###\n";
+  Read r(huge + "\n\n" + tall + "\n#\x80\xff#\n" + std::string("#\0#", 3));
+  ASSERT_EQ(r.collection.LevelCount(), 1u);
+  EXPECT_EQ(r.Numbers(), (N{1, 3, 2002}));
+  EXPECT_EQ(r.At(0).height, 2002);
+  EXPECT_EQ(r.out, "\n  ***** binary content ( 0x 0 < 0x20 ) in file C\\a.txt at line 2005\n");
+}
+
+// Real files through the file stream.
+class ReadCollectionFile : public testing::Test {
+ protected:
+  std::string Write(const std::string& name, const std::string& bytes) {
+    std::string path = testing::TempDir() + name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return path;
+  }
+};
+
+TEST_F(ReadCollectionFile, ReadsTheFile) {
+  std::string path = Write("reader_a.txt", std::string("Title: T\n") + kLevel + "\n" + kLevel);
+  c_SokobanCollection c;
+  testing::internal::CaptureStdout();
+  ReadCollection(c, path.c_str());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_TRUE(c.path.Equals(path.c_str()));
+  EXPECT_TRUE(c.title.Equals("T"));
+  ASSERT_EQ(c.LevelCount(), 2u);
+  EXPECT_EQ(c.LevelAt(1)->firstLine, 6);
+  EXPECT_EQ(c.LevelAt(1)->manPos, 2 * 6 + 2);
+  std::remove(path.c_str());
+}
+
+TEST_F(ReadCollectionFile, LinesAcrossLoadAndWindowBoundaries) {
+  // Lines of many lengths with every kind of line end, so terminators fall
+  // on every offset of the 256-byte loads and of the stream's window.
+  std::mt19937 random(7);
+  const uint32_t lengths[] = {1, 2, 254, 255, 256, 257, 510, 511, 512, 1022, 1023, 1024, 1025};
+  std::string bytes;
+  std::vector<std::string> expected;
+  const char* ends[] = {"\n", "\r\n", "\r"};
+  for (int i = 0; i < 600; ++i) {
+    // Not empty: an empty line after a CR would join it into a CR LF.
+    uint32_t length = i % 2 ? lengths[random() % 13] : 1 + random() % 700;
+    std::string text(length, 'a');
+    for (char& c : text) c = static_cast<char>('a' + random() % 26);
+    expected.push_back(text);
+    bytes += text + ends[random() % 3];
+  }
+  std::string path = Write("reader_lines.txt", bytes);
+  KFileStream stream;
+  ASSERT_TRUE(stream.Open(path.c_str(), kModeReadShared));
+  std::vector<std::string> got;
+  for (const Line& line : ReadLines(stream)) got.push_back(line.text);
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(stream.GetPosition(), static_cast<int64_t>(bytes.size()));
+  std::remove(path.c_str());
+}
+
+TEST_F(ReadCollectionFile, MissingFileLeavesTheCollectionUntouched) {
+  c_SokobanCollection c;
+  testing::internal::CaptureStdout();
+  ReadCollection(c, (testing::TempDir() + "reader_missing.txt").c_str());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_TRUE(c.path.IsNull());
+  EXPECT_EQ(c.LevelCount(), 0u);
+  EXPECT_FALSE(c.binary);
+  EXPECT_TRUE(c.mouse);
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+#include "platform/dir_search.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "foundation/test_temp_dir.h"
+#include "platform/file.h"
+
+namespace {
+
+using platform::FindData;
+
+// Every entry a pattern delivers, name -> attributes, in delivery order.
+using Entries = std::vector<std::pair<std::string, uint32_t>>;
+
+// Entries of a pattern; empty when FindFirst finds nothing.
+Entries Find(const std::string& pattern) {
+  Entries entries;
+  FindData data;
+  platform::FindHandle h = platform::FindFirst(pattern.c_str(), &data);
+  if (h == platform::kInvalidFind) return entries;
+  do {
+    entries.emplace_back(data.name, data.attributes);
+  } while (platform::FindNext(h, &data) == 0);
+  EXPECT_NE(platform::FindNext(h, &data), 0);  // stays at the end
+  platform::FindClose(h);
+  return entries;
+}
+
+std::vector<std::string> Names(const std::string& pattern) {
+  std::vector<std::string> names;
+  for (const auto& e : Find(pattern)) names.push_back(e.first);
+  return names;
+}
+
+class DirSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"b.txt", "a.txt", "B.txt", "c.lev", "ab", ".hid"}) {
+      dir.Write(name, "x");
+    }
+    ASSERT_EQ(mkdir((dir / "sub").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir / "empty").c_str(), 0755), 0);
+  }
+  TestTempDir dir;
+};
+
+TEST_F(DirSearchTest, WildcardsMatchWholeNamesInStrcmpOrder) {
+  using V = std::vector<std::string>;
+  const V all = {".", "..", ".hid", "B.txt", "a.txt", "ab", "b.txt", "c.lev", "empty", "sub"};
+  const std::string d = dir.path();
+  struct Case {
+    std::string pattern;
+    V names;
+  };
+  const Case cases[] = {
+      {d + "/*.*", all},
+      {d + "/*", all},
+      {d + "/", all},  // a trailing separator lists the folder
+      {d + "\\*.*", all},
+      {d + "/*.txt", {"B.txt", "a.txt", "b.txt"}},
+      {d + "/?.txt", {"B.txt", "a.txt", "b.txt"}},
+      {d + "/a*", {"a.txt", "ab"}},
+      {d + "/*t*t", {"B.txt", "a.txt", "b.txt"}},  // the first star has to give back
+      {d + "/*b", {"ab", "sub"}},
+      {d + "/*b*", {"ab", "b.txt", "sub"}},
+      {d + "/.*", {".", "..", ".hid"}},
+      {d + "/??", {"..", "ab"}},
+      {d + "/?", {"."}},
+      {d + "/a.txt", {"a.txt"}},  // no wildcard: that one entry
+      {d + "\\sub", {"sub"}},
+      {d + "/A.txt", {}},  // case-sensitive
+      {d + "/x*", {}},
+      {d + "/empty/*.*", {".", ".."}},  // an empty folder still answers
+      {d + "/missing/*.*", {}},
+      {d + "/missing", {}},
+      {d + "/a*/*", {}},  // wildcards in the folder part are literal
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Names(c.pattern), c.names) << c.pattern;
+}
+
+TEST_F(DirSearchTest, PatternWithoutSeparatorSearchesTheWorkingFolder) {
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  std::vector<std::string> txt = Names("*.txt");
+  std::vector<std::string> one = Names("c.lev");
+  ASSERT_EQ(chdir(old), 0);
+  EXPECT_EQ(txt, (std::vector<std::string>{"B.txt", "a.txt", "b.txt"}));
+  EXPECT_EQ(one, (std::vector<std::string>{"c.lev"}));
+}
+
+TEST_F(DirSearchTest, AttributesAfterFollowingLinks) {
+  const uint32_t hidden = platform::kAttrHidden, system = platform::kAttrSystem,
+                 folder = platform::kAttrFolder;
+  ASSERT_EQ(mkfifo((dir / "sub/pipe").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("nowhere", (dir / "sub/dangling").c_str()), 0);
+  ASSERT_EQ(symlink("../a.txt", (dir / "sub/file_link").c_str()), 0);
+  ASSERT_EQ(symlink("../empty", (dir / "sub/folder_link").c_str()), 0);
+  ASSERT_EQ(mkdir((dir / "sub/.git").c_str(), 0755), 0);
+  dir.Write("sub/plain", "x");
+  dir.Write("sub/back\\slash", "x");
+  std::map<std::string, uint32_t> got;
+  for (const auto& e : Find(dir / "sub/*.*")) got[e.first] = e.second;
+  const std::map<std::string, uint32_t> expected = {
+      {".", hidden | folder | system},  // the folder being searched
+      {"..", hidden | folder},
+      {".git", hidden | folder},
+      {"back\\slash", system},
+      {"dangling", system},
+      {"file_link", 0},
+      {"folder_link", folder},
+      {"pipe", system},
+      {"plain", 0},
+  };
+  EXPECT_EQ(got, expected);
+
+  FindData data;
+  platform::FindHandle h = platform::FindFirst((dir / "sub/file_link").c_str(), &data);
+  ASSERT_NE(h, platform::kInvalidFind);
+  platform::FindClose(h);
+  struct stat st;
+  ASSERT_EQ(stat((dir / "a.txt").c_str(), &st), 0);
+  EXPECT_EQ(data.device, static_cast<uint64_t>(st.st_dev));
+  EXPECT_EQ(data.inode, static_cast<uint64_t>(st.st_ino));
+  uint64_t device = 0, inode = 0;
+  ASSERT_TRUE(platform::FileIdentity((dir.path() + "\\sub\\file_link").c_str(), &device, &inode));
+  EXPECT_EQ(inode, static_cast<uint64_t>(st.st_ino));
+  EXPECT_FALSE(platform::FileIdentity((dir / "sub/dangling").c_str(), &device, &inode));
+}
+
+// Walks a pattern as the run driver does: folders entered with "\*.*",
+// hidden and system entries passed over. Returns the files met.
+void Walk(const std::string& pattern, const std::string& prefix, std::vector<std::string>* files,
+          int depth) {
+  ASSERT_LT(depth, 20) << "the walk did not end";
+  FindData data;
+  platform::FindHandle h = platform::FindFirst(pattern.c_str(), &data);
+  if (h == platform::kInvalidFind) return;
+  do {
+    if (data.attributes & (platform::kAttrHidden | platform::kAttrSystem)) continue;
+    std::string path = prefix + data.name;
+    if (data.attributes & platform::kAttrFolder) {
+      Walk(path + "\\*.*", path + "\\", files, depth + 1);
+    } else {
+      files->push_back(path);
+    }
+  } while (platform::FindNext(h, &data) == 0);
+  platform::FindClose(h);
+}
+
+TEST_F(DirSearchTest, LinkLoopsAreDeliveredAsSystemAndNotEntered) {
+  dir.Write("sub/level.txt", "x");
+  ASSERT_EQ(symlink("..", (dir / "sub/up").c_str()), 0);
+  ASSERT_EQ(symlink(".", (dir / "sub/self").c_str()), 0);
+  ASSERT_EQ(symlink("../sub", (dir / "empty/sideways").c_str()), 0);
+
+  // Alone, sub/up is an ordinary folder link; inside a search of its target it is a loop.
+  std::map<std::string, uint32_t> alone;
+  for (const auto& e : Find(dir / "sub/*")) alone[e.first] = e.second;
+  EXPECT_EQ(alone["up"], platform::kAttrFolder);
+  EXPECT_EQ(alone["self"], platform::kAttrFolder | platform::kAttrSystem);
+
+  std::vector<std::string> files;
+  const std::string top = dir.path() + "\\";
+  Walk(top + "*.*", top, &files, 0);
+  const std::vector<std::string> expected = {
+      top + "B.txt",
+      top + "a.txt",
+      top + "ab",
+      top + "b.txt",
+      top + "c.lev",
+      top + "empty\\sideways\\level.txt",  // another road to sub, not a loop
+      top + "sub\\level.txt",
+  };
+  EXPECT_EQ(files, expected);
+}
+
+TEST(DirSearch, BadHandlesAreHarmless) {
+  FindData data;
+  EXPECT_NE(platform::FindNext(platform::kInvalidFind, &data), 0);
+  EXPECT_NE(platform::FindNext(12345, &data), 0);
+  platform::FindClose(platform::kInvalidFind);
+  platform::FindClose(12345);
+  EXPECT_EQ(platform::FindFirst(nullptr, &data), platform::kInvalidFind);
+}
+
+}  // namespace

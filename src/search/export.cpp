@@ -1,0 +1,89 @@
+#include "search/export.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/run_settings.h"
+#include "foundation/counted_string.h"
+#include "foundation/dump_lines.h"
+#include "search/report_lines.h"
+
+namespace {
+
+// Label written after each level exported by -l.
+constexpr const char* kDuplicateLabel = "%s %d (%d -%d)";
+
+bool Below(int32_t value, int32_t bound) {
+  return bound >= 0 && value < bound;
+}
+bool Above(int32_t value, int32_t bound) {
+  return bound >= 0 && value > bound;
+}
+
+// The lines of the unique level at index (with the text up to the next
+// level for -u, from the previous one for -U); last -1: the end of file.
+void UniqueRange(const c_SokobanCollection& collection, const LevelEntry& e, int32_t index,
+                 int32_t& first, int32_t& last) {
+  const int32_t n = static_cast<int32_t>(collection.LevelCount());
+  const bool lastLevel = index == n - 1;
+  if (runSettings.exportMode == 1) {
+    const c_SokobanLevel* next = lastLevel ? nullptr : collection.LevelAt(index + 1);
+    first = e.firstLine;
+    last = lastLevel ? -1 : (next != nullptr ? next->firstLine - 1 : e.lastLine);
+    return;
+  }
+  const c_SokobanLevel* previous = index == 0 ? nullptr : collection.LevelAt(index - 1);
+  first = index == 0 ? 0 : (previous != nullptr ? previous->lastLine + 1 : e.firstLine);
+  last = lastLevel ? -1 : e.lastLine;
+}
+
+}  // namespace
+
+bool PassesExportFilter(const c_SokobanLevel& level) {
+  const RunSettings& s = runSettings;
+  const int32_t rows = level.height - 2;
+  const int32_t columns = level.width - 2;
+  if (Below(level.boxes, s.boxesMin) || Above(level.boxes, s.boxesMax)) return false;
+  if (Below(level.freeBoxes, s.freeMin) || Above(level.freeBoxes, s.freeMax)) return false;
+  if (s.colsMin != 0 && columns < s.colsMin) return false;
+  if (s.colsMax != 0 && columns > s.colsMax) return false;
+  if (s.rowsMin != 0 && rows < s.rowsMin) return false;
+  if (s.rowsMax != 0 && rows > s.rowsMax) return false;
+  return !level.invalid || s.includeInvalid;
+}
+
+void ExportUnique(const c_SokobanLevel& level, const LevelEntry& e, int32_t index,
+                  const c_SokobanCollection& collection, const char* path) {
+  (void)level;
+  DumpLines* writer = runSettings.exportWriter.get();
+  if (writer == nullptr) return;
+  if (writer->sourceLines < 0) writer->OpenSource(path);
+  if (collection.LevelCount() <= 2) {
+    writer->CopyLines(0, -1);
+  } else {
+    int32_t first = 0;
+    int32_t last = -1;
+    UniqueRange(collection, e, index, first, last);
+    writer->CopyLines(first, last);
+  }
+  writer->output.WriteLineEnd(2);
+}
+
+void ExportDuplicate(const LevelEntry& candidate, const LevelEntry& e, int32_t index) {
+  DumpLines* writer = runSettings.exportWriter.get();
+  if (writer == nullptr) return;
+  const char* folder = runSettings.collectionFolder.Text();
+  std::string path = folder != nullptr ? folder : "";
+  path += '/';
+  path += NameOf(candidate);
+  writer->OpenSource(path.c_str());
+  writer->CopyLines(candidate.firstLine, candidate.lastLine);
+  const char* name = NameOf(candidate);
+  const int size =
+      std::snprintf(nullptr, 0, kDuplicateLabel, name, index + 1, e.firstLine, e.lastLine);
+  std::string text(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+  std::snprintf(&text[0], text.size() + 1, kDuplicateLabel, name, index + 1, e.firstLine,
+                e.lastLine);
+  DumpLines::WriteLine(AtomicCountedString(text.c_str()), writer->output);
+  writer->output.WriteLineEnd(1);
+}

@@ -1,0 +1,181 @@
+#include "search/level_registry.h"
+
+#include <algorithm>
+#include <random>
+
+#include "search/search_test_util.h"
+
+namespace {
+
+class RegistryTest : public SearchTest {
+ protected:
+  LevelRegistry r;
+};
+
+int Sign(int32_t v) {
+  return (v > 0) - (v < 0);
+}
+
+TEST(CompareEntries, SizeThenWidthThenHeightThenUnsignedBytes) {
+  struct Case {
+    const char* what;
+    std::string aBytes;
+    int32_t aW, aH;
+    std::string bBytes;
+    int32_t bW, bH;
+    int expected;
+  } cases[] = {
+      {"shorter first whatever the bytes", "\xff\xff", 9, 9, "\x01\x01\x01", 1, 1, -1},
+      {"width before height and bytes", "\xff", 2, 9, "\x01", 3, 1, -1},
+      {"height before bytes", "\xff", 2, 1, "\x01", 2, 2, -1},
+      {"0x80 after 0x7F in the last byte", "ab\x80", 3, 1, "ab\x7f", 3, 1, 1},
+      {"equal forms", "abc", 3, 1, "abc", 3, 1, 0},
+      {"empty forms", "", 0, 0, "", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<LevelEntry> a(MakeEntry(c.aBytes, c.aW, c.aH));
+    std::unique_ptr<LevelEntry> b(MakeEntry(c.bBytes, c.bW, c.bH));
+    EXPECT_EQ(Sign(CompareEntries(a.get(), b.get())), c.expected) << c.what;
+    EXPECT_EQ(Sign(CompareEntries(b.get(), a.get())), -c.expected) << c.what;
+  }
+  std::unique_ptr<LevelEntry> a(MakeEntry("x"));
+  EXPECT_EQ(CompareEntries(nullptr, a.get()), -1);
+  EXPECT_EQ(CompareEntries(a.get(), nullptr), 1);
+}
+
+TEST(CompareEntries, IgnoresManLinesAndNames) {
+  std::unique_ptr<LevelEntry> a(MakeEntry("abc", 3, 1));
+  std::unique_ptr<LevelEntry> b(MakeEntry("abc", 3, 1));
+  a->normManPos = 1;
+  b->normManPos = 2;
+  b->firstLine = 40;
+  b->collectionName.Assign("x.txt");
+  EXPECT_EQ(CompareEntries(a.get(), b.get()), 0);
+}
+
+TEST_F(RegistryTest, EmptyRegistryFindsNothingAndInsertsAtZero) {
+  LevelEntry* e = MakeEntry("a");
+  int32_t low = 7, end = 7;
+  EXPECT_EQ(SearchRange(r, e, 0, 0, low, end), -1);
+  EXPECT_EQ(low, 7);  // not set for an empty registry
+  EXPECT_EQ(FindEqual(r, e, FindWhich::First), -1);
+  EXPECT_EQ(FindEqual(r, e, FindWhich::Last), -1);
+  EXPECT_EQ(InsertEntry(r, e), 0);
+}
+
+TEST_F(RegistryTest, EqualEntriesStayInFilingOrder) {
+  LevelEntry* a = MakeEntry("m", 1, 1, 1);
+  LevelEntry* b = MakeEntry("m", 1, 1, 2);
+  LevelEntry* c = MakeEntry("m", 1, 1, 3);
+  LevelEntry* low = MakeEntry("a");
+  LevelEntry* high = MakeEntry("z");
+  for (LevelEntry* e : {high, a, low, b, c}) InsertEntry(r, e);
+  ASSERT_EQ(r.Count(), 5u);
+  EXPECT_EQ(r.At(0), low);
+  EXPECT_EQ(r.At(1), a);
+  EXPECT_EQ(r.At(2), b);
+  EXPECT_EQ(r.At(3), c);
+  EXPECT_EQ(r.At(4), high);
+  EXPECT_EQ(FindEqual(r, b, FindWhich::First), 1);
+  EXPECT_EQ(FindEqual(r, b, FindWhich::Last), 3);
+  std::unique_ptr<LevelEntry> missing(MakeEntry("n"));
+  EXPECT_EQ(FindEqual(r, missing.get(), FindWhich::First), -1 - 4);
+}
+
+// Many entries with few distinct forms: the array stays sorted, equal runs
+// keep their filing order, and first/last agree with a linear scan.
+TEST_F(RegistryTest, FirstAndLastMatchALinearScan) {
+  std::mt19937 random(12345);
+  std::vector<LevelEntry*> filed;
+  for (int n = 0; n < 600; ++n) {
+    std::string bytes(1 + random() % 3, 'a');
+    bytes.back() = static_cast<char>(0x7e + random() % 4);
+    LevelEntry* e = MakeEntry(bytes, 1 + random() % 2, 1, n);
+    InsertEntry(r, e);
+    filed.push_back(e);
+  }
+  for (uint32_t i = 1; i < r.Count(); ++i) {
+    const int32_t c = CompareEntries(r.At(i - 1), r.At(i));
+    ASSERT_LE(c, 0);
+    if (c == 0) {
+      ASSERT_LT(r.At(i - 1)->number, r.At(i)->number);
+    }
+  }
+  for (LevelEntry* e : filed) {
+    int32_t first = -1, last = -1;
+    for (uint32_t i = 0; i < r.Count(); ++i) {
+      if (CompareEntries(r.At(i), e) != 0) continue;
+      if (first < 0) first = static_cast<int32_t>(i);
+      last = static_cast<int32_t>(i);
+    }
+    ASSERT_EQ(FindEqual(r, e, FindWhich::First), first);
+    ASSERT_EQ(FindEqual(r, e, FindWhich::Last), last);
+  }
+}
+
+TEST_F(RegistryTest, SearchRangeGivesTheInsertionPointAndBounds) {
+  for (const char* s : {"b", "d", "f"}) InsertEntry(r, MakeEntry(s));
+  std::unique_ptr<LevelEntry> c(MakeEntry("c"));
+  std::unique_ptr<LevelEntry> f(MakeEntry("f"));
+  int32_t low = 0, end = 0;
+  EXPECT_EQ(SearchRange(r, c.get(), 0, 0, low, end), -1 - 1);
+  EXPECT_EQ(SearchRange(r, f.get(), 0, 0, low, end), 2);
+  // A limit of 2 leaves "f" out of reach.
+  EXPECT_EQ(SearchRange(r, f.get(), 2, 0, low, end), -1 - 2);
+}
+
+TEST_F(RegistryTest, FolderPassFilesMainEntriesInOrderAndVariantsWithTheirMain) {
+  CountedString name("a.txt");
+  LevelEntry* first = MakeEntry("x", 1, 1, 1);
+  LevelEntry* second = MakeEntry("y", 1, 1, 2);
+  LevelEntry* variant = MakeEntry("y", 1, 1, 2);
+  variant->variant = true;
+  variant->normManPos = -1;
+  second->groupSlot = 1;  // joined a group before filing: keeps its slot
+  RegisterEntry(first, name, true);
+  RegisterEntry(second, name, false);
+  RegisterEntry(variant, name, false);
+  ASSERT_EQ(entryList.count, 2u);
+  EXPECT_EQ(entryList[0], first);
+  EXPECT_EQ(entryList[1], second);
+  EXPECT_EQ(first->groupSlot, 1);
+  EXPECT_EQ(second->groupSlot, 1);
+  EXPECT_EQ(mainRegistry.Count(), 2u);
+  ASSERT_EQ(variantRegistry.Count(), 1u);
+  EXPECT_EQ(variant->mainIndex, 1);
+  EXPECT_STREQ(variant->collectionName.Text(), "a.txt");
+  EXPECT_EQ(name.RefCount(), 4u);  // shared, not copied
+}
+
+TEST_F(RegistryTest, ExaminedVariantIsDroppedEvenWithAPositiveManIndex) {
+  // Under -T a variant can carry any man index: its turn decides.
+  LevelEntry* variant = MakeEntry("v");
+  variant->variant = true;
+  variant->normManPos = 5;
+  RegisterEntry(variant, CountedString("a.txt"), true);
+  EXPECT_EQ(variantRegistry.Count(), 0u);
+  EXPECT_EQ(mainRegistry.Count(), 0u);
+  // A main entry with a negative man index is still a main entry.
+  LevelEntry* main = MakeEntry("m");
+  main->normManPos = -3;
+  RegisterEntry(main, CountedString("a.txt"), true);
+  EXPECT_EQ(mainRegistry.Count(), 1u);
+  EXPECT_EQ(entryList.count, 1u);
+}
+
+TEST_F(RegistryTest, SecondPassFilesIntoTheFileRegistriesWithoutName) {
+  runSettings.secondPass = true;
+  LevelEntry* main = MakeEntry("m");
+  LevelEntry* variant = MakeEntry("m");
+  variant->variant = true;
+  RegisterEntry(main, CountedString("b.txt"), false);
+  RegisterEntry(variant, CountedString("b.txt"), false);
+  EXPECT_EQ(fileRegistry.Count(), 1u);
+  EXPECT_EQ(fileVariantRegistry.Count(), 1u);
+  EXPECT_TRUE(main->collectionName.IsNull());
+  EXPECT_EQ(mainRegistry.Count() + variantRegistry.Count() + entryList.count, 0u);
+  ClearFileRegistries();
+  EXPECT_EQ(fileRegistry.Count() + fileVariantRegistry.Count(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#include "search/pair_marks.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "analysis/cells.h"
+#include "analysis/playfield.h"
+#include "app/run_settings.h"
+
+uint32_t CountTargets(const c_SokobanLevel& level) {
+  if (!level.cells) return 0;
+  uint32_t targets = 0;
+  const int32_t count = level.width * level.height;
+  for (int32_t i = 0; i < count; ++i) {
+    const uint8_t code = level.cells[i];
+    if (HasGoal(code) && !IsWallLike(code)) targets++;
+  }
+  return targets;
+}
+
+int32_t MapManSquare(const c_SokobanLevel& level, const LevelEntry& candidate) {
+  const int32_t w = candidate.normWidth;
+  const int32_t h = candidate.normHeight;
+  const int32_t p = candidate.normManPos;
+  if (w <= 0 || h <= 0 || p < 0) return -1;
+  int32_t r = p / w;
+  int32_t c = p % w;
+  const uint32_t t = level.normTransform;
+  if (t & 1) r = h - 1 - r;
+  if (t & 2) c = w - 1 - c;
+  if (t > 3) std::swap(r, c);
+  r += level.normOffsetY;
+  c += level.normOffsetX;
+  // A head of another shape (-C -m) can map beyond the level's grid.
+  if (r < 0 || r >= level.height || c < 0 || c >= level.width) return -1;
+  return r * level.width + c;
+}
+
+namespace {
+
+void SetText(PairMark& m, const char* text) {
+  std::snprintf(m.text, sizeof m.text, "%s", text);
+}
+
+// A pair whose men cannot meet: reported only under -m.
+void MarkApart(PairMark& m) {
+  SetText(m, kMarkApart);
+  m.character = '#';
+  m.full = false;
+  m.reported = runSettings.reportManMoved;
+}
+
+// -b -t -E -i -T: the men do not matter; -T also weighs the goal count.
+void MarkLoose(PairMark& m, uint32_t targets) {
+  m.full = true;
+  SetText(m, kMarkLoose);
+  if (runSettings.checkMode != 'T') return;
+  if (targets < static_cast<uint32_t>(runSettings.targetThreshold)) {
+    m.full = false;
+    m.reported = runSettings.reportManMoved;
+  } else {
+    std::snprintf(m.text, sizeof m.text, kMarkTargets, targets);
+  }
+}
+
+}  // namespace
+
+PairMark ClassifyPair(const c_SokobanLevel& level, const LevelEntry& e, const LevelEntry& candidate,
+                      uint32_t targets) {
+  PairMark m;
+  const bool bothMain = !e.variant && !candidate.variant;
+  if (runSettings.stripMode != 0 || runSettings.checkMode != 0) {
+    MarkLoose(m, targets);
+  } else if (bothMain && e.normManPos >= 0 && e.normManPos == candidate.normManPos) {
+    SetText(m, kMarkSame);
+    m.full = true;
+  } else if (bothMain) {
+    const int32_t square = MapManSquare(level, candidate);
+    if (square >= 0 && WalkDistance(level, level.manPos, square) >= 0) {
+      SetText(m, kMarkWalk);
+      m.character = '~';
+      m.full = true;
+    } else {
+      MarkApart(m);
+    }
+  } else {
+    MarkApart(m);
+  }
+  return m;
+}

@@ -1,0 +1,32 @@
+// How two equal levels relate: the mark of a (candidate, new level) pair.
+#pragma once
+
+#include <cstdint>
+
+#include "collection/level.h"
+#include "search/level_entry.h"
+
+constexpr const char* kMarkSame = "==";       // men on one square
+constexpr const char* kMarkWalk = "~=";       // one man can walk to the other
+constexpr const char* kMarkApart = "##";      // men in different regions, or a variant
+constexpr const char* kMarkLoose = "~~";      // -b -t -E -i, or -T below its threshold
+constexpr const char* kMarkTargets = "~%u~";  // -T at or above its threshold
+
+struct PairMark {
+  char text[16] = {};
+  char character = '=';  // '=', '~' or '#'
+  bool full = false;     // ends the walk over candidates unless -*
+  bool reported = true;  // false: the pair is passed over
+};
+
+// Goal cells of the level (with or without a box), as -T counts them.
+uint32_t CountTargets(const c_SokobanLevel& level);
+
+// The candidate's man square in the level's own grid, undoing the level's
+// orientation and trim; -1 when it falls outside the grid.
+int32_t MapManSquare(const c_SokobanLevel& level, const LevelEntry& candidate);
+
+// Marks the pair (candidate, e), e being the entry of `level`; targets is
+// CountTargets(level) under -T.
+PairMark ClassifyPair(const c_SokobanLevel& level, const LevelEntry& e, const LevelEntry& candidate,
+                      uint32_t targets);

@@ -1,0 +1,179 @@
+#include "search/pair_marks.h"
+
+#include "search/search_test_util.h"
+
+namespace {
+
+using Drawing = std::vector<std::string>;
+
+// An asymmetric room: every orientation of it has its own normal form view.
+const Drawing kRoom = {
+    "########",  //
+    "#  .   #",  //
+    "# $ #  #",  //
+    "#   ## #",  //
+    "##     #",  //
+    "########",  //
+};
+
+// Orientation t of a drawing: bit 2 transposes, bit 0 reverses the rows,
+// bit 1 the columns.
+Drawing Orient(const Drawing& d, int t) {
+  Drawing out = d;
+  if (t & 4) {
+    out.assign(d[0].size(), std::string(d.size(), ' '));
+    for (size_t r = 0; r < d.size(); ++r) {
+      for (size_t c = 0; c < d[0].size(); ++c) out[c][r] = d[r][c];
+    }
+  }
+  if (t & 1) std::reverse(out.begin(), out.end());
+  if (t & 2) {
+    for (std::string& row : out) std::reverse(row.begin(), row.end());
+  }
+  return out;
+}
+
+Drawing WithMan(Drawing d, size_t row, size_t column) {
+  d[row][column] = '@';
+  return d;
+}
+
+std::unique_ptr<c_SokobanLevel> Draw(const Drawing& d) {
+  std::vector<CountedString> rows;
+  for (const std::string& row : d) rows.emplace_back(row.c_str());
+  return std::unique_ptr<c_SokobanLevel>(BuildLevel(rows, 1));
+}
+
+class PairMarksTest : public SearchTest {
+ protected:
+  // Level and entry of a drawing, as the run driver builds them.
+  struct Built {
+    std::unique_ptr<c_SokobanLevel> level;
+    std::unique_ptr<LevelEntry> entry;
+  };
+  Built Build(const Drawing& d) {
+    Built b{Draw(d), nullptr};
+    b.entry.reset(BuildEntry(*b.level));
+    return b;
+  }
+};
+
+// The candidate's man, drawn in any orientation, maps back onto the very
+// square of the level's own drawing.
+TEST_F(PairMarksTest, ManSquareMapsBackThroughEveryOrientation) {
+  Built level = Build(WithMan(kRoom, 1, 1));
+  const int32_t expected = (4 + 1) * level.level->width + (6 + 1);  // drawing (4, 6)
+  for (int t = 0; t < 8; ++t) {
+    for (int levelTurn : {0, 5}) {
+      Built turned = Build(Orient(WithMan(kRoom, 1, 1), levelTurn));
+      Built candidate = Build(Orient(WithMan(kRoom, 4, 6), t));
+      ASSERT_EQ(CompareEntries(turned.entry.get(), candidate.entry.get()), 0) << t;
+      const int32_t square = MapManSquare(*turned.level, *candidate.entry);
+      if (levelTurn == 0) {
+        EXPECT_EQ(square, expected) << "orientation " << t;
+      }
+      const PairMark m = ClassifyPair(*turned.level, *turned.entry, *candidate.entry, 0);
+      EXPECT_STREQ(m.text, "~=") << t;
+      EXPECT_EQ(m.character, '~');
+      EXPECT_TRUE(m.full && m.reported);
+    }
+  }
+}
+
+// A candidate of another shape (a -C -m group head) can map beyond the
+// level's rows or columns, also where the index would wrap into the grid.
+TEST_F(PairMarksTest, ManSquareOutsideTheGridIsApart) {
+  Built level = Build(WithMan(kRoom, 1, 1));
+  struct Case {
+    int32_t width, height, manPos;
+  } cases[] = {{40, 3, 1 * 40 + 20}, {40, 30, 15 * 40 + 20}, {40, 30, -5}};
+  for (const Case& c : cases) {
+    std::unique_ptr<LevelEntry> big(MakeEntry("x", c.width, c.height));
+    big->normManPos = c.manPos;
+    EXPECT_EQ(MapManSquare(*level.level, *big), -1) << c.manPos;
+    const PairMark m = ClassifyPair(*level.level, *level.entry, *big, 0);
+    EXPECT_STREQ(m.text, "##");
+    EXPECT_FALSE(m.reported);
+  }
+}
+
+TEST_F(PairMarksTest, MenOnOneSquareOrBehindBoxes) {
+  const Drawing split = {
+      "#######",  //
+      "#  $  #",  //
+      "#  $ .#",  //
+      "#  $..#",  //
+      "#######",  //
+  };
+  Built left = Build(WithMan(split, 2, 1));
+  Built right = Build(WithMan(split, 1, 5));
+  Built same = Build(Orient(WithMan(split, 2, 1), 3));
+  PairMark m = ClassifyPair(*left.level, *left.entry, *same.entry, 0);
+  EXPECT_STREQ(m.text, "==");
+  EXPECT_TRUE(m.full);
+  m = ClassifyPair(*left.level, *left.entry, *right.entry, 0);
+  EXPECT_STREQ(m.text, "##");
+  EXPECT_EQ(m.character, '#');
+  EXPECT_FALSE(m.full || m.reported);
+  runSettings.reportManMoved = true;
+  m = ClassifyPair(*left.level, *left.entry, *right.entry, 0);
+  EXPECT_TRUE(m.reported && !m.full);
+}
+
+// Marks that do not depend on the men, and variants on either side.
+TEST_F(PairMarksTest, MarksTable) {
+  struct Case {
+    const char* what;
+    int32_t stripMode;
+    char checkMode;
+    int32_t threshold;
+    bool reportManMoved;
+    bool eVariant, cVariant;
+    uint32_t targets;
+    const char* text;
+    char character;
+    bool full, reported;
+  } cases[] = {
+      {"-b", 1, 0, 0, false, false, false, 0, "~~", '=', true, true},
+      {"-t with a variant", 2, 0, 0, false, true, false, 0, "~~", '=', true, true},
+      {"-E", 0, 'E', 0, false, false, false, 0, "~~", '=', true, true},
+      {"-i", 0, 'i', 0, false, false, true, 0, "~~", '=', true, true},
+      {"-T5 with 6 goals", 0, 'T', 5, false, false, false, 6, "~6~", '=', true, true},
+      {"-T5 with 5 goals", 1, 'T', 5, false, false, false, 5, "~5~", '=', true, true},
+      {"-T5 with 4 goals", 0, 'T', 5, false, false, false, 4, "~~", '=', false, false},
+      {"-T5 -m with 4 goals", 0, 'T', 5, true, false, false, 4, "~~", '=', false, true},
+      {"-T-1 is above every count", 0, 'T', -1, false, false, false, 900, "~~", '=', false, false},
+      {"variant new level", 0, 0, 0, false, true, false, 0, "##", '#', false, false},
+      {"variant candidate -m", 0, 0, 0, true, false, true, 0, "##", '#', false, true},
+  };
+  Built level = Build(WithMan(kRoom, 1, 1));
+  for (const Case& c : cases) {
+    runSettings.stripMode = c.stripMode;
+    runSettings.checkMode = c.checkMode;
+    runSettings.targetThreshold = c.threshold;
+    runSettings.reportManMoved = c.reportManMoved;
+    // Equal man indices: only the variant turn keeps them from "==".
+    std::unique_ptr<LevelEntry> e(MakeEntry("x"));
+    std::unique_ptr<LevelEntry> candidate(MakeEntry("x"));
+    e->normManPos = candidate->normManPos = 3;
+    e->variant = c.eVariant;
+    candidate->variant = c.cVariant;
+    const PairMark m = ClassifyPair(*level.level, *e, *candidate, c.targets);
+    EXPECT_STREQ(m.text, c.text) << c.what;
+    EXPECT_EQ(m.character, c.character) << c.what;
+    EXPECT_EQ(m.full, c.full) << c.what;
+    EXPECT_EQ(m.reported, c.reported) << c.what;
+  }
+}
+
+TEST_F(PairMarksTest, TargetsCountGoalCellsWithOrWithoutBoxes) {
+  Built level = Build(Drawing{
+      "######",  //
+      "#@*..#",  //
+      "# $$ #",  //
+      "######",  //
+  });
+  EXPECT_EQ(CountTargets(*level.level), 3u);
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// Helpers shared by the search tests: hand-made entries, drawn levels and
+// a clean slate of settings, counters and registries.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/run_settings.h"
+#include "collection/build_level.h"
+#include "search/level_entry.h"
+#include "search/level_registry.h"
+#include "search/run_counters.h"
+
+// An entry whose normal form is `bytes`, width x height.
+inline LevelEntry* MakeEntry(const std::string& bytes, int32_t width = 1, int32_t height = 1,
+                             int32_t number = 0) {
+  LevelEntry* e = new LevelEntry;
+  e->normWidth = width;
+  e->normHeight = height;
+  e->normSize = static_cast<int32_t>(bytes.size());
+  e->normCells.reset(new uint8_t[bytes.size() + 1]);
+  std::memcpy(e->normCells.get(), bytes.data(), bytes.size());
+  e->number = number;
+  return e;
+}
+
+// Draws a level from rows of equal width (checked: a missing comma joins
+// two rows silently); lines start at firstLine.
+inline std::unique_ptr<c_SokobanLevel> DrawLevel(std::initializer_list<const char*> rows,
+                                                 int32_t firstLine = 1) {
+  std::vector<CountedString> texts;
+  size_t width = std::strlen(*rows.begin());
+  for (const char* row : rows) {
+    EXPECT_EQ(std::strlen(row), width) << "row \"" << row << "\"";
+    texts.emplace_back(row);
+  }
+  std::unique_ptr<c_SokobanLevel> level(BuildLevel(texts, 1));
+  if (level) {
+    level->firstLine = firstLine;
+    level->lastLine = firstLine + static_cast<int32_t>(rows.size()) - 1;
+  }
+  return level;
+}
+
+// Default settings, zero counters and empty registries around each test.
+class SearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Clean(); }
+  void TearDown() override { Clean(); }
+  static void Clean() {
+    runSettings.Reset();
+    runCounters = RunCounters{};
+    DestroyAllRegistries();
+  }
+};
