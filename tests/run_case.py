@@ -10,7 +10,8 @@ A case folder holds:
   stderr    expected standard error (missing: empty)
   status    expected exit status (missing: 0)
   expect/   files expected in the working folder afterwards, byte for byte
-Every file of in/ that expect/ does not name must be unchanged afterwards.
+Every file of in/ (or made by setup) that expect/ does not name must be unchanged
+afterwards.
 
   run_case.py BINARY CASE_DIR [--update]
 --update writes the actual stdout/stderr/status (and expect/ files that
@@ -62,9 +63,9 @@ def main():
     try:
         if os.path.isdir(os.path.join(case, "in")):
             shutil.copytree(os.path.join(case, "in"), work, dirs_exist_ok=True, symlinks=True)
-        before = snapshot(work)
         if os.path.exists(os.path.join(case, "setup")):
             subprocess.run(["bash", os.path.join(case, "setup")], cwd=work, check=True)
+        before = snapshot(work)
         env = dict(os.environ)
         env.setdefault("ASAN_OPTIONS", "detect_leaks=1")
         try:

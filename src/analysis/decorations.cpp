@@ -14,7 +14,7 @@ namespace {
 std::vector<uint8_t> blockingMap;
 std::vector<uint8_t> wallCounts;
 
-constexpr uint8_t kWallCount = 5;  // counter value of a wall-like cell
+constexpr uint8_t kWallCount = 5;  // counter of a wall-like cell (5 or more)
 constexpr uint8_t kDeadEnd = 3;    // three wall-like interior neighbours
 
 // Adds 1 to the counters of the four neighbours of i.
@@ -23,6 +23,16 @@ void BumpNeighbours(uint8_t* count, int32_t i, int32_t width) {
   ++count[i + 1];
   ++count[i - width];
   ++count[i + width];
+}
+
+// Wall-like interior neighbours of the cell in row r, column c (the border
+// does not count).
+uint8_t InteriorWallsAround(const uint8_t* cells, int32_t r, int32_t c, int32_t width,
+                            int32_t height) {
+  const int32_t i = r * width + c;
+  return static_cast<uint8_t>(
+      (c > 1 && IsWallLike(cells[i - 1])) + (c < width - 2 && IsWallLike(cells[i + 1])) +
+      (r > 1 && IsWallLike(cells[i - width])) + (r < height - 2 && IsWallLike(cells[i + width])));
 }
 
 // Moves the man out of a dead end at `man` (pushing a box when the cell
@@ -44,21 +54,24 @@ bool LeaveDeadEnd(uint8_t* cells, int32_t width, int32_t& man) {
 }
 
 // One row-major pass over the interior; true when a fill made a new dead
-// end behind the scan position.
+// end behind the scan position. Only interior non-wall cells can have a
+// counter of 3 (walls have 5 or more, border cells at most 1), so the pass
+// jumps from one 3 to the next.
 bool DeadEndPass(uint8_t* cells, int32_t width, int32_t height, int32_t& man, uint8_t* count,
                  int32_t& filled) {
   bool repeat = false;
-  for (int32_t r = 1; r <= height - 2; ++r) {
-    for (int32_t c = 1; c <= width - 2; ++c) {
-      const int32_t i = r * width + c;
-      if (count[i] != kDeadEnd || HasGoal(cells[i])) continue;
-      if (man >= 0 && man == i && !LeaveDeadEnd(cells, width, man)) continue;
-      cells[i] = CellExtraWall;
-      count[i] = kWallCount;
-      BumpNeighbours(count, i, width);
-      ++filled;
-      if (count[i - 1] == kDeadEnd || count[i - width] == kDeadEnd) repeat = true;
-    }
+  const int32_t end = (height - 1) * width;  // start of the bottom border row
+  for (int32_t i = width; i < end; ++i) {
+    const void* hit = std::memchr(count + i, kDeadEnd, end - i);
+    if (!hit) break;
+    i = static_cast<int32_t>(static_cast<const uint8_t*>(hit) - count);
+    if (HasGoal(cells[i])) continue;
+    if (man >= 0 && man == i && !LeaveDeadEnd(cells, width, man)) continue;
+    cells[i] = CellExtraWall;
+    count[i] = kWallCount;
+    BumpNeighbours(count, i, width);
+    ++filled;
+    if (count[i - 1] == kDeadEnd || count[i - width] == kDeadEnd) repeat = true;
   }
   return repeat;
 }
@@ -141,15 +154,13 @@ void PrintCleaned(const uint8_t* cells, int32_t width, int32_t height, int32_t m
 }  // namespace
 
 int32_t FillDeadEnds(uint8_t* cells, int32_t width, int32_t height, int32_t& man) {
-  const int32_t cellCount = width * height;
-  wallCounts.assign(cellCount, 0);
+  wallCounts.assign(static_cast<size_t>(width) * height, 0);
   uint8_t* count = wallCounts.data();
   for (int32_t r = 1; r <= height - 2; ++r) {
     for (int32_t c = 1; c <= width - 2; ++c) {
       const int32_t i = r * width + c;
-      if (!IsWallLike(cells[i])) continue;
-      count[i] = kWallCount;
-      BumpNeighbours(count, i, width);
+      count[i] =
+          IsWallLike(cells[i]) ? kWallCount : InteriorWallsAround(cells, r, c, width, height);
     }
   }
   int32_t filled = 0;

@@ -4,15 +4,25 @@
 
 namespace {
 
-// Packer state of the encoding in progress.
+// Packer state of the encoding in progress: the next byte to write and
+// the bits of the partial byte (pendingBits of them, at the low end).
 uint8_t* packCursor = nullptr;
-int32_t packPhase = 0;
+uint32_t packBits = 0;
+int32_t pendingBits = 0;
 
 // Floor 0, box 1, wall 4 (wall-like first); +2 for the goal bit.
-int32_t CellClass(uint8_t code) {
-  int32_t cellClass = IsWallLike(code) ? 4 : (HasBox(code) ? 1 : 0);
-  return HasGoal(code) ? cellClass + 2 : cellClass;
+constexpr int8_t ClassOf(uint8_t code) {
+  const int8_t cellClass = (code & WallMask) ? 4 : ((code & CellBox) ? 1 : 0);
+  return (code & CellGoal) ? cellClass + 2 : cellClass;
 }
+
+struct ClassTable {
+  int8_t of[256];
+  constexpr ClassTable() : of() {
+    for (int code = 0; code < 256; ++code) of[code] = ClassOf(static_cast<uint8_t>(code));
+  }
+};
+constexpr ClassTable kClass;
 
 }  // namespace
 
@@ -22,11 +32,12 @@ int64_t EncodedCapacity(int32_t cellCount) {
 
 int32_t EncodeCellsInto(int32_t cellCount, const uint8_t* cells, uint8_t* out) {
   packCursor = out;
-  packPhase = 0;
+  packBits = 0;
+  pendingBits = 0;
   int32_t previous = -1;
   int32_t run = 0;
   for (int32_t i = 0; i < cellCount; ++i) {
-    const int32_t cellClass = CellClass(cells[i]);
+    const int32_t cellClass = kClass.of[cells[i]];
     if (cellClass == previous) {
       ++run;
     } else {
@@ -81,36 +92,18 @@ void EmitRun(int32_t n, int32_t cellClass) {
 }
 
 void EmitSymbol(uint8_t value) {
-  uint8_t& byte = *packCursor;
-  switch (packPhase) {
-    case 0:
-      byte = value;
-      break;
-    case 2:
-      byte = static_cast<uint8_t>(byte << 2 | value >> 1);
-      *++packCursor = value & 1;
-      break;
-    case 5:
-      byte = static_cast<uint8_t>(byte << 1 | value >> 2);
-      *++packCursor = value & 3;
-      break;
-    case 7:
-      byte = static_cast<uint8_t>(byte << 3 | value);
-      ++packCursor;
-      break;
-    default:  // phases 1, 3, 4, 6
-      byte = static_cast<uint8_t>(byte << 3 | value);
-      break;
+  packBits = (packBits << 3) | (value & 7u);
+  pendingBits += 3;
+  if (pendingBits >= 8) {
+    pendingBits -= 8;
+    *packCursor++ = static_cast<uint8_t>(packBits >> pendingBits);
   }
-  packPhase = (packPhase + 1) % 8;
 }
 
 void FlushSymbols() {
-  // Free low bits of the partial byte, by phase 1 to 7.
-  static const int kShift[8] = {0, 5, 2, 7, 4, 1, 6, 3};
-  if (packPhase == 0) return;
-  *packCursor = static_cast<uint8_t>(*packCursor << kShift[packPhase]);
-  ++packCursor;
+  if (pendingBits > 0) *packCursor++ = static_cast<uint8_t>(packBits << (8 - pendingBits));
+  pendingBits = 0;
+  packBits = 0;
 }
 
 int32_t CompareEncoded(const uint8_t* first, int32_t firstLength, const uint8_t* second,

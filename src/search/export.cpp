@@ -52,9 +52,8 @@ bool PassesExportFilter(const c_SokobanLevel& level) {
   return !level.invalid || s.includeInvalid;
 }
 
-void ExportUnique(const c_SokobanLevel& level, const LevelEntry& e, int32_t index,
+void ExportUnique(const c_SokobanLevel& /*level*/, const LevelEntry& e, int32_t index,
                   const c_SokobanCollection& collection, const char* path) {
-  (void)level;
   DumpLines* writer = runSettings.exportWriter.get();
   if (writer == nullptr) return;
   if (writer->sourceLines < 0) writer->OpenSource(path);

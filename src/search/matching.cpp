@@ -47,6 +47,7 @@ void PrintPair(Turn& t, const LevelEntry& candidate, const PairMark& m) {
   }
 }
 
+// Marks the pair (candidate, E); reports, groups or passes it over.
 Outcome Examine(Turn& t, LevelEntry& candidate, bool fromVariants) {
   if (&candidate == t.state.previousMain) return Outcome::NextCandidate;
   t.notExamined = false;
