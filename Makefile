@@ -28,6 +28,13 @@ install: build
 bench:
 	bash bench/run
 
+# libFuzzer targets under ASan/UBSan (clang); not part of `make test`.
+# Run one with e.g.: build-fuzz/fuzz_reader -max_total_time=600 fuzz/corpus/reader
+fuzz:
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DSOKOTWIN_FUZZ=ON >/dev/null
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_reader fuzz_normal_form fuzz_options
+
 format:
 	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'bench/*.cpp')
 

@@ -1,0 +1,133 @@
+// Fuzz target: the normal form on small arbitrary grids with a man.
+// Checks that a grid and its seven other orientations give the same
+// (normWidth, normHeight, encoding), and so do copies placed in frames of
+// wall of different thickness (and, for a closed level, the bare grid).
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "analysis/cells.h"
+#include "analysis/normal_form.h"
+#include "app/run_settings.h"
+#include "collection/level.h"
+
+namespace {
+
+const uint8_t kCodes[] = {CellFloor, CellFloor, CellWall, CellWall, CellBox, CellGoal,
+                          CellBoxOnGoal, CellFloor};
+const char kModes[] = {0, 0, 'i', 'E', 'T'};
+
+// A drawing of h x w interior codes and the man's interior row and column.
+struct Drawing {
+  int32_t h = 0, w = 0;
+  std::vector<uint8_t> codes;
+  int32_t manRow = 0, manCol = 0;
+};
+
+// Frames the drawing with `frame` extra wall rings plus the 0xFF border.
+std::unique_ptr<c_SokobanLevel> MakeLevel(const Drawing& d, int32_t frame) {
+  auto level = std::make_unique<c_SokobanLevel>();
+  level->width = d.w + 2 + 2 * frame;
+  level->height = d.h + 2 + 2 * frame;
+  const int32_t n = level->width * level->height;
+  level->cells = std::make_unique<uint8_t[]>(n);
+  memset(level->cells.get(), CellOutside, n);
+  for (int32_t r = 1; r < level->height - 1; ++r)
+    for (int32_t c = 1; c < level->width - 1; ++c) level->cells[r * level->width + c] = CellWall;
+  for (int32_t r = 0; r < d.h; ++r)
+    for (int32_t c = 0; c < d.w; ++c)
+      level->cells[(r + 1 + frame) * level->width + c + 1 + frame] = d.codes[r * d.w + c];
+  level->manPos = (d.manRow + 1 + frame) * level->width + d.manCol + 1 + frame;
+  return level;
+}
+
+// Orientation t: bit 2 transposes, then bit 0 flips rows, bit 1 columns.
+Drawing Orient(const Drawing& d, int t) {
+  Drawing o;
+  o.h = (t & 4) ? d.w : d.h;
+  o.w = (t & 4) ? d.h : d.w;
+  o.codes.resize(d.codes.size());
+  for (int32_t r = 0; r < d.h; ++r) {
+    for (int32_t c = 0; c < d.w; ++c) {
+      int32_t rr = r, cc = c;
+      if (t & 4) std::swap(rr, cc);
+      if (t & 1) rr = o.h - 1 - rr;
+      if (t & 2) cc = o.w - 1 - cc;
+      o.codes[rr * o.w + cc] = d.codes[r * d.w + c];
+      if (r == d.manRow && c == d.manCol) o.manRow = rr, o.manCol = cc;
+    }
+  }
+  return o;
+}
+
+struct Form {
+  int32_t w, h, size;
+  std::vector<uint8_t> bytes;
+  bool operator==(const Form& o) const {
+    return w == o.w && h == o.h && size == o.size && bytes == o.bytes;
+  }
+};
+
+Form NormalForm(const Drawing& d, int32_t frame, bool* notClosed = nullptr,
+               bool* manMoved = nullptr) {
+  auto level = MakeLevel(d, frame);
+  const bool moved = BuildNormalForm(*level);
+  if (notClosed) *notClosed = level->notClosed;
+  if (manMoved) *manMoved = moved;
+  Form f{level->normWidth, level->normHeight, level->normSize, {}};
+  f.bytes.assign(level->normCells.get(), level->normCells.get() + level->normSize);
+  return f;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  runSettings.Reset();
+  if (!freopen("/dev/null", "w", stdout)) abort();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 4) return 0;
+  Drawing d;
+  d.h = 1 + data[0] % 10;
+  d.w = 1 + data[1] % 10;
+  runSettings.checkMode = kModes[data[2] % sizeof(kModes)];
+  const size_t cells = static_cast<size_t>(d.h * d.w);
+  d.codes.resize(cells);
+  for (size_t i = 0; i < cells; ++i) d.codes[i] = kCodes[(4 + i < size ? data[4 + i] : 0) % 8];
+  const int32_t man = data[3] % cells;
+  d.manRow = man / d.w;
+  d.manCol = man % d.w;
+  d.codes[man] &= CellGoal;  // the man stands on floor or a goal
+  bool notClosed = false, manMoved = false;
+  const Form base = NormalForm(d, 0, &notClosed, &manMoved);
+  // Known scan-order effects: internal walls (-i) are removed in scan order,
+  // and when the cleaning walks the man out of dead ends (pushing boxes),
+  // whether a box is still pushable depends on which dead box became a wall
+  // first. Orientations are compared where neither applies.
+  const char mode = runSettings.checkMode;
+  if (mode == 'E' || mode == 'T' || (mode == 0 && !manMoved)) {
+    for (int t = 1; t < 8; ++t) {
+      bool moved = false;
+      const Form other = NormalForm(Orient(d, t), 0, nullptr, &moved);
+      if (moved) break;
+      if (!(other == base)) {
+        fprintf(stderr, "orientation %d gives another normal form\n", t);
+        abort();
+      }
+    }
+  }
+  // Dead ends count only interior walls, so an open level drawn up to the
+  // border differs from the same level inside a wall; framed copies agree.
+  const Form framed = NormalForm(d, 1);
+  const bool comparable = mode == 0 && !notClosed && !manMoved;
+  if (!(NormalForm(d, 3) == framed) || (comparable && !(framed == base))) {
+    fprintf(stderr, "a thicker frame gives another normal form\n");
+    abort();
+  }
+  return 0;
+}

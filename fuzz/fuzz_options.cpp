@@ -1,0 +1,103 @@
+// Fuzz target: the whole program on arbitrary argument vectors, run in a
+// scratch folder with a small collection. Checks that the exit status is 0
+// or 1 and that a status of 1 leaves every file as it was.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/entry.h"
+
+namespace {
+
+const char kLevels[] =
+    "Title: one\n#####\n#@$.#\n#####\n\n"
+    "######\n#@ $.#\n######\n\n"
+    "#####\n#.$@#\n#####\n";
+
+using Snapshot = std::map<std::string, std::string>;
+
+void Walk(const std::string& dir, Snapshot& out) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  while (dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string path = dir + "/" + name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      Walk(path, out);
+    } else if (S_ISREG(st.st_mode)) {
+      std::string data;
+      if (FILE* f = fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+        fclose(f);
+      }
+      out[path] = data;
+    }
+  }
+  closedir(d);
+}
+
+void WriteFile(const char* path, const char* text) {
+  FILE* f = fopen(path, "wb");
+  if (!f) abort();
+  fputs(text, f);
+  fclose(f);
+}
+
+Snapshot initial;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char tmpl[] = "/tmp/sokotwin-fuzz-options-XXXXXX";
+  if (!mkdtemp(tmpl) || chdir(tmpl) != 0) abort();
+  mkdir("Collections", 0777);
+  WriteFile("Collections/a.txt", kLevels);
+  WriteFile("new.txt", kLevels);
+  WriteFile("empty.txt", "");
+  Walk(".", initial);
+  if (!freopen("/dev/null", "w", stdout)) abort();
+  if (!freopen("/dev/null", "w", stderr)) abort();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::vector<std::string> args{"sokotwin"};
+  std::string current;
+  for (size_t i = 0; i <= size && args.size() < 12; ++i) {
+    if (i == size || data[i] == 0 || data[i] == '\n') {
+      // Stay inside the scratch folder: no separators, no parent folder.
+      if (current.find_first_of("/\\") == std::string::npos &&
+          current.find("..") == std::string::npos)
+        args.push_back(current);
+      current.clear();
+    } else {
+      current.push_back(static_cast<char>(data[i]));
+    }
+  }
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const int status = RunMain(static_cast<int>(args.size()), argv.data());
+  if (status != 0 && status != 1) abort();
+  Snapshot after;
+  Walk(".", after);
+  if (status == 1 && after != initial) abort();
+  // Put the scratch folder back: remove exports, restore the inputs.
+  for (const auto& [path, text] : after)
+    if (!initial.count(path)) unlink(path.c_str());
+  for (const auto& [path, text] : initial)
+    if (!after.count(path) || after.at(path) != text) WriteFile(path.c_str(), text.c_str());
+  return 0;
+}

@@ -1,0 +1,70 @@
+// Fuzz target: the collection reader and the level builder on arbitrary bytes.
+// Checks that every level has firstLine <= lastLine, a grid of at least 3 x 3
+// framed by a ring of 0xFF with no 0xFF inside, and a man index that is -1
+// or inside the drawing.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "collection/collection_reader.h"
+#include "collection/level.h"
+
+namespace {
+
+std::string TempPath() {
+  static std::string path = "/tmp/sokotwin-fuzz-reader-" + std::to_string(getpid()) + ".txt";
+  return path;
+}
+
+void Check(bool ok, const char* what) {
+  if (!ok) {
+    fprintf(stderr, "property violated: %s\n", what);
+    abort();
+  }
+}
+
+void CheckLevel(const c_SokobanLevel& level) {
+  Check(level.firstLine >= 1 && level.firstLine <= level.lastLine, "firstLine <= lastLine");
+  Check(level.width >= 3 && level.height >= 3, "grid of at least 3 x 3");
+  const int32_t w = level.width, h = level.height;
+  for (int32_t r = 0; r < h; ++r) {
+    for (int32_t c = 0; c < w; ++c) {
+      const bool ring = r == 0 || c == 0 || r == h - 1 || c == w - 1;
+      const uint8_t code = level.cells[r * w + c];
+      Check(ring == (code == 0xFF), "border ring of 0xFF and none inside");
+    }
+  }
+  if (level.manPos != -1) {
+    const int32_t r = level.manPos / w, c = level.manPos % w;
+    Check(r > 0 && r < h - 1 && c > 0 && c < w - 1, "man inside the drawing");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (!freopen("/dev/null", "w", stdout)) abort();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FILE* f = fopen(TempPath().c_str(), "wb");
+  if (!f) return 0;
+  fwrite(data, 1, size, f);
+  fclose(f);
+  c_SokobanCollection collection;
+  ReadCollection(collection, TempPath().c_str());
+  int32_t lastEnd = 0;
+  for (uint32_t i = 0; i < collection.LevelCount(); ++i) {
+    const c_SokobanLevel* level = collection.LevelAt(i);
+    Check(level != nullptr, "every item is a level");
+    CheckLevel(*level);
+    Check(level->firstLine > lastEnd, "levels in file order, not overlapping");
+    Check(level->number == static_cast<int32_t>(i) + 1, "levels numbered from 1");
+    lastEnd = level->lastLine;
+  }
+  return 0;
+}
