@@ -3,7 +3,7 @@ BUILD    ?= build
 SANBUILD ?= build-san
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build demo test sanitize install bench fuzz format clean
+.PHONY: all build demo test sanitize install bench fuzz fuzz-smoke format clean
 
 all: build
 
@@ -29,11 +29,19 @@ bench:
 	bash bench/run
 
 # libFuzzer targets under ASan/UBSan (clang); not part of `make test`.
-# Run one with e.g.: build-fuzz/fuzz_reader -max_total_time=600 fuzz/corpus/reader
+# Run one with e.g.: build-fuzz/fuzz_reader -max_total_time=600 NEW_DIR fuzz/corpus/reader
+# (fuzz_options: add -close_fd_mask=2 to silence the program's messages).
 fuzz:
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DSOKOTWIN_FUZZ=ON >/dev/null
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_reader fuzz_normal_form fuzz_options
+
+# A few seconds per target over the kept inputs (the regressions among them).
+fuzz-smoke: fuzz
+	for t in reader normal_form options; do \
+	  d=$$(mktemp -d) && build-fuzz/fuzz_$$t -max_total_time=5 -close_fd_mask=3 $$d $(CURDIR)/fuzz/corpus/$$t \
+	    || exit 1; rm -rf $$d; \
+	done
 
 format:
 	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'bench/*.cpp')

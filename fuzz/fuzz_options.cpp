@@ -1,6 +1,7 @@
 // Fuzz target: the whole program on arbitrary argument vectors, run in a
 // scratch folder with a small collection. Checks that the exit status is 0
-// or 1 and that a status of 1 leaves every file as it was.
+// or 1 and that a status of 1 leaves every file as it was. The program's
+// messages on standard error are best silenced with -close_fd_mask=2.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,7 +69,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   WriteFile("empty.txt", "");
   Walk(".", initial);
   if (!freopen("/dev/null", "w", stdout)) abort();
-  if (!freopen("/dev/null", "w", stderr)) abort();
   return 0;
 }
 
