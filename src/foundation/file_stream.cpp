@@ -129,7 +129,9 @@ int64_t KFileStream::Seek(int64_t offset, uint32_t origin) {
     position_ = target;
     return target;
   }
+  // A move out of the window reads the file anew, not the platform read-ahead.
   windowFill_ = 0;
+  platform::DropReadAhead(file_);
   MoveFilePointer(target);
   return position_;
 }
