@@ -158,20 +158,130 @@ void ExpandTabs(CountedString& line) {
   }
 }
 
-}  // namespace
+// Byte classes of the line scan over the stream's window.
+constexpr uint8_t kScanPlain = 0;
+constexpr uint8_t kScanControl = 1;
+constexpr uint8_t kScanLineEnd = 2;
 
-uint8_t ReadLine(KStream& stream, CountedString& line, uint32_t& mask) {
-  mask = 0;
+struct ScanClasses {
+  uint8_t of[256];
+
+  ScanClasses() : of() {
+    for (uint32_t c = 0; c < 32; ++c) of[c] = IsControl(static_cast<uint8_t>(c)) ? kScanControl : 0;
+    of[static_cast<uint8_t>('\n')] = kScanLineEnd;
+    of[static_cast<uint8_t>('\r')] = kScanLineEnd;
+  }
+};
+
+const ScanClasses& Classes() {
+  static const ScanClasses classes;
+  return classes;
+}
+
+// Empties line, keeping its block when no other handle shares it.
+void ClearKeepingRoom(CountedString& line) {
+  if (line.RefCount() == 1 && line.Resize(1)) {
+    line.MutableText()[0] = '\0';
+    return;
+  }
   line.Release();
+}
+
+// Shortens line to its first n characters.
+void Truncate(CountedString& line, uint32_t n) {
+  if (line.Size() > n && line.Resize(n + 1)) line.MutableText()[n] = '\0';
+}
+
+// The counts of one line scanned in the window.
+struct ViewScan {
+  uint32_t controls = 0;
+  int64_t cut = -1;  // a binary line keeps its first `cut` bytes
+};
+
+// Appends the n bytes at p (the line's bytes from offset `scanned` on). A
+// binary line keeps only the whole 256-byte loads before its twelfth control
+// character, as the loads through Read do.
+void AppendScanned(CountedString& line, const uint8_t* p, uint32_t n, int64_t scanned,
+                   const ViewScan& scan, bool& appendFailed) {
+  const char* text = reinterpret_cast<const char*>(p);
+  if (scan.cut >= 0) {
+    if (scan.cut > scanned) n = static_cast<uint32_t>(scan.cut - scanned);
+    if (scan.cut <= scanned) {
+      Truncate(line, static_cast<uint32_t>(scan.cut));
+      return;
+    }
+  }
+  if (n > 0 && !appendFailed && !line.AppendBytes(static_cast<int32_t>(n), text)) {
+    appendFailed = true;
+  }
+}
+
+// Length of the line end at p[0] (CR, LF or CR LF), looking at the next
+// byte through the window when p[0] is its last byte. Consumes nothing.
+uint32_t LineEndAt(KStream& stream, const uint8_t* p, uint32_t available) {
+  if (p[0] != '\r') return 1;
+  if (available >= 2) return p[1] == '\n' ? 2 : 1;
+  uint32_t want = 2;
+  const uint8_t* q = stream.Peek(want);
+  return q && want >= 2 && q[1] == '\n' ? 2 : 1;
+}
+
+// Reads the line straight from the stream's window: no copy into loads and
+// no seek back. False when the stream offers no view (nothing consumed).
+bool ReadLineFromView(KStream& stream, CountedString& line, uint32_t& mask, ViewScan& scan) {
+  uint32_t want = kLoadSize;
+  const uint8_t* p = stream.Peek(want);
+  if (!p || want == 0) return false;
+  const ScanClasses& classes = Classes();
+  int64_t scanned = 0;
+  bool appendFailed = false;
+  for (;;) {
+    uint32_t i = 0;
+    for (; i < want; ++i) {
+      uint8_t kind = classes.of[p[i]];
+      if (kind == kScanLineEnd) break;
+      if (kind == kScanControl) {
+        mask |= 1u << p[i];
+        if (++scan.controls == kBinaryControls) scan.cut = (scanned + i) / kLoadSize * kLoadSize;
+      }
+    }
+    AppendScanned(line, p, i, scanned, scan, appendFailed);
+    if (i < want) {
+      stream.Advance(i);
+      stream.Advance(LineEndAt(stream, p + i, want - i));
+      return true;
+    }
+    stream.Advance(want);
+    scanned += want;
+    want = kLoadSize;
+    p = stream.Peek(want);
+    if (!p || want == 0) return true;  // the data ended inside the line
+  }
+}
+
+// Reads the line through 256-byte loads with Read and a seek to its end,
+// for streams that offer no window.
+void ReadLineByLoads(KStream& stream, CountedString& line, uint32_t& mask, ViewScan& scan) {
   LineLoad load;
   int64_t lineStart = stream.GetPosition();
   while (LoadMore(stream, load)) {
     if (ScanLoad(load, line, mask)) break;
   }
   stream.Seek(lineStart + load.consumed + load.endLength, kSeekStart);
-  if (load.binary) return kLineBinary;
+  scan.controls = load.controls;
+  if (load.binary) scan.cut = 0;
+}
+
+}  // namespace
+
+uint8_t ReadLine(KStream& stream, CountedString& line, uint32_t& mask) {
+  mask = 0;
+  ClearKeepingRoom(line);
+  ViewScan scan;
+  if (!ReadLineFromView(stream, line, mask, scan)) ReadLineByLoads(stream, line, mask, scan);
+  if (scan.cut >= 0) return kLineBinary;
   ExpandTabs(line);
-  return load.controls > 0 ? kLineControl : kLineClean;
+  return scan.controls > 0 ? kLineControl : kLineClean;
 }
 
 bool IsLevelLine(const char* text, uint32_t length) {

@@ -112,6 +112,7 @@ int64_t KFileStream::Seek(int64_t offset, uint32_t origin) {
       target = offset;
       break;
     case kSeekFromEnd:
+      platform::DropReadAhead(file_);  // measured from the end as it is now
       overflow = __builtin_sub_overflow(GetSize(), offset, &target);
       break;
     case kSeekCurrent:
