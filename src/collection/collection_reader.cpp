@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "collection/build_level.h"
@@ -162,6 +163,7 @@ void ExpandTabs(CountedString& line) {
 constexpr uint8_t kScanPlain = 0;
 constexpr uint8_t kScanControl = 1;
 constexpr uint8_t kScanLineEnd = 2;
+constexpr uint8_t kScanTab = 3;
 
 struct ScanClasses {
   uint8_t of[256];
@@ -170,6 +172,7 @@ struct ScanClasses {
     for (uint32_t c = 0; c < 32; ++c) of[c] = IsControl(static_cast<uint8_t>(c)) ? kScanControl : 0;
     of[static_cast<uint8_t>('\n')] = kScanLineEnd;
     of[static_cast<uint8_t>('\r')] = kScanLineEnd;
+    of[static_cast<uint8_t>('\t')] = kScanTab;
   }
 };
 
@@ -196,7 +199,21 @@ void Truncate(CountedString& line, uint32_t n) {
 struct ViewScan {
   uint32_t controls = 0;
   int64_t cut = -1;  // a binary line keeps its first `cut` bytes
+  bool tabs = true;  // the line may hold a tab
 };
+
+// Index of the first byte below 0x20 in p[i, n), at most n; eight bytes
+// at a time, since nearly every byte of a collection is printable.
+uint32_t SkipPrintable(const uint8_t* p, uint32_t i, uint32_t n) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    if (((word - 0x20 * kOnes) & ~word & 0x80 * kOnes) != 0) break;  // a byte < 0x20
+  }
+  while (i < n && p[i] >= 0x20) ++i;
+  return i;
+}
 
 // Appends the n bytes at p (the line's bytes from offset `scanned` on). A
 // binary line keeps only the whole 256-byte loads before its twelfth control
@@ -233,13 +250,17 @@ bool ReadLineFromView(KStream& stream, CountedString& line, uint32_t& mask, View
   const uint8_t* p = stream.Peek(want);
   if (!p || want == 0) return false;
   const ScanClasses& classes = Classes();
+  scan.tabs = false;
   int64_t scanned = 0;
   bool appendFailed = false;
   for (;;) {
     uint32_t i = 0;
     for (; i < want; ++i) {
+      i = SkipPrintable(p, i, want);
+      if (i == want) break;
       uint8_t kind = classes.of[p[i]];
       if (kind == kScanLineEnd) break;
+      if (kind == kScanTab) scan.tabs = true;
       if (kind == kScanControl) {
         mask |= 1u << p[i];
         if (++scan.controls == kBinaryControls) scan.cut = (scanned + i) / kLoadSize * kLoadSize;
@@ -280,7 +301,7 @@ uint8_t ReadLine(KStream& stream, CountedString& line, uint32_t& mask) {
   ViewScan scan;
   if (!ReadLineFromView(stream, line, mask, scan)) ReadLineByLoads(stream, line, mask, scan);
   if (scan.cut >= 0) return kLineBinary;
-  ExpandTabs(line);
+  if (scan.tabs) ExpandTabs(line);
   return scan.controls > 0 ? kLineControl : kLineClean;
 }
 
@@ -307,7 +328,11 @@ struct ReadPass {
   const char* path;
   int32_t lineNumber = 0;
   int32_t blockStart = 0;  // 0: no block open
-  std::vector<CountedString> rows;
+  // The rows of the open block, one after the other; rowEnds[i] is where
+  // row i ends. Reused from block to block, so rows cost no allocation.
+  std::string rowText;
+  std::vector<size_t> rowEnds;
+  std::vector<RowText> rowViews;
   int32_t levelCount = 0;
   c_SokobanLevel* lastLevel = nullptr;
   CountedString line;
@@ -336,8 +361,16 @@ void ReportControls(ReadPass& pass, uint8_t result) {
 c_SokobanLevel* CloseBlock(ReadPass& pass, int32_t lastLine) {
   int32_t firstLine = pass.blockStart;
   pass.blockStart = 0;
-  c_SokobanLevel* level = BuildLevel(pass.rows, ++pass.levelCount);
-  pass.rows.clear();
+  pass.rowViews.clear();
+  size_t begin = 0;
+  for (size_t end : pass.rowEnds) {
+    pass.rowViews.push_back({pass.rowText.data() + begin, static_cast<uint32_t>(end - begin)});
+    begin = end;
+  }
+  c_SokobanLevel* level =
+      BuildLevelFromRows(pass.rowViews.data(), pass.rowViews.size(), ++pass.levelCount);
+  pass.rowText.clear();
+  pass.rowEnds.clear();
   if (!level || !pass.collection.levels.Append(level)) {
     delete level;
     --pass.levelCount;
@@ -349,6 +382,11 @@ c_SokobanLevel* CloseBlock(ReadPass& pass, int32_t lastLine) {
   level->author.Share(pass.collection.author);
   pass.lastLevel = level;
   return level;
+}
+
+// The characters TrimRight removes.
+bool IsTrailingSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
 void UpperCase(CountedString& text) {
@@ -397,8 +435,11 @@ void HandleLine(ReadPass& pass, uint8_t result) {
   if (result != kLineClean) ReportControls(pass, result);
   if (IsLevelLine(pass.line.Text(), pass.line.Size())) {
     if (pass.blockStart == 0) pass.blockStart = pass.lineNumber;
-    pass.line.TrimRight();
-    pass.rows.push_back(pass.line);  // shares the text
+    const char* text = pass.line.Text();
+    uint32_t size = pass.line.Size();
+    while (size > 0 && IsTrailingSpace(text[size - 1])) --size;
+    pass.rowText.append(text, size);
+    pass.rowEnds.push_back(pass.rowText.size());
     return;
   }
   if (pass.blockStart != 0) CloseBlock(pass, pass.lineNumber - 1);
