@@ -91,18 +91,23 @@ Drawing Measure(const RowText* rows, size_t count) {
   return d;
 }
 
-// Writes the squares of one drawn row into grid row gridRow; right to left,
-// so the leftmost man of the row sets manPos last.
+// Writes the squares of one drawn row into grid row gridRow; the leftmost
+// man of the row, if any, sets manPos.
 void FillRow(c_SokobanLevel& level, int32_t gridRow, const char* text, RowSpan span) {
   uint8_t* line = level.cells.get() + static_cast<size_t>(gridRow) * level.width;
   std::memset(line + 1, CellFloor, level.width - 2);
   const CellTable& table = Cells();
-  for (uint32_t j = span.end; j-- > span.start;) {
-    uint8_t c = static_cast<uint8_t>(text[j]);
-    int32_t column = static_cast<int32_t>(j - span.start) + 1;
-    line[column] = table.code[c];
-    if (table.man[c]) level.manPos = gridRow * level.width + column;
+  const uint8_t* from = reinterpret_cast<const uint8_t*>(text) + span.start;
+  uint32_t n = span.end - span.start;
+  bool man = false;
+  for (uint32_t j = 0; j < n; ++j) {
+    line[j + 1] = table.code[from[j]];
+    man |= table.man[from[j]];
   }
+  if (!man) return;
+  uint32_t j = 0;
+  while (!table.man[from[j]]) ++j;
+  level.manPos = gridRow * level.width + static_cast<int32_t>(j) + 1;
 }
 
 }  // namespace

@@ -233,14 +233,18 @@ void AppendScanned(CountedString& line, const uint8_t* p, uint32_t n, int64_t sc
   }
 }
 
-// Length of the line end at p[0] (CR, LF or CR LF), looking at the next
-// byte through the window when p[0] is its last byte. Consumes nothing.
-uint32_t LineEndAt(KStream& stream, const uint8_t* p, uint32_t available) {
-  if (p[0] != '\r') return 1;
-  if (available >= 2) return p[1] == '\n' ? 2 : 1;
+// Consumes the n bytes before the line end at p[n] (CR, LF or CR LF) and
+// the line end; p[0, available) is the view at the position.
+void AdvancePastLineEnd(KStream& stream, const uint8_t* p, uint32_t n, uint32_t available) {
+  if (p[n] != '\r' || n + 1 < available) {
+    stream.Advance(n + (p[n] == '\r' && p[n + 1] == '\n' ? 2 : 1));
+    return;
+  }
+  // A CR at the end of the view: the byte after it is looked at anew.
+  stream.Advance(n);
   uint32_t want = 2;
   const uint8_t* q = stream.Peek(want);
-  return q && want >= 2 && q[1] == '\n' ? 2 : 1;
+  stream.Advance(q && want >= 2 && q[1] == '\n' ? 2 : 1);
 }
 
 // Reads the line straight from the stream's window: no copy into loads and
@@ -268,8 +272,7 @@ bool ReadLineFromView(KStream& stream, CountedString& line, uint32_t& mask, View
     }
     AppendScanned(line, p, i, scanned, scan, appendFailed);
     if (i < want) {
-      stream.Advance(i);
-      stream.Advance(LineEndAt(stream, p + i, want - i));
+      AdvancePastLineEnd(stream, p, i, want);
       return true;
     }
     stream.Advance(want);
@@ -312,9 +315,8 @@ bool IsLevelLine(const char* text, uint32_t length) {
   uint32_t k = 0;
   while (k < length && floor(k)) ++k;
   if (k == length || (text[k] != '#' && text[k] != '*')) return false;
-  uint32_t e = length;
-  while (e > k && floor(e - 1)) --e;
-  for (uint32_t i = k; i < e; ++i) {
+  // Floor characters are level characters too, so the trailing ones pass.
+  for (uint32_t i = k; i < length; ++i) {
     if (!chars.level[static_cast<uint8_t>(text[i])]) return false;
   }
   return true;
@@ -453,10 +455,12 @@ void ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const 
   ReadPass pass(collection, path);
   // A read that does not move the position (a failing read) ends the file;
   // so does a line number that would not fit.
-  while (stream.GetPosition() < stream.GetSize() && pass.lineNumber < INT32_MAX) {
-    int64_t before = stream.GetPosition();
+  int64_t position = stream.GetPosition();
+  while (position < stream.GetSize() && pass.lineNumber < INT32_MAX) {
     uint8_t result = ReadLine(stream, pass.line, pass.mask);
-    if (stream.GetPosition() <= before) break;
+    int64_t after = stream.GetPosition();
+    if (after <= position) break;
+    position = after;
     ++pass.lineNumber;
     HandleLine(pass, result);
   }

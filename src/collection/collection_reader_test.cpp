@@ -432,6 +432,12 @@ TEST_F(ReadCollectionFile, WindowScanMatchesTheLoadsThroughRead) {
     EXPECT_EQ(file.GetPosition(), memory.GetPosition()) << round;
     std::remove(path.c_str());
   }
+  // A CR LF split by the end of the first window is still one line end.
+  std::string path = Write("reader_split.txt", std::string(1023, 'a') + "\r\nb");
+  KFileStream file;
+  ASSERT_TRUE(file.Open(path.c_str(), kModeReadShared));
+  EXPECT_EQ(ReadLines(file), (L{{0, std::string(1023, 'a'), 0}, {0, "b", 0}}));
+  std::remove(path.c_str());
 }
 
 TEST_F(ReadCollectionFile, MissingFileLeavesTheCollectionUntouched) {
