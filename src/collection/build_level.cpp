@@ -40,10 +40,9 @@ bool IsTrailingBlank(char c) {
 }
 
 // Characters of row without its trailing blanks, tabs, CRs and LFs.
-uint32_t TrimmedLength(const CountedString& row) {
-  const char* text = row.Text();
-  uint32_t n = row.Size();
-  while (n > 0 && IsTrailingBlank(text[n - 1])) --n;
+uint32_t TrimmedLength(const RowText& row) {
+  uint32_t n = row.size;
+  while (n > 0 && IsTrailingBlank(row.text[n - 1])) --n;
   return n;
 }
 
@@ -60,75 +59,89 @@ struct RowSpan {
   bool Empty() const { return start >= end; }
 };
 
-// Trims every row and removes the common indentation (smallest first '#',
-// at most row 0's length). Returns the drawing width.
-uint32_t MeasureRows(const std::vector<CountedString>& rows, std::vector<RowSpan>& spans) {
-  spans.resize(rows.size());
-  for (size_t i = 0; i < rows.size(); ++i) spans[i] = {0, TrimmedLength(rows[i])};
-  uint32_t indent = spans[0].end;
-  uint32_t longest = 0;
-  for (size_t i = rows.size(); i-- > 0;) {
-    if (spans[i].end > longest) longest = spans[i].end;
-    uint32_t wall = FirstWall(rows[i].Text(), spans[i].end);
-    if (wall < spans[i].end && wall < indent) indent = wall;
-  }
-  for (RowSpan& span : spans) span.start = span.end < indent ? span.end : indent;
-  return longest - indent;
+// The drawing's measures: the common indentation (smallest first '#', at
+// most row 0's length), the width after it, and the rows from first to
+// last that are not empty after trimming and indentation.
+struct Drawing {
+  uint32_t indent = 0;
+  uint32_t width = 0;
+  size_t first = 0;
+  size_t last = 0;
+};
+
+RowSpan SpanOf(const RowText& row, uint32_t indent) {
+  uint32_t end = TrimmedLength(row);
+  return {end < indent ? end : indent, end};
 }
 
-// Writes the squares of one drawn row into grid row gridRow; right to left,
-// so the leftmost man of the row sets manPos last.
+Drawing Measure(const RowText* rows, size_t count) {
+  Drawing d;
+  d.indent = TrimmedLength(rows[0]);
+  uint32_t longest = 0;
+  for (size_t i = count; i-- > 0;) {
+    uint32_t end = TrimmedLength(rows[i]);
+    if (end > longest) longest = end;
+    uint32_t wall = FirstWall(rows[i].text, end);
+    if (wall < end && wall < d.indent) d.indent = wall;
+  }
+  d.width = longest - d.indent;
+  d.last = count;
+  while (d.last > 0 && SpanOf(rows[d.last - 1], d.indent).Empty()) --d.last;
+  while (d.first < d.last && SpanOf(rows[d.first], d.indent).Empty()) ++d.first;
+  return d;
+}
+
+// Writes the squares of one drawn row into grid row gridRow; the leftmost
+// man of the row, if any, sets manPos.
 void FillRow(c_SokobanLevel& level, int32_t gridRow, const char* text, RowSpan span) {
   uint8_t* line = level.cells.get() + static_cast<size_t>(gridRow) * level.width;
   std::memset(line + 1, CellFloor, level.width - 2);
   const CellTable& table = Cells();
-  for (uint32_t j = span.end; j-- > span.start;) {
-    uint8_t c = static_cast<uint8_t>(text[j]);
-    int32_t column = static_cast<int32_t>(j - span.start) + 1;
-    line[column] = table.code[c];
-    if (table.man[c]) level.manPos = gridRow * level.width + column;
+  const uint8_t* from = reinterpret_cast<const uint8_t*>(text) + span.start;
+  uint32_t n = span.end - span.start;
+  bool man = false;
+  for (uint32_t j = 0; j < n; ++j) {
+    line[j + 1] = table.code[from[j]];
+    man |= table.man[from[j]];
   }
-}
-
-void ReleaseAll(std::vector<CountedString>& rows) {
-  for (CountedString& row : rows) row.Release();
-  rows.clear();
+  if (!man) return;
+  uint32_t j = 0;
+  while (!table.man[from[j]]) ++j;
+  level.manPos = gridRow * level.width + static_cast<int32_t>(j) + 1;
 }
 
 }  // namespace
 
-c_SokobanLevel* BuildLevel(std::vector<CountedString>& rows, int32_t number) {
-  if (rows.empty()) return nullptr;
-  std::vector<RowSpan> spans;
-  uint32_t drawingWidth = MeasureRows(rows, spans);
-  size_t first = 0;
-  size_t last = rows.size();
-  while (last > first && spans[last - 1].Empty()) --last;
-  while (first < last && spans[first].Empty()) ++first;
+c_SokobanLevel* BuildLevelFromRows(const RowText* rows, size_t count, int32_t number) {
+  if (count == 0) return nullptr;
+  Drawing d = Measure(rows, count);
   // Every cell index must fit the int32 manPos; larger grids are not built.
-  int64_t width = static_cast<int64_t>(drawingWidth) + 2;
-  int64_t height = static_cast<int64_t>(last - first) + 2;
-  if (drawingWidth == 0 || first == last || width * height > INT32_MAX) {
-    ReleaseAll(rows);
-    return nullptr;
-  }
+  int64_t width = static_cast<int64_t>(d.width) + 2;
+  int64_t height = static_cast<int64_t>(d.last - d.first) + 2;
+  if (d.width == 0 || d.first == d.last || width * height > INT32_MAX) return nullptr;
   size_t size = static_cast<size_t>(width * height);
   std::unique_ptr<uint8_t[]> cells(new (std::nothrow) uint8_t[size]);
   c_SokobanLevel* level = cells ? new (std::nothrow) c_SokobanLevel : nullptr;
-  if (!level) {
-    ReleaseAll(rows);
-    return nullptr;
-  }
+  if (!level) return nullptr;
   std::memset(cells.get(), CellOutside, size);
   level->cells = std::move(cells);
   level->width = static_cast<int32_t>(width);
   level->height = static_cast<int32_t>(height);
   level->manPos = -1;
   level->number = number;
-  for (size_t r = first; r < last; ++r) {
-    FillRow(*level, static_cast<int32_t>(r - first) + 1, rows[r].Text(), spans[r]);
-    rows[r].Release();
+  for (size_t r = d.first; r < d.last; ++r) {
+    FillRow(*level, static_cast<int32_t>(r - d.first) + 1, rows[r].text, SpanOf(rows[r], d.indent));
   }
-  ReleaseAll(rows);
+  return level;
+}
+
+c_SokobanLevel* BuildLevel(std::vector<CountedString>& rows, int32_t number) {
+  std::vector<RowText> views(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    views[i] = {rows[i].Text() ? rows[i].Text() : "", rows[i].Size()};
+  }
+  c_SokobanLevel* level = BuildLevelFromRows(views.data(), views.size(), number);
+  for (CountedString& row : rows) row.Release();
+  rows.clear();
   return level;
 }

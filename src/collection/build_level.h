@@ -12,3 +12,12 @@
 // the rows (each used row is released). Returns a new level owned by the
 // caller, or null when the drawing is empty.
 c_SokobanLevel* BuildLevel(std::vector<CountedString>& rows, int32_t number);
+
+// One drawn row: size bytes at text, not owned.
+struct RowText {
+  const char* text;
+  uint32_t size;
+};
+
+// The same level from count rows given as views; the rows are not changed.
+c_SokobanLevel* BuildLevelFromRows(const RowText* rows, size_t count, int32_t number);

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "collection/build_level.h"
@@ -158,20 +159,153 @@ void ExpandTabs(CountedString& line) {
   }
 }
 
-}  // namespace
+// Byte classes of the line scan over the stream's window.
+constexpr uint8_t kScanPlain = 0;
+constexpr uint8_t kScanControl = 1;
+constexpr uint8_t kScanLineEnd = 2;
+constexpr uint8_t kScanTab = 3;
 
-uint8_t ReadLine(KStream& stream, CountedString& line, uint32_t& mask) {
-  mask = 0;
+struct ScanClasses {
+  uint8_t of[256];
+
+  ScanClasses() : of() {
+    for (uint32_t c = 0; c < 32; ++c) of[c] = IsControl(static_cast<uint8_t>(c)) ? kScanControl : 0;
+    of[static_cast<uint8_t>('\n')] = kScanLineEnd;
+    of[static_cast<uint8_t>('\r')] = kScanLineEnd;
+    of[static_cast<uint8_t>('\t')] = kScanTab;
+  }
+};
+
+const ScanClasses& Classes() {
+  static const ScanClasses classes;
+  return classes;
+}
+
+// Empties line, keeping its block when no other handle shares it.
+void ClearKeepingRoom(CountedString& line) {
+  if (line.RefCount() == 1 && line.Resize(1)) {
+    line.MutableText()[0] = '\0';
+    return;
+  }
   line.Release();
+}
+
+// Shortens line to its first n characters.
+void Truncate(CountedString& line, uint32_t n) {
+  if (line.Size() > n && line.Resize(n + 1)) line.MutableText()[n] = '\0';
+}
+
+// The counts of one line scanned in the window.
+struct ViewScan {
+  uint32_t controls = 0;
+  int64_t cut = -1;  // a binary line keeps its first `cut` bytes
+  bool tabs = true;  // the line may hold a tab
+};
+
+// Index of the first byte below 0x20 in p[i, n), at most n; eight bytes
+// at a time, since nearly every byte of a collection is printable.
+uint32_t SkipPrintable(const uint8_t* p, uint32_t i, uint32_t n) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    if (((word - 0x20 * kOnes) & ~word & 0x80 * kOnes) != 0) break;  // a byte < 0x20
+  }
+  while (i < n && p[i] >= 0x20) ++i;
+  return i;
+}
+
+// Appends the n bytes at p (the line's bytes from offset `scanned` on). A
+// binary line keeps only the whole 256-byte loads before its twelfth control
+// character, as the loads through Read do.
+void AppendScanned(CountedString& line, const uint8_t* p, uint32_t n, int64_t scanned,
+                   const ViewScan& scan, bool& appendFailed) {
+  const char* text = reinterpret_cast<const char*>(p);
+  if (scan.cut >= 0) {
+    if (scan.cut > scanned) n = static_cast<uint32_t>(scan.cut - scanned);
+    if (scan.cut <= scanned) {
+      Truncate(line, static_cast<uint32_t>(scan.cut));
+      return;
+    }
+  }
+  if (n > 0 && !appendFailed && !line.AppendBytes(static_cast<int32_t>(n), text)) {
+    appendFailed = true;
+  }
+}
+
+// Consumes the n bytes before the line end at p[n] (CR, LF or CR LF) and
+// the line end; p[0, available) is the view at the position.
+void AdvancePastLineEnd(KStream& stream, const uint8_t* p, uint32_t n, uint32_t available) {
+  if (p[n] != '\r' || n + 1 < available) {
+    stream.Advance(n + (p[n] == '\r' && p[n + 1] == '\n' ? 2 : 1));
+    return;
+  }
+  // A CR at the end of the view: the byte after it is looked at anew.
+  stream.Advance(n);
+  uint32_t want = 2;
+  const uint8_t* q = stream.Peek(want);
+  stream.Advance(q && want >= 2 && q[1] == '\n' ? 2 : 1);
+}
+
+// Reads the line straight from the stream's window: no copy into loads and
+// no seek back. False when the stream offers no view (nothing consumed).
+bool ReadLineFromView(KStream& stream, CountedString& line, uint32_t& mask, ViewScan& scan) {
+  uint32_t want = kLoadSize;
+  const uint8_t* p = stream.Peek(want);
+  if (!p || want == 0) return false;
+  const ScanClasses& classes = Classes();
+  scan.tabs = false;
+  int64_t scanned = 0;
+  bool appendFailed = false;
+  for (;;) {
+    uint32_t i = 0;
+    for (; i < want; ++i) {
+      i = SkipPrintable(p, i, want);
+      if (i == want) break;
+      uint8_t kind = classes.of[p[i]];
+      if (kind == kScanLineEnd) break;
+      if (kind == kScanTab) scan.tabs = true;
+      if (kind == kScanControl) {
+        mask |= 1u << p[i];
+        if (++scan.controls == kBinaryControls) scan.cut = (scanned + i) / kLoadSize * kLoadSize;
+      }
+    }
+    AppendScanned(line, p, i, scanned, scan, appendFailed);
+    if (i < want) {
+      AdvancePastLineEnd(stream, p, i, want);
+      return true;
+    }
+    stream.Advance(want);
+    scanned += want;
+    want = kLoadSize;
+    p = stream.Peek(want);
+    if (!p || want == 0) return true;  // the data ended inside the line
+  }
+}
+
+// Reads the line through 256-byte loads with Read and a seek to its end,
+// for streams that offer no window.
+void ReadLineByLoads(KStream& stream, CountedString& line, uint32_t& mask, ViewScan& scan) {
   LineLoad load;
   int64_t lineStart = stream.GetPosition();
   while (LoadMore(stream, load)) {
     if (ScanLoad(load, line, mask)) break;
   }
   stream.Seek(lineStart + load.consumed + load.endLength, kSeekStart);
-  if (load.binary) return kLineBinary;
-  ExpandTabs(line);
-  return load.controls > 0 ? kLineControl : kLineClean;
+  scan.controls = load.controls;
+  if (load.binary) scan.cut = 0;
+}
+
+}  // namespace
+
+uint8_t ReadLine(KStream& stream, CountedString& line, uint32_t& mask) {
+  mask = 0;
+  ClearKeepingRoom(line);
+  ViewScan scan;
+  if (!ReadLineFromView(stream, line, mask, scan)) ReadLineByLoads(stream, line, mask, scan);
+  if (scan.cut >= 0) return kLineBinary;
+  if (scan.tabs) ExpandTabs(line);
+  return scan.controls > 0 ? kLineControl : kLineClean;
 }
 
 bool IsLevelLine(const char* text, uint32_t length) {
@@ -181,9 +315,8 @@ bool IsLevelLine(const char* text, uint32_t length) {
   uint32_t k = 0;
   while (k < length && floor(k)) ++k;
   if (k == length || (text[k] != '#' && text[k] != '*')) return false;
-  uint32_t e = length;
-  while (e > k && floor(e - 1)) --e;
-  for (uint32_t i = k; i < e; ++i) {
+  // Floor characters are level characters too, so the trailing ones pass.
+  for (uint32_t i = k; i < length; ++i) {
     if (!chars.level[static_cast<uint8_t>(text[i])]) return false;
   }
   return true;
@@ -197,7 +330,11 @@ struct ReadPass {
   const char* path;
   int32_t lineNumber = 0;
   int32_t blockStart = 0;  // 0: no block open
-  std::vector<CountedString> rows;
+  // The rows of the open block, one after the other; rowEnds[i] is where
+  // row i ends. Reused from block to block, so rows cost no allocation.
+  std::string rowText;
+  std::vector<size_t> rowEnds;
+  std::vector<RowText> rowViews;
   int32_t levelCount = 0;
   c_SokobanLevel* lastLevel = nullptr;
   CountedString line;
@@ -226,8 +363,16 @@ void ReportControls(ReadPass& pass, uint8_t result) {
 c_SokobanLevel* CloseBlock(ReadPass& pass, int32_t lastLine) {
   int32_t firstLine = pass.blockStart;
   pass.blockStart = 0;
-  c_SokobanLevel* level = BuildLevel(pass.rows, ++pass.levelCount);
-  pass.rows.clear();
+  pass.rowViews.clear();
+  size_t begin = 0;
+  for (size_t end : pass.rowEnds) {
+    pass.rowViews.push_back({pass.rowText.data() + begin, static_cast<uint32_t>(end - begin)});
+    begin = end;
+  }
+  c_SokobanLevel* level =
+      BuildLevelFromRows(pass.rowViews.data(), pass.rowViews.size(), ++pass.levelCount);
+  pass.rowText.clear();
+  pass.rowEnds.clear();
   if (!level || !pass.collection.levels.Append(level)) {
     delete level;
     --pass.levelCount;
@@ -239,6 +384,11 @@ c_SokobanLevel* CloseBlock(ReadPass& pass, int32_t lastLine) {
   level->author.Share(pass.collection.author);
   pass.lastLevel = level;
   return level;
+}
+
+// The characters TrimRight removes.
+bool IsTrailingSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
 void UpperCase(CountedString& text) {
@@ -287,8 +437,11 @@ void HandleLine(ReadPass& pass, uint8_t result) {
   if (result != kLineClean) ReportControls(pass, result);
   if (IsLevelLine(pass.line.Text(), pass.line.Size())) {
     if (pass.blockStart == 0) pass.blockStart = pass.lineNumber;
-    pass.line.TrimRight();
-    pass.rows.push_back(pass.line);  // shares the text
+    const char* text = pass.line.Text();
+    uint32_t size = pass.line.Size();
+    while (size > 0 && IsTrailingSpace(text[size - 1])) --size;
+    pass.rowText.append(text, size);
+    pass.rowEnds.push_back(pass.rowText.size());
     return;
   }
   if (pass.blockStart != 0) CloseBlock(pass, pass.lineNumber - 1);
@@ -302,10 +455,12 @@ void ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const 
   ReadPass pass(collection, path);
   // A read that does not move the position (a failing read) ends the file;
   // so does a line number that would not fit.
-  while (stream.GetPosition() < stream.GetSize() && pass.lineNumber < INT32_MAX) {
-    int64_t before = stream.GetPosition();
+  int64_t position = stream.GetPosition();
+  while (position < stream.GetSize() && pass.lineNumber < INT32_MAX) {
     uint8_t result = ReadLine(stream, pass.line, pass.mask);
-    if (stream.GetPosition() <= before) break;
+    int64_t after = stream.GetPosition();
+    if (after <= position) break;
+    position = after;
     ++pass.lineNumber;
     HandleLine(pass, result);
   }

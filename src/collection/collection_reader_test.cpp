@@ -412,6 +412,34 @@ TEST_F(ReadCollectionFile, LinesAcrossLoadAndWindowBoundaries) {
   std::remove(path.c_str());
 }
 
+TEST_F(ReadCollectionFile, WindowScanMatchesTheLoadsThroughRead) {
+  // A file stream scans its window; a stream without one goes through the
+  // 256-byte loads. Both must give the same lines, results and masks, also
+  // for binary lines, CRs on load and window edges, tabs and NULs.
+  std::mt19937 random(11);
+  const char alphabet[] = {'#', '@', ' ', '\t', '\r', '\n', '\x01', '\0', '\x1b', 'x'};
+  for (int round = 0; round < 40; ++round) {
+    std::string bytes(1 + random() % 6000, '#');
+    uint32_t noisy = random() % 10;  // how often a byte is other than '#'
+    for (char& c : bytes) {
+      if (random() % 10 < noisy) c = alphabet[random() % sizeof alphabet];
+    }
+    std::string path = Write("reader_differential.txt", bytes);
+    KFileStream file;
+    ASSERT_TRUE(file.Open(path.c_str(), kModeReadShared));
+    MemoryStream memory(bytes);
+    EXPECT_EQ(ReadLines(file), ReadLines(memory)) << round;
+    EXPECT_EQ(file.GetPosition(), memory.GetPosition()) << round;
+    std::remove(path.c_str());
+  }
+  // A CR LF split by the end of the first window is still one line end.
+  std::string path = Write("reader_split.txt", std::string(1023, 'a') + "\r\nb");
+  KFileStream file;
+  ASSERT_TRUE(file.Open(path.c_str(), kModeReadShared));
+  EXPECT_EQ(ReadLines(file), (L{{0, std::string(1023, 'a'), 0}, {0, "b", 0}}));
+  std::remove(path.c_str());
+}
+
 TEST_F(ReadCollectionFile, MissingFileLeavesTheCollectionUntouched) {
   c_SokobanCollection c;
   testing::internal::CaptureStdout();

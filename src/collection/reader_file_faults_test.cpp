@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "collection/collection_reader.h"
 #include "foundation/file_stream.h"
@@ -17,7 +18,8 @@ const char kThreeLevels[] =
     "#######\n#@  $.#\n#######\n";
 
 // A file stream that truncates (or extends) its file to `newSize` bytes
-// right after the first bytes were delivered.
+// right after the first bytes were delivered. Reading must end in every
+// case, with levels that are consistent.
 class ShiftingFileStream : public KFileStream {
  public:
   ShiftingFileStream(std::string path, off_t newSize) : path_(std::move(path)), size_(newSize) {}
@@ -43,16 +45,44 @@ class ShiftingFileStream : public KFileStream {
   bool done_ = false;
 };
 
-int ReadShifting(const std::string& path, off_t newSize) {
-  ShiftingFileStream stream(path, newSize);
-  EXPECT_TRUE(stream.Open(path.c_str(), kModeReadShared));
-  c_SokobanCollection collection;
-  ReadCollectionFrom(collection, stream, path.c_str());
+// The levels of a collection as (number, first line, last line) triples.
+std::vector<int32_t> Numbers(const c_SokobanCollection& collection) {
+  std::vector<int32_t> numbers;
   for (uint32_t i = 0; i < collection.LevelCount(); ++i) {
     const c_SokobanLevel* level = collection.LevelAt(i);
     EXPECT_LE(level->firstLine, level->lastLine);
+    numbers.insert(numbers.end(), {level->number, level->firstLine, level->lastLine});
   }
-  return static_cast<int>(collection.LevelCount());
+  return numbers;
+}
+
+// Reads path while its size changes to newSize after the first delivery;
+// stdout goes to *out.
+std::vector<int32_t> ReadShifting(const std::string& path, off_t newSize, std::string* out) {
+  ShiftingFileStream stream(path, newSize);
+  EXPECT_TRUE(stream.Open(path.c_str(), kModeReadShared));
+  c_SokobanCollection collection;
+  testing::internal::CaptureStdout();
+  ReadCollectionFrom(collection, stream, path.c_str());
+  *out = testing::internal::GetCapturedStdout();
+  return Numbers(collection);
+}
+
+// What a file holding just bytes gives.
+std::vector<int32_t> ReadSteady(const TestTempDir& dir, const std::string& bytes) {
+  c_SokobanCollection collection;
+  std::string path = dir.Write("steady.txt", bytes);
+  testing::internal::CaptureStdout();
+  ReadCollection(collection, path.c_str());
+  testing::internal::GetCapturedStdout();
+  return Numbers(collection);
+}
+
+// kThreeLevels repeated until the text passes the 64 KiB read-ahead.
+std::string LargeCollection() {
+  std::string text;
+  while (text.size() < 150000) text += std::string(kThreeLevels) + "\n";
+  return text;
 }
 
 TEST(ReaderFileFaults, FileDeletedBeforeOpenLeavesCollectionUntouched) {
@@ -67,22 +97,38 @@ TEST(ReaderFileFaults, FileDeletedBeforeOpenLeavesCollectionUntouched) {
   EXPECT_TRUE(collection.path.IsNull());
 }
 
-TEST(ReaderFileFaults, TruncationWhileReadingEndsTheFileEarly) {
+TEST(ReaderFileFaults, TruncationWhileReading) {
   TestTempDir dir;
-  const std::string path = dir.Write("shrinks.txt", kThreeLevels);
-  // The size is taken anew before every line, so the reading stops at the
-  // cut: the first level and the wall row that begins the second one.
-  EXPECT_EQ(2, ReadShifting(path, 20));
-  EXPECT_EQ(1, ReadShifting(dir.Write("emptied.txt", kThreeLevels), 0));
+  std::string out;
+  // A small file comes whole with the first read: the levels are those of
+  // the file as it was then.
+  const std::vector<int32_t> all = ReadSteady(dir, kThreeLevels);
+  EXPECT_EQ(9u, all.size());
+  EXPECT_EQ(all, ReadShifting(dir.Write("shrinks.txt", kThreeLevels), 20, &out));
+  EXPECT_EQ(all, ReadShifting(dir.Write("emptied.txt", kThreeLevels), 0, &out));
+  // A large one is read up to the cut, which the next read-ahead meets:
+  // it gives what its first 70000 bytes give.
+  const std::string large = LargeCollection();
+  EXPECT_EQ(ReadSteady(dir, large.substr(0, 70000)),
+            ReadShifting(dir.Write("large.txt", large), 70000, &out));
+  EXPECT_EQ(ReadSteady(dir, large.substr(0, 65536)),
+            ReadShifting(dir.Write("large0.txt", large), 0, &out));
+  EXPECT_EQ("", out);
 }
 
 TEST(ReaderFileFaults, GrowthWhileReadingStillEnds) {
   TestTempDir dir;
-  const std::string path = dir.Write("grows.txt", kThreeLevels);
-  // Extended with zero bytes: read as a binary tail, and the reading ends.
-  testing::internal::CaptureStdout();
-  EXPECT_LE(ReadShifting(path, 4096), 3);
-  testing::internal::GetCapturedStdout();
+  std::string out;
+  // Growth behind what the first read saw of a small file goes unseen.
+  EXPECT_EQ(ReadSteady(dir, kThreeLevels),
+            ReadShifting(dir.Write("grows.txt", kThreeLevels), 4096, &out));
+  EXPECT_EQ("", out);
+  // A large file is read on into the zero bytes it gained: a binary tail,
+  // and the reading ends.
+  const std::string large = LargeCollection();
+  const off_t grown = static_cast<off_t>(large.size()) + 4096;
+  EXPECT_EQ(ReadSteady(dir, large), ReadShifting(dir.Write("large.txt", large), grown, &out));
+  EXPECT_NE(std::string::npos, out.find("binary content ( 0x 0 < 0x20 )")) << out;
 }
 
 }  // namespace

@@ -241,6 +241,16 @@ bool BasicCountedString<Count>::AppendBytes(int32_t n, const char* bytes) {
   if (count == 0) return true;
   if (count >= UINT32_MAX) return false;
   uint32_t size = static_cast<uint32_t>(count);
+  if (block_ && block_->length > 0 && size <= block_->capacity - block_->length &&
+      CountOf(block_->refs) <= 1 &&
+      (bytes + size <= block_->bytes || bytes >= block_->bytes + block_->capacity)) {
+    // Private, with room, source elsewhere: the bytes go straight behind the text.
+    char* at = block_->bytes + block_->length - 1;
+    std::memcpy(at, bytes, size);
+    at[size] = '\0';
+    block_->length += size;
+    return true;
+  }
   HeapCopy copy;
   if (!CopyIfAliased(block_, bytes, size, &copy)) return false;
   const char* src = copy ? copy.get() : bytes;

@@ -112,6 +112,7 @@ int64_t KFileStream::Seek(int64_t offset, uint32_t origin) {
       target = offset;
       break;
     case kSeekFromEnd:
+      platform::DropReadAhead(file_);  // measured from the end as it is now
       overflow = __builtin_sub_overflow(GetSize(), offset, &target);
       break;
     case kSeekCurrent:
@@ -129,7 +130,9 @@ int64_t KFileStream::Seek(int64_t offset, uint32_t origin) {
     position_ = target;
     return target;
   }
+  // A move out of the window reads the file anew, not the platform read-ahead.
   windowFill_ = 0;
+  platform::DropReadAhead(file_);
   MoveFilePointer(target);
   return position_;
 }

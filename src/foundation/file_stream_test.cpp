@@ -82,6 +82,33 @@ TEST_F(FileStreamTest, SeekInsideTheWindowKeepsItOutsideEmptiesIt) {
   EXPECT_EQ(byte, 'Z');
 }
 
+TEST_F(FileStreamTest, SizeFollowsTheFileThroughReadsAndSeeks) {
+  std::string path = dir.Write("f", Pattern(100000));
+  ASSERT_TRUE(stream.Open(path.c_str(), kModeReadShared));
+  EXPECT_EQ(stream.GetSize(), 100000);
+  uint32_t want = 1;
+  ASSERT_NE(stream.Peek(want), nullptr);
+  ASSERT_EQ(truncate(path.c_str(), 70000), 0);
+  // Read on in pieces: the read that meets the new end shows the new size.
+  std::string out(1000, '\0');
+  int64_t total = 0;
+  for (uint32_t n; (n = stream.Read(&out[0], 1000)) > 0;) {
+    ASSERT_EQ(static_cast<uint8_t>(out[0]), PatternAt(total)) << total;
+    total += n;
+  }
+  EXPECT_EQ(total, 70000);
+  EXPECT_EQ(stream.GetSize(), 70000);
+  EXPECT_EQ(stream.IsEof(), 1u);
+  // Nothing read past the end makes the file look larger.
+  EXPECT_EQ(stream.Seek(90000, kSeekStart), 90000);
+  EXPECT_EQ(stream.Read(&out[0], 10), 0u);
+  EXPECT_EQ(stream.GetSize(), 70000);
+  // Growth behind the end: a seek from the end measures the file anew.
+  ASSERT_EQ(truncate(path.c_str(), 80000), 0);
+  EXPECT_EQ(stream.Seek(0, kSeekFromEnd), 80000);
+  EXPECT_EQ(stream.GetSize(), 80000);
+}
+
 TEST_F(FileStreamTest, SeekOriginsAndErrors) {
   ASSERT_TRUE(stream.Open(dir.Write("f", Pattern(50)).c_str(), kModeReadShared));
   EXPECT_EQ(stream.Seek(0, kSeekFromEnd), 50);

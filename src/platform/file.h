@@ -21,12 +21,18 @@ constexpr uint32_t kDispTruncateExisting = 5;
 // that is not a regular file, and never blocks on a pipe or device.
 // Returns kInvalidFile and sets *error (errno) on failure.
 FileHandle OpenFile(const char* path, uint32_t access, uint32_t disposition, int* error);
-// Reads up to count bytes at offset; bytes read, or -1 with *error.
+// Reads up to count bytes at offset; bytes read, or -1 with *error. Served
+// from a 64 KiB read-ahead per handle: a file costs one read per 64 KiB.
 int64_t ReadAt(FileHandle file, int64_t offset, void* dst, uint32_t count, int* error);
-// Writes count bytes at offset; bytes written, or -1 with *error.
+// Writes count bytes at offset (dropping the read-ahead); bytes written, or
+// -1 with *error.
 int64_t WriteAt(FileHandle file, int64_t offset, const void* src, uint32_t count, int* error);
-// Size in bytes, or -1 with *error.
+// Size in bytes, or -1 with *error. Learned at the open and kept by this
+// handle's reads and writes: a read that ends early sets it to where the
+// file ended, data behind it raises it. Costs no system call.
 int64_t FileSize(FileHandle file, int* error);
+// Forgets the read-ahead, so the next read sees the file as it is now.
+void DropReadAhead(FileHandle file);
 // True on success; otherwise *error is set.
 bool CloseFile(FileHandle file, int* error);
 

@@ -1,11 +1,16 @@
 // POSIX file layer: open(2) with the creation dispositions, pread/pwrite at
-// explicit offsets, fstat for sizes. Only regular files are ever opened.
+// explicit offsets through a per-handle read-ahead, sizes kept per handle.
+// Only regular files are ever opened.
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <new>
+
 #include "platform/file.h"
+#include "platform/handle_state_posix.h"
 
 namespace platform {
 
@@ -44,8 +49,8 @@ int OpenFlags(uint32_t access, uint32_t disposition) {
 }
 
 // Refuses a descriptor that is not a regular file (closing it), then makes
-// it blocking again. True when fd is ready for use.
-bool KeepRegularFile(int fd, int* error) {
+// it blocking again. True when fd is ready for use; *size is its size.
+bool KeepRegularFile(int fd, int64_t* size, int* error) {
   struct stat st;
   int code = 0;
   if (fstat(fd, &st) != 0) {
@@ -64,7 +69,70 @@ bool KeepRegularFile(int fd, int* error) {
     close(fd);
     return false;
   }
+  *size = st.st_size;
   return true;
+}
+
+// pread until count bytes, the end of the file or an error. Bytes read, or
+// -1 with *error when the first attempt fails; *atEnd tells the end was met.
+int64_t ReadFully(int fd, int64_t offset, uint8_t* out, uint32_t count, int* error, bool* atEnd) {
+  int64_t done = 0;
+  *atEnd = false;
+  while (done < count) {
+    ssize_t n = pread(fd, out + done, count - done, offset + done);
+    if (n == 0) {
+      *atEnd = true;
+      break;
+    }
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (done > 0) break;
+      *error = errno;
+      return -1;
+    }
+    done += n;
+  }
+  return done;
+}
+
+// What a read of n bytes at offset tells about the size: the end met there
+// is the size (at most offset when nothing came), data behind it raises it.
+void NoteRead(HandleState& state, int64_t offset, int64_t n, bool atEnd) {
+  if (atEnd && n > 0) {
+    state.size = offset + n;
+  } else if (atEnd) {
+    if (state.size > offset) state.size = offset;
+  } else if (state.size >= 0 && offset + n > state.size) {
+    state.size = offset + n;
+  }
+}
+
+// Copies what the read-ahead holds from offset on (at most count bytes).
+uint32_t CopyFromAhead(const HandleState& state, int64_t offset, uint8_t* out, uint32_t count) {
+  if (state.aheadFill == 0 || offset < state.aheadStart || offset >= state.AheadEnd()) return 0;
+  int64_t held = state.AheadEnd() - offset;
+  uint32_t m = held < count ? static_cast<uint32_t>(held) : count;
+  std::memcpy(out, state.ahead.get() + (offset - state.aheadStart), m);
+  return m;
+}
+
+// Reads the next kReadAheadSize bytes at offset into the read-ahead; bytes
+// held, or -1 with *error.
+int64_t FillAhead(int fd, HandleState& state, int64_t offset, int* error) {
+  state.DropAhead();
+  bool atEnd = false;
+  int64_t n = ReadFully(fd, offset, state.ahead.get(), kReadAheadSize, error, &atEnd);
+  if (n < 0) return -1;
+  NoteRead(state, offset, n, atEnd);
+  state.aheadStart = offset;
+  state.aheadFill = static_cast<uint32_t>(n);
+  state.aheadAtEnd = atEnd;
+  return n;
+}
+
+bool EnsureAhead(HandleState& state) {
+  if (!state.ahead) state.ahead.reset(new (std::nothrow) uint8_t[kReadAheadSize]);
+  return state.ahead != nullptr;
 }
 
 }  // namespace
@@ -85,27 +153,34 @@ FileHandle OpenFile(const char* path, uint32_t access, uint32_t disposition, int
     *error = errno;
     return kInvalidFile;
   }
-  return KeepRegularFile(fd, error) ? fd : kInvalidFile;
+  int64_t size = -1;
+  if (!KeepRegularFile(fd, &size, error)) return kInvalidFile;
+  HandleState* state = AttachState(fd);  // without one the handle works uncached
+  if (state) state->size = size;
+  return fd;
 }
 
 int64_t ReadAt(FileHandle file, int64_t offset, void* dst, uint32_t count, int* error) {
-  char* out = static_cast<char*>(dst);
-  int64_t done = 0;
-  while (done < count) {
-    ssize_t n = pread(file, out + done, count - done, offset + done);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (done > 0) break;
-      *error = errno;
-      return -1;
-    }
-    done += n;
+  uint8_t* out = static_cast<uint8_t*>(dst);
+  HandleState* state = StateOf(file);
+  bool atEnd = false;
+  if (!state || count >= kReadAheadSize || !EnsureAhead(*state)) {
+    int64_t n = ReadFully(file, offset, out, count, error, &atEnd);
+    if (state && n >= 0) NoteRead(*state, offset, n, atEnd);
+    return n;
   }
-  return done;
+  uint32_t done = CopyFromAhead(*state, offset, out, count);
+  int64_t at = offset + done;
+  // Behind a read-ahead that met the end of the file there is nothing more.
+  if (done == count || (state->aheadAtEnd && at == state->AheadEnd())) return done;
+  int64_t n = FillAhead(file, *state, at, error);
+  if (n < 0) return done > 0 ? done : -1;
+  return done + CopyFromAhead(*state, at, out + done, count - done);
 }
 
 int64_t WriteAt(FileHandle file, int64_t offset, const void* src, uint32_t count, int* error) {
+  HandleState* state = StateOf(file);
+  if (state) state->DropAhead();
   const char* in = static_cast<const char*>(src);
   int64_t done = 0;
   while (done < count) {
@@ -118,19 +193,31 @@ int64_t WriteAt(FileHandle file, int64_t offset, const void* src, uint32_t count
     }
     done += n;
   }
+  if (state && state->size >= 0 && offset + done > state->size) state->size = offset + done;
   return done;
 }
 
 int64_t FileSize(FileHandle file, int* error) {
+  HandleState* state = StateOf(file);
+  if (state && state->size >= 0) return state->size;
   struct stat st;
   if (fstat(file, &st) != 0) {
     *error = errno;
     return -1;
   }
+  if (state) state->size = st.st_size;
   return st.st_size;
 }
 
+void DropReadAhead(FileHandle file) {
+  HandleState* state = StateOf(file);
+  if (!state) return;
+  state->DropAhead();
+  state->size = -1;  // learned anew on the next request
+}
+
 bool CloseFile(FileHandle file, int* error) {
+  DetachState(file);
   // The descriptor is released even when close reports an error (EINTR
   // included), so it is never closed twice.
   if (close(file) == 0 || errno == EINTR) return true;
