@@ -23,9 +23,14 @@ struct LevelEntry {
   char mark = 0;  // '=', '~', '#' or 0
   std::unique_ptr<uint8_t[]> normCells;
   int32_t normSize = 0;
-  CountedString collectionName;       // null for second-pass entries
-  bool variant = false;               // built in the variant (-m) turn
-  LevelEntry* unfiledNext = nullptr;  // chain of entries a registry could not file
+  CountedString collectionName;  // null for second-pass entries
+  bool variant = false;          // built in the variant (-m) turn
+  // Next entry of the same form in its registry (filing order), or the next
+  // entry the registry could not file; null at the end.
+  LevelEntry* nextEqual = nullptr;
+
+  // The encoded normal form, normSize bytes.
+  const uint8_t* NormBytes() const { return normCells.get(); }
 };
 
 // Builds the entry of a level's turn: -b/-t strip, normal form, moved out
