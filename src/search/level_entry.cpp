@@ -1,5 +1,6 @@
 #include "search/level_entry.h"
 
+#include <cstring>
 #include <new>
 
 #include "analysis/cells.h"
@@ -15,6 +16,19 @@ void ClearCellBits(c_SokobanLevel& level, uint8_t mask) {
   }
 }
 
+void LevelEntry::SetNormForm(std::unique_ptr<uint8_t[]> block, int32_t size) {
+  if (normSize > kInlineFormBytes) delete[] normCells_.heap;
+  normCells_.heap = nullptr;
+  normSize = size > 0 && block ? size : 0;
+  if (normSize > kInlineFormBytes) {
+    normCells_.heap = block.release();
+  } else if (normSize > 0) {
+    std::memcpy(normCells_.bytes, block.get(), static_cast<size_t>(normSize));
+  }
+}
+
+static_assert(sizeof(void*) != 8 || sizeof(LevelEntry) <= 88, "an entry fits a 96-byte heap block");
+
 LevelEntry* BuildEntry(c_SokobanLevel& level) {
   LevelEntry* entry = new (std::nothrow) LevelEntry;
   if (entry == nullptr) return nullptr;
@@ -25,8 +39,7 @@ LevelEntry* BuildEntry(c_SokobanLevel& level) {
   entry->normWidth = level.normWidth;
   entry->normHeight = level.normHeight;
   entry->normManPos = level.normManPos;
-  entry->normCells = std::move(level.normCells);
-  entry->normSize = level.normSize;
+  entry->SetNormForm(std::move(level.normCells), level.normSize);
   level.normSize = 0;
   entry->firstLine = level.firstLine;
   entry->lastLine = level.lastLine;

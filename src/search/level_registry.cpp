@@ -1,6 +1,7 @@
 #include "search/level_registry.h"
 
 #include <cstring>
+#include <new>
 
 #include "app/run_settings.h"
 
@@ -23,78 +24,153 @@ int32_t CompareEntries(const LevelEntry* a, const LevelEntry* b) {
   if (a->normHeight != b->normHeight) return a->normHeight - b->normHeight;
   if (a->normSize <= 0) return 0;
   // memcmp orders as unsigned bytes and compares whole words while equal.
-  const int c = std::memcmp(a->normCells.get(), b->normCells.get(), a->normSize);
+  const int c = std::memcmp(a->NormBytes(), b->NormBytes(), a->normSize);
   return c == 0 ? 0 : (c > 0 ? 1 : -1);
 }
 
-int32_t SearchRange(const LevelRegistry& r, const LevelEntry* e, int32_t limit, int32_t start,
-                    int32_t& low, int32_t& end) {
-  const int32_t count = static_cast<int32_t>(r.Count());
-  if (count == 0) return -1;
-  int32_t lo = start < 0 ? 0 : start;
-  int32_t hi = (limit != 0 && limit <= count ? limit : count) - 1;
-  int32_t found = -1;
-  while (lo <= hi) {
-    const int32_t mid = lo + (hi - lo) / 2;
-    const int32_t c = CompareEntries(r.At(mid), e);
-    if (c < 0) {
-      lo = mid + 1;
-    } else if (c > 0) {
-      hi = mid - 1;
-    } else {
-      found = mid;
-      break;
-    }
-  }
-  low = lo;
-  end = hi + 1;
-  return found >= 0 ? found : -1 - lo;
+namespace {
+
+constexpr uint64_t kMultiplier = 0x9e3779b97f4a7c15ull;
+
+uint64_t MixIn(uint64_t h, uint64_t word) {
+  h ^= word;
+  h *= kMultiplier;
+  return h ^ (h >> 29);
 }
 
-int32_t FindEqual(const LevelRegistry& r, const LevelEntry* e, FindWhich which) {
-  int32_t low = 0;
-  int32_t end = 0;
-  int32_t hit = SearchRange(r, e, 0, 0, low, end);
-  if (hit < 0) return hit;
-  // Equal entries lie in [low, end); narrow towards the wanted side.
-  int32_t nextLow = 0;
-  int32_t nextEnd = 0;
-  if (which == FindWhich::First) {
-    while (hit > low) {
-      const int32_t s = SearchRange(r, e, hit, low, nextLow, nextEnd);
-      if (s < 0) break;
-      hit = s;
-      low = nextLow;
-    }
-  } else {
-    while (hit + 1 < end) {
-      const int32_t s = SearchRange(r, e, end, hit + 1, nextLow, nextEnd);
-      if (s < 0) break;
-      hit = s;
-      end = nextEnd;
-    }
-  }
-  return hit;
+// Final avalanche, so that the low bits (the table index) depend on all.
+uint64_t Finish(uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ull;
+  return h ^ (h >> 33);
 }
 
-int32_t InsertEntry(LevelRegistry& r, LevelEntry* e) {
-  const int32_t last = FindEqual(r, e, FindWhich::Last);
-  const int32_t position = last >= 0 ? last + 1 : -1 - last;
-  if (!r.items.InsertAt(static_cast<uint32_t>(position), false)) return -1;
-  r.items.items[position] = e;
-  return position;
+}  // namespace
+
+uint32_t HashForm(const LevelEntry* e) {
+  const uint64_t shape =
+      uint64_t{static_cast<uint32_t>(e->normWidth)} << 32 | static_cast<uint32_t>(e->normHeight);
+  uint64_t h = MixIn(static_cast<uint32_t>(e->normSize), shape);
+  if (e->normSize > 0) {
+    const uint8_t* bytes = e->NormBytes();
+    size_t left = static_cast<size_t>(e->normSize);
+    for (; left >= 8; left -= 8, bytes += 8) {
+      uint64_t word = 0;
+      std::memcpy(&word, bytes, 8);
+      h = MixIn(h, word);
+    }
+    if (left > 0) {
+      uint64_t word = 0;
+      std::memcpy(&word, bytes, left);
+      h = MixIn(h, word ^ (uint64_t{left} << 56));
+    }
+  }
+  return static_cast<uint32_t>(Finish(h));
+}
+
+namespace {
+
+constexpr uint32_t kNoSlot = UINT32_MAX;
+constexpr uint32_t kFirstCapacity = 16;
+
+// The slot holding e's form, or, with free set, the free slot where it
+// belongs; kNoSlot for an empty table.
+uint32_t Probe(const LevelRegistry& r, const LevelEntry* e, uint32_t hash, bool& free) {
+  free = false;
+  if (r.capacity == 0) return kNoSlot;
+  const uint32_t mask = r.capacity - 1;
+  for (uint32_t i = hash & mask;; i = (i + 1) & mask) {
+    const LevelEntry* first = r.chains[i].first;
+    if (first == nullptr) {
+      free = true;
+      return i;
+    }
+    if (r.hashes[i] == hash && CompareEntries(first, e) == 0) return i;
+  }
+}
+
+// Moves every chain into a table of n slots (a power of two above the
+// number of forms); false, with the table unchanged, when memory runs out.
+bool Rehash(LevelRegistry& r, uint32_t n) {
+  std::unique_ptr<FormChain[]> chains(new (std::nothrow) FormChain[n]);
+  std::unique_ptr<uint32_t[]> hashes(new (std::nothrow) uint32_t[n]);
+  if (!chains || !hashes) return false;
+  const uint32_t mask = n - 1;
+  for (uint32_t i = 0; i < r.capacity; ++i) {
+    if (r.chains[i].first == nullptr) continue;
+    uint32_t j = r.hashes[i] & mask;
+    while (chains[j].first != nullptr) j = (j + 1) & mask;
+    chains[j] = r.chains[i];
+    hashes[j] = r.hashes[i];
+  }
+  r.chains = std::move(chains);
+  r.hashes = std::move(hashes);
+  r.capacity = n;
+  return true;
+}
+
+// Room for one more form at a load of at most 3/4. When the table cannot
+// grow it still takes forms while a free slot would remain.
+bool MakeRoomForForm(LevelRegistry& r) {
+  if (uint64_t{r.forms + 1} * 4 <= uint64_t{r.capacity} * 3) return true;
+  const uint64_t grown = r.capacity == 0 ? kFirstCapacity : uint64_t{r.capacity} * 2;
+  if (grown <= (uint64_t{1} << 31) && Rehash(r, static_cast<uint32_t>(grown))) return true;
+  return r.forms + 1 < r.capacity;
+}
+
+}  // namespace
+
+LevelEntry* FindEqual(const LevelRegistry& r, const LevelEntry* e, FindWhich which) {
+  bool free = false;
+  const uint32_t slot = Probe(r, e, HashForm(e), free);
+  if (slot == kNoSlot || free) return nullptr;
+  const FormChain& chain = r.chains[slot];
+  return which == FindWhich::First ? chain.first : chain.last;
+}
+
+bool InsertEntry(LevelRegistry& r, LevelEntry* e) {
+  const uint32_t hash = HashForm(e);
+  bool free = false;
+  uint32_t slot = Probe(r, e, hash, free);
+  if (slot != kNoSlot && !free) {
+    FormChain& chain = r.chains[slot];
+    e->nextEqual = nullptr;
+    chain.last->nextEqual = e;
+    chain.last = e;
+    r.count++;
+    return true;
+  }
+  if (!MakeRoomForForm(r)) return false;
+  slot = Probe(r, e, hash, free);  // the table may have moved
+  e->nextEqual = nullptr;
+  r.chains[slot] = FormChain{e, e};
+  r.hashes[slot] = hash;
+  r.forms++;
+  r.count++;
+  return true;
 }
 
 void DestroyRegistry(LevelRegistry& r) {
   if (r.ownsEntries) {
-    for (uint32_t i = r.Count(); i-- > 0;) delete r.At(i);
+    for (uint32_t i = 0; i < r.capacity; ++i) {
+      for (LevelEntry* e = r.chains[i].first; e != nullptr;) {
+        LevelEntry* next = e->nextEqual;
+        delete e;
+        e = next;
+      }
+    }
     while (r.unfiled != nullptr) {
-      LevelEntry* next = r.unfiled->unfiledNext;
+      LevelEntry* next = r.unfiled->nextEqual;
       delete r.unfiled;
       r.unfiled = next;
     }
   }
-  r.items.ReleaseStorage();
+  r.chains.reset();
+  r.hashes.reset();
+  r.capacity = r.forms = r.count = 0;
+  r.unfiled = nullptr;
 }
 
 namespace {
@@ -102,12 +178,12 @@ namespace {
 // Keeps an entry the registry could not file alive until the registry
 // dies: the run driver may still point at it.
 void KeepUnfiled(LevelRegistry& r, LevelEntry* e) {
-  e->unfiledNext = r.unfiled;
+  e->nextEqual = r.unfiled;
   r.unfiled = e;
 }
 
 void FileInto(LevelRegistry& r, LevelEntry* e) {
-  if (InsertEntry(r, e) < 0) KeepUnfiled(r, e);
+  if (!InsertEntry(r, e)) KeepUnfiled(r, e);
 }
 
 // Folder pass: variants know their level's main entry, main entries get
@@ -123,7 +199,7 @@ void RegisterInFolder(LevelEntry* e, const CountedString& displayName) {
     KeepUnfiled(mainRegistry, e);
     return;
   }
-  if (InsertEntry(mainRegistry, e) < 0) {
+  if (!InsertEntry(mainRegistry, e)) {
     entryList.count--;
     KeepUnfiled(mainRegistry, e);
     return;

@@ -1,18 +1,32 @@
-// Sorted, owning arrays of level entries, and the run's registries.
+// Hashed, owning indexes of level entries, and the run's registries.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/counted_string.h"
 #include "foundation/ptr_array.h"
 #include "search/level_entry.h"
 
-// Items in ascending CompareEntries order; equal entries oldest first.
+// One distinct normal form: its entries in filing order, linked through
+// nextEqual from first to last.
+struct FormChain {
+  LevelEntry* first = nullptr;
+  LevelEntry* last = nullptr;
+};
+
+// Entries grouped by normal form (CompareEntries == 0) in an open-addressed
+// table of chains; equal entries oldest first. Filing and finding take
+// expected O(1) whatever the number of entries.
 struct LevelRegistry {
-  PtrArray items;
+  std::unique_ptr<FormChain[]> chains;  // capacity slots; first == null: free
+  std::unique_ptr<uint32_t[]> hashes;   // the form hash of each used slot
+  uint32_t capacity = 0;                // 0 or a power of two
+  uint32_t forms = 0;                   // used slots
+  uint32_t count = 0;                   // filed entries
   bool ownsEntries = true;
   // Entries whose filing failed for lack of memory: never found, but kept
-  // (linked through unfiledNext) and deleted with the registry.
+  // (linked through nextEqual) and deleted with the registry.
   LevelEntry* unfiled = nullptr;
 
   LevelRegistry() = default;
@@ -20,22 +34,21 @@ struct LevelRegistry {
   LevelRegistry& operator=(const LevelRegistry&) = delete;
   ~LevelRegistry();  // DestroyRegistry
 
-  uint32_t Count() const { return items.count; }
-  LevelEntry* At(uint32_t i) const { return static_cast<LevelEntry*>(items.items[i]); }
+  uint32_t Count() const { return count; }
 };
 
 // Order of normal forms: size, width, height, then unsigned bytes.
 int32_t CompareEntries(const LevelEntry* a, const LevelEntry* b);
-// Binary search in [start, limit); index, or -1 - insertion position.
-int32_t SearchRange(const LevelRegistry& r, const LevelEntry* e, int32_t limit, int32_t start,
-                    int32_t& low, int32_t& end);
+// Hash of what CompareEntries compares: equal entries hash alike.
+uint32_t HashForm(const LevelEntry* e);
 enum class FindWhich { First, Last };
-// First or last index equal to e, or -1 - insertion position.
-int32_t FindEqual(const LevelRegistry& r, const LevelEntry* e, FindWhich which);
-// Files e after every equal entry; returns its index, or -1 when the array
-// could not grow (e is then not filed).
-int32_t InsertEntry(LevelRegistry& r, LevelEntry* e);
-// Deletes owned entries (last to first) and frees the storage.
+// The oldest (First) or newest (Last) filed entry equal to e, or null. The
+// others follow the oldest through nextEqual. The registry owns the result.
+LevelEntry* FindEqual(const LevelRegistry& r, const LevelEntry* e, FindWhich which);
+// Files e after every equal entry; false when the index could not grow (e
+// is then not filed and nextEqual is untouched).
+bool InsertEntry(LevelRegistry& r, LevelEntry* e);
+// Deletes owned entries and frees the storage; the registry becomes empty.
 void DestroyRegistry(LevelRegistry& r);
 
 // The run's registries.

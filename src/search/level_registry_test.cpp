@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <vector>
 
 #include "search/search_test_util.h"
 
@@ -53,14 +54,23 @@ TEST(CompareEntries, IgnoresManLinesAndNames) {
   EXPECT_EQ(CompareEntries(a.get(), b.get()), 0);
 }
 
-TEST_F(RegistryTest, EmptyRegistryFindsNothingAndInsertsAtZero) {
+// The entries a walk from FindEqual meets, oldest first.
+std::vector<LevelEntry*> EqualRun(const LevelRegistry& r, const LevelEntry* e) {
+  std::vector<LevelEntry*> run;
+  for (LevelEntry* p = FindEqual(r, e, FindWhich::First); p != nullptr; p = p->nextEqual) {
+    run.push_back(p);
+  }
+  return run;
+}
+
+TEST_F(RegistryTest, EmptyRegistryFindsNothingAndFilesTheFirstEntry) {
   LevelEntry* e = MakeEntry("a");
-  int32_t low = 7, end = 7;
-  EXPECT_EQ(SearchRange(r, e, 0, 0, low, end), -1);
-  EXPECT_EQ(low, 7);  // not set for an empty registry
-  EXPECT_EQ(FindEqual(r, e, FindWhich::First), -1);
-  EXPECT_EQ(FindEqual(r, e, FindWhich::Last), -1);
-  EXPECT_EQ(InsertEntry(r, e), 0);
+  EXPECT_EQ(FindEqual(r, e, FindWhich::First), nullptr);
+  EXPECT_EQ(FindEqual(r, e, FindWhich::Last), nullptr);
+  EXPECT_TRUE(InsertEntry(r, e));
+  EXPECT_EQ(r.Count(), 1u);
+  EXPECT_EQ(FindEqual(r, e, FindWhich::First), e);
+  EXPECT_EQ(FindEqual(r, e, FindWhich::Last), e);
 }
 
 TEST_F(RegistryTest, EqualEntriesStayInFilingOrder) {
@@ -69,59 +79,39 @@ TEST_F(RegistryTest, EqualEntriesStayInFilingOrder) {
   LevelEntry* c = MakeEntry("m", 1, 1, 3);
   LevelEntry* low = MakeEntry("a");
   LevelEntry* high = MakeEntry("z");
-  for (LevelEntry* e : {high, a, low, b, c}) InsertEntry(r, e);
+  for (LevelEntry* e : {high, a, low, b, c}) ASSERT_TRUE(InsertEntry(r, e));
   ASSERT_EQ(r.Count(), 5u);
-  EXPECT_EQ(r.At(0), low);
-  EXPECT_EQ(r.At(1), a);
-  EXPECT_EQ(r.At(2), b);
-  EXPECT_EQ(r.At(3), c);
-  EXPECT_EQ(r.At(4), high);
-  EXPECT_EQ(FindEqual(r, b, FindWhich::First), 1);
-  EXPECT_EQ(FindEqual(r, b, FindWhich::Last), 3);
+  EXPECT_EQ(EqualRun(r, b), (std::vector<LevelEntry*>{a, b, c}));
+  EXPECT_EQ(FindEqual(r, b, FindWhich::Last), c);
+  EXPECT_EQ(EqualRun(r, low), std::vector<LevelEntry*>{low});
+  EXPECT_EQ(EqualRun(r, high), std::vector<LevelEntry*>{high});
   std::unique_ptr<LevelEntry> missing(MakeEntry("n"));
-  EXPECT_EQ(FindEqual(r, missing.get(), FindWhich::First), -1 - 4);
+  EXPECT_EQ(FindEqual(r, missing.get(), FindWhich::First), nullptr);
 }
 
-// Many entries with few distinct forms: the array stays sorted, equal runs
-// keep their filing order, and first/last agree with a linear scan.
-TEST_F(RegistryTest, FirstAndLastMatchALinearScan) {
+// Many entries, some equal, some alike but for their shape or one byte
+// (0x7E..0x81): each walk from FindEqual meets exactly the equal entries in
+// filing order, through every growth of the index.
+TEST_F(RegistryTest, WalksMatchALinearScanOfTheFilingOrder) {
   std::mt19937 random(12345);
   std::vector<LevelEntry*> filed;
-  for (int n = 0; n < 600; ++n) {
-    std::string bytes(1 + random() % 3, 'a');
+  for (int n = 0; n < 3000; ++n) {
+    std::string bytes(1 + random() % 12, 'a');
     bytes.back() = static_cast<char>(0x7e + random() % 4);
-    LevelEntry* e = MakeEntry(bytes, 1 + random() % 2, 1, n);
-    InsertEntry(r, e);
+    bytes.front() = static_cast<char>('a' + random() % 8);
+    LevelEntry* e = MakeEntry(bytes, 1 + random() % 2, 1 + random() % 2, n);
+    ASSERT_TRUE(InsertEntry(r, e));
     filed.push_back(e);
   }
-  for (uint32_t i = 1; i < r.Count(); ++i) {
-    const int32_t c = CompareEntries(r.At(i - 1), r.At(i));
-    ASSERT_LE(c, 0);
-    if (c == 0) {
-      ASSERT_LT(r.At(i - 1)->number, r.At(i)->number);
-    }
-  }
+  ASSERT_EQ(r.Count(), filed.size());
   for (LevelEntry* e : filed) {
-    int32_t first = -1, last = -1;
-    for (uint32_t i = 0; i < r.Count(); ++i) {
-      if (CompareEntries(r.At(i), e) != 0) continue;
-      if (first < 0) first = static_cast<int32_t>(i);
-      last = static_cast<int32_t>(i);
+    std::vector<LevelEntry*> expected;
+    for (LevelEntry* f : filed) {
+      if (CompareEntries(f, e) == 0) expected.push_back(f);
     }
-    ASSERT_EQ(FindEqual(r, e, FindWhich::First), first);
-    ASSERT_EQ(FindEqual(r, e, FindWhich::Last), last);
+    ASSERT_EQ(EqualRun(r, e), expected) << e->number;
+    ASSERT_EQ(FindEqual(r, e, FindWhich::Last), expected.back());
   }
-}
-
-TEST_F(RegistryTest, SearchRangeGivesTheInsertionPointAndBounds) {
-  for (const char* s : {"b", "d", "f"}) InsertEntry(r, MakeEntry(s));
-  std::unique_ptr<LevelEntry> c(MakeEntry("c"));
-  std::unique_ptr<LevelEntry> f(MakeEntry("f"));
-  int32_t low = 0, end = 0;
-  EXPECT_EQ(SearchRange(r, c.get(), 0, 0, low, end), -1 - 1);
-  EXPECT_EQ(SearchRange(r, f.get(), 0, 0, low, end), 2);
-  // A limit of 2 leaves "f" out of reach.
-  EXPECT_EQ(SearchRange(r, f.get(), 2, 0, low, end), -1 - 2);
 }
 
 TEST_F(RegistryTest, FolderPassFilesMainEntriesInOrderAndVariantsWithTheirMain) {

@@ -68,28 +68,26 @@ Outcome Examine(Turn& t, LevelEntry& candidate, bool fromVariants) {
 // entries before variants. False when a group was joined (search over).
 bool SearchPair(Turn& t, const LevelRegistry& mains, const LevelRegistry& variants) {
   if (t.e.variant && t.state.previousMain && t.state.previousMain->mark != 0) return true;
-  const LevelRegistry* from = &mains;
-  int32_t idx = FindEqual(mains, &t.e, FindWhich::First);
-  LevelEntry* candidate = nullptr;
-  if (idx >= 0) {
-    candidate = mains.At(idx);
-    if (GroupingPass() && runSettings.reportManMoved) candidate = GroupHeadOf(candidate);
+  bool fromVariants = false;
+  // The walk goes on from the hit even when a group head is tried first.
+  LevelEntry* hit = FindEqual(mains, &t.e, FindWhich::First);
+  LevelEntry* candidate = hit;
+  if (hit != nullptr) {
+    if (GroupingPass() && runSettings.reportManMoved) candidate = GroupHeadOf(hit);
   } else {
     if (!t.notExamined) return true;
-    idx = FindEqual(variants, &t.e, FindWhich::First);
-    if (idx < 0) return true;
-    from = &variants;
-    candidate = variants.At(idx);
+    hit = FindEqual(variants, &t.e, FindWhich::First);
+    if (hit == nullptr) return true;
+    fromVariants = true;
+    candidate = hit;
   }
   for (;;) {
-    const Outcome o = Examine(t, *candidate, from == &variants);
+    const Outcome o = Examine(t, *candidate, fromVariants);
     if (o == Outcome::EndSearch) return false;
     if (o == Outcome::EndWalk) return true;
-    idx++;
-    if (static_cast<uint32_t>(idx) >= from->Count() || CompareEntries(from->At(idx), &t.e) != 0) {
-      return true;
-    }
-    candidate = from->At(idx);
+    hit = hit->nextEqual;
+    if (hit == nullptr) return true;
+    candidate = hit;
   }
 }
 

@@ -22,9 +22,9 @@ inline LevelEntry* MakeEntry(const std::string& bytes, int32_t width = 1, int32_
   LevelEntry* e = new LevelEntry;
   e->normWidth = width;
   e->normHeight = height;
-  e->normSize = static_cast<int32_t>(bytes.size());
-  e->normCells.reset(new uint8_t[bytes.size() + 1]);
-  std::memcpy(e->normCells.get(), bytes.data(), bytes.size());
+  std::unique_ptr<uint8_t[]> block(new uint8_t[bytes.size() + 1]);
+  std::memcpy(block.get(), bytes.data(), bytes.size());
+  e->SetNormForm(std::move(block), static_cast<int32_t>(bytes.size()));
   e->number = number;
   return e;
 }
