@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "analysis/byte_lanes.h"
 #include "analysis/cells.h"
 #include "analysis/decorations.h"
 #include "analysis/internal_walls.h"
@@ -13,12 +14,44 @@
 
 namespace {
 
+// The working copy and the fill grid, kept from level to level (the grid
+// is lent to playfield.grid while a level is analysed).
+std::vector<uint8_t> workBuffer;
+std::unique_ptr<uint8_t[]> spareGrid;
+size_t spareGridSize = 0;
+
 int32_t CountFreeBoxes(const uint8_t* cells, int32_t cellCount) {
   int32_t count = 0;
-  for (int32_t i = 0; i < cellCount; ++i) {
-    if (!IsWallLike(cells[i]) && (cells[i] & CellBoxOnGoal) == CellBox) ++count;
+  int32_t i = 0;
+  for (; i + kLaneCount <= cellCount; i += kLaneCount) {
+    const uint64_t word = LoadLanes(cells + i);
+    const uint64_t open = AnyBitsLanes(word, WallMask) ^ kLanes;
+    count += CountLanes(open & EqualLanes(word & (kLanes * CellBoxOnGoal), CellBox));
+  }
+  for (; i < cellCount; ++i) {
+    count += !IsWallLike(cells[i]) && (cells[i] & CellBoxOnGoal) == CellBox;
   }
   return count;
+}
+
+// Boxes and goals on cells that are not wall-like.
+void CountBoxesAndGoals(c_SokobanLevel& level, const uint8_t* cells, int32_t cellCount) {
+  int32_t boxes = 0;
+  int32_t goals = 0;
+  int32_t i = 0;
+  for (; i + kLaneCount <= cellCount; i += kLaneCount) {
+    const uint64_t word = LoadLanes(cells + i);
+    const uint64_t open = AnyBitsLanes(word, WallMask) ^ kLanes;
+    boxes += CountLanes(open & AnyBitsLanes(word, CellBox));
+    goals += CountLanes(open & AnyBitsLanes(word, CellGoal));
+  }
+  for (; i < cellCount; ++i) {
+    const bool open = !IsWallLike(cells[i]);
+    boxes += open && HasBox(cells[i]);
+    goals += open && HasGoal(cells[i]);
+  }
+  level.boxes = boxes;
+  level.goals = goals;
 }
 
 // Applies f to every interior cell code of the working copy.
@@ -55,13 +88,7 @@ void ReducePlayable(c_SokobanLevel& level, uint8_t* work, int32_t& man) {
   do {
     if (man >= 0) level.notClosed = FillOutside(man, work, true);
   } while (CleanDecorations(work, width, height, man, runSettings.cleanDump));
-  level.boxes = 0;
-  level.goals = 0;
-  for (int32_t i = 0; i < playfield.cellCount; ++i) {
-    if (IsWallLike(work[i])) continue;
-    if (HasBox(work[i])) ++level.boxes;
-    if (HasGoal(work[i])) ++level.goals;
-  }
+  CountBoxesAndGoals(level, work, playfield.cellCount);
   if (runSettings.checkMode == 'i') RemoveInternalWalls(work);
   PrintNormalized(work, man, runSettings.normDump);
 }
@@ -145,24 +172,30 @@ bool BuildNormalForm(c_SokobanLevel& level) {
   pf.width = level.width;
   pf.cellCount = static_cast<int32_t>(cellCount);
   pf.target = -1;
-  pf.grid.reset(new uint8_t[pf.cellCount]);
-  std::unique_ptr<uint8_t[]> work(new uint8_t[pf.cellCount]);
-  std::memcpy(work.get(), level.cells.get(), pf.cellCount);
+  const size_t cells = static_cast<size_t>(pf.cellCount);
+  if (spareGridSize < cells) {
+    spareGrid.reset(new uint8_t[cells]);
+    spareGridSize = cells;
+  }
+  pf.grid = std::move(spareGrid);
+  if (workBuffer.size() < cells) workBuffer.resize(cells);
+  uint8_t* work = workBuffer.data();
+  std::memcpy(work, level.cells.get(), cells);
   pf.SizeWorkList();
   pf.currentLevel = &level;
   int32_t man = level.manPos;
-  level.freeBoxes = CountFreeBoxes(work.get(), pf.cellCount);
+  level.freeBoxes = CountFreeBoxes(work, pf.cellCount);
   if (runSettings.checkMode == 'E') {
-    ReduceEmptySpace(level, work.get());
+    ReduceEmptySpace(level, work);
   } else if (runSettings.checkMode == 'T') {
-    ReduceTargets(level, work.get());
+    ReduceTargets(level, work);
   } else {
-    ReducePlayable(level, work.get(), man);
+    ReducePlayable(level, work, man);
   }
-  const TrimmedView trimmed = Trim(level, work.get(), man);
+  const TrimmedView trimmed = Trim(level, work, man);
   const uint8_t* encoding = nullptr;
   const OrientationChoice best = ChooseBestOrientation(trimmed, &encoding);
   StoreForm(level, trimmed, best, encoding);
-  pf.grid.reset();
+  spareGrid = std::move(pf.grid);
   return man != level.manPos;
 }

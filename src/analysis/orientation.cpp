@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "analysis/byte_lanes.h"
 #include "analysis/cells.h"
 #include "analysis/encoding.h"
 
@@ -310,7 +311,14 @@ OrientationChoice ChooseBestOrientation(const TrimmedView& grid, const uint8_t**
   for (int32_t r = 0; r < rows; ++r) {
     const uint8_t* in = grid.cells + static_cast<int64_t>(r) * grid.stride;
     uint8_t* out = classes.data() + static_cast<int64_t>(r) * columns;
-    for (int32_t c = 0; c < columns; ++c) out[c] = CellClass(in[c]);
+    int32_t c = 0;
+    for (; c + kLaneCount <= columns; c += kLaneCount) {
+      const uint64_t word = LoadLanes(in + c);
+      const uint64_t wall = AnyBitsLanes(word, WallMask);
+      const uint64_t box = AnyBitsLanes(word, CellBox) & ~wall;
+      StoreLanes(out + c, (wall << 2) | box | (AnyBitsLanes(word, CellGoal) << 1));
+    }
+    for (; c < columns; ++c) out[c] = CellClass(in[c]);
   }
   BuildRuns(rowRuns, classes.data(), rows, columns, columns, 1);
   BuildRuns(columnRuns, classes.data(), columns, rows, 1, columns);
