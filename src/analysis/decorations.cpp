@@ -205,6 +205,12 @@ int32_t FillDeadEnds(uint8_t* cells, int32_t width, int32_t height, int32_t& man
 }
 
 bool CleanDecorations(uint8_t* cells, int32_t width, int32_t height, int32_t& man, char dump) {
+  int32_t changed = 0;
+  return CleanDecorationsCounting(cells, width, height, man, dump, changed);
+}
+
+bool CleanDecorationsCounting(uint8_t* cells, int32_t width, int32_t height, int32_t& man,
+                              char dump, int32_t& changed) {
   const int32_t cellCount = width * height;
   // The candidate list lives in the work list: room for every cell.
   if (playfield.workList.size() < static_cast<size_t>(cellCount)) {
@@ -228,5 +234,6 @@ bool CleanDecorations(uint8_t* cells, int32_t width, int32_t height, int32_t& ma
   if (man > 0 && boxesToWalls + extra > 0 && dump != 0) {
     PrintCleaned(cells, width, height, man, dump, boxesToWalls, extra);
   }
+  changed = boxesToWalls + extra;
   return boxesToWalls > 0;
 }

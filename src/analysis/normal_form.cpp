@@ -84,10 +84,18 @@ void ReducePlayable(c_SokobanLevel& level, uint8_t* work, int32_t& man) {
   const int32_t width = level.width;
   const int32_t height = level.height;
   level.notClosed = FillOutside(level.manPos, work, true);
-  CleanDecorations(work, width, height, man, runSettings.cleanDump);
-  do {
-    if (man >= 0) level.notClosed = FillOutside(man, work, true);
-  } while (CleanDecorations(work, width, height, man, runSettings.cleanDump));
+  int32_t changed = 0;
+  if (!CleanDecorationsCounting(work, width, height, man, runSettings.cleanDump, changed)) {
+    // No box became a wall: refilling cuts nothing off (filled dead ends
+    // had one open neighbour at most) and cleaning again changes nothing
+    // (dead ends are filled to the end). Only whether the man's area
+    // touches the ring can change.
+    if (changed > 0 && man >= 0) level.notClosed = FillOutside(man, work, true);
+  } else {
+    do {
+      if (man >= 0) level.notClosed = FillOutside(man, work, true);
+    } while (CleanDecorations(work, width, height, man, runSettings.cleanDump));
+  }
   CountBoxesAndGoals(level, work, playfield.cellCount);
   if (runSettings.checkMode == 'i') RemoveInternalWalls(work);
   PrintNormalized(work, man, runSettings.normDump);
