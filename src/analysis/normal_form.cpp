@@ -89,8 +89,13 @@ void ReducePlayable(c_SokobanLevel& level, uint8_t* work, int32_t& man) {
     // No box became a wall: refilling cuts nothing off (filled dead ends
     // had one open neighbour at most) and cleaning again changes nothing
     // (dead ends are filled to the end). Only whether the man's area
-    // touches the ring can change.
-    if (changed > 0 && man >= 0) level.notClosed = FillOutside(man, work, true);
+    // touches the ring can change, and all open cells are in that area.
+    if (changed > 0 && man >= 0) {
+      const bool manOnFloor =
+          IsInteriorCell(man, width, playfield.cellCount) && !IsWallLike(work[man]);
+      level.notClosed =
+          manOnFloor ? OpenRingCell(work, width, height) : FillOutside(man, work, true);
+    }
   } else {
     do {
       if (man >= 0) level.notClosed = FillOutside(man, work, true);

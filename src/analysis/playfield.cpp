@@ -258,3 +258,16 @@ bool FillOutside(int32_t manPos, uint8_t* cells, bool closedTest) {
     WallUnreached(grid + r * width, cells + r * width, width);
   return closedTest && ReachedRing(grid, width, height);
 }
+
+bool OpenRingCell(const uint8_t* cells, int32_t width, int32_t height) {
+  auto counts = [cells](int32_t i) {
+    return !IsWallLike(cells[i]) || (cells[i] & WallMask) == CellVisited;
+  };
+  for (int32_t c = 1; c <= width - 2; ++c) {
+    if (counts(width + c) || counts((height - 2) * width + c)) return true;
+  }
+  for (int32_t r = 1; r <= height - 2; ++r) {
+    if (counts(r * width + 1) || counts(r * width + width - 2)) return true;
+  }
+  return false;
+}
