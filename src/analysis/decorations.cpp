@@ -30,9 +30,11 @@ void BumpNeighbours(uint8_t* count, int32_t i, int32_t width) {
 // border does not count).
 uint8_t InteriorWallsAround(const uint8_t* cells, int32_t i, int32_t r, int32_t c, int32_t width,
                             int32_t height) {
+  // Bitwise, not short-circuit: the neighbours of an interior cell exist,
+  // and branches on walls are not predictable.
   return static_cast<uint8_t>(
-      (c > 1 && IsWallLike(cells[i - 1])) + (c < width - 2 && IsWallLike(cells[i + 1])) +
-      (r > 1 && IsWallLike(cells[i - width])) + (r < height - 2 && IsWallLike(cells[i + width])));
+      ((c > 1) & IsWallLike(cells[i - 1])) + ((c < width - 2) & IsWallLike(cells[i + 1])) +
+      ((r > 1) & IsWallLike(cells[i - width])) + ((r < height - 2) & IsWallLike(cells[i + width])));
 }
 
 // Counters of the interior cells of row r: kWallCount for a wall-like
@@ -44,12 +46,11 @@ void CountRow(const uint8_t* cells, int32_t r, int32_t width, int32_t height, ui
   const uint64_t downCounts = r < height - 2 ? kLanes : 0;
   auto one = [&](int32_t c) {
     const int32_t i = base + c;
-    count[i] =
-        IsWallLike(cells[i]) ? kWallCount : InteriorWallsAround(cells, i, r, c, width, height);
+    const uint8_t wall = IsWallLike(cells[i]);
+    const uint8_t around = InteriorWallsAround(cells, i, r, c, width, height);
+    count[i] = static_cast<uint8_t>(around + wall * (kWallCount - around));
   };
-  if (width >= 3) one(1);
-  int32_t c = 2;
-  for (; c + kLaneCount <= width - 2; c += kLaneCount) {
+  auto eight = [&](int32_t c) {
     const uint8_t* at = cells + base + c;
     const uint64_t around = AnyBitsLanes(LoadLanes(at - 1), WallMask) +
                             AnyBitsLanes(LoadLanes(at + 1), WallMask) +
@@ -57,8 +58,18 @@ void CountRow(const uint8_t* cells, int32_t r, int32_t width, int32_t height, ui
                             (AnyBitsLanes(LoadLanes(at + width), WallMask) & downCounts);
     const uint64_t wall = MaskOfLanes(AnyBitsLanes(LoadLanes(at), WallMask));
     StoreLanes(count + base + c, (kLanes * kWallCount & wall) | (around & ~wall));
+  };
+  if (width >= 3) one(1);
+  const int32_t last = width - 2;  // last interior column
+  if (last - 2 < kLaneCount) {
+    for (int32_t c = 2; c <= last; ++c) one(c);
+    return;
   }
-  for (; c <= width - 2; ++c) one(c);
+  // Columns 2 to last - 1 in words of eight, the last word overlapping the
+  // one before it (the same counters again).
+  for (int32_t c = 2; c < last - kLaneCount; c += kLaneCount) eight(c);
+  eight(last - kLaneCount);
+  one(last);
 }
 
 // Moves the man out of a dead end at `man` (pushing a box when the cell

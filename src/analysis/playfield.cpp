@@ -228,18 +228,25 @@ void CopyWithoutBoxes(const uint8_t* cells, uint8_t* grid, int32_t cellCount) {
 // Turns the interior cells of one row that are neither wall-like nor
 // reached by the fill into CellExtraWall.
 void WallUnreached(const uint8_t* reached, uint8_t* row, int32_t width) {
-  int32_t c = 1;
-  for (; c + kLaneCount <= width - 1; c += kLaneCount) {
+  auto eight = [&](int32_t c) {
     const uint64_t cells = LoadLanes(row + c);
     const uint64_t marks = LoadLanes(reached + c) & (kLanes * WallMask);
     const uint64_t cut = AnyBitsLanes(cells, WallMask) | EqualLanes(marks, CellVisited);
     const uint64_t mask = MaskOfLanes(cut ^ kLanes);
     StoreLanes(row + c, (cells & ~mask) | (kLanes * CellExtraWall & mask));
+  };
+  const int32_t interior = width - 2;
+  if (interior < kLaneCount) {
+    for (int32_t c = 1; c <= interior; ++c) {
+      const bool cut = (reached[c] & WallMask) != CellVisited && !IsWallLike(row[c]);
+      row[c] = cut ? CellExtraWall : row[c];
+    }
+    return;
   }
-  for (; c <= width - 2; ++c) {
-    const bool cut = (reached[c] & WallMask) != CellVisited && !IsWallLike(row[c]);
-    row[c] = cut ? CellExtraWall : row[c];
-  }
+  // Words of eight, the last one overlapping the one before it: a cell
+  // walled by the first word is wall-like and stays as it is.
+  for (int32_t c = 1; c < interior + 1 - kLaneCount; c += kLaneCount) eight(c);
+  eight(interior + 1 - kLaneCount);
 }
 
 }  // namespace
