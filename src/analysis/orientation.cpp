@@ -118,14 +118,8 @@ class BitWriter {
   int32_t used_ = 0;
 };
 
-void EmitRun(BitWriter& out, int32_t cellClass, int32_t n) {
-  if (n < kShortRun) {
-    const uint64_t code = kRuns.code[cellClass][n];
-    if (code != 0) {
-      out.Put(code >> 8, static_cast<int32_t>(code & 0xFF));
-      return;
-    }
-  }
+// Runs of boxes or goals longer than 18 cells and runs of 64 or more.
+void EmitLongRun(BitWriter& out, int32_t cellClass, int32_t n) {
   if (cellClass & 3) {
     for (; n > 0; n -= 16) {
       const int32_t part = n < 16 ? n : 16;
@@ -140,6 +134,15 @@ void EmitRun(BitWriter& out, int32_t cellClass, int32_t n) {
   }
   const Piece tail = wall ? kWallTail[n % 13] : kFloorTail[n % 10];
   out.Put(tail.value, 3 * tail.symbols);
+}
+
+inline void EmitRun(BitWriter& out, int32_t cellClass, int32_t n) {
+  const uint64_t code = n < kShortRun ? kRuns.code[cellClass][n] : 0;
+  if (code != 0) {
+    out.Put(code >> 8, static_cast<int32_t>(code & 0xFF));
+  } else {
+    EmitLongRun(out, cellClass, n);
+  }
 }
 
 // One line (row or column) of the grid: its runs of equal classes are
