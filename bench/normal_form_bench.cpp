@@ -1,6 +1,8 @@
 // Time of one normal form: a typical 20 x 20 level and a 100 x 100 one.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -58,5 +60,72 @@ void BM_NormalForm100x100(benchmark::State& state) {
   Normalize(state, LargeLevel(100));
 }
 BENCHMARK(BM_NormalForm100x100);
+
+// A closed level of about corpus size: floor carved by a random walk inside
+// a wall, boxes and goals on the floor, blank space outside.
+std::vector<std::string> CarvedLevel(std::mt19937& engine) {
+  auto below = [&](int n) { return static_cast<int>(engine() % static_cast<uint32_t>(n)); };
+  const int w = 9 + below(8);
+  const int h = 8 + below(8);
+  std::vector<std::string> g(h, std::string(w, '#'));
+  int r = h / 2, c = w / 2;
+  for (int s = 0; s < w * h / 2; ++s) {
+    g[r][c] = ' ';
+    const int dir = below(4);
+    const int nr = r + (dir == 2) - (dir == 3), nc = c + (dir == 0) - (dir == 1);
+    if (nr >= 1 && nr <= h - 2 && nc >= 1 && nc <= w - 2) r = nr, c = nc;
+  }
+  g[r][c] = '@';
+  for (int b = 0; b < 3 + below(4); ++b) {
+    for (const char item : {'$', '.'}) {
+      for (int tries = 0; tries < 50; ++tries) {
+        char& cell = g[1 + below(h - 2)][1 + below(w - 2)];
+        if (cell == ' ') {
+          cell = item;
+          break;
+        }
+      }
+    }
+  }
+  // Walls that touch no floor become blank space.
+  std::vector<std::string> out = g;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      bool touches = false;
+      for (int yy = y - 1; yy <= y + 1; ++yy) {
+        for (int xx = x - 1; xx <= x + 1; ++xx) {
+          if (yy >= 0 && yy < h && xx >= 0 && xx < w && g[yy][xx] != '#') touches = true;
+        }
+      }
+      if (!touches) out[y][x] = ' ';
+    }
+  }
+  return out;
+}
+
+// Many different levels in turn, so no branch history carries over from
+// one normal form to the next (as in a real run).
+void BM_NormalFormMixed(benchmark::State& state) {
+  std::mt19937 engine(2024);
+  std::vector<std::unique_ptr<c_SokobanLevel>> levels;
+  std::vector<std::vector<uint8_t>> cells;
+  while (levels.size() < 1000) {
+    std::unique_ptr<c_SokobanLevel> level = MakeLevel(CarvedLevel(engine));
+    if (!level) continue;
+    const size_t n = static_cast<size_t>(level->width) * level->height;
+    cells.emplace_back(level->cells.get(), level->cells.get() + n);
+    levels.push_back(std::move(level));
+  }
+  size_t next = 0;
+  for (auto _ : state) {
+    c_SokobanLevel& level = *levels[next];
+    std::copy(cells[next].begin(), cells[next].end(), level.cells.get());
+    benchmark::DoNotOptimize(BuildNormalForm(level));
+    benchmark::DoNotOptimize(level.normSize);
+    next = next + 1 == levels.size() ? 0 : next + 1;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_NormalFormMixed);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "analysis/byte_lanes.h"
 #include "analysis/cells.h"
 #include "analysis/playfield.h"
 #include "analysis/render.h"
@@ -25,14 +26,50 @@ void BumpNeighbours(uint8_t* count, int32_t i, int32_t width) {
   ++count[i + width];
 }
 
-// Wall-like interior neighbours of the cell in row r, column c (the border
-// does not count).
-uint8_t InteriorWallsAround(const uint8_t* cells, int32_t r, int32_t c, int32_t width,
+// Wall-like interior neighbours of interior cell i in row r, column c (the
+// border does not count).
+uint8_t InteriorWallsAround(const uint8_t* cells, int32_t i, int32_t r, int32_t c, int32_t width,
                             int32_t height) {
-  const int32_t i = r * width + c;
+  // Bitwise, not short-circuit: the neighbours of an interior cell exist,
+  // and branches on walls are not predictable.
   return static_cast<uint8_t>(
-      (c > 1 && IsWallLike(cells[i - 1])) + (c < width - 2 && IsWallLike(cells[i + 1])) +
-      (r > 1 && IsWallLike(cells[i - width])) + (r < height - 2 && IsWallLike(cells[i + width])));
+      ((c > 1) & IsWallLike(cells[i - 1])) + ((c < width - 2) & IsWallLike(cells[i + 1])) +
+      ((r > 1) & IsWallLike(cells[i - width])) + ((r < height - 2) & IsWallLike(cells[i + width])));
+}
+
+// Counters of the interior cells of row r: kWallCount for a wall-like
+// cell, else its wall-like interior neighbours. Columns 2 to width - 3 go
+// eight at a time (their left and right neighbours are interior).
+void CountRow(const uint8_t* cells, int32_t r, int32_t width, int32_t height, uint8_t* count) {
+  const int32_t base = r * width;
+  const uint64_t upCounts = r > 1 ? kLanes : 0;
+  const uint64_t downCounts = r < height - 2 ? kLanes : 0;
+  auto one = [&](int32_t c) {
+    const int32_t i = base + c;
+    const uint8_t wall = IsWallLike(cells[i]);
+    const uint8_t around = InteriorWallsAround(cells, i, r, c, width, height);
+    count[i] = static_cast<uint8_t>(around + wall * (kWallCount - around));
+  };
+  auto eight = [&](int32_t c) {
+    const uint8_t* at = cells + base + c;
+    const uint64_t around = AnyBitsLanes(LoadLanes(at - 1), WallMask) +
+                            AnyBitsLanes(LoadLanes(at + 1), WallMask) +
+                            (AnyBitsLanes(LoadLanes(at - width), WallMask) & upCounts) +
+                            (AnyBitsLanes(LoadLanes(at + width), WallMask) & downCounts);
+    const uint64_t wall = MaskOfLanes(AnyBitsLanes(LoadLanes(at), WallMask));
+    StoreLanes(count + base + c, (kLanes * kWallCount & wall) | (around & ~wall));
+  };
+  if (width >= 3) one(1);
+  const int32_t last = width - 2;  // last interior column
+  if (last - 2 < kLaneCount) {
+    for (int32_t c = 2; c <= last; ++c) one(c);
+    return;
+  }
+  // Columns 2 to last - 1 in words of eight, the last word overlapping the
+  // one before it (the same counters again).
+  for (int32_t c = 2; c < last - kLaneCount; c += kLaneCount) eight(c);
+  eight(last - kLaneCount);
+  one(last);
 }
 
 // Moves the man out of a dead end at `man` (pushing a box when the cell
@@ -83,18 +120,23 @@ bool WalledBothWays(const uint8_t* g, int32_t i, int32_t width) {
 }
 
 // Box scan of one cycle: corner boxes become walls at once; boxes that may
-// be frozen go to the work list (and are walls in the blocking map only).
-int32_t ScanBoxes(uint8_t* cells, int32_t width, int32_t height, uint8_t* map, int32_t& found) {
+// be frozen go to the work list (they are walls in the blocking map only).
+int32_t ScanBoxes(uint8_t* cells, int32_t width, int32_t height, int32_t& found) {
   int32_t converted = 0;
   found = 0;
   for (int32_t r = 1; r <= height - 2; ++r) {
     for (int32_t c = 1; c <= width - 2; ++c) {
       const int32_t i = r * width + c;
+      // Eight cells without a box are skipped at once.
+      if (c + kLaneCount <= width - 1 && AnyBitsLanes(LoadLanes(cells + i), CellBox) == 0) {
+        c += kLaneCount - 1;
+        continue;
+      }
       if (!HasBox(cells[i])) continue;
       const bool walledAcross = IsWallLike(cells[i - 1]) || IsWallLike(cells[i + 1]);
       const bool walledAlong = IsWallLike(cells[i - width]) || IsWallLike(cells[i + width]);
       if (walledAcross && walledAlong) {
-        cells[i] = map[i] = CellExtraWall;
+        cells[i] = CellExtraWall;
         ++converted;
         continue;
       }
@@ -103,7 +145,6 @@ int32_t ScanBoxes(uint8_t* cells, int32_t width, int32_t height, uint8_t* map, i
       if ((walledAcross && boxedAlong) || (walledAlong && boxedAcross) ||
           (boxedAcross && boxedAlong)) {
         playfield.workList[found++] = i;
-        map[i] = CellExtraWall;
       }
     }
   }
@@ -136,6 +177,15 @@ int32_t FreezeGroups(uint8_t* cells, int32_t width, uint8_t* map, int32_t found)
   return 0;
 }
 
+// The cells as the freeze test sees them: every candidate of the box scan
+// (front of the work list) a wall.
+uint8_t* BlockingMap(const uint8_t* cells, int32_t cellCount, int32_t found) {
+  blockingMap.assign(cells, cells + cellCount);
+  uint8_t* map = blockingMap.data();
+  for (int32_t p = 0; p < found; ++p) map[playfield.workList[p]] = CellExtraWall;
+  return map;
+}
+
 void PrintCleaned(const uint8_t* cells, int32_t width, int32_t height, int32_t man, char dump,
                   int32_t boxesToWalls, int32_t extra) {
   const c_SokobanLevel* level = playfield.currentLevel;
@@ -154,15 +204,11 @@ void PrintCleaned(const uint8_t* cells, int32_t width, int32_t height, int32_t m
 }  // namespace
 
 int32_t FillDeadEnds(uint8_t* cells, int32_t width, int32_t height, int32_t& man) {
-  wallCounts.assign(static_cast<size_t>(width) * height, 0);
+  const size_t cellCount = static_cast<size_t>(width) * height;
+  if (wallCounts.size() < cellCount) wallCounts.resize(cellCount);
   uint8_t* count = wallCounts.data();
-  for (int32_t r = 1; r <= height - 2; ++r) {
-    for (int32_t c = 1; c <= width - 2; ++c) {
-      const int32_t i = r * width + c;
-      count[i] =
-          IsWallLike(cells[i]) ? kWallCount : InteriorWallsAround(cells, r, c, width, height);
-    }
-  }
+  std::memset(count, 0, cellCount);
+  for (int32_t r = 1; r <= height - 2; ++r) CountRow(cells, r, width, height, count);
   int32_t filled = 0;
   while (DeadEndPass(cells, width, height, man, count, filled)) {
   }
@@ -170,6 +216,12 @@ int32_t FillDeadEnds(uint8_t* cells, int32_t width, int32_t height, int32_t& man
 }
 
 bool CleanDecorations(uint8_t* cells, int32_t width, int32_t height, int32_t& man, char dump) {
+  int32_t changed = 0;
+  return CleanDecorationsCounting(cells, width, height, man, dump, changed);
+}
+
+bool CleanDecorationsCounting(uint8_t* cells, int32_t width, int32_t height, int32_t& man,
+                              char dump, int32_t& changed) {
   const int32_t cellCount = width * height;
   // The candidate list lives in the work list: room for every cell.
   if (playfield.workList.size() < static_cast<size_t>(cellCount)) {
@@ -179,12 +231,13 @@ bool CleanDecorations(uint8_t* cells, int32_t width, int32_t height, int32_t& ma
   int32_t boxesToWalls = 0;
   int32_t previous = 0;
   for (;;) {
-    blockingMap.assign(cells, cells + cellCount);
-    uint8_t* map = blockingMap.data();
     int32_t found = 0;
-    boxesToWalls += ScanBoxes(cells, width, height, map, found);
-    if (found > 0) boxesToWalls += FreezeGroups(cells, width, map, found);
-    const int32_t d = FillDeadEnds(cells, width, height, man);
+    boxesToWalls += ScanBoxes(cells, width, height, found);
+    if (found > 0)
+      boxesToWalls += FreezeGroups(cells, width, BlockingMap(cells, cellCount, found), found);
+    // Dead ends are filled to the end, so without a new wall there is
+    // nothing to fill (and the loop ends either way).
+    const int32_t d = boxesToWalls == previous ? 0 : FillDeadEnds(cells, width, height, man);
     extra += d;
     if (boxesToWalls == previous || d == 0) break;
     previous = boxesToWalls;
@@ -192,5 +245,6 @@ bool CleanDecorations(uint8_t* cells, int32_t width, int32_t height, int32_t& ma
   if (man > 0 && boxesToWalls + extra > 0 && dump != 0) {
     PrintCleaned(cells, width, height, man, dump, boxesToWalls, extra);
   }
+  changed = boxesToWalls + extra;
   return boxesToWalls > 0;
 }

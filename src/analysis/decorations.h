@@ -7,6 +7,10 @@
 // groups; prints the "Cleaned level" dump when dump is 'd' or 'D'.
 // True when at least one box became a wall.
 bool CleanDecorations(uint8_t* cells, int32_t width, int32_t height, int32_t& man, char dump);
+// The same, also giving the number of cells it turned into walls (0: cells
+// and man are untouched).
+bool CleanDecorationsCounting(uint8_t* cells, int32_t width, int32_t height, int32_t& man,
+                              char dump, int32_t& changed);
 
 // Fills dead ends (non-goal cells with three walls around); moves the man
 // out (pushing a box when possible). Returns the number of cells filled.

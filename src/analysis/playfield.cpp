@@ -1,7 +1,9 @@
 #include "analysis/playfield.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "analysis/byte_lanes.h"
 #include "analysis/cells.h"
 
 Playfield playfield;
@@ -89,10 +91,6 @@ struct InlineVisitStep {
   }
 };
 
-void CountPass() {
-  ++playfield.passCounter;
-}
-
 }  // namespace
 
 bool RunPasses(int32_t count, VisitFn visit, void (*onPass)()) {
@@ -105,6 +103,62 @@ bool RunFill(int32_t start) {
   return Passes(1, InlineVisitStep(), NoPass);
 }
 
+namespace {
+
+// Stamps of the cells a walk has queued: stamp == walkEpoch marks this
+// walk's cells, so no walk needs a copy of the grid.
+std::vector<uint32_t> walkStamps;
+uint32_t walkEpoch = 0;
+
+uint32_t NextWalkEpoch(size_t cellCount) {
+  if (walkStamps.size() < cellCount) walkStamps.resize(cellCount, 0);
+  if (++walkEpoch == 0) {
+    std::fill(walkStamps.begin(), walkStamps.end(), 0);
+    walkEpoch = 1;
+  }
+  return walkEpoch;
+}
+
+// Queues n when the man may enter it and no walk step queued it yet.
+inline void QueueIfFree(const uint8_t* cells, uint32_t* stamps, uint32_t epoch, int32_t* queue,
+                        int32_t n, int32_t& tail) {
+  const bool open = !IsBlocking(cells[n]) && stamps[n] != epoch;
+  stamps[n] = open ? epoch : stamps[n];
+  queue[tail] = n;
+  tail += open;
+}
+
+// Breadth-first walk, one frontier per step: the number of steps to target
+// (found as a neighbour of a frontier cell), -1 when it is never reached.
+int32_t WalkSteps(const uint8_t* cells, int32_t width, int32_t start, int32_t target) {
+  const uint32_t epoch = NextWalkEpoch(static_cast<size_t>(playfield.cellCount));
+  uint32_t* stamps = walkStamps.data();
+  int32_t* queue = playfield.workList.data();
+  stamps[start] = epoch;
+  queue[0] = start;
+  int32_t head = 0;
+  int32_t tail = 1;
+  int32_t steps = 0;
+  while (head < tail) {
+    ++steps;
+    const int32_t frontierEnd = tail;
+    for (; head < frontierEnd; ++head) {
+      const int32_t c = queue[head];
+      if (target >= 0 &&
+          (c - 1 == target || c + 1 == target || c + width == target || c - width == target)) {
+        return steps;
+      }
+      QueueIfFree(cells, stamps, epoch, queue, c - 1, tail);
+      QueueIfFree(cells, stamps, epoch, queue, c + 1, tail);
+      QueueIfFree(cells, stamps, epoch, queue, c - width, tail);
+      QueueIfFree(cells, stamps, epoch, queue, c + width, tail);
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
 int32_t WalkDistance(const c_SokobanLevel& level, int32_t start, int32_t target) {
   const int64_t cellCount = int64_t{level.width} * level.height;
   if (!level.cells || level.width <= 0 || level.height <= 0 || cellCount > INT32_MAX) return -1;
@@ -116,17 +170,13 @@ int32_t WalkDistance(const c_SokobanLevel& level, int32_t start, int32_t target)
   if (start == target) return 0;
   // A non-blocking cell is never on the border, so its neighbours exist.
   if (IsBlocking(cells[start])) return -1;
-  pf.passCounter = 1;
   pf.cellCount = static_cast<int32_t>(cellCount);
   pf.target = target;
-  pf.grid.reset(new uint8_t[pf.cellCount]);
-  std::memcpy(pf.grid.get(), cells, pf.cellCount);
   pf.SizeWorkList();
-  pf.workList[0] = start;
-  pf.grid[start] = CellVisited;
-  const bool found = Passes(1, InlineVisitStep(), CountPass);
+  const int32_t steps = WalkSteps(cells, level.width, start, target);
+  pf.passCounter = steps + 1;
   pf.grid.reset();
-  return found ? pf.passCounter - 1 : -1;
+  return steps;
 }
 
 namespace {
@@ -148,21 +198,83 @@ bool ReachedRing(const uint8_t* grid, int32_t width, int32_t height) {
 
 }  // namespace
 
+namespace {
+
+// Marks with CellVisited every cell the man reaches from start (start
+// included), depth first with the work list as the stack; only the set of
+// cells matters here, not the order.
+void FloodFrom(uint8_t* grid, int32_t* stack, int32_t width, int32_t start) {
+  grid[start] = CellVisited;
+  stack[0] = start;
+  int32_t top = 1;
+  while (top > 0) {
+    const int32_t c = stack[--top];
+    QueueIfOpen(grid, stack, c - 1, top, 1);
+    QueueIfOpen(grid, stack, c + 1, top, 1);
+    QueueIfOpen(grid, stack, c - width, top, 1);
+    QueueIfOpen(grid, stack, c + width, top, 1);
+  }
+}
+
+// The copy without box bits: boxes do not stop the fill.
+void CopyWithoutBoxes(const uint8_t* cells, uint8_t* grid, int32_t cellCount) {
+  int32_t i = 0;
+  for (; i + kLaneCount <= cellCount; i += kLaneCount) {
+    StoreLanes(grid + i, LoadLanes(cells + i) & ~(kLanes * CellBox));
+  }
+  for (; i < cellCount; ++i) grid[i] = cells[i] & static_cast<uint8_t>(~CellBox);
+}
+
+// Turns the interior cells of one row that are neither wall-like nor
+// reached by the fill into CellExtraWall.
+void WallUnreached(const uint8_t* reached, uint8_t* row, int32_t width) {
+  auto eight = [&](int32_t c) {
+    const uint64_t cells = LoadLanes(row + c);
+    const uint64_t marks = LoadLanes(reached + c) & (kLanes * WallMask);
+    const uint64_t cut = AnyBitsLanes(cells, WallMask) | EqualLanes(marks, CellVisited);
+    const uint64_t mask = MaskOfLanes(cut ^ kLanes);
+    StoreLanes(row + c, (cells & ~mask) | (kLanes * CellExtraWall & mask));
+  };
+  const int32_t interior = width - 2;
+  if (interior < kLaneCount) {
+    for (int32_t c = 1; c <= interior; ++c) {
+      const bool cut = (reached[c] & WallMask) != CellVisited && !IsWallLike(row[c]);
+      row[c] = cut ? CellExtraWall : row[c];
+    }
+    return;
+  }
+  // Words of eight, the last one overlapping the one before it: a cell
+  // walled by the first word is wall-like and stays as it is.
+  for (int32_t c = 1; c < interior + 1 - kLaneCount; c += kLaneCount) eight(c);
+  eight(interior + 1 - kLaneCount);
+}
+
+}  // namespace
+
 bool FillOutside(int32_t manPos, uint8_t* cells, bool closedTest) {
   Playfield& pf = playfield;
   const int32_t width = pf.width;
   const int32_t cellCount = pf.cellCount;
   const int32_t height = width > 0 ? cellCount / width : 0;
   uint8_t* grid = pf.grid.get();
-  // The copy without box bits: boxes do not stop this fill.
-  for (int32_t i = 0; i < cellCount; ++i) grid[i] = cells[i] & static_cast<uint8_t>(~CellBox);
+  CopyWithoutBoxes(cells, grid, cellCount);
   const int32_t start = manPos & INT32_MAX;
   // A start off the interior (no man) reaches nothing.
-  if (IsInteriorCell(start, width, cellCount)) RunFill(start);
-  for (int32_t r = 1; r <= height - 2; ++r) {
-    for (int32_t i = r * width + 1; i <= r * width + width - 2; ++i) {
-      if (!Reached(grid, i) && !IsWallLike(cells[i])) cells[i] = CellExtraWall;
-    }
-  }
+  if (IsInteriorCell(start, width, cellCount)) FloodFrom(grid, pf.workList.data(), width, start);
+  for (int32_t r = 1; r <= height - 2; ++r)
+    WallUnreached(grid + r * width, cells + r * width, width);
   return closedTest && ReachedRing(grid, width, height);
+}
+
+bool OpenRingCell(const uint8_t* cells, int32_t width, int32_t height) {
+  auto counts = [cells](int32_t i) {
+    return !IsWallLike(cells[i]) || (cells[i] & WallMask) == CellVisited;
+  };
+  for (int32_t c = 1; c <= width - 2; ++c) {
+    if (counts(width + c) || counts((height - 2) * width + c)) return true;
+  }
+  for (int32_t r = 1; r <= height - 2; ++r) {
+    if (counts(r * width + 1) || counts(r * width + width - 2)) return true;
+  }
+  return false;
 }

@@ -51,3 +51,9 @@ int32_t WalkDistance(const c_SokobanLevel& level, int32_t start, int32_t target)
 // target (-1), grid and workList set up. True when closedTest is set and
 // the man's area touches the interior ring (not closed).
 bool FillOutside(int32_t manPos, uint8_t* cells, bool closedTest);
+
+// Whether the interior ring holds a cell FillOutside would count as reached
+// when every open interior cell is reachable from the man (as after a fill
+// and then only dead ends filled): an open ring cell, or a wall-like one
+// coded like the fill mark.
+bool OpenRingCell(const uint8_t* cells, int32_t width, int32_t height);

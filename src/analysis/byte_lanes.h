@@ -1,0 +1,42 @@
+// Eight cells at a time: per-byte tests on 64-bit words of a grid. Each
+// test gives 0x01 in every byte where it holds, 0x00 elsewhere.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+constexpr uint64_t kLanes = 0x0101010101010101ull;
+constexpr int32_t kLaneCount = 8;
+
+inline uint64_t LoadLanes(const uint8_t* cells) {
+  uint64_t word;
+  std::memcpy(&word, cells, sizeof word);
+  return word;
+}
+
+inline void StoreLanes(uint8_t* cells, uint64_t word) {
+  std::memcpy(cells, &word, sizeof word);
+}
+
+// Bytes with a bit of mask set (mask below 0x80).
+inline uint64_t AnyBitsLanes(uint64_t word, uint8_t mask) {
+  const uint64_t bits = word & (kLanes * mask);
+  return (((bits + kLanes * 0x7F) | bits) >> 7) & kLanes;
+}
+
+// Bytes equal to value.
+inline uint64_t EqualLanes(uint64_t word, uint8_t value) {
+  const uint64_t x = word ^ (kLanes * value);
+  const uint64_t nonZero = (((x & (kLanes * 0x7F)) + kLanes * 0x7F) | x) >> 7;
+  return ~nonZero & kLanes;
+}
+
+// 0xFF in the bytes of flags (0x01 / 0x00 bytes).
+inline uint64_t MaskOfLanes(uint64_t flags) {
+  return flags * 0xFF;
+}
+
+// Number of 0x01 bytes in flags.
+inline int32_t CountLanes(uint64_t flags) {
+  return static_cast<int32_t>((flags * kLanes) >> 56);
+}

@@ -1,0 +1,362 @@
+#include "analysis/orientation.h"
+
+#include <cstring>
+#include <vector>
+
+#include "analysis/byte_lanes.h"
+#include "analysis/cells.h"
+#include "analysis/encoding.h"
+
+namespace {
+
+// Floor 0, box 1, wall 4 (wall-like first); +2 for the goal bit.
+inline uint8_t CellClass(uint8_t code) {
+  const uint8_t wall = (code & WallMask) != 0;
+  const uint8_t box = (code >> 5) & 1;
+  const uint8_t goal = (code >> 6) & 1;
+  return static_cast<uint8_t>((wall ? 4 : box) + 2 * goal);
+}
+
+// Symbols of a run: `value` holds `symbols` 3-bit symbols, first one highest.
+struct Piece {
+  uint8_t value;
+  uint8_t symbols;
+};
+
+// What follows the whole chunks of a floor run (chunks of 10 cells: 7 7) and
+// of a wall run (chunks of 13 cells: 6 7), by the cells left over.
+constexpr Piece kFloorTail[10] = {{0, 0},   {0, 1},   {0, 2},   {070, 2}, {071, 2},
+                                  {072, 2}, {073, 2}, {074, 2}, {075, 2}, {076, 2}};
+constexpr Piece kWallTail[13] = {{0, 0},   {04, 1},  {05, 1},  {045, 2}, {055, 2},
+                                 {054, 2}, {060, 2}, {061, 2}, {062, 2}, {063, 2},
+                                 {064, 2}, {065, 2}, {066, 2}};
+constexpr uint64_t kFloorChunk = 077;
+constexpr uint64_t kWallChunk = 067;
+
+// Number of symbols of a run of n cells of one class.
+constexpr int32_t CountRunSymbols(int32_t cellClass, int32_t n) {
+  if (n <= 0) return 0;
+  if (cellClass & 3) return n;
+  if (cellClass == 0) return 2 * (n / 10) + kFloorTail[n % 10].symbols;
+  return 2 * (n / 13) + kWallTail[n % 13].symbols;
+}
+
+// Bits of a short run, (value << 8) | bit count; 0 when it needs more than
+// 54 bits (long runs of boxes or goals) or is empty.
+constexpr uint64_t RunCode(int32_t cellClass, int32_t n) {
+  if (n <= 0 || (cellClass & 3 && n > 18)) return 0;
+  uint64_t value = 0;
+  int32_t symbols = 0;
+  if (cellClass & 3) {
+    for (int32_t i = 0; i < n; ++i) value = (value << 3) | static_cast<uint64_t>(cellClass);
+    symbols = n;
+  } else {
+    const bool wall = cellClass == 4;
+    const int32_t chunkCells = wall ? 13 : 10;
+    for (int32_t i = 0; i < n / chunkCells; ++i)
+      value = (value << 6) | (wall ? kWallChunk : kFloorChunk);
+    const Piece tail = wall ? kWallTail[n % 13] : kFloorTail[n % 10];
+    value = (value << (3 * tail.symbols)) | tail.value;
+    symbols = CountRunSymbols(cellClass, n);
+  }
+  return (value << 8) | static_cast<uint64_t>(3 * symbols);
+}
+
+constexpr int32_t kShortRun = 64;
+
+struct RunTables {
+  uint8_t symbols[8][kShortRun];
+  uint64_t code[8][kShortRun];
+  constexpr RunTables() : symbols(), code() {
+    for (int32_t c = 0; c < 8; ++c) {
+      for (int32_t n = 0; n < kShortRun; ++n) {
+        symbols[c][n] = static_cast<uint8_t>(CountRunSymbols(c, n));
+        code[c][n] = RunCode(c, n);
+      }
+    }
+  }
+};
+constexpr RunTables kRuns;
+
+inline int32_t RunSymbols(int32_t cellClass, int32_t n) {
+  return n < kShortRun ? kRuns.symbols[cellClass & 7][n] : CountRunSymbols(cellClass, n);
+}
+
+inline void StoreBigEndian(uint8_t* out, uint64_t bits) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  bits = __builtin_bswap64(bits);
+  std::memcpy(out, &bits, 8);
+#else
+  for (int32_t i = 0; i < 8; ++i) out[i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
+#endif
+}
+
+// Packs symbols MSB first. Every append stores 8 bytes at the cursor, so the
+// buffer needs 8 bytes of slack past the encoding.
+class BitWriter {
+ public:
+  explicit BitWriter(uint8_t* out) : start_(out), cursor_(out) {}
+  // Appends the low `bits` bits of value (bits <= 56, nothing above them).
+  void Put(uint64_t value, int32_t bits) {
+    pending_ |= value << 1 << (63 - used_ - bits);
+    used_ += bits;
+    StoreBigEndian(cursor_, pending_);
+    const int32_t bytes = used_ >> 3;
+    cursor_ += bytes;
+    pending_ <<= 8 * bytes;
+    used_ &= 7;
+  }
+  // Bytes complete so far; after Finish, the whole encoding.
+  int32_t Written() const { return static_cast<int32_t>(cursor_ - start_); }
+  // Ends a partial last byte (already stored, left-aligned).
+  void Finish() { cursor_ += used_ > 0; }
+
+ private:
+  uint8_t* start_;
+  uint8_t* cursor_;
+  uint64_t pending_ = 0;
+  int32_t used_ = 0;
+};
+
+// Runs of boxes or goals longer than 18 cells and runs of 64 or more.
+void EmitLongRun(BitWriter& out, int32_t cellClass, int32_t n) {
+  if (cellClass & 3) {
+    for (; n > 0; n -= 16) {
+      const int32_t part = n < 16 ? n : 16;
+      out.Put(kRuns.code[cellClass][part] >> 8, 3 * part);
+    }
+    return;
+  }
+  const bool wall = cellClass == 4;
+  const int32_t chunkCells = wall ? 13 : 10;
+  for (int32_t chunks = n / chunkCells; chunks > 0; --chunks) {
+    out.Put(wall ? kWallChunk : kFloorChunk, 6);
+  }
+  const Piece tail = wall ? kWallTail[n % 13] : kFloorTail[n % 10];
+  out.Put(tail.value, 3 * tail.symbols);
+}
+
+inline void EmitRun(BitWriter& out, int32_t cellClass, int32_t n) {
+  const uint64_t code = n < kShortRun ? kRuns.code[cellClass][n] : 0;
+  if (code != 0) {
+    out.Put(code >> 8, static_cast<int32_t>(code & 0xFF));
+  } else {
+    EmitLongRun(out, cellClass, n);
+  }
+}
+
+// One line (row or column) of the grid: its runs of equal classes are
+// runClass[begin, end), run i starting at cell runStart[i]; runStart[end]
+// is the line length. symbols: the symbols of its runs taken alone.
+struct Line {
+  int32_t begin;
+  int32_t end;
+  int32_t symbols;
+};
+
+struct LineRuns {
+  std::vector<uint8_t> runClass;
+  std::vector<int32_t> runStart;
+  std::vector<Line> lines;
+
+  int32_t Length(int32_t run) const { return runStart[run + 1] - runStart[run]; }
+};
+
+// Working buffers reused from level to level.
+std::vector<uint8_t> classes;
+LineRuns rowRuns;
+LineRuns columnRuns;
+std::vector<uint8_t> bestCode;
+std::vector<uint8_t> candidateCode;
+
+template <typename T>
+void GrowTo(std::vector<T>& v, size_t size) {
+  if (v.size() < size) v.resize(size);
+}
+
+// Splits the lines of the class grid into runs: line l starts at
+// grid + l * lineStep, its cells cellStep apart.
+void BuildRuns(LineRuns& t, const uint8_t* grid, int32_t lineCount, int32_t lineLength,
+               int32_t lineStep, int32_t cellStep) {
+  GrowTo(t.runClass, static_cast<size_t>(lineCount) * (lineLength + 1) + 1);
+  GrowTo(t.runStart, static_cast<size_t>(lineCount) * (lineLength + 1) + 1);
+  t.lines.resize(lineCount);
+  uint8_t* runClass = t.runClass.data();
+  int32_t* runStart = t.runStart.data();
+  int32_t k = 0;
+  for (int32_t l = 0; l < lineCount; ++l) {
+    const uint8_t* cell = grid + static_cast<int64_t>(l) * lineStep;
+    const int32_t begin = k;
+    int32_t previous = -1;
+    // Every cell is written to the next free slot; the slot is kept only
+    // when the cell starts a run.
+    for (int32_t j = 0; j < lineLength; ++j) {
+      const uint8_t c = cell[static_cast<int64_t>(j) * cellStep];
+      runClass[k] = c;
+      runStart[k] = j;
+      k += c != previous;
+      previous = c;
+    }
+    runStart[k] = lineLength;
+    int32_t symbols = 0;
+    for (int32_t i = begin; i < k; ++i) {
+      symbols += RunSymbols(runClass[i], runStart[i + 1] - runStart[i]);
+    }
+    t.lines[l] = Line{begin, k, symbols};
+    ++k;
+  }
+}
+
+// Symbols of the orientation that reads the lines in order (or backwards)
+// and each line forwards; reading every line backwards as well gives the
+// reversed sequence of runs, so the same count.
+int32_t CountSymbols(const LineRuns& t, bool reverseLines) {
+  const int32_t lineCount = static_cast<int32_t>(t.lines.size());
+  int32_t total = 0;
+  int32_t pendingClass = -1;
+  int32_t pendingLength = 0;
+  for (int32_t k = 0; k < lineCount; ++k) {
+    const Line& line = t.lines[reverseLines ? lineCount - 1 - k : k];
+    const int32_t firstClass = t.runClass[line.begin];
+    const int32_t firstLength = t.Length(line.begin);
+    if (line.end - line.begin == 1) {
+      if (firstClass == pendingClass) {
+        pendingLength += firstLength;
+      } else {
+        total += RunSymbols(pendingClass, pendingLength);
+        pendingClass = firstClass;
+        pendingLength = firstLength;
+      }
+      continue;
+    }
+    const int32_t lastClass = t.runClass[line.end - 1];
+    const int32_t lastLength = t.Length(line.end - 1);
+    if (firstClass == pendingClass) {
+      total += RunSymbols(pendingClass, pendingLength + firstLength) -
+               RunSymbols(firstClass, firstLength);
+    } else {
+      total += RunSymbols(pendingClass, pendingLength);
+    }
+    total += line.symbols - RunSymbols(lastClass, lastLength);
+    pendingClass = lastClass;
+    pendingLength = lastLength;
+  }
+  return total + RunSymbols(pendingClass, pendingLength);
+}
+
+// Encodes orientation `code` into out. With `best` (an encoding of the
+// same length), stops as soon as a byte is greater than best's: returns +1
+// then, else -1 or 0 for smaller or equal bytes (out complete).
+int32_t EncodeOrientation(uint32_t code, uint8_t* out, const uint8_t* best) {
+  const LineRuns& t = code & 4 ? columnRuns : rowRuns;
+  const bool reverseLines = code & 1;
+  const bool reverseRuns = code & 2;
+  const int32_t lineCount = static_cast<int32_t>(t.lines.size());
+  const uint8_t* runClass = t.runClass.data();
+  BitWriter writer(out);
+  int32_t order = best ? 0 : -1;
+  int32_t checked = 0;
+  int32_t pendingClass = -1;
+  int32_t pendingLength = 0;
+  for (int32_t k = 0; k < lineCount; ++k) {
+    const Line& line = t.lines[reverseLines ? lineCount - 1 - k : k];
+    const int32_t step = reverseRuns ? -1 : 1;
+    const int32_t first = reverseRuns ? line.end - 1 : line.begin;
+    const int32_t stop = reverseRuns ? line.begin - 1 : line.end;
+    const int32_t firstLength = t.Length(first);
+    if (runClass[first] == pendingClass) {
+      pendingLength += firstLength;
+    } else {
+      if (pendingLength > 0) EmitRun(writer, pendingClass, pendingLength);
+      pendingClass = runClass[first];
+      pendingLength = firstLength;
+    }
+    for (int32_t i = first + step; i != stop; i += step) {
+      EmitRun(writer, pendingClass, pendingLength);
+      pendingClass = runClass[i];
+      pendingLength = t.Length(i);
+    }
+    if (order == 0 && writer.Written() > checked) {
+      const int32_t d = std::memcmp(out + checked, best + checked, writer.Written() - checked);
+      if (d > 0) return 1;
+      if (d < 0) order = -1;
+      checked = writer.Written();
+    }
+  }
+  if (pendingLength > 0) EmitRun(writer, pendingClass, pendingLength);
+  writer.Finish();
+  if (order == 0 && writer.Written() > checked) {
+    const int32_t d = std::memcmp(out + checked, best + checked, writer.Written() - checked);
+    order = d > 0 ? 1 : (d < 0 ? -1 : 0);
+  }
+  return order;
+}
+
+}  // namespace
+
+int32_t OrientedManIndex(const TrimmedView& grid, uint32_t code) {
+  if (!grid.manKnown) return -1;
+  const bool transposed = code & 4;
+  const int64_t rows = transposed ? grid.columns : grid.rows;
+  const int64_t columns = transposed ? grid.rows : grid.columns;
+  int64_t r = transposed ? grid.manColumn : grid.manRow;
+  int64_t c = transposed ? grid.manRow : grid.manColumn;
+  if (code & 1) r = rows - 1 - r;
+  if (code & 2) c = columns - 1 - c;
+  return static_cast<int32_t>(r * columns + c);
+}
+
+OrientationChoice ChooseBestOrientation(const TrimmedView& grid, const uint8_t** encoding) {
+  const int32_t rows = grid.rows;
+  const int32_t columns = grid.columns;
+  const int32_t cellCount = rows * columns;
+  GrowTo(classes, static_cast<size_t>(cellCount > 0 ? cellCount : 1));
+  for (int32_t r = 0; r < rows; ++r) {
+    const uint8_t* in = grid.cells + static_cast<int64_t>(r) * grid.stride;
+    uint8_t* out = classes.data() + static_cast<int64_t>(r) * columns;
+    int32_t c = 0;
+    for (; c + kLaneCount <= columns; c += kLaneCount) {
+      const uint64_t word = LoadLanes(in + c);
+      const uint64_t wall = AnyBitsLanes(word, WallMask);
+      const uint64_t box = AnyBitsLanes(word, CellBox) & ~wall;
+      StoreLanes(out + c, (wall << 2) | box | (AnyBitsLanes(word, CellGoal) << 1));
+    }
+    for (; c < columns; ++c) out[c] = CellClass(in[c]);
+  }
+  BuildRuns(rowRuns, classes.data(), rows, columns, columns, 1);
+  BuildRuns(columnRuns, classes.data(), columns, rows, 1, columns);
+  const int32_t forward = CountSymbols(rowRuns, false);
+  const int32_t upsideDown = CountSymbols(rowRuns, true);
+  const int32_t turned = CountSymbols(columnRuns, false);
+  const int32_t turnedUpsideDown = CountSymbols(columnRuns, true);
+  // Symbols per code: a code and its half turn (code ^ 3) read the same
+  // runs backwards.
+  const int32_t symbols[8] = {forward, upsideDown,       upsideDown,       forward,
+                              turned,  turnedUpsideDown, turnedUpsideDown, turned};
+  int32_t fewest = symbols[0];
+  for (const int32_t s : symbols) fewest = s < fewest ? s : fewest;
+  const int32_t length = (3 * fewest + 7) / 8;
+  const size_t capacity = static_cast<size_t>(EncodedCapacity(cellCount));
+  GrowTo(bestCode, capacity);
+  GrowTo(candidateCode, capacity);
+  OrientationChoice best;
+  bool found = false;
+  for (const uint32_t code : {0u, 7u, 6u, 4u, 5u, 1u, 3u, 2u}) {
+    if ((3 * symbols[code] + 7) / 8 != length) continue;
+    const int32_t width = code & 4 ? rows : columns;
+    const int32_t man = OrientedManIndex(grid, code);
+    if (!found) {
+      EncodeOrientation(code, bestCode.data(), nullptr);
+      best = OrientationChoice{code, length, width, man};
+      found = true;
+      continue;
+    }
+    const int32_t order = EncodeOrientation(code, candidateCode.data(), bestCode.data());
+    if (order > 0) continue;
+    if (order == 0 && (width > best.width || (width == best.width && man >= best.man))) continue;
+    bestCode.swap(candidateCode);
+    best = OrientationChoice{code, length, width, man};
+  }
+  *encoding = bestCode.data();
+  return best;
+}

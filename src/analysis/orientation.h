@@ -1,0 +1,37 @@
+// Choice of the best of the eight orientations of a trimmed grid, encoded
+// straight from the grid's runs (no turned copies of the grid).
+#pragma once
+
+#include <cstdint>
+
+// A trimmed grid inside a larger buffer: rows x columns cells starting at
+// `cells`, rows `stride` bytes apart; the man's row and column in it (they
+// may lie outside it; no man when manKnown is false).
+struct TrimmedView {
+  const uint8_t* cells = nullptr;
+  int32_t stride = 0;
+  int32_t rows = 0;
+  int32_t columns = 0;
+  int32_t manRow = 0;
+  int32_t manColumn = 0;
+  bool manKnown = false;
+};
+
+// The orientation chosen: its code (bit 2 transposes, then bit 0 reverses
+// the rows, bit 1 every row), encoded length, width and man index (-1
+// without man).
+struct OrientationChoice {
+  uint32_t code = 0;
+  int32_t length = 0;
+  int32_t width = 0;
+  int32_t man = 0;
+};
+
+// Tries the orientations in the order 0 7 6 4 5 1 3 2 and keeps the first
+// best: shorter encoding, then smaller bytes, then the narrower grid, then
+// the smaller man index. The winner's encoding is at *encoding, owned by
+// this module and valid until the next call.
+OrientationChoice ChooseBestOrientation(const TrimmedView& grid, const uint8_t** encoding);
+
+// The man's index in orientation `code` of the grid; -1 without man.
+int32_t OrientedManIndex(const TrimmedView& grid, uint32_t code);
