@@ -123,8 +123,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // Dead ends count only interior walls, so an open level drawn up to the
   // border differs from the same level inside a wall; framed copies agree.
-  const Form framed = NormalForm(d, 1);
-  const bool comparable = mode == 0 && !notClosed && !manMoved;
+  bool framedMoved = false;
+  const Form framed = NormalForm(d, 1, nullptr, &framedMoved);
+  const bool comparable = mode == 0 && !notClosed && !manMoved && !framedMoved;
   if (!(NormalForm(d, 3) == framed) || (comparable && !(framed == base))) {
     fprintf(stderr, "a thicker frame gives another normal form\n");
     abort();
