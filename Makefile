@@ -26,7 +26,7 @@ install: build
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX),)
 
 bench:
-	bash bench/run
+	python3 bench/run
 
 # libFuzzer targets under ASan/UBSan (clang); not part of `make test`.
 # Run one with e.g.: build-fuzz/fuzz_reader -max_total_time=600 NEW_DIR fuzz/corpus/reader
