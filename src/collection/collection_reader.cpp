@@ -311,15 +311,14 @@ uint8_t ReadLine(KStream& stream, CountedString& line, uint32_t& mask) {
 bool IsLevelLine(const char* text, uint32_t length) {
   if (!text || length == 0) return false;
   const LineChars& chars = Chars();
-  auto floor = [&](uint32_t i) { return chars.floor[static_cast<uint8_t>(text[i])]; };
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(text);
   uint32_t k = 0;
-  while (k < length && floor(k)) ++k;
-  if (k == length || (text[k] != '#' && text[k] != '*')) return false;
+  while (k < length && chars.floor[p[k]]) ++k;
+  if (k == length || (p[k] != '#' && p[k] != '*')) return false;
   // Floor characters are level characters too, so the trailing ones pass.
-  for (uint32_t i = k; i < length; ++i) {
-    if (!chars.level[static_cast<uint8_t>(text[i])]) return false;
-  }
-  return true;
+  bool all = true;
+  for (uint32_t i = k + 1; i < length; ++i) all &= chars.level[p[i]];
+  return all;
 }
 
 namespace {
@@ -448,6 +447,46 @@ void HandleLine(ReadPass& pass, uint8_t result) {
   ApplyKeyword(pass);
 }
 
+// HandleLine for a clean line (no control character, no tab) given as a
+// view: only a keyword candidate (a line with ':') is copied into the line.
+void HandleCleanLine(ReadPass& pass, const char* text, uint32_t size) {
+  if (IsLevelLine(text, size)) {
+    if (pass.blockStart == 0) pass.blockStart = pass.lineNumber;
+    while (size > 0 && text[size - 1] == ' ') --size;
+    pass.rowText.append(text, size);
+    pass.rowEnds.push_back(pass.rowText.size());
+    return;
+  }
+  if (pass.blockStart != 0) CloseBlock(pass, pass.lineNumber - 1);
+  if (size == 0 || !std::memchr(text, ':', size)) return;
+  ClearKeepingRoom(pass.line);
+  if (pass.line.AppendBytes(static_cast<int32_t>(size), text)) ApplyKeyword(pass);
+}
+
+// Bytes a view is asked for: lines up to this length never straddle the
+// end of a file stream's window.
+constexpr uint32_t kViewWant = 4096;
+
+// Reads and handles the next line straight from the stream's view when it
+// is clean and its line end lies inside the view. False, with nothing
+// consumed, when the line needs ReadLine.
+bool HandleViewLine(KStream& stream, ReadPass& pass) {
+  uint32_t want = kViewWant;
+  const uint8_t* p = stream.Peek(want);
+  if (!p || want == 0) return false;
+  uint32_t n = SkipPrintable(p, 0, want);
+  if (n == want || (p[n] != '\n' && p[n] != '\r')) return false;
+  uint32_t end = n + 1;
+  if (p[n] == '\r') {
+    if (n + 1 == want) return false;  // the byte after the CR is not in view
+    if (p[n + 1] == '\n') end = n + 2;
+  }
+  ++pass.lineNumber;
+  HandleCleanLine(pass, reinterpret_cast<const char*>(p), n);
+  stream.Advance(end);
+  return true;
+}
+
 }  // namespace
 
 void ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const char* path) {
@@ -457,6 +496,12 @@ void ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const 
   // so does a line number that would not fit.
   int64_t position = stream.GetPosition();
   while (position < stream.GetSize() && pass.lineNumber < INT32_MAX) {
+    if (HandleViewLine(stream, pass)) {
+      int64_t after = stream.GetPosition();
+      if (after <= position) break;
+      position = after;
+      continue;
+    }
     uint8_t result = ReadLine(stream, pass.line, pass.mask);
     int64_t after = stream.GetPosition();
     if (after <= position) break;
@@ -473,9 +518,14 @@ void ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const 
   if (endLevel) collection.binary = false;
 }
 
+// Window of a collection file's stream: whole reads of the file system's
+// size, so nearly every line is scanned in place.
+constexpr uint32_t kCollectionWindow = 64 * 1024;
+
 void ReadCollection(c_SokobanCollection& collection, const char* path) {
   KFileStream stream;
   if (!stream.Open(path, kModeReadShared)) return;
+  stream.SetWindowSize(kCollectionWindow);
   ReadCollectionFrom(collection, stream, path);
   stream.Close();
 }
