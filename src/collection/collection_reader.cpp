@@ -403,14 +403,48 @@ void Trim(CountedString& text) {
   text.TrimLeft();
 }
 
+// True when key (trimmed, upper-cased) can equal name, as Equals compares:
+// up to name's end, where the key ends or holds a NUL.
+bool KeyMayBe(const char* key, uint32_t size, const char* name) {
+  uint32_t i = 0;
+  for (; name[i] != '\0'; ++i) {
+    if (i == size) return false;
+    char c = key[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != name[i]) return false;
+  }
+  return i == size || key[i] == '\0';
+}
+
+// True when text[0, at) names one of the keys ApplyKeyword acts on; most
+// lines with a ':' (solutions, comments) do not, and cost no copy.
+bool IsKnownKey(const char* text, uint32_t at) {
+  uint32_t end = at;
+  while (end > 0 && IsTrailingSpace(text[end - 1])) --end;
+  uint32_t begin = 0;
+  while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
+  const char* key = text + begin;
+  uint32_t size = end - begin;
+  return KeyMayBe(key, size, "MOUSE") || KeyMayBe(key, size, "AUTHOR") ||
+         KeyMayBe(key, size, "TITLE");
+}
+
+// Offset of the first ':' in text when it follows a known key, else -1.
+int64_t KeywordColon(const char* text, uint32_t size) {
+  const void* colon = size > 0 ? std::memchr(text, ':', size) : nullptr;
+  if (!colon) return -1;
+  uint32_t at = static_cast<uint32_t>(static_cast<const char*>(colon) - text);
+  return IsKnownKey(text, at) ? at : -1;
+}
+
 // Applies a "KEY: value" line to the last level built, or to the collection
 // before the first level. Unknown keys and lines without ':' change nothing.
 void ApplyKeyword(ReadPass& pass) {
   const char* text = pass.line.Text();
   uint32_t size = pass.line.Size();
-  const void* colon = size > 0 ? std::memchr(text, ':', size) : nullptr;
-  if (!colon) return;
-  uint32_t at = static_cast<uint32_t>(static_cast<const char*>(colon) - text);
+  int64_t colon = KeywordColon(text, size);
+  if (colon < 0) return;
+  uint32_t at = static_cast<uint32_t>(colon);
   CountedString key(pass.line);
   key.Erase(size - at, at);
   Trim(key);
@@ -458,7 +492,7 @@ void HandleCleanLine(ReadPass& pass, const char* text, uint32_t size) {
     return;
   }
   if (pass.blockStart != 0) CloseBlock(pass, pass.lineNumber - 1);
-  if (size == 0 || !std::memchr(text, ':', size)) return;
+  if (KeywordColon(text, size) < 0) return;
   ClearKeepingRoom(pass.line);
   if (pass.line.AppendBytes(static_cast<int32_t>(size), text)) ApplyKeyword(pass);
 }

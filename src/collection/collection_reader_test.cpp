@@ -280,6 +280,29 @@ TEST(ReadCollection, KeywordLines) {
   EXPECT_EQ(r.out, "");
 }
 
+TEST(ReadCollection, OnlyTheWholeKeyCounts) {
+  struct Case {
+    std::string line;
+    const char* title;  // null: the title stays unset
+  };
+  const Case cases[] = {
+      {"Titles: x", nullptr},
+      {"Tit le: x", nullptr},
+      {"Solution: title: x", nullptr},
+      {"\t title \t: x", "x"},
+      {"TiTlE:x:y", "x:y"},
+      {std::string("Title\0junk: x", 13), "x"},  // the key ends at its NUL
+  };
+  for (const Case& c : cases) {
+    Read r(c.line + "\n");
+    if (c.title) {
+      EXPECT_TRUE(r.collection.title.Equals(c.title)) << c.line;
+    } else {
+      EXPECT_TRUE(r.collection.title.IsNull()) << c.line;
+    }
+  }
+}
+
 TEST(ReadCollection, BlockBoundaries) {
   struct Case {
     std::string bytes;
@@ -463,15 +486,16 @@ TEST_F(ReadCollectionFile, FileReadMatchesTheLoadsThroughRead) {
   // over several of the file stream's windows: the lines read in place must
   // give what the 256-byte loads give.
   std::mt19937 random(5);
-  const char* pieces[] = {"####",     "#@$.#",          "  # *+ #",   "\t#\t@#",  "-_=#",
-                          "Title: t", "author :  Ann ", "MOUSE: off", "mouse:ON", "; note",
-                          "",         "#\x01#",         "\x02\x03x",  "#@# ",     "   "};
+  const char* pieces[] = {
+      "####",           "#@$.#",      "  # *+ #", "\t#\t@#",       "-_=#",     "Title: t",
+      "author :  Ann ", "MOUSE: off", "mouse:ON", "; note",        "",         "#\x01#",
+      "\x02\x03x",      "#@# ",       "   ",      "\tTitle\t : x", "Titles: y"};
   const char* ends[] = {"\n", "\r\n", "\r"};
   std::vector<std::string> files;
   for (int round = 0; round < 4; ++round) {
     std::string bytes;
     while (bytes.size() < 200000) {
-      bytes += pieces[random() % 15];
+      bytes += pieces[random() % (sizeof pieces / sizeof *pieces)];
       if (random() % 50 == 0) bytes += std::string(random() % 5000, '#');
       if (round == 2 && random() % 2000 == 0) bytes += std::string(12, '\x05');  // binary
       bytes += ends[random() % 3];
