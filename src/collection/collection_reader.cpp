@@ -390,22 +390,9 @@ bool IsTrailingSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-void UpperCase(CountedString& text) {
-  if (text.IsEmpty() || !text.MakeUnique() || text.RefCount() > 1) return;
-  char* c = text.MutableText();
-  for (uint32_t i = 0; i < text.Size(); ++i) {
-    if (c[i] >= 'a' && c[i] <= 'z') c[i] = static_cast<char>(c[i] - 'a' + 'A');
-  }
-}
-
-void Trim(CountedString& text) {
-  text.TrimRight();
-  text.TrimLeft();
-}
-
-// True when key (trimmed, upper-cased) can equal name, as Equals compares:
-// up to name's end, where the key ends or holds a NUL.
-bool KeyMayBe(const char* key, uint32_t size, const char* name) {
+// True when key, upper-cased, equals name as Equals compares: up to name's
+// end, where the key ends or holds a NUL.
+bool KeyEquals(const char* key, uint32_t size, const char* name) {
   uint32_t i = 0;
   for (; name[i] != '\0'; ++i) {
     if (i == size) return false;
@@ -416,53 +403,70 @@ bool KeyMayBe(const char* key, uint32_t size, const char* name) {
   return i == size || key[i] == '\0';
 }
 
-// True when text[0, at) names one of the keys ApplyKeyword acts on; most
-// lines with a ':' (solutions, comments) do not, and cost no copy.
-bool IsKnownKey(const char* text, uint32_t at) {
-  uint32_t end = at;
-  while (end > 0 && IsTrailingSpace(text[end - 1])) --end;
-  uint32_t begin = 0;
+// The keys a keyword line can set.
+enum class Key { kNone, kMouse, kAuthor, kTitle };
+
+// text[begin, end) without the blanks Trim removes: trailing blanks, tabs,
+// CRs and LFs, then leading blanks and tabs.
+void TrimSpan(const char* text, uint32_t& begin, uint32_t& end) {
+  while (end > begin && IsTrailingSpace(text[end - 1])) --end;
   while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
-  const char* key = text + begin;
-  uint32_t size = end - begin;
-  return KeyMayBe(key, size, "MOUSE") || KeyMayBe(key, size, "AUTHOR") ||
-         KeyMayBe(key, size, "TITLE");
 }
 
-// Offset of the first ':' in text when it follows a known key, else -1.
-int64_t KeywordColon(const char* text, uint32_t size) {
+Key KeyOf(const char* key, uint32_t size) {
+  if (KeyEquals(key, size, "MOUSE")) return Key::kMouse;
+  if (KeyEquals(key, size, "AUTHOR")) return Key::kAuthor;
+  if (KeyEquals(key, size, "TITLE")) return Key::kTitle;
+  return Key::kNone;
+}
+
+// The key of a "KEY: value" line and the value's trimmed span; kNone for
+// unknown keys and lines without ':'. Most lines with a ':' (solutions,
+// comments) end here.
+Key ParseKeyword(const char* text, uint32_t size, uint32_t& valueBegin, uint32_t& valueEnd) {
   const void* colon = size > 0 ? std::memchr(text, ':', size) : nullptr;
-  if (!colon) return -1;
+  if (!colon) return Key::kNone;
   uint32_t at = static_cast<uint32_t>(static_cast<const char*>(colon) - text);
-  return IsKnownKey(text, at) ? at : -1;
+  uint32_t keyBegin = 0;
+  uint32_t keyEnd = at;
+  TrimSpan(text, keyBegin, keyEnd);
+  Key key = KeyOf(text + keyBegin, keyEnd - keyBegin);
+  valueBegin = at + 1;
+  valueEnd = size;
+  TrimSpan(text, valueBegin, valueEnd);
+  return key;
+}
+
+// A value as its own text; an empty value is an empty text, not none.
+CountedString ValueText(const char* bytes, uint32_t n) {
+  CountedString value;
+  if (n > 0) {
+    value.AssignBytes(static_cast<int32_t>(n), bytes);
+  } else if (value.Resize(1)) {
+    value.MutableText()[0] = '\0';
+  }
+  return value;
 }
 
 // Applies a "KEY: value" line to the last level built, or to the collection
 // before the first level. Unknown keys and lines without ':' change nothing.
-void ApplyKeyword(ReadPass& pass) {
-  const char* text = pass.line.Text();
-  uint32_t size = pass.line.Size();
-  int64_t colon = KeywordColon(text, size);
-  if (colon < 0) return;
-  uint32_t at = static_cast<uint32_t>(colon);
-  CountedString key(pass.line);
-  key.Erase(size - at, at);
-  Trim(key);
-  UpperCase(key);
-  CountedString value(pass.line);
-  value.Erase(at + 1, 0);
-  Trim(value);
+void ApplyKeyword(ReadPass& pass, const char* text, uint32_t size) {
+  uint32_t begin = 0;
+  uint32_t end = 0;
+  Key key = ParseKeyword(text, size, begin, end);
+  if (key == Key::kNone) return;
+  const char* value = text + begin;
+  uint32_t n = end - begin;
   c_SokobanLevel* level = pass.lastLevel;
   c_SokobanCollection& all = pass.collection;
-  if (key.Equals("MOUSE")) {
-    UpperCase(value);
+  if (key == Key::kMouse) {
     bool& mouse = level ? level->mouse : all.mouse;
-    if (value.Equals("OFF")) mouse = false;
-    if (value.Equals("ON")) mouse = true;
-  } else if (key.Equals("AUTHOR")) {
-    (level ? level->author : all.author).Share(value);
-  } else if (key.Equals("TITLE")) {
-    (level ? level->title : all.title).Share(value);
+    if (KeyEquals(value, n, "OFF")) mouse = false;
+    if (KeyEquals(value, n, "ON")) mouse = true;
+  } else {
+    CountedString& field = key == Key::kAuthor ? (level ? level->author : all.author)
+                                               : (level ? level->title : all.title);
+    field = ValueText(value, n);
   }
 }
 
@@ -478,11 +482,11 @@ void HandleLine(ReadPass& pass, uint8_t result) {
     return;
   }
   if (pass.blockStart != 0) CloseBlock(pass, pass.lineNumber - 1);
-  ApplyKeyword(pass);
+  ApplyKeyword(pass, pass.line.Text(), pass.line.Size());
 }
 
 // HandleLine for a clean line (no control character, no tab) given as a
-// view: only a keyword candidate (a line with ':') is copied into the line.
+// view: nothing is copied but the rows and the keyword values.
 void HandleCleanLine(ReadPass& pass, const char* text, uint32_t size) {
   if (IsLevelLine(text, size)) {
     if (pass.blockStart == 0) pass.blockStart = pass.lineNumber;
@@ -492,9 +496,7 @@ void HandleCleanLine(ReadPass& pass, const char* text, uint32_t size) {
     return;
   }
   if (pass.blockStart != 0) CloseBlock(pass, pass.lineNumber - 1);
-  if (KeywordColon(text, size) < 0) return;
-  ClearKeepingRoom(pass.line);
-  if (pass.line.AppendBytes(static_cast<int32_t>(size), text)) ApplyKeyword(pass);
+  ApplyKeyword(pass, text, size);
 }
 
 // Bytes a view is asked for: lines up to this length never straddle the
