@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "collection/build_level.h"
 #include "foundation/file_stream.h"
 
@@ -205,6 +209,16 @@ struct ViewScan {
 // Index of the first byte below 0x20 in p[i, n), at most n; eight bytes
 // at a time, since nearly every byte of a collection is printable.
 uint32_t SkipPrintable(const uint8_t* p, uint32_t i, uint32_t n) {
+#ifdef __SSE2__
+  const __m128i blank = _mm_set1_epi8(0x20);
+  for (; i + 16 <= n; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    // 0xFF where the byte is 0x20 or more (unsigned)
+    uint32_t printable =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, blank), v)));
+    if (printable != 0xFFFFu) return i + static_cast<uint32_t>(__builtin_ctz(~printable));
+  }
+#endif
   constexpr uint64_t kOnes = 0x0101010101010101u;
   for (; i + 8 <= n; i += 8) {
     uint64_t word;
@@ -503,24 +517,33 @@ void HandleCleanLine(ReadPass& pass, const char* text, uint32_t size) {
 // end of a file stream's window.
 constexpr uint32_t kViewWant = 4096;
 
-// Reads and handles the next line straight from the stream's view when it
-// is clean and its line end lies inside the view. False, with nothing
-// consumed, when the line needs ReadLine.
-bool HandleViewLine(KStream& stream, ReadPass& pass) {
+// Reads and handles the lines that lie wholly in the stream's view, are
+// clean and start before size. Returns how many; at the first line that
+// needs ReadLine it stops, with that line not consumed.
+uint32_t HandleViewLines(KStream& stream, ReadPass& pass, int64_t size) {
   uint32_t want = kViewWant;
   const uint8_t* p = stream.Peek(want);
-  if (!p || want == 0) return false;
-  uint32_t n = SkipPrintable(p, 0, want);
-  if (n == want || (p[n] != '\n' && p[n] != '\r')) return false;
-  uint32_t end = n + 1;
-  if (p[n] == '\r') {
-    if (n + 1 == want) return false;  // the byte after the CR is not in view
-    if (p[n + 1] == '\n') end = n + 2;
+  if (!p || want == 0) return 0;
+  int64_t room = size - stream.GetPosition();  // bytes where lines may start
+  uint32_t offset = 0;
+  uint32_t lines = 0;
+  while (offset < room && pass.lineNumber < INT32_MAX) {
+    const uint8_t* q = p + offset;
+    uint32_t left = want - offset;
+    uint32_t n = SkipPrintable(q, 0, left);
+    if (n == left || (q[n] != '\n' && q[n] != '\r')) break;
+    uint32_t end = n + 1;
+    if (q[n] == '\r') {
+      if (n + 1 == left) break;  // the byte after the CR is not in view
+      if (q[n + 1] == '\n') end = n + 2;
+    }
+    ++pass.lineNumber;
+    HandleCleanLine(pass, reinterpret_cast<const char*>(q), n);
+    offset += end;
+    ++lines;
   }
-  ++pass.lineNumber;
-  HandleCleanLine(pass, reinterpret_cast<const char*>(p), n);
-  stream.Advance(end);
-  return true;
+  if (offset > 0) stream.Advance(offset);
+  return lines;
 }
 
 }  // namespace
@@ -531,8 +554,10 @@ void ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const 
   // A read that does not move the position (a failing read) ends the file;
   // so does a line number that would not fit.
   int64_t position = stream.GetPosition();
-  while (position < stream.GetSize() && pass.lineNumber < INT32_MAX) {
-    if (HandleViewLine(stream, pass)) {
+  for (;;) {
+    int64_t size = stream.GetSize();
+    if (position >= size || pass.lineNumber == INT32_MAX) break;
+    if (HandleViewLines(stream, pass, size) > 0) {
       int64_t after = stream.GetPosition();
       if (after <= position) break;
       position = after;
