@@ -9,12 +9,13 @@
 namespace {
 
 // Cell code of every byte of a drawn row (floor for anything outside the
-// level character set) and whether the byte stands for the man.
+// level character set), with kManBit added where the byte stands for the man.
+constexpr uint8_t kManBit = 0x80;  // no cell code of a drawing uses it
+
 struct CellTable {
   uint8_t code[256];
-  bool man[256];
 
-  CellTable() : code(), man() {
+  CellTable() : code() {
     Set("#Ww", CellWall, false);
     Set("$b", CellBox, false);
     Set(".o", CellGoal, false);
@@ -23,10 +24,7 @@ struct CellTable {
     Set("+MP", CellGoal, true);
   }
   void Set(const char* chars, uint8_t value, bool isMan) {
-    for (; *chars; ++chars) {
-      code[static_cast<uint8_t>(*chars)] = value;
-      man[static_cast<uint8_t>(*chars)] = isMan;
-    }
+    for (; *chars; ++chars) code[static_cast<uint8_t>(*chars)] = value | (isMan ? kManBit : 0);
   }
 };
 
@@ -91,22 +89,43 @@ Drawing Measure(const RowText* rows, size_t count) {
   return d;
 }
 
-// Writes the squares of one drawn row into grid row gridRow; the leftmost
-// man of the row, if any, sets manPos.
+// Translates n drawn bytes into cell codes at out, eight at a time through
+// a local block; returns the codes' kManBit bits or-ed together.
+uint8_t TranslateRow(uint8_t* out, const uint8_t* from, uint32_t n) {
+  const uint8_t* code = Cells().code;
+  uint8_t seen = 0;
+  uint32_t j = 0;
+  for (; j + 8 <= n; j += 8) {
+    uint8_t block[8];
+    for (uint32_t k = 0; k < 8; ++k) {
+      uint8_t v = code[from[j + k]];
+      block[k] = v & ~kManBit;
+      seen |= v;
+    }
+    std::memcpy(out + j, block, 8);
+  }
+  for (; j < n; ++j) {
+    uint8_t v = code[from[j]];
+    out[j] = v & ~kManBit;
+    seen |= v;
+  }
+  return seen & kManBit;
+}
+
+// Writes grid row gridRow: its two border cells and the squares of one
+// drawn row; the leftmost man of the row, if any, sets manPos.
 void FillRow(c_SokobanLevel& level, int32_t gridRow, const char* text, RowSpan span) {
   uint8_t* line = level.cells.get() + static_cast<size_t>(gridRow) * level.width;
-  std::memset(line + 1, CellFloor, level.width - 2);
-  const CellTable& table = Cells();
   const uint8_t* from = reinterpret_cast<const uint8_t*>(text) + span.start;
   uint32_t n = span.end - span.start;
-  bool man = false;
-  for (uint32_t j = 0; j < n; ++j) {
-    line[j + 1] = table.code[from[j]];
-    man |= table.man[from[j]];
-  }
-  if (!man) return;
+  uint32_t inner = static_cast<uint32_t>(level.width) - 2;
+  line[0] = CellOutside;
+  line[inner + 1] = CellOutside;
+  if (n < inner) std::memset(line + 1 + n, CellFloor, inner - n);
+  if (!TranslateRow(line + 1, from, n)) return;
+  const uint8_t* code = Cells().code;
   uint32_t j = 0;
-  while (!table.man[from[j]]) ++j;
+  while (!(code[from[j]] & kManBit)) ++j;
   level.manPos = gridRow * level.width + static_cast<int32_t>(j) + 1;
 }
 
@@ -123,7 +142,9 @@ c_SokobanLevel* BuildLevelFromRows(const RowText* rows, size_t count, int32_t nu
   std::unique_ptr<uint8_t[]> cells(new (std::nothrow) uint8_t[size]);
   c_SokobanLevel* level = cells ? new (std::nothrow) c_SokobanLevel : nullptr;
   if (!level) return nullptr;
-  std::memset(cells.get(), CellOutside, size);
+  // The border ring: the top and bottom rows here, the sides in FillRow.
+  std::memset(cells.get(), CellOutside, static_cast<size_t>(width));
+  std::memset(cells.get() + size - width, CellOutside, static_cast<size_t>(width));
   level->cells = std::move(cells);
   level->width = static_cast<int32_t>(width);
   level->height = static_cast<int32_t>(height);
