@@ -28,10 +28,7 @@ struct CellTable {
   }
 };
 
-const CellTable& Cells() {
-  static const CellTable table;
-  return table;
-}
+const CellTable kCells;
 
 bool IsTrailingBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -89,24 +86,14 @@ Drawing Measure(const RowText* rows, size_t count) {
   return d;
 }
 
-// Translates n drawn bytes into cell codes at out, eight at a time through
-// a local block; returns the codes' kManBit bits or-ed together.
-uint8_t TranslateRow(uint8_t* out, const uint8_t* from, uint32_t n) {
-  const uint8_t* code = Cells().code;
+// Translates n drawn bytes into cell codes at out; returns the codes'
+// kManBit bits or-ed together.
+uint8_t TranslateRow(uint8_t* __restrict out, const uint8_t* __restrict from, uint32_t n) {
+  const uint8_t* code = kCells.code;
   uint8_t seen = 0;
-  uint32_t j = 0;
-  for (; j + 8 <= n; j += 8) {
-    uint8_t block[8];
-    for (uint32_t k = 0; k < 8; ++k) {
-      uint8_t v = code[from[j + k]];
-      block[k] = v & ~kManBit;
-      seen |= v;
-    }
-    std::memcpy(out + j, block, 8);
-  }
-  for (; j < n; ++j) {
+  for (uint32_t j = 0; j < n; ++j) {
     uint8_t v = code[from[j]];
-    out[j] = v & ~kManBit;
+    out[j] = v & static_cast<uint8_t>(~kManBit);
     seen |= v;
   }
   return seen & kManBit;
@@ -123,7 +110,7 @@ void FillRow(c_SokobanLevel& level, int32_t gridRow, const char* text, RowSpan s
   line[inner + 1] = CellOutside;
   if (n < inner) std::memset(line + 1 + n, CellFloor, inner - n);
   if (!TranslateRow(line + 1, from, n)) return;
-  const uint8_t* code = Cells().code;
+  const uint8_t* code = kCells.code;
   uint32_t j = 0;
   while (!(code[from[j]] & kManBit)) ++j;
   level.manPos = gridRow * level.width + static_cast<int32_t>(j) + 1;
