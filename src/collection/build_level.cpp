@@ -86,14 +86,14 @@ Drawing Measure(const RowText* rows, size_t count) {
   return d;
 }
 
-// Translates n drawn bytes into cell codes at out; returns the codes'
-// kManBit bits or-ed together.
+// Translates n drawn bytes into cell codes at out, the man's squares still
+// with kManBit; returns the codes' kManBit bits or-ed together.
 uint8_t TranslateRow(uint8_t* __restrict out, const uint8_t* __restrict from, uint32_t n) {
   const uint8_t* code = kCells.code;
   uint8_t seen = 0;
   for (uint32_t j = 0; j < n; ++j) {
     uint8_t v = code[from[j]];
-    out[j] = v & static_cast<uint8_t>(~kManBit);
+    out[j] = v;
     seen |= v;
   }
   return seen & kManBit;
@@ -110,10 +110,13 @@ void FillRow(c_SokobanLevel& level, int32_t gridRow, const char* text, RowSpan s
   line[inner + 1] = CellOutside;
   if (n < inner) std::memset(line + 1 + n, CellFloor, inner - n);
   if (!TranslateRow(line + 1, from, n)) return;
-  const uint8_t* code = kCells.code;
-  uint32_t j = 0;
-  while (!(code[from[j]] & kManBit)) ++j;
-  level.manPos = gridRow * level.width + static_cast<int32_t>(j) + 1;
+  int32_t leftmost = -1;
+  for (uint32_t j = 1; j <= n; ++j) {
+    if (!(line[j] & kManBit)) continue;
+    line[j] &= static_cast<uint8_t>(~kManBit);
+    if (leftmost < 0) leftmost = static_cast<int32_t>(j);
+  }
+  level.manPos = gridRow * level.width + leftmost;
 }
 
 }  // namespace
