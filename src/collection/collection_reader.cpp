@@ -343,11 +343,12 @@ struct ReadPass {
   const char* path;
   int32_t lineNumber = 0;
   int32_t blockStart = 0;  // 0: no block open
-  // The rows of the open block, one after the other; rowEnds[i] is where
-  // row i ends. Reused from block to block, so rows cost no allocation.
-  std::string rowText;
-  std::vector<size_t> rowEnds;
-  std::vector<RowText> rowViews;
+  // The rows of the open block as cell codes, one after the other in
+  // codes[0, codesUsed). Reused from block to block, so rows cost no
+  // allocation.
+  std::vector<uint8_t> codes;
+  size_t codesUsed = 0;
+  std::vector<CodedRow> rows;
   int32_t levelCount = 0;
   c_SokobanLevel* lastLevel = nullptr;
   CountedString line;
@@ -376,16 +377,10 @@ void ReportControls(ReadPass& pass, uint8_t result) {
 c_SokobanLevel* CloseBlock(ReadPass& pass, int32_t lastLine) {
   int32_t firstLine = pass.blockStart;
   pass.blockStart = 0;
-  pass.rowViews.clear();
-  size_t begin = 0;
-  for (size_t end : pass.rowEnds) {
-    pass.rowViews.push_back({pass.rowText.data() + begin, static_cast<uint32_t>(end - begin)});
-    begin = end;
-  }
-  c_SokobanLevel* level =
-      BuildLevelFromRows(pass.rowViews.data(), pass.rowViews.size(), ++pass.levelCount);
-  pass.rowText.clear();
-  pass.rowEnds.clear();
+  c_SokobanLevel* level = BuildLevelFromCodedRows(pass.rows.data(), pass.rows.size(),
+                                                  pass.codes.data(), ++pass.levelCount);
+  pass.codesUsed = 0;
+  pass.rows.clear();
   if (!level || !pass.collection.levels.Append(level)) {
     delete level;
     --pass.levelCount;
@@ -484,33 +479,33 @@ void ApplyKeyword(ReadPass& pass, const char* text, uint32_t size) {
   }
 }
 
-void HandleLine(ReadPass& pass, uint8_t result) {
-  if (result != kLineClean) ReportControls(pass, result);
-  if (IsLevelLine(pass.line.Text(), pass.line.Size())) {
-    if (pass.blockStart == 0) pass.blockStart = pass.lineNumber;
-    const char* text = pass.line.Text();
-    uint32_t size = pass.line.Size();
-    while (size > 0 && IsTrailingSpace(text[size - 1])) --size;
-    pass.rowText.append(text, size);
-    pass.rowEnds.push_back(pass.rowText.size());
-    return;
-  }
-  if (pass.blockStart != 0) CloseBlock(pass, pass.lineNumber - 1);
-  ApplyKeyword(pass, pass.line.Text(), pass.line.Size());
+// Adds the line to the open block (opening one) when it is a level line;
+// false otherwise.
+bool AddLevelRow(ReadPass& pass, const char* text, uint32_t size) {
+  if (size == 0) return false;
+  size_t need = pass.codesUsed + size;
+  if (pass.codes.size() < need)
+    pass.codes.resize(need > 2 * pass.codes.size() ? need : 2 * pass.codes.size());
+  CodedRow row{static_cast<uint32_t>(pass.codesUsed), 0, 0, false};
+  if (!CodeLevelLine(text, size, pass.codes.data() + pass.codesUsed, row)) return false;
+  pass.codesUsed += row.size;
+  pass.rows.push_back(row);
+  if (pass.blockStart == 0) pass.blockStart = pass.lineNumber;
+  return true;
 }
 
-// HandleLine for a clean line (no control character, no tab) given as a
-// view: nothing is copied but the rows and the keyword values.
+// The handling of a line after its control report: a level line joins the
+// open block; any other line closes it and may be a keyword line. Only the
+// rows' codes and keyword values are copied.
 void HandleCleanLine(ReadPass& pass, const char* text, uint32_t size) {
-  if (IsLevelLine(text, size)) {
-    if (pass.blockStart == 0) pass.blockStart = pass.lineNumber;
-    while (size > 0 && text[size - 1] == ' ') --size;
-    pass.rowText.append(text, size);
-    pass.rowEnds.push_back(pass.rowText.size());
-    return;
-  }
+  if (AddLevelRow(pass, text, size)) return;
   if (pass.blockStart != 0) CloseBlock(pass, pass.lineNumber - 1);
   ApplyKeyword(pass, text, size);
+}
+
+void HandleLine(ReadPass& pass, uint8_t result) {
+  if (result != kLineClean) ReportControls(pass, result);
+  HandleCleanLine(pass, pass.line.Text(), pass.line.Size());
 }
 
 // Bytes a view is asked for: lines up to this length never straddle the
