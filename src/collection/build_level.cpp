@@ -182,20 +182,37 @@ c_SokobanLevel* BuildLevelFromCodedRows(const CodedRow* rows, size_t count, cons
   return BuildGrid(count, number, shapeOf, fillRow);
 }
 
+// Per byte: its cell code (with kManBit) in the low byte, kLevelChar when it
+// is a level character.
+struct LineCodeTable {
+  static constexpr uint16_t kLevelChar = 0x100;
+  uint16_t entry[256];
+
+  LineCodeTable() : entry() {
+    LevelLineTable classes;
+    for (uint32_t c = 0; c < 256; ++c) {
+      entry[c] = static_cast<uint16_t>(kCells.code[c] | (classes.level[c] ? kLevelChar : 0));
+    }
+  }
+};
+
 bool CodeLevelLine(const char* text, uint32_t size, uint8_t* out, CodedRow& row) {
   static const LevelLineTable table;
+  static const LineCodeTable codes;
   const uint8_t* p = reinterpret_cast<const uint8_t*>(text);
   uint32_t k = 0;
   while (k < size && table.floor[p[k]]) ++k;
   if (k == size || (p[k] != '#' && p[k] != '*')) return false;
-  std::memset(out, CellFloor, k);
-  uint8_t all = 1;
-  uint8_t seen = 0;
+  if (k > 0) std::memset(out, CellFloor, k);
+  // and-ed: kLevelChar stays when every byte is a level character; or-ed:
+  // kManBit shows a man.
+  uint16_t all = LineCodeTable::kLevelChar;
+  uint16_t seen = 0;
   for (uint32_t i = k; i < size; ++i) {
-    uint8_t v = kCells.code[p[i]];
-    out[i] = v;
-    seen |= v;
-    all &= table.level[p[i]];
+    uint16_t e = codes.entry[p[i]];
+    out[i] = static_cast<uint8_t>(e);
+    all &= e;
+    seen |= e;
   }
   if (!all) return false;
   uint32_t end = size;
