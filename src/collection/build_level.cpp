@@ -196,20 +196,23 @@ struct LineCodeTable {
   }
 };
 
-bool CodeLevelLine(const char* text, uint32_t size, uint8_t* out, CodedRow& row) {
+bool CodeLevelLine(const char* text, uint32_t size, std::vector<uint8_t>& codes, CodedRow& row) {
   static const LevelLineTable table;
-  static const LineCodeTable codes;
+  static const LineCodeTable lineCodes;
   const uint8_t* p = reinterpret_cast<const uint8_t*>(text);
   uint32_t k = 0;
   while (k < size && table.floor[p[k]]) ++k;
   if (k == size || (p[k] != '#' && p[k] != '*')) return false;
+  size_t need = size_t{row.offset} + size;
+  if (codes.size() < need) codes.resize(need > 2 * codes.size() ? need : 2 * codes.size());
+  uint8_t* out = codes.data() + row.offset;
   if (k > 0) std::memset(out, CellFloor, k);
   // and-ed: kLevelChar stays when every byte is a level character; or-ed:
   // kManBit shows a man.
   uint16_t all = LineCodeTable::kLevelChar;
   uint16_t seen = 0;
   for (uint32_t i = k; i < size; ++i) {
-    uint16_t e = codes.entry[p[i]];
+    uint16_t e = lineCodes.entry[p[i]];
     out[i] = static_cast<uint8_t>(e);
     all &= e;
     seen |= e;

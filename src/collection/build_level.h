@@ -45,9 +45,10 @@ struct LevelLineTable {
 };
 
 // When the size bytes at text form a level line (the rule of IsLevelLine),
-// writes their cell codes to out (room for size bytes), fills row's size,
-// firstWall and hasMan and returns true; else false, out undefined.
-bool CodeLevelLine(const char* text, uint32_t size, uint8_t* out, CodedRow& row);
+// writes their cell codes into codes from row.offset on (growing it as
+// needed), fills row's size, firstWall and hasMan and returns true; else
+// false, with the bytes from row.offset on undefined.
+bool CodeLevelLine(const char* text, uint32_t size, std::vector<uint8_t>& codes, CodedRow& row);
 
 // The level of count coded rows, as BuildLevelFromRows builds it from their
 // text; codes is the buffer the rows' offsets point into.

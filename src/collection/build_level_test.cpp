@@ -215,8 +215,7 @@ TEST(BuildLevel, CodedRowsGiveTheLevelOfTheirText) {
       for (uint32_t n = random() % 12; n > 0; --n) text += alphabet[random() % 24];
       text += std::string(random() % 3, ' ');
       CodedRow row{static_cast<uint32_t>(codes.size()), 0, 0, false};
-      codes.resize(codes.size() + text.size());
-      ASSERT_TRUE(CodeLevelLine(text.data(), text.size(), codes.data() + row.offset, row)) << text;
+      ASSERT_TRUE(CodeLevelLine(text.data(), text.size(), codes, row)) << text;
       codes.resize(row.offset + row.size);
       texts.push_back(text);
       coded.push_back(row);
@@ -235,7 +234,7 @@ TEST(BuildLevel, CodedRowsGiveTheLevelOfTheirText) {
   }
   // Lines outside the rule are refused, as IsLevelLine refuses them.
   CodedRow row{};
-  uint8_t out[16];
+  std::vector<uint8_t> out;
   for (const char* text : {"", "   ", "-@#", "#\t#", "# x", "Title: #"}) {
     EXPECT_FALSE(CodeLevelLine(text, static_cast<uint32_t>(std::strlen(text)), out, row)) << text;
   }

@@ -483,11 +483,8 @@ void ApplyKeyword(ReadPass& pass, const char* text, uint32_t size) {
 // false otherwise.
 bool AddLevelRow(ReadPass& pass, const char* text, uint32_t size) {
   if (size == 0) return false;
-  size_t need = pass.codesUsed + size;
-  if (pass.codes.size() < need)
-    pass.codes.resize(need > 2 * pass.codes.size() ? need : 2 * pass.codes.size());
   CodedRow row{static_cast<uint32_t>(pass.codesUsed), 0, 0, false};
-  if (!CodeLevelLine(text, size, pass.codes.data() + pass.codesUsed, row)) return false;
+  if (!CodeLevelLine(text, size, pass.codes, row)) return false;
   pass.codesUsed += row.size;
   pass.rows.push_back(row);
   if (pass.blockStart == 0) pass.blockStart = pass.lineNumber;
