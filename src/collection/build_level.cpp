@@ -9,12 +9,11 @@
 namespace {
 
 // Cell code of every byte of a drawn row (floor for anything outside the
-// level character set) and whether the byte stands for the man.
+// level character set), with kManBit added where the byte stands for the man.
 struct CellTable {
   uint8_t code[256];
-  bool man[256];
 
-  CellTable() : code(), man() {
+  CellTable() : code() {
     Set("#Ww", CellWall, false);
     Set("$b", CellBox, false);
     Set(".o", CellGoal, false);
@@ -23,17 +22,11 @@ struct CellTable {
     Set("+MP", CellGoal, true);
   }
   void Set(const char* chars, uint8_t value, bool isMan) {
-    for (; *chars; ++chars) {
-      code[static_cast<uint8_t>(*chars)] = value;
-      man[static_cast<uint8_t>(*chars)] = isMan;
-    }
+    for (; *chars; ++chars) code[static_cast<uint8_t>(*chars)] = value | (isMan ? kManBit : 0);
   }
 };
 
-const CellTable& Cells() {
-  static const CellTable table;
-  return table;
-}
+const CellTable kCells;
 
 bool IsTrailingBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -52,7 +45,14 @@ uint32_t FirstWall(const char* text, uint32_t n) {
   return hit ? static_cast<uint32_t>(static_cast<const char*>(hit) - text) : n;
 }
 
-// One row after trimming and indentation removal: text[start, end).
+// What the measuring needs of a row: its length after trimming and the
+// position of its first '#' (the length when none).
+struct RowShape {
+  uint32_t end;
+  uint32_t wall;
+};
+
+// One row after trimming and indentation removal: [start, end).
 struct RowSpan {
   uint32_t start;
   uint32_t end;
@@ -69,52 +69,69 @@ struct Drawing {
   size_t last = 0;
 };
 
-RowSpan SpanOf(const RowText& row, uint32_t indent) {
-  uint32_t end = TrimmedLength(row);
-  return {end < indent ? end : indent, end};
+RowSpan SpanOf(RowShape shape, uint32_t indent) {
+  return {shape.end < indent ? shape.end : indent, shape.end};
 }
 
-Drawing Measure(const RowText* rows, size_t count) {
+template <typename ShapeOf>
+Drawing Measure(size_t count, ShapeOf shapeOf) {
   Drawing d;
-  d.indent = TrimmedLength(rows[0]);
+  d.indent = shapeOf(0).end;
   uint32_t longest = 0;
   for (size_t i = count; i-- > 0;) {
-    uint32_t end = TrimmedLength(rows[i]);
-    if (end > longest) longest = end;
-    uint32_t wall = FirstWall(rows[i].text, end);
-    if (wall < end && wall < d.indent) d.indent = wall;
+    RowShape shape = shapeOf(i);
+    if (shape.end > longest) longest = shape.end;
+    if (shape.wall < shape.end && shape.wall < d.indent) d.indent = shape.wall;
   }
   d.width = longest - d.indent;
   d.last = count;
-  while (d.last > 0 && SpanOf(rows[d.last - 1], d.indent).Empty()) --d.last;
-  while (d.first < d.last && SpanOf(rows[d.first], d.indent).Empty()) ++d.first;
+  while (d.last > 0 && SpanOf(shapeOf(d.last - 1), d.indent).Empty()) --d.last;
+  while (d.first < d.last && SpanOf(shapeOf(d.first), d.indent).Empty()) ++d.first;
   return d;
 }
 
-// Writes the squares of one drawn row into grid row gridRow; the leftmost
-// man of the row, if any, sets manPos.
-void FillRow(c_SokobanLevel& level, int32_t gridRow, const char* text, RowSpan span) {
-  uint8_t* line = level.cells.get() + static_cast<size_t>(gridRow) * level.width;
-  std::memset(line + 1, CellFloor, level.width - 2);
-  const CellTable& table = Cells();
-  const uint8_t* from = reinterpret_cast<const uint8_t*>(text) + span.start;
-  uint32_t n = span.end - span.start;
-  bool man = false;
+// Translates n drawn bytes into cell codes at out, the man's squares still
+// with kManBit; returns the codes' kManBit bits or-ed together.
+uint8_t TranslateRow(uint8_t* __restrict out, const uint8_t* __restrict from, uint32_t n) {
+  const uint8_t* code = kCells.code;
+  uint8_t seen = 0;
   for (uint32_t j = 0; j < n; ++j) {
-    line[j + 1] = table.code[from[j]];
-    man |= table.man[from[j]];
+    uint8_t v = code[from[j]];
+    out[j] = v;
+    seen |= v;
   }
-  if (!man) return;
-  uint32_t j = 0;
-  while (!table.man[from[j]]) ++j;
-  level.manPos = gridRow * level.width + static_cast<int32_t>(j) + 1;
+  return seen & kManBit;
 }
 
-}  // namespace
+// Clears kManBit in line[1, n]; the leftmost marked square, if any, sets
+// manPos (so the lowest row with a man gives it).
+void PlaceMan(c_SokobanLevel& level, int32_t gridRow, uint8_t* line, uint32_t n) {
+  int32_t leftmost = -1;
+  for (uint32_t j = 1; j <= n; ++j) {
+    if (!(line[j] & kManBit)) continue;
+    line[j] &= static_cast<uint8_t>(~kManBit);
+    if (leftmost < 0) leftmost = static_cast<int32_t>(j);
+  }
+  if (leftmost >= 0) level.manPos = gridRow * level.width + leftmost;
+}
 
-c_SokobanLevel* BuildLevelFromRows(const RowText* rows, size_t count, int32_t number) {
+// Grid row gridRow with its two border cells and its floor behind the n
+// squares still to be written at line + 1.
+uint8_t* PrepareRow(c_SokobanLevel& level, int32_t gridRow, uint32_t n) {
+  uint8_t* line = level.cells.get() + static_cast<size_t>(gridRow) * level.width;
+  uint32_t inner = static_cast<uint32_t>(level.width) - 2;
+  line[0] = CellOutside;
+  line[inner + 1] = CellOutside;
+  if (n < inner) std::memset(line + 1 + n, CellFloor, inner - n);
+  return line;
+}
+
+// The level of a measured drawing with its grid; fillRow(level, gridRow, i,
+// span) writes row i. Null when the drawing is empty or too large.
+template <typename ShapeOf, typename FillRow>
+c_SokobanLevel* BuildGrid(size_t count, int32_t number, ShapeOf shapeOf, FillRow fillRow) {
   if (count == 0) return nullptr;
-  Drawing d = Measure(rows, count);
+  Drawing d = Measure(count, shapeOf);
   // Every cell index must fit the int32 manPos; larger grids are not built.
   int64_t width = static_cast<int64_t>(d.width) + 2;
   int64_t height = static_cast<int64_t>(d.last - d.first) + 2;
@@ -123,16 +140,95 @@ c_SokobanLevel* BuildLevelFromRows(const RowText* rows, size_t count, int32_t nu
   std::unique_ptr<uint8_t[]> cells(new (std::nothrow) uint8_t[size]);
   c_SokobanLevel* level = cells ? new (std::nothrow) c_SokobanLevel : nullptr;
   if (!level) return nullptr;
-  std::memset(cells.get(), CellOutside, size);
+  // The border ring: the top and bottom rows here, the sides in PrepareRow.
+  std::memset(cells.get(), CellOutside, static_cast<size_t>(width));
+  std::memset(cells.get() + size - width, CellOutside, static_cast<size_t>(width));
   level->cells = std::move(cells);
   level->width = static_cast<int32_t>(width);
   level->height = static_cast<int32_t>(height);
   level->manPos = -1;
   level->number = number;
   for (size_t r = d.first; r < d.last; ++r) {
-    FillRow(*level, static_cast<int32_t>(r - d.first) + 1, rows[r].text, SpanOf(rows[r], d.indent));
+    fillRow(*level, static_cast<int32_t>(r - d.first) + 1, r, SpanOf(shapeOf(r), d.indent));
   }
   return level;
+}
+
+}  // namespace
+
+c_SokobanLevel* BuildLevelFromRows(const RowText* rows, size_t count, int32_t number) {
+  auto shapeOf = [rows](size_t i) {
+    uint32_t end = TrimmedLength(rows[i]);
+    return RowShape{end, FirstWall(rows[i].text, end)};
+  };
+  auto fillRow = [rows](c_SokobanLevel& level, int32_t gridRow, size_t i, RowSpan span) {
+    uint32_t n = span.end - span.start;
+    uint8_t* line = PrepareRow(level, gridRow, n);
+    const uint8_t* from = reinterpret_cast<const uint8_t*>(rows[i].text) + span.start;
+    if (TranslateRow(line + 1, from, n)) PlaceMan(level, gridRow, line, n);
+  };
+  return BuildGrid(count, number, shapeOf, fillRow);
+}
+
+c_SokobanLevel* BuildLevelFromCodedRows(const CodedRow* rows, size_t count, const uint8_t* codes,
+                                        int32_t number) {
+  auto shapeOf = [rows](size_t i) { return RowShape{rows[i].size, rows[i].firstWall}; };
+  auto fillRow = [rows, codes](c_SokobanLevel& level, int32_t gridRow, size_t i, RowSpan span) {
+    uint32_t n = span.end - span.start;
+    uint8_t* line = PrepareRow(level, gridRow, n);
+    if (n > 0) std::memcpy(line + 1, codes + rows[i].offset + span.start, n);
+    if (rows[i].hasMan) PlaceMan(level, gridRow, line, n);
+  };
+  return BuildGrid(count, number, shapeOf, fillRow);
+}
+
+// Per byte: its cell code (with kManBit) in the low byte, kLevelChar when it
+// is a level character.
+struct LineCodeTable {
+  static constexpr uint16_t kLevelChar = 0x100;
+  uint16_t entry[256];
+
+  LineCodeTable() : entry() {
+    LevelLineTable classes;
+    for (uint32_t c = 0; c < 256; ++c) {
+      entry[c] = static_cast<uint16_t>(kCells.code[c] | (classes.level[c] ? kLevelChar : 0));
+    }
+  }
+};
+
+bool CodeLevelLine(const char* text, uint32_t size, std::vector<uint8_t>& codes, CodedRow& row) {
+  static const LevelLineTable table;
+  static const LineCodeTable lineCodes;
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(text);
+  uint32_t k = 0;
+  while (k < size && table.floor[p[k]]) ++k;
+  if (k == size || (p[k] != '#' && p[k] != '*')) return false;
+  size_t need = size_t{row.offset} + size;
+  if (codes.size() < need) codes.resize(need > 2 * codes.size() ? need : 2 * codes.size());
+  uint8_t* out = codes.data() + row.offset;
+  if (k > 0) std::memset(out, CellFloor, k);
+  // and-ed: kLevelChar stays when every byte is a level character; or-ed:
+  // kManBit shows a man.
+  uint16_t all = LineCodeTable::kLevelChar;
+  uint16_t seen = 0;
+  for (uint32_t i = k; i < size; ++i) {
+    uint16_t e = lineCodes.entry[p[i]];
+    out[i] = static_cast<uint8_t>(e);
+    all &= e;
+    seen |= e;
+  }
+  if (!all) return false;
+  uint32_t end = size;
+  while (end > 0 && IsTrailingBlank(text[end - 1])) --end;
+  row.size = end;
+  row.firstWall = p[k] == '#' ? k : FirstWall(text, end);
+  row.hasMan = (seen & kManBit) != 0;
+  return true;
+}
+
+LevelLineTable::LevelLineTable() : floor(), level() {
+  for (const char* c = "-=_ "; *c; ++c) floor[static_cast<uint8_t>(*c)] = true;
+  for (const char* c = "-=_ wW#o.b$B*MP+mp@"; *c; ++c) level[static_cast<uint8_t>(*c)] = true;
 }
 
 c_SokobanLevel* BuildLevel(std::vector<CountedString>& rows, int32_t number) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -194,6 +196,48 @@ TEST(BuildLevel, TallAndWideDrawings) {
   ASSERT_TRUE(level);
   EXPECT_EQ(level->width, 10 * 1000 * 1000 + 2);
   EXPECT_EQ(level->manPos, level->width + 6);
+}
+
+TEST(BuildLevel, CodedRowsGiveTheLevelOfTheirText) {
+  // Blocks of random level lines (indented, '*' before the first '#', men
+  // in the indentation, trailing blanks): the rows coded by CodeLevelLine
+  // must build what their text builds.
+  std::mt19937 random(3);
+  const char alphabet[] = "  -_=#####*$.@+mpMPwWbBo";
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> texts;
+    std::vector<uint8_t> codes;
+    std::vector<CodedRow> coded;
+    uint32_t count = 1 + random() % 6;
+    while (texts.size() < count) {
+      std::string text(random() % 9, ' ');
+      text += random() % 4 ? '#' : '*';
+      for (uint32_t n = random() % 12; n > 0; --n) text += alphabet[random() % 24];
+      text += std::string(random() % 3, ' ');
+      CodedRow row{static_cast<uint32_t>(codes.size()), 0, 0, false};
+      ASSERT_TRUE(CodeLevelLine(text.data(), text.size(), codes, row)) << text;
+      codes.resize(row.offset + row.size);
+      texts.push_back(text);
+      coded.push_back(row);
+    }
+    std::vector<RowText> views;
+    for (const std::string& t : texts) views.push_back({t.data(), static_cast<uint32_t>(t.size())});
+    std::unique_ptr<c_SokobanLevel> fromText(BuildLevelFromRows(views.data(), views.size(), 4));
+    std::unique_ptr<c_SokobanLevel> fromCodes(
+        BuildLevelFromCodedRows(coded.data(), coded.size(), codes.data(), 4));
+    ASSERT_EQ(!fromText, !fromCodes) << round;
+    if (!fromText) continue;
+    EXPECT_EQ(fromCodes->width, fromText->width) << round;
+    EXPECT_EQ(fromCodes->manPos, fromText->manPos) << round;
+    EXPECT_EQ(fromCodes->number, 4);
+    EXPECT_EQ(Grid(*fromCodes), Grid(*fromText)) << round;
+  }
+  // Lines outside the rule are refused, as IsLevelLine refuses them.
+  CodedRow row{};
+  std::vector<uint8_t> out;
+  for (const char* text : {"", "   ", "-@#", "#\t#", "# x", "Title: #"}) {
+    EXPECT_FALSE(CodeLevelLine(text, static_cast<uint32_t>(std::strlen(text)), out, row)) << text;
+  }
 }
 
 }  // namespace

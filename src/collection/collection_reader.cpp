@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "collection/build_level.h"
 #include "foundation/file_stream.h"
 
@@ -205,6 +209,16 @@ struct ViewScan {
 // Index of the first byte below 0x20 in p[i, n), at most n; eight bytes
 // at a time, since nearly every byte of a collection is printable.
 uint32_t SkipPrintable(const uint8_t* p, uint32_t i, uint32_t n) {
+#ifdef __SSE2__
+  const __m128i blank = _mm_set1_epi8(0x20);
+  for (; i + 16 <= n; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    // 0xFF where the byte is 0x20 or more (unsigned)
+    uint32_t printable =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, blank), v)));
+    if (printable != 0xFFFFu) return i + static_cast<uint32_t>(__builtin_ctz(~printable));
+  }
+#endif
   constexpr uint64_t kOnes = 0x0101010101010101u;
   for (; i + 8 <= n; i += 8) {
     uint64_t word;
@@ -311,15 +325,14 @@ uint8_t ReadLine(KStream& stream, CountedString& line, uint32_t& mask) {
 bool IsLevelLine(const char* text, uint32_t length) {
   if (!text || length == 0) return false;
   const LineChars& chars = Chars();
-  auto floor = [&](uint32_t i) { return chars.floor[static_cast<uint8_t>(text[i])]; };
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(text);
   uint32_t k = 0;
-  while (k < length && floor(k)) ++k;
-  if (k == length || (text[k] != '#' && text[k] != '*')) return false;
+  while (k < length && chars.floor[p[k]]) ++k;
+  if (k == length || (p[k] != '#' && p[k] != '*')) return false;
   // Floor characters are level characters too, so the trailing ones pass.
-  for (uint32_t i = k; i < length; ++i) {
-    if (!chars.level[static_cast<uint8_t>(text[i])]) return false;
-  }
-  return true;
+  bool all = true;
+  for (uint32_t i = k + 1; i < length; ++i) all &= chars.level[p[i]];
+  return all;
 }
 
 namespace {
@@ -330,11 +343,12 @@ struct ReadPass {
   const char* path;
   int32_t lineNumber = 0;
   int32_t blockStart = 0;  // 0: no block open
-  // The rows of the open block, one after the other; rowEnds[i] is where
-  // row i ends. Reused from block to block, so rows cost no allocation.
-  std::string rowText;
-  std::vector<size_t> rowEnds;
-  std::vector<RowText> rowViews;
+  // The rows of the open block as cell codes, one after the other in
+  // codes[0, codesUsed). Reused from block to block, so rows cost no
+  // allocation.
+  std::vector<uint8_t> codes;
+  size_t codesUsed = 0;
+  std::vector<CodedRow> rows;
   int32_t levelCount = 0;
   c_SokobanLevel* lastLevel = nullptr;
   CountedString line;
@@ -363,16 +377,10 @@ void ReportControls(ReadPass& pass, uint8_t result) {
 c_SokobanLevel* CloseBlock(ReadPass& pass, int32_t lastLine) {
   int32_t firstLine = pass.blockStart;
   pass.blockStart = 0;
-  pass.rowViews.clear();
-  size_t begin = 0;
-  for (size_t end : pass.rowEnds) {
-    pass.rowViews.push_back({pass.rowText.data() + begin, static_cast<uint32_t>(end - begin)});
-    begin = end;
-  }
-  c_SokobanLevel* level =
-      BuildLevelFromRows(pass.rowViews.data(), pass.rowViews.size(), ++pass.levelCount);
-  pass.rowText.clear();
-  pass.rowEnds.clear();
+  c_SokobanLevel* level = BuildLevelFromCodedRows(pass.rows.data(), pass.rows.size(),
+                                                  pass.codes.data(), ++pass.levelCount);
+  pass.codesUsed = 0;
+  pass.rows.clear();
   if (!level || !pass.collection.levels.Append(level)) {
     delete level;
     --pass.levelCount;
@@ -391,61 +399,143 @@ bool IsTrailingSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-void UpperCase(CountedString& text) {
-  if (text.IsEmpty() || !text.MakeUnique() || text.RefCount() > 1) return;
-  char* c = text.MutableText();
-  for (uint32_t i = 0; i < text.Size(); ++i) {
-    if (c[i] >= 'a' && c[i] <= 'z') c[i] = static_cast<char>(c[i] - 'a' + 'A');
+// True when key, upper-cased, equals name as Equals compares: up to name's
+// end, where the key ends or holds a NUL.
+bool KeyEquals(const char* key, uint32_t size, const char* name) {
+  uint32_t i = 0;
+  for (; name[i] != '\0'; ++i) {
+    if (i == size) return false;
+    char c = key[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != name[i]) return false;
   }
+  return i == size || key[i] == '\0';
 }
 
-void Trim(CountedString& text) {
-  text.TrimRight();
-  text.TrimLeft();
+// The keys a keyword line can set.
+enum class Key { kNone, kMouse, kAuthor, kTitle };
+
+// text[begin, end) without the blanks Trim removes: trailing blanks, tabs,
+// CRs and LFs, then leading blanks and tabs.
+void TrimSpan(const char* text, uint32_t& begin, uint32_t& end) {
+  while (end > begin && IsTrailingSpace(text[end - 1])) --end;
+  while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
+}
+
+Key KeyOf(const char* key, uint32_t size) {
+  if (KeyEquals(key, size, "MOUSE")) return Key::kMouse;
+  if (KeyEquals(key, size, "AUTHOR")) return Key::kAuthor;
+  if (KeyEquals(key, size, "TITLE")) return Key::kTitle;
+  return Key::kNone;
+}
+
+// The key of a "KEY: value" line and the value's trimmed span; kNone for
+// unknown keys and lines without ':'. Most lines with a ':' (solutions,
+// comments) end here.
+Key ParseKeyword(const char* text, uint32_t size, uint32_t& valueBegin, uint32_t& valueEnd) {
+  const void* colon = size > 0 ? std::memchr(text, ':', size) : nullptr;
+  if (!colon) return Key::kNone;
+  uint32_t at = static_cast<uint32_t>(static_cast<const char*>(colon) - text);
+  uint32_t keyBegin = 0;
+  uint32_t keyEnd = at;
+  TrimSpan(text, keyBegin, keyEnd);
+  Key key = KeyOf(text + keyBegin, keyEnd - keyBegin);
+  valueBegin = at + 1;
+  valueEnd = size;
+  TrimSpan(text, valueBegin, valueEnd);
+  return key;
+}
+
+// A value as its own text; an empty value is an empty text, not none.
+CountedString ValueText(const char* bytes, uint32_t n) {
+  CountedString value;
+  if (n > 0) {
+    value.AssignBytes(static_cast<int32_t>(n), bytes);
+  } else if (value.Resize(1)) {
+    value.MutableText()[0] = '\0';
+  }
+  return value;
 }
 
 // Applies a "KEY: value" line to the last level built, or to the collection
 // before the first level. Unknown keys and lines without ':' change nothing.
-void ApplyKeyword(ReadPass& pass) {
-  const char* text = pass.line.Text();
-  uint32_t size = pass.line.Size();
-  const void* colon = size > 0 ? std::memchr(text, ':', size) : nullptr;
-  if (!colon) return;
-  uint32_t at = static_cast<uint32_t>(static_cast<const char*>(colon) - text);
-  CountedString key(pass.line);
-  key.Erase(size - at, at);
-  Trim(key);
-  UpperCase(key);
-  CountedString value(pass.line);
-  value.Erase(at + 1, 0);
-  Trim(value);
+void ApplyKeyword(ReadPass& pass, const char* text, uint32_t size) {
+  uint32_t begin = 0;
+  uint32_t end = 0;
+  Key key = ParseKeyword(text, size, begin, end);
+  if (key == Key::kNone) return;
+  const char* value = text + begin;
+  uint32_t n = end - begin;
   c_SokobanLevel* level = pass.lastLevel;
   c_SokobanCollection& all = pass.collection;
-  if (key.Equals("MOUSE")) {
-    UpperCase(value);
+  if (key == Key::kMouse) {
     bool& mouse = level ? level->mouse : all.mouse;
-    if (value.Equals("OFF")) mouse = false;
-    if (value.Equals("ON")) mouse = true;
-  } else if (key.Equals("AUTHOR")) {
-    (level ? level->author : all.author).Share(value);
-  } else if (key.Equals("TITLE")) {
-    (level ? level->title : all.title).Share(value);
+    if (KeyEquals(value, n, "OFF")) mouse = false;
+    if (KeyEquals(value, n, "ON")) mouse = true;
+  } else {
+    CountedString& field = key == Key::kAuthor ? (level ? level->author : all.author)
+                                               : (level ? level->title : all.title);
+    field = ValueText(value, n);
   }
+}
+
+// Adds the line to the open block (opening one) when it is a level line;
+// false otherwise.
+bool AddLevelRow(ReadPass& pass, const char* text, uint32_t size) {
+  if (size == 0) return false;
+  CodedRow row{static_cast<uint32_t>(pass.codesUsed), 0, 0, false};
+  if (!CodeLevelLine(text, size, pass.codes, row)) return false;
+  pass.codesUsed += row.size;
+  pass.rows.push_back(row);
+  if (pass.blockStart == 0) pass.blockStart = pass.lineNumber;
+  return true;
+}
+
+// The handling of a line after its control report: a level line joins the
+// open block; any other line closes it and may be a keyword line. Only the
+// rows' codes and keyword values are copied.
+void HandleCleanLine(ReadPass& pass, const char* text, uint32_t size) {
+  if (AddLevelRow(pass, text, size)) return;
+  if (pass.blockStart != 0) CloseBlock(pass, pass.lineNumber - 1);
+  ApplyKeyword(pass, text, size);
 }
 
 void HandleLine(ReadPass& pass, uint8_t result) {
   if (result != kLineClean) ReportControls(pass, result);
-  if (IsLevelLine(pass.line.Text(), pass.line.Size())) {
-    if (pass.blockStart == 0) pass.blockStart = pass.lineNumber;
-    const char* text = pass.line.Text();
-    uint32_t size = pass.line.Size();
-    while (size > 0 && IsTrailingSpace(text[size - 1])) --size;
-    pass.rowText.append(text, size);
-    pass.rowEnds.push_back(pass.rowText.size());
-    return;
+  HandleCleanLine(pass, pass.line.Text(), pass.line.Size());
+}
+
+// Bytes a view is asked for: lines up to this length never straddle the
+// end of a file stream's window.
+constexpr uint32_t kViewWant = 4096;
+
+// Reads and handles the lines that lie wholly in the stream's view, are
+// clean and start before size. Returns how many; at the first line that
+// needs ReadLine it stops, with that line not consumed.
+uint32_t HandleViewLines(KStream& stream, ReadPass& pass, int64_t size) {
+  uint32_t want = kViewWant;
+  const uint8_t* p = stream.Peek(want);
+  if (!p || want == 0) return 0;
+  int64_t room = size - stream.GetPosition();  // bytes where lines may start
+  uint32_t offset = 0;
+  uint32_t lines = 0;
+  while (offset < room && pass.lineNumber < INT32_MAX) {
+    const uint8_t* q = p + offset;
+    uint32_t left = want - offset;
+    uint32_t n = SkipPrintable(q, 0, left);
+    if (n == left || (q[n] != '\n' && q[n] != '\r')) break;
+    uint32_t end = n + 1;
+    if (q[n] == '\r') {
+      if (n + 1 == left) break;  // the byte after the CR is not in view
+      if (q[n + 1] == '\n') end = n + 2;
+    }
+    ++pass.lineNumber;
+    HandleCleanLine(pass, reinterpret_cast<const char*>(q), n);
+    offset += end;
+    ++lines;
   }
-  if (pass.blockStart != 0) CloseBlock(pass, pass.lineNumber - 1);
-  ApplyKeyword(pass);
+  if (offset > 0) stream.Advance(offset);
+  return lines;
 }
 
 }  // namespace
@@ -456,7 +546,15 @@ void ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const 
   // A read that does not move the position (a failing read) ends the file;
   // so does a line number that would not fit.
   int64_t position = stream.GetPosition();
-  while (position < stream.GetSize() && pass.lineNumber < INT32_MAX) {
+  for (;;) {
+    int64_t size = stream.GetSize();
+    if (position >= size || pass.lineNumber == INT32_MAX) break;
+    if (HandleViewLines(stream, pass, size) > 0) {
+      int64_t after = stream.GetPosition();
+      if (after <= position) break;
+      position = after;
+      continue;
+    }
     uint8_t result = ReadLine(stream, pass.line, pass.mask);
     int64_t after = stream.GetPosition();
     if (after <= position) break;
@@ -473,9 +571,14 @@ void ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const 
   if (endLevel) collection.binary = false;
 }
 
+// Window of a collection file's stream: whole reads of the file system's
+// size, so nearly every line is scanned in place.
+constexpr uint32_t kCollectionWindow = 64 * 1024;
+
 void ReadCollection(c_SokobanCollection& collection, const char* path) {
   KFileStream stream;
   if (!stream.Open(path, kModeReadShared)) return;
+  stream.SetWindowSize(kCollectionWindow);
   ReadCollectionFrom(collection, stream, path);
   stream.Close();
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -279,6 +280,29 @@ TEST(ReadCollection, KeywordLines) {
   EXPECT_EQ(r.out, "");
 }
 
+TEST(ReadCollection, OnlyTheWholeKeyCounts) {
+  struct Case {
+    std::string line;
+    const char* title;  // null: the title stays unset
+  };
+  const Case cases[] = {
+      {"Titles: x", nullptr},
+      {"Tit le: x", nullptr},
+      {"Solution: title: x", nullptr},
+      {"\t title \t: x", "x"},
+      {"TiTlE:x:y", "x:y"},
+      {std::string("Title\0junk: x", 13), "x"},  // the key ends at its NUL
+  };
+  for (const Case& c : cases) {
+    Read r(c.line + "\n");
+    if (c.title) {
+      EXPECT_TRUE(r.collection.title.Equals(c.title)) << c.line;
+    } else {
+      EXPECT_TRUE(r.collection.title.IsNull()) << c.line;
+    }
+  }
+}
+
 TEST(ReadCollection, BlockBoundaries) {
   struct Case {
     std::string bytes;
@@ -438,6 +462,65 @@ TEST_F(ReadCollectionFile, WindowScanMatchesTheLoadsThroughRead) {
   ASSERT_TRUE(file.Open(path.c_str(), kModeReadShared));
   EXPECT_EQ(ReadLines(file), (L{{0, std::string(1023, 'a'), 0}, {0, "b", 0}}));
   std::remove(path.c_str());
+}
+
+// Everything a read gives: the reports, each level's fields and its grid's hash.
+std::string Describe(const c_SokobanCollection& c, const std::string& out) {
+  std::string d = out + (c.binary ? "binary " : "") + (c.mouse ? "mouse " : "") + Text(c.title) +
+                  "|" + Text(c.author) + "\n";
+  for (uint32_t i = 0; i < c.LevelCount(); ++i) {
+    const c_SokobanLevel& l = *c.LevelAt(i);
+    for (int32_t v : {l.number, l.firstLine, l.lastLine, l.width, l.height, l.manPos}) {
+      d += std::to_string(v) + " ";
+    }
+    d += (l.mouse ? "m " : "- ") + Text(l.title) + "|" + Text(l.author) + "|";
+    std::string cells(reinterpret_cast<const char*>(l.cells.get()), size_t(l.width) * l.height);
+    d += std::to_string(std::hash<std::string>()(cells));
+    d += "\n";
+  }
+  return d;
+}
+
+TEST_F(ReadCollectionFile, FileReadMatchesTheLoadsThroughRead) {
+  // Levels, keyword lines, tabs, control characters and every line end,
+  // over several of the file stream's windows: the lines read in place must
+  // give what the 256-byte loads give.
+  std::mt19937 random(5);
+  const char* pieces[] = {
+      "####",           "#@$.#",      "  # *+ #", "\t#\t@#",       "-_=#",     "Title: t",
+      "author :  Ann ", "MOUSE: off", "mouse:ON", "; note",        "",         "#\x01#",
+      "\x02\x03x",      "#@# ",       "   ",      "\tTitle\t : x", "Titles: y"};
+  const char* ends[] = {"\n", "\r\n", "\r"};
+  std::vector<std::string> files;
+  for (int round = 0; round < 4; ++round) {
+    std::string bytes;
+    while (bytes.size() < 200000) {
+      bytes += pieces[random() % (sizeof pieces / sizeof *pieces)];
+      if (random() % 50 == 0) bytes += std::string(random() % 5000, '#');
+      if (round == 2 && random() % 2000 == 0) bytes += std::string(12, '\x05');  // binary
+      bytes += ends[random() % 3];
+    }
+    if (round == 3) bytes += "#@.#";  // no line end at the end
+    files.push_back(bytes);
+  }
+  // A CR LF split by the end of the first 64 KiB window.
+  files.push_back(std::string(60534, 'x') + "\n" + std::string(5000, '#') + "\r\n" + kLevel);
+  for (size_t round = 0; round < files.size(); ++round) {
+    const std::string& bytes = files[round];
+    std::string path = Write("reader_whole.txt", bytes);
+    c_SokobanCollection file;
+    testing::internal::CaptureStdout();
+    ReadCollection(file, path.c_str());
+    std::string fileOut = testing::internal::GetCapturedStdout();
+    // The reports name the file; the loads read the same bytes as C\a.txt.
+    for (size_t at; (at = fileOut.find(path)) != std::string::npos;) {
+      fileOut.replace(at, path.size(), "C\\a.txt");
+    }
+    Read loads(bytes);
+    EXPECT_NE(file.LevelCount(), 0u);
+    EXPECT_EQ(Describe(file, fileOut), Describe(loads.collection, loads.out)) << round;
+    std::remove(path.c_str());
+  }
 }
 
 TEST_F(ReadCollectionFile, MissingFileLeavesTheCollectionUntouched) {

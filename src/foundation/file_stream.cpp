@@ -137,6 +137,12 @@ int64_t KFileStream::Seek(int64_t offset, uint32_t origin) {
   return position_;
 }
 
+bool KFileStream::SetWindowSize(uint32_t size) {
+  if (buffer_ || size == 0) return false;
+  bufferSize_ = size;
+  return true;
+}
+
 bool KFileStream::EnsureBuffer() {
   if (buffer_) return true;
   flags_ |= kStreamOwnsBuffer;

@@ -43,6 +43,10 @@ class KFileStream : public KStream {
   // (error kind 1002 for an invalid mode, 1 with errno otherwise).
   virtual bool Open(const char* path, uint32_t mode);
 
+  // Size of the window buffer, set before the first read (1024 bytes when
+  // never set); false, changing nothing, once the buffer exists or for 0.
+  bool SetWindowSize(uint32_t size);
+
   bool HasFile() const { return file_ != platform::kInvalidFile; }
 
  private:
@@ -50,7 +54,7 @@ class KFileStream : public KStream {
   bool MoveFilePointer(int64_t x);
   // Kind 1 with code; code 0 clears the error state.
   void RecordSystemError(int code);
-  // Allocates the 1024-byte buffer on first use; false when out of memory.
+  // Allocates the window buffer on first use; false when out of memory.
   bool EnsureBuffer();
   // Reads a fresh window at the position; false on a recorded error.
   bool FillWindow();
