@@ -201,9 +201,39 @@ void PrintCleaned(const uint8_t* cells, int32_t width, int32_t height, int32_t m
   PrintCells(height, cells + width + 1, width, dump == 'D', manCell);
 }
 
+// Wall-like cells of a row as bits (rows of at most 64 cells).
+uint64_t WallBitsOf(const uint8_t* row, int32_t width) {
+  return RowBits(row, width, [](uint64_t word) { return AnyBitsLanes(word, WallMask); });
+}
+
+// Whether some non-goal, non-wall interior cell has exactly three wall-like
+// interior neighbours, the cells a dead-end fill starts from; rows of at
+// most 64 cells, tested as bit masks.
+bool HasDeadEndStart(const uint8_t* cells, int32_t width, int32_t height) {
+  const uint64_t interior = (~uint64_t{0} >> (64 - (width - 2))) << 1;
+  uint64_t above = 0;  // wall-like interior cells of the row above
+  uint64_t here = WallBitsOf(cells + width, width) & interior;
+  for (int32_t r = 1; r <= height - 2; ++r) {
+    const uint8_t* row = cells + r * width;
+    const uint64_t below = r < height - 2 ? WallBitsOf(row + width, width) & interior : 0;
+    const uint64_t a = here << 1;
+    const uint64_t b = here >> 1;
+    const uint64_t atLeastThree = (a & b & (above | below)) | ((a | b) & above & below);
+    const uint64_t exactlyThree = atLeastThree & ~(a & b & above & below);
+    const uint64_t goals =
+        RowBits(row, width, [](uint64_t word) { return AnyBitsLanes(word, CellGoal); });
+    if (exactlyThree & interior & ~here & ~goals) return true;
+    above = here;
+    here = below;
+  }
+  return false;
+}
+
 }  // namespace
 
 int32_t FillDeadEnds(uint8_t* cells, int32_t width, int32_t height, int32_t& man) {
+  // Without a cell to start from no fill happens: cells and man stay.
+  if (width >= 3 && height >= 3 && width <= 64 && !HasDeadEndStart(cells, width, height)) return 0;
   const size_t cellCount = static_cast<size_t>(width) * height;
   if (wallCounts.size() < cellCount) wallCounts.resize(cellCount);
   uint8_t* count = wallCounts.data();

@@ -275,15 +275,7 @@ constexpr ByteMaskTable kByteMasks;
 
 // Open cells of one row of `width` (<= 64) cells as bits.
 uint64_t OpenBits(const uint8_t* row, int32_t width) {
-  uint64_t bits = 0;
-  int32_t c = 0;
-  for (; c + kLaneCount <= width; c += kLaneCount) {
-    const uint64_t open = AnyBitsLanes(LoadLanes(row + c), WallMask) ^ kLanes;
-    // Gathers the low bit of every byte, byte i to bit i.
-    bits |= ((open * 0x0102040810204080ull) >> 56) << c;
-  }
-  for (; c < width; ++c) bits |= uint64_t{!IsWallLike(row[c])} << c;
-  return bits;
+  return RowBits(row, width, [](uint64_t word) { return AnyBitsLanes(word, WallMask) ^ kLanes; });
 }
 
 // seed widened along the runs of open bits, both ways.
