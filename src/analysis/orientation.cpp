@@ -147,11 +147,19 @@ inline void EmitRun(BitWriter& out, int32_t cellClass, int32_t n) {
 
 // One line (row or column) of the grid: its runs of equal classes are
 // runClass[begin, end), run i starting at cell runStart[i]; runStart[end]
-// is the line length. symbols: the symbols of its runs taken alone.
+// is the line length. symbols: the symbols of its runs taken alone; the
+// first and the last run's class and length, and the symbols of the runs
+// but the last one.
 struct Line {
   int32_t begin;
   int32_t end;
   int32_t symbols;
+  int32_t firstClass;
+  int32_t firstLength;
+  int32_t firstSymbols;
+  int32_t lastClass;
+  int32_t lastLength;
+  int32_t symbolsButLast;
 };
 
 struct LineRuns {
@@ -178,6 +186,7 @@ void GrowTo(std::vector<T>& v, size_t size) {
 // grid + l * lineStep, its cells cellStep apart.
 void BuildRuns(LineRuns& t, const uint8_t* grid, int32_t lineCount, int32_t lineLength,
                int32_t lineStep, int32_t cellStep) {
+  if (lineLength <= 0) lineCount = 0;  // a grid without cells has no lines
   GrowTo(t.runClass, static_cast<size_t>(lineCount) * (lineLength + 1) + 1);
   GrowTo(t.runStart, static_cast<size_t>(lineCount) * (lineLength + 1) + 1);
   t.lines.resize(lineCount);
@@ -199,10 +208,16 @@ void BuildRuns(LineRuns& t, const uint8_t* grid, int32_t lineCount, int32_t line
     }
     runStart[k] = lineLength;
     int32_t symbols = 0;
-    for (int32_t i = begin; i < k; ++i) {
+    for (int32_t i = begin; i < k - 1; ++i) {
       symbols += RunSymbols(runClass[i], runStart[i + 1] - runStart[i]);
     }
-    t.lines[l] = Line{begin, k, symbols};
+    const int32_t lastClass = runClass[k - 1];
+    const int32_t lastLength = runStart[k] - runStart[k - 1];
+    const int32_t firstClass = runClass[begin];
+    const int32_t firstLength = runStart[begin + 1];
+    t.lines[l] = Line{begin,      k,           symbols + RunSymbols(lastClass, lastLength),
+                      firstClass, firstLength, RunSymbols(firstClass, firstLength),
+                      lastClass,  lastLength,  symbols};
     ++k;
   }
 }
@@ -217,29 +232,24 @@ int32_t CountSymbols(const LineRuns& t, bool reverseLines) {
   int32_t pendingLength = 0;
   for (int32_t k = 0; k < lineCount; ++k) {
     const Line& line = t.lines[reverseLines ? lineCount - 1 - k : k];
-    const int32_t firstClass = t.runClass[line.begin];
-    const int32_t firstLength = t.Length(line.begin);
     if (line.end - line.begin == 1) {
-      if (firstClass == pendingClass) {
-        pendingLength += firstLength;
+      if (line.firstClass == pendingClass) {
+        pendingLength += line.firstLength;
       } else {
         total += RunSymbols(pendingClass, pendingLength);
-        pendingClass = firstClass;
-        pendingLength = firstLength;
+        pendingClass = line.firstClass;
+        pendingLength = line.firstLength;
       }
       continue;
     }
-    const int32_t lastClass = t.runClass[line.end - 1];
-    const int32_t lastLength = t.Length(line.end - 1);
-    if (firstClass == pendingClass) {
-      total += RunSymbols(pendingClass, pendingLength + firstLength) -
-               RunSymbols(firstClass, firstLength);
+    if (line.firstClass == pendingClass) {
+      total += RunSymbols(pendingClass, pendingLength + line.firstLength) - line.firstSymbols;
     } else {
       total += RunSymbols(pendingClass, pendingLength);
     }
-    total += line.symbols - RunSymbols(lastClass, lastLength);
-    pendingClass = lastClass;
-    pendingLength = lastLength;
+    total += line.symbolsButLast;
+    pendingClass = line.lastClass;
+    pendingLength = line.lastLength;
   }
   return total + RunSymbols(pendingClass, pendingLength);
 }
