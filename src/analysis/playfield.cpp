@@ -294,24 +294,34 @@ uint64_t SpreadInRow(uint64_t seed, uint64_t open) {
 }
 
 // Reached cells of a fill from interior cell start over the open cells
-// (start itself included), row by row, sweeping down and up until no row
-// grows. The border rows are wall-like and stay unreached.
+// (start itself included), row by row, sweeping down and up over the rows
+// next to the reached ones until a sweep grows no row. The border rows are
+// wall-like and stay unreached.
 void FloodRows(const uint64_t* open, uint64_t* reach, int32_t width, int32_t height,
                int32_t start) {
   std::fill(reach, reach + height, 0);
   const int32_t startRow = start / width;
   reach[startRow] = SpreadInRow(uint64_t{1} << (start % width), open[startRow]);
+  int32_t top = startRow;  // reached rows lie in [top, bottom]
+  int32_t bottom = startRow;
   auto grow = [&](int32_t r) {
     const uint64_t in = (reach[r - 1] | reach[r + 1]) & open[r];
     if ((in & ~reach[r]) == 0) return false;
     reach[r] = SpreadInRow(reach[r] | in, open[r]);
+    top = r < top ? r : top;
+    bottom = r > bottom ? r : bottom;
     return true;
   };
-  bool changed = true;
-  while (changed) {
-    changed = false;
-    for (int32_t r = 1; r <= height - 2; ++r) changed |= grow(r);
-    for (int32_t r = height - 2; r >= 1; --r) changed |= grow(r);
+  for (;;) {
+    bool grown = false;
+    for (int32_t r = top > 1 ? top - 1 : 1; r <= bottom + 1 && r <= height - 2; ++r)
+      grown |= grow(r);
+    if (!grown) return;
+    grown = false;
+    for (int32_t r = bottom < height - 2 ? bottom + 1 : height - 2; r >= top - 1 && r >= 1; --r) {
+      grown |= grow(r);
+    }
+    if (!grown) return;
   }
 }
 
