@@ -55,7 +55,8 @@ inline uint64_t GatherLanes(uint64_t flags) {
 // Bit c set where test (a per-byte lane test) holds for cell c of a row of
 // at most 64 cells.
 template <typename Test>
-uint64_t RowBits(const uint8_t* row, int32_t width, Test test) {
+__attribute__((always_inline)) inline uint64_t RowBits(const uint8_t* row, int32_t width,
+                                                       Test test) {
   uint64_t bits = 0;
   int32_t c = 0;
   for (; c + kLaneCount <= width; c += kLaneCount)

@@ -224,6 +224,11 @@ uint64_t WallBitsOf(const uint8_t* row, int32_t width) {
   return RowBits(row, width, [](uint64_t word) { return AnyBitsLanes(word, WallMask); });
 }
 
+// Goal cells of a row as bits (rows of at most 64 cells).
+uint64_t GoalBitsOf(const uint8_t* row, int32_t width) {
+  return RowBits(row, width, [](uint64_t word) { return AnyBitsLanes(word, CellGoal); });
+}
+
 // Whether some non-goal, non-wall interior cell has exactly three wall-like
 // interior neighbours, the cells a dead-end fill starts from; rows of at
 // most 64 cells, tested as bit masks.
@@ -238,9 +243,8 @@ bool HasDeadEndStart(const uint8_t* cells, int32_t width, int32_t height) {
     const uint64_t b = here >> 1;
     const uint64_t atLeastThree = (a & b & (above | below)) | ((a | b) & above & below);
     const uint64_t exactlyThree = atLeastThree & ~(a & b & above & below);
-    const uint64_t goals =
-        RowBits(row, width, [](uint64_t word) { return AnyBitsLanes(word, CellGoal); });
-    if (exactlyThree & interior & ~here & ~goals) return true;
+    const uint64_t starts = exactlyThree & interior & ~here;
+    if (starts != 0 && (starts & ~GoalBitsOf(row, width)) != 0) return true;
     above = here;
     here = below;
   }
