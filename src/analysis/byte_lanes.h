@@ -40,3 +40,27 @@ inline uint64_t MaskOfLanes(uint64_t flags) {
 inline int32_t CountLanes(uint64_t flags) {
   return static_cast<int32_t>((flags * kLanes) >> 56);
 }
+
+// The flags of a word loaded from cells c..c+7 as bits 0..7, cell c first.
+inline uint64_t GatherLanes(uint64_t flags) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  return (flags * 0x0102040810204080ull) >> 56;
+#else
+  uint64_t bits = 0;
+  for (int32_t i = 0; i < kLaneCount; ++i) bits |= ((flags >> (56 - 8 * i)) & 1) << i;
+  return bits;
+#endif
+}
+
+// Bit c set where test (a per-byte lane test) holds for cell c of a row of
+// at most 64 cells.
+template <typename Test>
+__attribute__((always_inline)) inline uint64_t RowBits(const uint8_t* row, int32_t width,
+                                                       Test test) {
+  uint64_t bits = 0;
+  int32_t c = 0;
+  for (; c + kLaneCount <= width; c += kLaneCount)
+    bits |= GatherLanes(test(LoadLanes(row + c))) << c;
+  for (; c < width; ++c) bits |= (test(uint64_t{row[c]}) & 1) << c;
+  return bits;
+}

@@ -119,11 +119,42 @@ bool WalledBothWays(const uint8_t* g, int32_t i, int32_t width) {
          (IsWallLike(g[i - width]) || IsWallLike(g[i + width]));
 }
 
+// One box of the scan at interior cell i: a corner box becomes a wall at
+// once (+1), a box that may be frozen goes to the work list.
+inline int32_t ScanBox(uint8_t* cells, int32_t i, int32_t width, int32_t& found) {
+  const bool walledAcross = IsWallLike(cells[i - 1]) || IsWallLike(cells[i + 1]);
+  const bool walledAlong = IsWallLike(cells[i - width]) || IsWallLike(cells[i + width]);
+  if (walledAcross && walledAlong) {
+    cells[i] = CellExtraWall;
+    return 1;
+  }
+  const bool boxedAcross = HasBox(cells[i - 1]) || HasBox(cells[i + 1]);
+  const bool boxedAlong = HasBox(cells[i - width]) || HasBox(cells[i + width]);
+  if ((walledAcross && boxedAlong) || (walledAlong && boxedAcross) || (boxedAcross && boxedAlong)) {
+    playfield.workList[found++] = i;
+  }
+  return 0;
+}
+
 // Box scan of one cycle: corner boxes become walls at once; boxes that may
 // be frozen go to the work list (they are walls in the blocking map only).
+// Rows of at most 64 cells take their boxes from a bit mask of the row,
+// read when the scan reaches the row (a box only ever turns into a wall).
 int32_t ScanBoxes(uint8_t* cells, int32_t width, int32_t height, int32_t& found) {
   int32_t converted = 0;
   found = 0;
+  if (width >= 3 && width <= 64) {
+    const uint64_t interior = (~uint64_t{0} >> (64 - (width - 2))) << 1;
+    for (int32_t r = 1; r <= height - 2; ++r) {
+      const int32_t base = r * width;
+      uint64_t boxes =
+          RowBits(cells + base, width, [](uint64_t word) { return AnyBitsLanes(word, CellBox); });
+      for (boxes &= interior; boxes != 0; boxes &= boxes - 1) {
+        converted += ScanBox(cells, base + __builtin_ctzll(boxes), width, found);
+      }
+    }
+    return converted;
+  }
   for (int32_t r = 1; r <= height - 2; ++r) {
     for (int32_t c = 1; c <= width - 2; ++c) {
       const int32_t i = r * width + c;
@@ -132,20 +163,7 @@ int32_t ScanBoxes(uint8_t* cells, int32_t width, int32_t height, int32_t& found)
         c += kLaneCount - 1;
         continue;
       }
-      if (!HasBox(cells[i])) continue;
-      const bool walledAcross = IsWallLike(cells[i - 1]) || IsWallLike(cells[i + 1]);
-      const bool walledAlong = IsWallLike(cells[i - width]) || IsWallLike(cells[i + width]);
-      if (walledAcross && walledAlong) {
-        cells[i] = CellExtraWall;
-        ++converted;
-        continue;
-      }
-      const bool boxedAcross = HasBox(cells[i - 1]) || HasBox(cells[i + 1]);
-      const bool boxedAlong = HasBox(cells[i - width]) || HasBox(cells[i + width]);
-      if ((walledAcross && boxedAlong) || (walledAlong && boxedAcross) ||
-          (boxedAcross && boxedAlong)) {
-        playfield.workList[found++] = i;
-      }
+      if (HasBox(cells[i])) converted += ScanBox(cells, i, width, found);
     }
   }
   return converted;
@@ -201,9 +219,43 @@ void PrintCleaned(const uint8_t* cells, int32_t width, int32_t height, int32_t m
   PrintCells(height, cells + width + 1, width, dump == 'D', manCell);
 }
 
+// Wall-like cells of a row as bits (rows of at most 64 cells).
+uint64_t WallBitsOf(const uint8_t* row, int32_t width) {
+  return RowBits(row, width, [](uint64_t word) { return AnyBitsLanes(word, WallMask); });
+}
+
+// Goal cells of a row as bits (rows of at most 64 cells).
+uint64_t GoalBitsOf(const uint8_t* row, int32_t width) {
+  return RowBits(row, width, [](uint64_t word) { return AnyBitsLanes(word, CellGoal); });
+}
+
+// Whether some non-goal, non-wall interior cell has exactly three wall-like
+// interior neighbours, the cells a dead-end fill starts from; rows of at
+// most 64 cells, tested as bit masks.
+bool HasDeadEndStart(const uint8_t* cells, int32_t width, int32_t height) {
+  const uint64_t interior = (~uint64_t{0} >> (64 - (width - 2))) << 1;
+  uint64_t above = 0;  // wall-like interior cells of the row above
+  uint64_t here = WallBitsOf(cells + width, width) & interior;
+  for (int32_t r = 1; r <= height - 2; ++r) {
+    const uint8_t* row = cells + r * width;
+    const uint64_t below = r < height - 2 ? WallBitsOf(row + width, width) & interior : 0;
+    const uint64_t a = here << 1;
+    const uint64_t b = here >> 1;
+    const uint64_t atLeastThree = (a & b & (above | below)) | ((a | b) & above & below);
+    const uint64_t exactlyThree = atLeastThree & ~(a & b & above & below);
+    const uint64_t starts = exactlyThree & interior & ~here;
+    if (starts != 0 && (starts & ~GoalBitsOf(row, width)) != 0) return true;
+    above = here;
+    here = below;
+  }
+  return false;
+}
+
 }  // namespace
 
 int32_t FillDeadEnds(uint8_t* cells, int32_t width, int32_t height, int32_t& man) {
+  // Without a cell to start from no fill happens: cells and man stay.
+  if (width >= 3 && height >= 3 && width <= 64 && !HasDeadEndStart(cells, width, height)) return 0;
   const size_t cellCount = static_cast<size_t>(width) * height;
   if (wallCounts.size() < cellCount) wallCounts.resize(cellCount);
   uint8_t* count = wallCounts.data();

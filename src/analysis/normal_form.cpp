@@ -106,6 +106,34 @@ void ReducePlayable(c_SokobanLevel& level, uint8_t* work, int32_t& man) {
   PrintNormalized(work, man, runSettings.normDump);
 }
 
+// Trim for rows of at most 64 cells: the rows' non-wall cells as bit masks,
+// their union giving the columns. t holds the whole grid and the man.
+TrimmedView TrimRows(c_SokobanLevel& level, TrimmedView t, int32_t width, int32_t height) {
+  int32_t top = -1;
+  int32_t bottom = -1;
+  uint64_t columns = 0;
+  for (int32_t r = 0; r < height; ++r) {
+    const uint64_t open = RowBits(t.cells + r * width, width, [](uint64_t word) {
+      return AnyBitsLanes(word, WallMask) ^ kLanes;
+    });
+    if (open == 0) continue;
+    top = top < 0 ? r : top;
+    bottom = r;
+    columns |= open;
+  }
+  if (top < 0) return t;  // nothing left: 0 x 0, offsets 0
+  const int32_t left = __builtin_ctzll(columns);
+  const int32_t right = 64 - __builtin_clzll(columns);
+  t.cells += top * width + left;
+  t.rows = bottom + 1 - top;
+  t.columns = right - left;
+  t.manRow -= top;
+  t.manColumn -= left;
+  level.normOffsetX = left;
+  level.normOffsetY = top;
+  return t;
+}
+
 // The smallest box of rows and columns of the working copy that holds every
 // non-wall cell, and the man's place in it; stores the offsets in the level.
 TrimmedView Trim(c_SokobanLevel& level, const uint8_t* work, int32_t man) {
@@ -122,6 +150,7 @@ TrimmedView Trim(c_SokobanLevel& level, const uint8_t* work, int32_t man) {
     t.manRow = m / width;
     t.manColumn = m % width;
   }
+  if (width <= 64) return TrimRows(level, t, width, cellCount / width);
   int32_t lastCell = cellCount - 1;
   while (lastCell >= 0 && IsWallLike(work[lastCell])) --lastCell;
   if (lastCell < 0) return t;  // nothing left: 0 x 0, offsets 0

@@ -269,6 +269,58 @@ TEST_F(NormalFormTest, CopiesOfOnePuzzleGiveOneForm) {
   }
 }
 
+// Everything the analysis stores in a level, to compare two drawings.
+struct Outcome {
+  Form form;
+  int32_t offsetX, offsetY, boxes, goals, freeBoxes;
+  bool notClosed, moved;
+  bool operator==(const Outcome& o) const {
+    return form == o.form && offsetX == o.offsetX && offsetY == o.offsetY && boxes == o.boxes &&
+           goals == o.goals && freeBoxes == o.freeBoxes && notClosed == o.notClosed &&
+           moved == o.moved;
+  }
+};
+
+std::ostream& operator<<(std::ostream& os, const Outcome& o) {
+  return os << o.form << " offset " << o.offsetX << "," << o.offsetY << " boxes " << o.boxes
+            << " goals " << o.goals << " free " << o.freeBoxes << " open " << o.notClosed
+            << " moved " << o.moved;
+}
+
+// Grids of up to 64 cells a row are analysed through bit masks of their
+// rows, wider ones cell by cell; blank space added on the right, across
+// that width, must change nothing in any mode.
+TEST_F(NormalFormTest, WideGridsGiveWhatNarrowOnesGive) {
+  auto outcome = [](const Rows& rows) {
+    bool moved = false;
+    auto level = Normalize(rows, &moved);
+    if (!level) return Outcome{};
+    return Outcome{FormOf(*level), level->normOffsetX, level->normOffsetY,    level->boxes,
+                   level->goals,   level->freeBoxes,   level->notClosed != 0, moved};
+  };
+  Dice dice(20251222);
+  std::vector<Rows> drawings = {
+      {"  #####", "###@  #", "#  $. #", "#   ###", "## .$  ", " #####"},  // open at the right
+      {"#####", "#@$.#", "#####"},                                        // the man moves
+  };
+  for (int n = 0; n < 12; ++n) {
+    drawings.push_back(DigBlindCorridors(Thicken(RandomLevel(dice)), dice, 3));
+  }
+  for (const char mode : {'\0', 'i', 'E', 'T'}) {
+    SetMode(mode, 0, 0);
+    for (const Rows& rows : drawings) {
+      const Outcome narrow = outcome(rows);
+      for (const size_t gridWidth : {63, 64, 65, 66, 130}) {
+        if (gridWidth < rows[0].size() + 2) continue;
+        const Rows wide = Pad(rows, 0, 0, gridWidth - 2 - rows[0].size(), 0, ' ');
+        EXPECT_EQ(outcome(wide), narrow)
+            << "mode " << int(mode) << ", grid width " << gridWidth << "\n"
+            << Show(rows);
+      }
+    }
+  }
+}
+
 TEST_F(NormalFormTest, MovingOneBoxGivesAnotherForm) {
   Dice dice(77);
   int compared = 0;

@@ -147,16 +147,25 @@ inline void EmitRun(BitWriter& out, int32_t cellClass, int32_t n) {
 
 // One line (row or column) of the grid: its runs of equal classes are
 // runClass[begin, end), run i starting at cell runStart[i]; runStart[end]
-// is the line length. symbols: the symbols of its runs taken alone.
+// is the line length. symbols: the symbols of its runs taken alone; the
+// first and the last run's class and length, and the symbols of the runs
+// but the last one.
 struct Line {
   int32_t begin;
   int32_t end;
   int32_t symbols;
+  int32_t firstClass;
+  int32_t firstLength;
+  int32_t firstSymbols;
+  int32_t lastClass;
+  int32_t lastLength;
+  int32_t symbolsButLast;
 };
 
 struct LineRuns {
   std::vector<uint8_t> runClass;
   std::vector<int32_t> runStart;
+  std::vector<uint64_t> runCode;  // kRuns.code of every run, 0 for long runs
   std::vector<Line> lines;
 
   int32_t Length(int32_t run) const { return runStart[run + 1] - runStart[run]; }
@@ -178,11 +187,14 @@ void GrowTo(std::vector<T>& v, size_t size) {
 // grid + l * lineStep, its cells cellStep apart.
 void BuildRuns(LineRuns& t, const uint8_t* grid, int32_t lineCount, int32_t lineLength,
                int32_t lineStep, int32_t cellStep) {
+  if (lineLength <= 0) lineCount = 0;  // a grid without cells has no lines
   GrowTo(t.runClass, static_cast<size_t>(lineCount) * (lineLength + 1) + 1);
   GrowTo(t.runStart, static_cast<size_t>(lineCount) * (lineLength + 1) + 1);
+  GrowTo(t.runCode, static_cast<size_t>(lineCount) * (lineLength + 1) + 1);
   t.lines.resize(lineCount);
   uint8_t* runClass = t.runClass.data();
   int32_t* runStart = t.runStart.data();
+  uint64_t* runCode = t.runCode.data();
   int32_t k = 0;
   for (int32_t l = 0; l < lineCount; ++l) {
     const uint8_t* cell = grid + static_cast<int64_t>(l) * lineStep;
@@ -199,10 +211,18 @@ void BuildRuns(LineRuns& t, const uint8_t* grid, int32_t lineCount, int32_t line
     }
     runStart[k] = lineLength;
     int32_t symbols = 0;
-    for (int32_t i = begin; i < k; ++i) {
-      symbols += RunSymbols(runClass[i], runStart[i + 1] - runStart[i]);
+    for (int32_t i = begin; i < k - 1; ++i) {
+      const int32_t n = runStart[i + 1] - runStart[i];
+      symbols += RunSymbols(runClass[i], n);
+      runCode[i] = n < kShortRun ? kRuns.code[runClass[i]][n] : 0;
     }
-    t.lines[l] = Line{begin, k, symbols};
+    const int32_t lastClass = runClass[k - 1];
+    const int32_t lastLength = runStart[k] - runStart[k - 1];
+    const int32_t firstClass = runClass[begin];
+    const int32_t firstLength = runStart[begin + 1];
+    t.lines[l] = Line{begin,      k,           symbols + RunSymbols(lastClass, lastLength),
+                      firstClass, firstLength, RunSymbols(firstClass, firstLength),
+                      lastClass,  lastLength,  symbols};
     ++k;
   }
 }
@@ -217,29 +237,24 @@ int32_t CountSymbols(const LineRuns& t, bool reverseLines) {
   int32_t pendingLength = 0;
   for (int32_t k = 0; k < lineCount; ++k) {
     const Line& line = t.lines[reverseLines ? lineCount - 1 - k : k];
-    const int32_t firstClass = t.runClass[line.begin];
-    const int32_t firstLength = t.Length(line.begin);
     if (line.end - line.begin == 1) {
-      if (firstClass == pendingClass) {
-        pendingLength += firstLength;
+      if (line.firstClass == pendingClass) {
+        pendingLength += line.firstLength;
       } else {
         total += RunSymbols(pendingClass, pendingLength);
-        pendingClass = firstClass;
-        pendingLength = firstLength;
+        pendingClass = line.firstClass;
+        pendingLength = line.firstLength;
       }
       continue;
     }
-    const int32_t lastClass = t.runClass[line.end - 1];
-    const int32_t lastLength = t.Length(line.end - 1);
-    if (firstClass == pendingClass) {
-      total += RunSymbols(pendingClass, pendingLength + firstLength) -
-               RunSymbols(firstClass, firstLength);
+    if (line.firstClass == pendingClass) {
+      total += RunSymbols(pendingClass, pendingLength + line.firstLength) - line.firstSymbols;
     } else {
       total += RunSymbols(pendingClass, pendingLength);
     }
-    total += line.symbols - RunSymbols(lastClass, lastLength);
-    pendingClass = lastClass;
-    pendingLength = lastLength;
+    total += line.symbolsButLast;
+    pendingClass = line.lastClass;
+    pendingLength = line.lastLength;
   }
   return total + RunSymbols(pendingClass, pendingLength);
 }
@@ -253,6 +268,7 @@ int32_t EncodeOrientation(uint32_t code, uint8_t* out, const uint8_t* best) {
   const bool reverseRuns = code & 2;
   const int32_t lineCount = static_cast<int32_t>(t.lines.size());
   const uint8_t* runClass = t.runClass.data();
+  const uint64_t* runCode = t.runCode.data();
   BitWriter writer(out);
   int32_t order = best ? 0 : -1;
   int32_t checked = 0;
@@ -271,10 +287,21 @@ int32_t EncodeOrientation(uint32_t code, uint8_t* out, const uint8_t* best) {
       pendingClass = runClass[first];
       pendingLength = firstLength;
     }
-    for (int32_t i = first + step; i != stop; i += step) {
+    if (line.end - line.begin > 1) {
+      // The first run (merged with the lines before) and the inner runs
+      // are complete; the last one may merge with the next line.
       EmitRun(writer, pendingClass, pendingLength);
-      pendingClass = runClass[i];
-      pendingLength = t.Length(i);
+      const int32_t last = stop - step;
+      for (int32_t i = first + step; i != last; i += step) {
+        const uint64_t bits = runCode[i];
+        if (bits != 0) {
+          writer.Put(bits >> 8, static_cast<int32_t>(bits & 0xFF));
+        } else {
+          EmitLongRun(writer, runClass[i], t.Length(i));
+        }
+      }
+      pendingClass = runClass[last];
+      pendingLength = t.Length(last);
     }
     if (order == 0 && writer.Written() > checked) {
       const int32_t d = std::memcmp(out + checked, best + checked, writer.Written() - checked);

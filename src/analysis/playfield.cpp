@@ -251,11 +251,142 @@ void WallUnreached(const uint8_t* reached, uint8_t* row, int32_t width) {
 
 }  // namespace
 
+namespace {
+
+// Rows of at most 64 cells are filled as bit masks, column c at bit c.
+constexpr int32_t kBitRowWidth = 64;
+
+// Row bit masks of the open (not wall-like) cells and of the reached ones.
+std::vector<uint64_t> openRows;
+std::vector<uint64_t> reachedRows;
+
+// 0xFF in byte i where bit i of the index is set.
+struct ByteMaskTable {
+  uint64_t of[256];
+  constexpr ByteMaskTable() : of() {
+    for (int32_t b = 0; b < 256; ++b) {
+      for (int32_t i = 0; i < 8; ++i) {
+        if (b >> i & 1) of[b] |= uint64_t{0xFF} << (8 * i);
+      }
+    }
+  }
+};
+constexpr ByteMaskTable kByteMasks;
+
+// Open cells of one row of `width` (<= 64) cells as bits.
+uint64_t OpenBits(const uint8_t* row, int32_t width) {
+  return RowBits(row, width, [](uint64_t word) { return AnyBitsLanes(word, WallMask) ^ kLanes; });
+}
+
+// seed widened along the runs of open bits, both ways.
+uint64_t SpreadInRow(uint64_t seed, uint64_t open) {
+  uint64_t up = seed;
+  uint64_t down = seed;
+  uint64_t p = open;
+  uint64_t q = open;
+  for (int32_t shift = 1; shift < kBitRowWidth; shift *= 2) {
+    up |= p & (up << shift);
+    p &= p << shift;
+    down |= q & (down >> shift);
+    q &= q >> shift;
+  }
+  return up | down;
+}
+
+// Reached cells of a fill from interior cell start over the open cells
+// (start itself included), row by row, sweeping down and up over the rows
+// next to the reached ones until a sweep grows no row. The border rows are
+// wall-like and stay unreached.
+void FloodRows(const uint64_t* open, uint64_t* reach, int32_t width, int32_t height,
+               int32_t start) {
+  std::fill(reach, reach + height, 0);
+  const int32_t startRow = start / width;
+  reach[startRow] = SpreadInRow(uint64_t{1} << (start % width), open[startRow]);
+  int32_t top = startRow;  // reached rows lie in [top, bottom]
+  int32_t bottom = startRow;
+  auto grow = [&](int32_t r) {
+    const uint64_t in = (reach[r - 1] | reach[r + 1]) & open[r];
+    if ((in & ~reach[r]) == 0) return false;
+    reach[r] = SpreadInRow(reach[r] | in, open[r]);
+    top = r < top ? r : top;
+    bottom = r > bottom ? r : bottom;
+    return true;
+  };
+  for (;;) {
+    bool grown = false;
+    for (int32_t r = top > 1 ? top - 1 : 1; r <= bottom + 1 && r <= height - 2; ++r)
+      grown |= grow(r);
+    if (!grown) return;
+    grown = false;
+    for (int32_t r = bottom < height - 2 ? bottom + 1 : height - 2; r >= top - 1 && r >= 1; --r) {
+      grown |= grow(r);
+    }
+    if (!grown) return;
+  }
+}
+
+// Turns the bits of cut (interior columns of one row) into CellExtraWall.
+void WallBits(uint8_t* row, int32_t width, uint64_t cut) {
+  int32_t c = 0;
+  for (; c + kLaneCount <= width && cut >> c != 0; c += kLaneCount) {
+    const uint64_t mask = kByteMasks.of[(cut >> c) & 0xFF];
+    const uint64_t cells = LoadLanes(row + c);
+    StoreLanes(row + c, (cells & ~mask) | (kLanes * CellExtraWall & mask));
+  }
+  for (uint64_t rest = c < kBitRowWidth ? cut >> c << c : 0; rest != 0; rest &= rest - 1) {
+    row[__builtin_ctzll(rest)] = CellExtraWall;
+  }
+}
+
+// FillOutside for rows of at most 64 cells: the reached set as row masks;
+// the ring test also counts ring cells coded like the fill mark, as the
+// marked grid of the cell-by-cell fill does.
+bool FillOutsideRows(int32_t manPos, uint8_t* cells, bool closedTest, int32_t width,
+                     int32_t height) {
+  const size_t rows = static_cast<size_t>(height);
+  if (openRows.size() < rows) {
+    openRows.resize(rows);
+    reachedRows.resize(rows);
+  }
+  uint64_t* open = openRows.data();
+  uint64_t* reach = reachedRows.data();
+  for (int32_t r = 0; r < height; ++r) open[r] = OpenBits(cells + r * width, width);
+  const int32_t start = manPos & INT32_MAX;
+  if (IsInteriorCell(start, width, width * height)) {
+    FloodRows(open, reach, width, height, start);
+  } else {
+    std::fill(reach, reach + height, 0);
+  }
+  const uint64_t interior = width >= 3 ? ((~uint64_t{0} >> (kBitRowWidth - (width - 2))) << 1) : 0;
+  for (int32_t r = 1; r <= height - 2; ++r) {
+    WallBits(cells + r * width, width, open[r] & ~reach[r] & interior);
+  }
+  if (!closedTest || height < 3 || width < 3) return false;
+  const uint64_t ringColumns = (uint64_t{1} << 1) | (uint64_t{1} << (width - 2));
+  if ((reach[1] | reach[height - 2]) & interior) return true;
+  for (int32_t r = 1; r <= height - 2; ++r) {
+    if (reach[r] & ringColumns) return true;
+  }
+  auto marked = [cells](int32_t i) { return (cells[i] & WallMask) == CellVisited; };
+  for (int32_t c = 1; c <= width - 2; ++c) {
+    if (marked(width + c) || marked((height - 2) * width + c)) return true;
+  }
+  for (int32_t r = 1; r <= height - 2; ++r) {
+    if (marked(r * width + 1) || marked(r * width + width - 2)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool FillOutside(int32_t manPos, uint8_t* cells, bool closedTest) {
   Playfield& pf = playfield;
   const int32_t width = pf.width;
   const int32_t cellCount = pf.cellCount;
   const int32_t height = width > 0 ? cellCount / width : 0;
+  if (width > 0 && width <= kBitRowWidth) {
+    return FillOutsideRows(manPos, cells, closedTest, width, height);
+  }
   uint8_t* grid = pf.grid.get();
   CopyWithoutBoxes(cells, grid, cellCount);
   const int32_t start = manPos & INT32_MAX;
