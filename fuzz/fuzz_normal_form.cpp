@@ -16,8 +16,8 @@
 
 namespace {
 
-const uint8_t kCodes[] = {CellFloor, CellFloor, CellWall, CellWall, CellBox, CellGoal,
-                          CellBoxOnGoal, CellFloor};
+const uint8_t kCodes[] = {CellFloor, CellFloor, CellWall,      CellWall,
+                          CellBox,   CellGoal,  CellBoxOnGoal, CellFloor};
 const char kModes[] = {0, 0, 'i', 'E', 'T'};
 
 // A drawing of h x w interior codes and the man's interior row and column.
@@ -72,7 +72,7 @@ struct Form {
 };
 
 Form NormalForm(const Drawing& d, int32_t frame, bool* notClosed = nullptr,
-               bool* manMoved = nullptr) {
+                bool* manMoved = nullptr) {
   auto level = MakeLevel(d, frame);
   const bool moved = BuildNormalForm(*level);
   if (notClosed) *notClosed = level->notClosed;
