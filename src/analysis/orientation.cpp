@@ -175,6 +175,7 @@ struct LineRuns {
 std::vector<uint8_t> classes;
 LineRuns rowRuns;
 LineRuns columnRuns;
+std::vector<Line> columnLines;
 std::vector<uint8_t> bestCode;
 std::vector<uint8_t> candidateCode;
 
@@ -227,16 +228,50 @@ void BuildRuns(LineRuns& t, const uint8_t* grid, int32_t lineCount, int32_t line
   }
 }
 
+// Summaries of the lines of the class grid (as BuildRuns gives them) without
+// keeping their runs: begin 0, end 1 for a line of one run, else 2.
+void SummarizeLines(std::vector<Line>& lines, const uint8_t* grid, int32_t lineCount,
+                    int32_t lineLength, int32_t lineStep, int32_t cellStep) {
+  if (lineLength <= 0) lineCount = 0;
+  lines.resize(lineCount);
+  for (int32_t l = 0; l < lineCount; ++l) {
+    const uint8_t* cell = grid + static_cast<int64_t>(l) * lineStep;
+    int32_t previous = cell[0];
+    int32_t start = 0;
+    int32_t firstLength = 0;
+    int32_t symbols = 0;
+    for (int32_t j = 1; j < lineLength; ++j) {
+      const int32_t c = cell[static_cast<int64_t>(j) * cellStep];
+      if (c == previous) continue;
+      if (firstLength == 0) firstLength = j;
+      symbols += RunSymbols(previous, j - start);
+      start = j;
+      previous = c;
+    }
+    const int32_t lastLength = lineLength - start;
+    const int32_t lastSymbols = RunSymbols(previous, lastLength);
+    const int32_t firstClass = cell[0];
+    if (firstLength == 0) {
+      lines[l] =
+          Line{0, 1, lastSymbols, firstClass, lastLength, lastSymbols, previous, lastLength, 0};
+    } else {
+      lines[l] = Line{0,          2,           symbols + lastSymbols,
+                      firstClass, firstLength, RunSymbols(firstClass, firstLength),
+                      previous,   lastLength,  symbols};
+    }
+  }
+}
+
 // Symbols of the orientation that reads the lines in order (or backwards)
 // and each line forwards; reading every line backwards as well gives the
 // reversed sequence of runs, so the same count.
-int32_t CountSymbols(const LineRuns& t, bool reverseLines) {
-  const int32_t lineCount = static_cast<int32_t>(t.lines.size());
+int32_t CountSymbols(const std::vector<Line>& lines, bool reverseLines) {
+  const int32_t lineCount = static_cast<int32_t>(lines.size());
   int32_t total = 0;
   int32_t pendingClass = -1;
   int32_t pendingLength = 0;
   for (int32_t k = 0; k < lineCount; ++k) {
-    const Line& line = t.lines[reverseLines ? lineCount - 1 - k : k];
+    const Line& line = lines[reverseLines ? lineCount - 1 - k : k];
     if (line.end - line.begin == 1) {
       if (line.firstClass == pendingClass) {
         pendingLength += line.firstLength;
@@ -350,12 +385,13 @@ OrientationChoice ChooseBestOrientation(const TrimmedView& grid, const uint8_t**
     }
     for (; c < columns; ++c) out[c] = CellClass(in[c]);
   }
+  // The runs of the columns are built only when a turned code can win.
   BuildRuns(rowRuns, classes.data(), rows, columns, columns, 1);
-  BuildRuns(columnRuns, classes.data(), columns, rows, 1, columns);
-  const int32_t forward = CountSymbols(rowRuns, false);
-  const int32_t upsideDown = CountSymbols(rowRuns, true);
-  const int32_t turned = CountSymbols(columnRuns, false);
-  const int32_t turnedUpsideDown = CountSymbols(columnRuns, true);
+  SummarizeLines(columnLines, classes.data(), columns, rows, 1, columns);
+  const int32_t forward = CountSymbols(rowRuns.lines, false);
+  const int32_t upsideDown = CountSymbols(rowRuns.lines, true);
+  const int32_t turned = CountSymbols(columnLines, false);
+  const int32_t turnedUpsideDown = CountSymbols(columnLines, true);
   // Symbols per code: a code and its half turn (code ^ 3) read the same
   // runs backwards.
   const int32_t symbols[8] = {forward, upsideDown,       upsideDown,       forward,
@@ -368,6 +404,9 @@ OrientationChoice ChooseBestOrientation(const TrimmedView& grid, const uint8_t**
   GrowTo(candidateCode, capacity);
   OrientationChoice best;
   bool found = false;
+  if ((3 * turned + 7) / 8 == length || (3 * turnedUpsideDown + 7) / 8 == length) {
+    BuildRuns(columnRuns, classes.data(), columns, rows, 1, columns);
+  }
   for (const uint32_t code : {0u, 7u, 6u, 4u, 5u, 1u, 3u, 2u}) {
     if ((3 * symbols[code] + 7) / 8 != length) continue;
     const int32_t width = code & 4 ? rows : columns;
