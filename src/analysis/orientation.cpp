@@ -183,18 +183,46 @@ void GrowTo(std::vector<T>& v, size_t size) {
   if (v.size() < size) v.resize(size);
 }
 
+// Sizes the run arrays for lineCount lines of lineLength cells.
+void PrepareRuns(LineRuns& t, int32_t lineCount, int32_t lineLength) {
+  const size_t size = static_cast<size_t>(lineCount) * (lineLength + 1) + 1;
+  GrowTo(t.runClass, size);
+  GrowTo(t.runStart, size);
+  GrowTo(t.runCode, size);
+  t.lines.resize(lineCount);
+}
+
+// Symbols and codes of a run of n cells of one class.
+inline int32_t CodeRun(uint64_t* code, int32_t cellClass, int32_t n) {
+  *code = n < kShortRun ? kRuns.code[cellClass][n] : 0;
+  return RunSymbols(cellClass, n);
+}
+
+// Completes line l, whose runs are [begin, end) and whose runs but the last
+// one are coded, with `symbols` symbols: sets the end of its last run and
+// its summary.
+void FinishLine(LineRuns& t, int32_t l, int32_t begin, int32_t end, int32_t lineLength,
+                int32_t symbols) {
+  const uint8_t* runClass = t.runClass.data();
+  int32_t* runStart = t.runStart.data();
+  runStart[end] = lineLength;
+  const int32_t lastClass = runClass[end - 1];
+  const int32_t lastLength = runStart[end] - runStart[end - 1];
+  const int32_t firstClass = runClass[begin];
+  const int32_t firstLength = runStart[begin + 1];
+  t.lines[l] = Line{begin,      end,         symbols + RunSymbols(lastClass, lastLength),
+                    firstClass, firstLength, RunSymbols(firstClass, firstLength),
+                    lastClass,  lastLength,  symbols};
+}
+
 // Splits the lines of the class grid into runs: line l starts at
 // grid + l * lineStep, its cells cellStep apart.
 void BuildRuns(LineRuns& t, const uint8_t* grid, int32_t lineCount, int32_t lineLength,
                int32_t lineStep, int32_t cellStep) {
   if (lineLength <= 0) lineCount = 0;  // a grid without cells has no lines
-  GrowTo(t.runClass, static_cast<size_t>(lineCount) * (lineLength + 1) + 1);
-  GrowTo(t.runStart, static_cast<size_t>(lineCount) * (lineLength + 1) + 1);
-  GrowTo(t.runCode, static_cast<size_t>(lineCount) * (lineLength + 1) + 1);
-  t.lines.resize(lineCount);
+  PrepareRuns(t, lineCount, lineLength);
   uint8_t* runClass = t.runClass.data();
   int32_t* runStart = t.runStart.data();
-  uint64_t* runCode = t.runCode.data();
   int32_t k = 0;
   for (int32_t l = 0; l < lineCount; ++l) {
     const uint8_t* cell = grid + static_cast<int64_t>(l) * lineStep;
@@ -209,22 +237,90 @@ void BuildRuns(LineRuns& t, const uint8_t* grid, int32_t lineCount, int32_t line
       k += c != previous;
       previous = c;
     }
-    runStart[k] = lineLength;
     int32_t symbols = 0;
     for (int32_t i = begin; i < k - 1; ++i) {
-      const int32_t n = runStart[i + 1] - runStart[i];
-      symbols += RunSymbols(runClass[i], n);
-      runCode[i] = n < kShortRun ? kRuns.code[runClass[i]][n] : 0;
+      symbols += CodeRun(&t.runCode[i], runClass[i], runStart[i + 1] - runStart[i]);
     }
-    const int32_t lastClass = runClass[k - 1];
-    const int32_t lastLength = runStart[k] - runStart[k - 1];
-    const int32_t firstClass = runClass[begin];
-    const int32_t firstLength = runStart[begin + 1];
-    t.lines[l] = Line{begin,      k,           symbols + RunSymbols(lastClass, lastLength),
-                      firstClass, firstLength, RunSymbols(firstClass, firstLength),
-                      lastClass,  lastLength,  symbols};
+    FinishLine(t, l, begin, k, lineLength, symbols);
     ++k;
   }
+}
+
+// BuildRuns for the rows of a rows x columns class grid with 8 bytes of
+// slack after it: the cells that start a run are found eight at a time, so
+// the work goes by runs rather than by cells.
+void BuildRowRuns(LineRuns& t, const uint8_t* grid, int32_t rows, int32_t columns) {
+  if (columns <= 0) rows = 0;
+  PrepareRuns(t, rows, columns);
+  uint8_t* runClass = t.runClass.data();
+  int32_t* runStart = t.runStart.data();
+  uint64_t* runCode = t.runCode.data();
+  int32_t k = 0;
+  for (int32_t l = 0; l < rows; ++l) {
+    const uint8_t* cell = grid + static_cast<int64_t>(l) * columns;
+    const int32_t begin = k;
+    int32_t runClassNow = cell[0];
+    int32_t runBegin = 0;
+    int32_t symbols = 0;
+    runClass[k] = cell[0];
+    runStart[k] = 0;
+    ++k;
+    for (int32_t j = 1; j < columns; j += kLaneCount) {
+      uint64_t starts = GatherLanes(AnyBitsLanes(LoadLanes(cell + j) ^ LoadLanes(cell + j - 1), 7));
+      if (columns - j < kLaneCount) starts &= (1u << (columns - j)) - 1;
+      for (; starts != 0; starts &= starts - 1) {
+        const int32_t at = j + __builtin_ctzll(starts);
+        symbols += CodeRun(&runCode[k - 1], runClassNow, at - runBegin);
+        runClassNow = cell[at];
+        runBegin = at;
+        runClass[k] = cell[at];
+        runStart[k] = at;
+        ++k;
+      }
+    }
+    FinishLine(t, l, begin, k, columns, symbols);
+    ++k;
+  }
+}
+
+// BuildRuns for the columns of a rows x columns class grid (columns at most
+// 64): a column's run starts where a cell differs from the one above it, so
+// the grid is read row by row, eight cells at a time. Column c keeps its
+// runs from slot c * (rows + 1).
+void BuildColumnRuns(LineRuns& t, const uint8_t* grid, int32_t rows, int32_t columns) {
+  if (rows <= 0) columns = 0;
+  PrepareRuns(t, columns, rows);
+  uint8_t* runClass = t.runClass.data();
+  int32_t* runStart = t.runStart.data();
+  uint64_t* runCode = t.runCode.data();
+  int32_t next[64];
+  int32_t symbols[64];
+  for (int32_t c = 0; c < columns; ++c) {
+    const int32_t begin = c * (rows + 1);
+    runClass[begin] = grid[c];
+    runStart[begin] = 0;
+    next[c] = begin + 1;
+    symbols[c] = 0;
+  }
+  for (int32_t r = 1; r < rows; ++r) {
+    const uint8_t* above = grid + static_cast<int64_t>(r - 1) * columns;
+    const uint8_t* row = above + columns;
+    uint64_t starts = 0;
+    int32_t c = 0;
+    for (; c + kLaneCount <= columns; c += kLaneCount) {
+      const uint64_t differ = AnyBitsLanes(LoadLanes(row + c) ^ LoadLanes(above + c), 7);
+      starts |= GatherLanes(differ) << c;
+    }
+    for (; c < columns; ++c) starts |= static_cast<uint64_t>(row[c] != above[c]) << c;
+    for (; starts != 0; starts &= starts - 1) {
+      const int32_t column = __builtin_ctzll(starts);
+      const int32_t k = next[column]++;
+      symbols[column] += CodeRun(&runCode[k - 1], above[column], r - runStart[k - 1]);
+      runClass[k] = row[column];
+      runStart[k] = r;
+    }
+  }
+  for (int32_t c = 0; c < columns; ++c) FinishLine(t, c, c * (rows + 1), next[c], rows, symbols[c]);
 }
 
 // Symbols of the orientation that reads the lines in order (or backwards)
@@ -337,7 +433,8 @@ OrientationChoice ChooseBestOrientation(const TrimmedView& grid, const uint8_t**
   const int32_t rows = grid.rows;
   const int32_t columns = grid.columns;
   const int32_t cellCount = rows * columns;
-  GrowTo(classes, static_cast<size_t>(cellCount > 0 ? cellCount : 1));
+  // Eight bytes of slack for the row runs' word reads past the last cell.
+  GrowTo(classes, static_cast<size_t>(cellCount > 0 ? cellCount : 0) + kLaneCount);
   for (int32_t r = 0; r < rows; ++r) {
     const uint8_t* in = grid.cells + static_cast<int64_t>(r) * grid.stride;
     uint8_t* out = classes.data() + static_cast<int64_t>(r) * columns;
@@ -350,8 +447,12 @@ OrientationChoice ChooseBestOrientation(const TrimmedView& grid, const uint8_t**
     }
     for (; c < columns; ++c) out[c] = CellClass(in[c]);
   }
-  BuildRuns(rowRuns, classes.data(), rows, columns, columns, 1);
-  BuildRuns(columnRuns, classes.data(), columns, rows, 1, columns);
+  BuildRowRuns(rowRuns, classes.data(), rows, columns);
+  if (columns <= 64) {
+    BuildColumnRuns(columnRuns, classes.data(), rows, columns);
+  } else {
+    BuildRuns(columnRuns, classes.data(), columns, rows, 1, columns);
+  }
   const int32_t forward = CountSymbols(rowRuns, false);
   const int32_t upsideDown = CountSymbols(rowRuns, true);
   const int32_t turned = CountSymbols(columnRuns, false);
