@@ -6,6 +6,7 @@
 #include "analysis/cells.h"
 #include "analysis/normal_form.h"
 #include "app/run_settings.h"
+#include "search/entry_arena.h"
 
 void ClearCellBits(c_SokobanLevel& level, uint8_t mask) {
   if (!level.cells) return;
@@ -16,22 +17,40 @@ void ClearCellBits(c_SokobanLevel& level, uint8_t mask) {
   }
 }
 
-void LevelEntry::SetNormForm(std::unique_ptr<uint8_t[]> block, int32_t size) {
-  if (normSize > kInlineFormBytes) delete[] normCells_.heap;
+void LevelEntry::ReleaseForm() {
+  if (normSize > kInlineFormBytes && (storage_ & kFormOwned)) delete[] normCells_.heap;
+  storage_ &= static_cast<uint8_t>(~kFormOwned);
   normCells_.heap = nullptr;
-  normSize = size > 0 && block ? size : 0;
-  if (normSize > kInlineFormBytes) {
+  normSize = 0;
+}
+
+void LevelEntry::SetNormForm(std::unique_ptr<uint8_t[]> block, int32_t size) {
+  ReleaseForm();
+  if (size <= 0 || !block) return;
+  normSize = size;
+  if (size > kInlineFormBytes) {
     normCells_.heap = block.release();
-  } else if (normSize > 0) {
-    std::memcpy(normCells_.bytes, block.get(), static_cast<size_t>(normSize));
+    storage_ |= kFormOwned;
+  } else {
+    std::memcpy(normCells_.bytes, block.get(), static_cast<size_t>(size));
   }
+}
+
+void LevelEntry::CopyNormForm(const uint8_t* bytes, int32_t size, uint8_t* room) {
+  ReleaseForm();
+  if (size <= 0 || !bytes || (size > kInlineFormBytes && !room)) return;
+  normSize = size;
+  uint8_t* to = normCells_.bytes;
+  if (size > kInlineFormBytes) to = normCells_.heap = room;
+  std::memcpy(to, bytes, static_cast<size_t>(size));
 }
 
 static_assert(sizeof(void*) != 8 || sizeof(LevelEntry) <= 88, "an entry fits a 96-byte heap block");
 
-LevelEntry* BuildEntry(c_SokobanLevel& level) {
-  LevelEntry* entry = new (std::nothrow) LevelEntry;
-  if (entry == nullptr) return nullptr;
+namespace {
+
+// Everything of the entry but its form, which stays in level.normCells.
+void FillEntry(LevelEntry* entry, c_SokobanLevel& level) {
   entry->variant = (level.manPos & kVariantManBit) != 0;
   if (runSettings.stripMode == 1) ClearCellBits(level, CellBox);
   if (runSettings.stripMode == 2) ClearCellBits(level, CellBox | CellGoal);
@@ -39,10 +58,34 @@ LevelEntry* BuildEntry(c_SokobanLevel& level) {
   entry->normWidth = level.normWidth;
   entry->normHeight = level.normHeight;
   entry->normManPos = level.normManPos;
-  entry->SetNormForm(std::move(level.normCells), level.normSize);
-  level.normSize = 0;
   entry->firstLine = level.firstLine;
   entry->lastLine = level.lastLine;
   entry->freeBoxes = level.freeBoxes;
+}
+
+}  // namespace
+
+LevelEntry* BuildEntry(c_SokobanLevel& level) {
+  LevelEntry* entry = new (std::nothrow) LevelEntry;
+  if (entry == nullptr) return nullptr;
+  FillEntry(entry, level);
+  entry->SetNormForm(std::move(level.normCells), level.normSize);
+  level.normSize = 0;
+  return entry;
+}
+
+LevelEntry* BuildEntryIn(c_SokobanLevel& level, EntryArena& arena) {
+  LevelEntry* entry = arena.NewEntry();
+  if (entry == nullptr) return nullptr;
+  FillEntry(entry, level);
+  const int32_t size = level.normCells ? level.normSize : 0;
+  uint8_t* room = size > LevelEntry::kInlineFormBytes ? arena.NewFormRoom(size) : nullptr;
+  if (room != nullptr || size <= LevelEntry::kInlineFormBytes) {
+    entry->CopyNormForm(level.normCells.get(), size, room);
+    level.normCells.reset();
+  } else {
+    entry->SetNormForm(std::move(level.normCells), size);  // no room: the block stays
+  }
+  level.normSize = 0;
   return entry;
 }

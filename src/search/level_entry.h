@@ -39,7 +39,7 @@ struct LevelEntry {
   LevelEntry() = default;
   LevelEntry(const LevelEntry&) = delete;
   LevelEntry& operator=(const LevelEntry&) = delete;
-  ~LevelEntry() { SetNormForm(nullptr, 0); }
+  ~LevelEntry() { ReleaseForm(); }
 
   // The encoded normal form, normSize bytes.
   const uint8_t* NormBytes() const {
@@ -48,16 +48,34 @@ struct LevelEntry {
   // Takes over the size bytes of block as the form: a short form is copied
   // into the entry (block is freed), a longer one keeps block.
   void SetNormForm(std::unique_ptr<uint8_t[]> block, int32_t size);
+  // Copies the size bytes at bytes as the form: a short form into the
+  // entry, a longer one into room (size bytes that outlive the entry, not
+  // owned by it; without room a long form becomes the empty one).
+  void CopyNormForm(const uint8_t* bytes, int32_t size, uint8_t* room);
+  // True for an entry made by an EntryArena (which owns it).
+  bool InArena() const { return (storage_ & kInArena) != 0; }
 
   char mark = 0;  // '=', '~', '#' or 0
   bool manMoved = false;
   bool variant = false;  // built in the variant (-m) turn
+
+ private:
+  friend class EntryArena;
+  void ReleaseForm();                       // the empty form; an owned block is freed
+  static constexpr uint8_t kFormOwned = 1;  // normCells_.heap is ours to free
+  static constexpr uint8_t kInArena = 2;
+  uint8_t storage_ = 0;  // kFormOwned | kInArena; one byte keeps the record at 88
 };
 
 // Builds the entry of a level's turn: -b/-t strip, normal form, moved out
 // of the level. Owned by the caller until registered; null when memory runs
 // out (the level is then untouched).
 LevelEntry* BuildEntry(c_SokobanLevel& level);
+
+class EntryArena;
+// The same, made in arena (which owns it from the start: registering it
+// changes nothing there); null when memory runs out.
+LevelEntry* BuildEntryIn(c_SokobanLevel& level, EntryArena& arena);
 
 // Clears mask in every interior cell of the level.
 void ClearCellBits(c_SokobanLevel& level, uint8_t mask);

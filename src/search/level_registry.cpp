@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "analysis/cells.h"
 #include "app/run_settings.h"
 
 LevelRegistry mainRegistry;
@@ -136,6 +137,7 @@ bool InsertEntry(LevelRegistry& r, LevelEntry* e) {
   uint32_t slot = Probe(r, e, hash, free);
   if (slot != kNoSlot && !free) {
     FormChain& chain = r.chains[slot];
+    if (!e->InArena()) r.heapEntries++;
     e->nextEqual = nullptr;
     chain.last->nextEqual = e;
     chain.last = e;
@@ -144,6 +146,7 @@ bool InsertEntry(LevelRegistry& r, LevelEntry* e) {
   }
   if (!MakeRoomForForm(r)) return false;
   slot = Probe(r, e, hash, free);  // the table may have moved
+  if (!e->InArena()) r.heapEntries++;
   e->nextEqual = nullptr;
   r.chains[slot] = FormChain{e, e};
   r.hashes[slot] = hash;
@@ -152,24 +155,28 @@ bool InsertEntry(LevelRegistry& r, LevelEntry* e) {
   return true;
 }
 
-void DestroyRegistry(LevelRegistry& r) {
-  if (r.ownsEntries) {
-    for (uint32_t i = 0; i < r.capacity; ++i) {
-      for (LevelEntry* e = r.chains[i].first; e != nullptr;) {
-        LevelEntry* next = e->nextEqual;
-        delete e;
-        e = next;
-      }
-    }
-    while (r.unfiled != nullptr) {
-      LevelEntry* next = r.unfiled->nextEqual;
-      delete r.unfiled;
-      r.unfiled = next;
-    }
+namespace {
+
+// Deletes the entries of the list from e on that were made by new.
+void DeleteHeapEntries(LevelEntry* e) {
+  while (e != nullptr) {
+    LevelEntry* next = e->nextEqual;
+    if (!e->InArena()) delete e;
+    e = next;
   }
+}
+
+}  // namespace
+
+void DestroyRegistry(LevelRegistry& r) {
+  if (r.ownsEntries && r.heapEntries > 0) {
+    for (uint32_t i = 0; i < r.capacity; ++i) DeleteHeapEntries(r.chains[i].first);
+    DeleteHeapEntries(r.unfiled);
+  }
+  r.arena.Clear();
   r.chains.reset();
   r.hashes.reset();
-  r.capacity = r.forms = r.count = 0;
+  r.capacity = r.forms = r.count = r.heapEntries = 0;
   r.unfiled = nullptr;
 }
 
@@ -178,6 +185,7 @@ namespace {
 // Keeps an entry the registry could not file alive until the registry
 // dies: the run driver may still point at it.
 void KeepUnfiled(LevelRegistry& r, LevelEntry* e) {
+  if (!e->InArena()) r.heapEntries++;
   e->nextEqual = r.unfiled;
   r.unfiled = e;
 }
@@ -207,16 +215,30 @@ void RegisterInFolder(LevelEntry* e, const CountedString& displayName) {
   if (e->groupSlot == 0) e->groupSlot = static_cast<int32_t>(entryList.count);
 }
 
+// The registry that files an entry of this kind in the current pass.
+LevelRegistry& HomeOf(bool variant) {
+  if (runSettings.secondPass) return variant ? fileVariantRegistry : fileRegistry;
+  return variant ? variantRegistry : mainRegistry;
+}
+
 }  // namespace
+
+LevelEntry* BuildRegistryEntry(c_SokobanLevel& level) {
+  return BuildEntryIn(level, HomeOf((level.manPos & kVariantManBit) != 0).arena);
+}
 
 void RegisterEntry(LevelEntry* e, const CountedString& displayName, bool examined) {
   if (e == nullptr) return;
   if (e->variant && examined) {
-    delete e;
+    if (e->InArena()) {
+      HomeOf(true).arena.Drop(e);
+    } else {
+      delete e;
+    }
     return;
   }
   if (runSettings.secondPass) {
-    FileInto(e->variant ? fileVariantRegistry : fileRegistry, e);
+    FileInto(HomeOf(e->variant), e);
     return;
   }
   RegisterInFolder(e, displayName);

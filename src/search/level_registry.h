@@ -6,6 +6,7 @@
 
 #include "foundation/counted_string.h"
 #include "foundation/ptr_array.h"
+#include "search/entry_arena.h"
 #include "search/level_entry.h"
 
 // One distinct normal form: its entries in filing order, linked through
@@ -28,6 +29,10 @@ struct LevelRegistry {
   // Entries whose filing failed for lack of memory: never found, but kept
   // (linked through nextEqual) and deleted with the registry.
   LevelEntry* unfiled = nullptr;
+  // Where the run makes the entries it files here (BuildRegistryEntry);
+  // they die with the registry, in the order they were made.
+  EntryArena arena;
+  uint32_t heapEntries = 0;  // filed or kept entries that are not in an arena
 
   LevelRegistry() = default;
   LevelRegistry(const LevelRegistry&) = delete;
@@ -58,9 +63,15 @@ extern PtrArray entryList;             // folder pass main entries in filing ord
 extern LevelRegistry fileRegistry;     // second pass: one file's main entries
 extern LevelRegistry fileVariantRegistry;
 
+// The entry of a level's turn (BuildEntry), made in the arena of the
+// registry RegisterEntry will file it into: by runSettings.secondPass and
+// the variant bit of level.manPos. Null when memory runs out.
+LevelEntry* BuildRegistryEntry(c_SokobanLevel& level);
+
 // Files E: second pass into the file's
 // registries, folder pass into the global ones with mainIndex/groupSlot.
 // A variant entry whose match examined a candidate is destroyed instead.
+// Takes over e, whether made by new or by BuildRegistryEntry.
 void RegisterEntry(LevelEntry* e, const CountedString& displayName, bool examined);
 
 // Empties the file registries (their entries die) at the end of a file.

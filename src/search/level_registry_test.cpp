@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "analysis/cells.h"
 #include "search/search_test_util.h"
 
 namespace {
@@ -166,6 +167,83 @@ TEST_F(RegistryTest, SecondPassFilesIntoTheFileRegistriesWithoutName) {
   EXPECT_EQ(mainRegistry.Count() + variantRegistry.Count() + entryList.count, 0u);
   ClearFileRegistries();
   EXPECT_EQ(fileRegistry.Count() + fileVariantRegistry.Count(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The run's entries are made in the arena of the registry that files them
+// and carry what BuildEntry gives; an examined variant gives its slot back.
+TEST_F(RegistryTest, RunEntriesLiveInTheArenaOfTheirRegistry) {
+  struct Case {
+    bool secondPass;
+    bool variant;
+    LevelRegistry* home;
+  } cases[] = {
+      {false, false, &mainRegistry},
+      {false, true, &variantRegistry},
+      {true, false, &fileRegistry},
+      {true, true, &fileVariantRegistry},
+  };
+  CountedString name("c.txt");
+  for (const Case& c : cases) {
+    runSettings.secondPass = c.secondPass;
+    std::unique_ptr<c_SokobanLevel> level = DrawLevel({
+        "#######",  //
+        "#@ $ .#",  //
+        "#  #  #",  //
+        "#######",  //
+    });
+    ASSERT_TRUE(level);
+    if (c.variant) level->manPos |= kVariantManBit;
+    std::unique_ptr<c_SokobanLevel> copy = DrawLevel({
+        "#######",  //
+        "#@ $ .#",  //
+        "#  #  #",  //
+        "#######",  //
+    });
+    if (c.variant) copy->manPos |= kVariantManBit;
+    std::unique_ptr<LevelEntry> expected(BuildEntry(*copy));
+    LevelEntry* e = BuildRegistryEntry(*level);
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->InArena());
+    EXPECT_EQ(c.home->arena.Entries(), 1u);
+    EXPECT_FALSE(level->normCells);
+    EXPECT_EQ(CompareEntries(e, expected.get()), 0);
+    EXPECT_EQ(e->normManPos, expected->normManPos);
+    EXPECT_EQ(e->variant, c.variant);
+    EXPECT_EQ(e->lastLine, 4);
+    RegisterEntry(e, name, true);  // drops a variant, files a main entry
+    EXPECT_EQ(c.home->arena.Entries(), c.variant ? 0u : 1u);
+    EXPECT_EQ(c.home->Count(), c.variant ? 0u : 1u);
+    Clean();
+  }
+}
+
+// Entries made by new and arena entries filed side by side each die once.
+TEST_F(RegistryTest, DestroyEndsHeapAndArenaEntriesAlike) {
+  CountedString name("d.txt");
+  for (int i = 0; i < 200; ++i) {
+    LevelEntry* e = i % 3 == 0 ? MakeEntry(std::string(1 + i % 40, 'q')) : r.arena.NewEntry();
+    if (e->InArena()) {
+      const std::string bytes(1 + i % 40, 'q');
+      uint8_t* room = bytes.size() > 16 ? r.arena.NewFormRoom(bytes.size()) : nullptr;
+      e->CopyNormForm(reinterpret_cast<const uint8_t*>(bytes.data()),
+                      static_cast<int32_t>(bytes.size()), room);
+    }
+    e->collectionName = name;
+    if (i % 7 == 0) {
+      e->nextEqual = r.unfiled;  // as if filing had failed
+      r.unfiled = e;
+      r.heapEntries += e->InArena() ? 0 : 1;
+    } else {
+      ASSERT_TRUE(InsertEntry(r, e));
+    }
+  }
+  DestroyRegistry(r);
+  EXPECT_EQ(name.RefCount(), 1u);
+  EXPECT_EQ(r.Count() + r.heapEntries + r.arena.Entries(), 0u);
 }
 
 }  // namespace
