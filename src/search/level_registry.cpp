@@ -112,13 +112,15 @@ bool Rehash(LevelRegistry& r, uint32_t n) {
   return true;
 }
 
-// Room for one more form at a load of at most 3/4. When the table cannot
-// grow it still takes forms while a free slot would remain.
-bool MakeRoomForForm(LevelRegistry& r) {
+// Room for one more form at a load of at most 3/4 (moved tells whether the
+// table was rebuilt). When the table cannot grow it still takes forms while
+// a free slot would remain.
+bool MakeRoomForForm(LevelRegistry& r, bool& moved) {
+  moved = false;
   if (uint64_t{r.forms + 1} * 4 <= uint64_t{r.capacity} * 3) return true;
   const uint64_t grown = r.capacity == 0 ? kFirstCapacity : uint64_t{r.capacity} * 2;
-  if (grown <= (uint64_t{1} << 31) && Rehash(r, static_cast<uint32_t>(grown))) return true;
-  return r.forms + 1 < r.capacity;
+  moved = grown <= (uint64_t{1} << 31) && Rehash(r, static_cast<uint32_t>(grown));
+  return moved || r.forms + 1 < r.capacity;
 }
 
 }  // namespace
@@ -144,8 +146,9 @@ bool InsertEntry(LevelRegistry& r, LevelEntry* e) {
     r.count++;
     return true;
   }
-  if (!MakeRoomForForm(r)) return false;
-  slot = Probe(r, e, hash, free);  // the table may have moved
+  bool moved = false;
+  if (!MakeRoomForForm(r, moved)) return false;
+  if (moved) slot = Probe(r, e, hash, free);
   if (!e->InArena()) r.heapEntries++;
   e->nextEqual = nullptr;
   r.chains[slot] = FormChain{e, e};
