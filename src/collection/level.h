@@ -1,8 +1,10 @@
 // Level and collection records.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "foundation/counted_string.h"
 #include "foundation/ptr_array.h"
@@ -20,6 +22,12 @@ class c_SokobaseLevel {
 class c_SokobanLevel : public c_SokobaseLevel {
  public:
   int32_t Hook(int32_t value) override;
+
+  // Level records are recycled: a file's levels die together and the next
+  // file's take their memory (a bounded list, on the one thread that reads).
+  static void* operator new(size_t size);
+  static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* p, size_t size) noexcept;
 
   int32_t firstLine = 0;
   int32_t lastLine = 0;
