@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr uint32_t kLevelSlots = 256;
+
 // Everything the level loop of one file needs to route its entries.
 struct FileContext {
   c_SokobanCollection& collection;
@@ -139,6 +141,8 @@ void RunLevelLoop(FileContext& file) {
 void ProcessFile(const std::string& path) {
   std::printf(kReading, path.c_str());
   c_SokobanCollection collection;
+  // Room for the levels of most files at once: the list grows by a tenth.
+  collection.levels.Reserve(kLevelSlots);
   ReadCollection(collection, path.c_str());
   if (collection.binary) {
     std::printf("%s", kBinarySkipped);

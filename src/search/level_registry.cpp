@@ -197,6 +197,14 @@ void FileInto(LevelRegistry& r, LevelEntry* e) {
   if (!InsertEntry(r, e)) KeepUnfiled(r, e);
 }
 
+// Grows entryList by half when full: growing by a tenth copies the list
+// again and again. When that fails, Append still tries its own step.
+void MakeRoomInEntryList() {
+  const uint32_t capacity = entryList.capacity;
+  if (entryList.count < capacity || capacity >= UINT32_MAX / 3 * 2) return;
+  entryList.Reserve(capacity < 1024 ? 1024 : capacity + capacity / 2);
+}
+
 // Folder pass: variants know their level's main entry, main entries get
 // their place in entryList (their own group slot unless a group gave one).
 void RegisterInFolder(LevelEntry* e, const CountedString& displayName) {
@@ -206,6 +214,7 @@ void RegisterInFolder(LevelEntry* e, const CountedString& displayName) {
     FileInto(variantRegistry, e);
     return;
   }
+  MakeRoomInEntryList();
   if (!entryList.Append(e)) {
     KeepUnfiled(mainRegistry, e);
     return;
