@@ -80,6 +80,10 @@ int32_t c_SokobaseLevel::Hook(int32_t) {
   return 0;
 }
 
+c_SokobanLevel* c_SokobaseLevel::AsSokobanLevel() {
+  return nullptr;
+}
+
 int32_t c_SokobanLevel::Hook(int32_t) {
   return 0;
 }
@@ -94,5 +98,6 @@ c_SokobanCollection::~c_SokobanCollection() {
 
 c_SokobanLevel* c_SokobanCollection::LevelAt(uint32_t i) const {
   if (i >= levels.count) return nullptr;
-  return dynamic_cast<c_SokobanLevel*>(static_cast<c_SokobaseLevel*>(levels.items[i]));
+  c_SokobaseLevel* item = static_cast<c_SokobaseLevel*>(levels.items[i]);
+  return item ? item->AsSokobanLevel() : nullptr;
 }

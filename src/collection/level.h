@@ -14,6 +14,8 @@ class c_SokobaseLevel {
  public:
   virtual int32_t Hook(int32_t value);  // returns 0; nobody calls it
   virtual ~c_SokobaseLevel() = default;
+  // This record as a c_SokobanLevel (what dynamic_cast gives, for less), or null.
+  virtual class c_SokobanLevel* AsSokobanLevel();
 };
 
 // One level. `cells` is width x height bytes, row-major, with a border ring
@@ -22,6 +24,7 @@ class c_SokobaseLevel {
 class c_SokobanLevel : public c_SokobaseLevel {
  public:
   int32_t Hook(int32_t value) override;
+  c_SokobanLevel* AsSokobanLevel() override { return this; }
 
   // Level records are recycled: a file's levels die together and the next
   // file's take their memory (a bounded list, on the one thread that reads).
