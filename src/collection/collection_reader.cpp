@@ -480,11 +480,11 @@ void ApplyKeyword(ReadPass& pass, const char* text, uint32_t size) {
 }
 
 // Adds the line to the open block (opening one) when it is a level line;
-// false otherwise.
-bool AddLevelRow(ReadPass& pass, const char* text, uint32_t size) {
+// false otherwise. The readable bytes at text (at least size) may be loaded.
+bool AddLevelRow(ReadPass& pass, const char* text, uint32_t size, uint32_t readable) {
   if (size == 0) return false;
   CodedRow row{static_cast<uint32_t>(pass.codesUsed), 0, 0, false};
-  if (!CodeLevelLine(text, size, pass.codes, row)) return false;
+  if (!CodeLevelLineIn(text, size, readable, pass.codes, row)) return false;
   pass.codesUsed += row.size;
   pass.rows.push_back(row);
   if (pass.blockStart == 0) pass.blockStart = pass.lineNumber;
@@ -494,15 +494,15 @@ bool AddLevelRow(ReadPass& pass, const char* text, uint32_t size) {
 // The handling of a line after its control report: a level line joins the
 // open block; any other line closes it and may be a keyword line. Only the
 // rows' codes and keyword values are copied.
-void HandleCleanLine(ReadPass& pass, const char* text, uint32_t size) {
-  if (AddLevelRow(pass, text, size)) return;
+void HandleCleanLine(ReadPass& pass, const char* text, uint32_t size, uint32_t readable) {
+  if (AddLevelRow(pass, text, size, readable)) return;
   if (pass.blockStart != 0) CloseBlock(pass, pass.lineNumber - 1);
   ApplyKeyword(pass, text, size);
 }
 
 void HandleLine(ReadPass& pass, uint8_t result) {
   if (result != kLineClean) ReportControls(pass, result);
-  HandleCleanLine(pass, pass.line.Text(), pass.line.Size());
+  HandleCleanLine(pass, pass.line.Text(), pass.line.Size(), pass.line.Size());
 }
 
 // Bytes a view is asked for: lines up to this length never straddle the
@@ -530,7 +530,7 @@ uint32_t HandleViewLines(KStream& stream, ReadPass& pass, int64_t size) {
       if (q[n + 1] == '\n') end = n + 2;
     }
     ++pass.lineNumber;
-    HandleCleanLine(pass, reinterpret_cast<const char*>(q), n);
+    HandleCleanLine(pass, reinterpret_cast<const char*>(q), n, left);
     offset += end;
     ++lines;
   }
