@@ -108,15 +108,61 @@ uint8_t TranslateRow(uint8_t* __restrict out, const uint8_t* __restrict from, ui
 }
 
 // Clears kManBit in line[1, n]; the leftmost marked square, if any, sets
-// manPos (so the lowest row with a man gives it).
+// manPos (so the lowest row with a man gives it). Eight squares at a time:
+// no other code in line[1, n] has the top bit.
 void PlaceMan(c_SokobanLevel& level, int32_t gridRow, uint8_t* line, uint32_t n) {
   int32_t leftmost = -1;
-  for (uint32_t j = 1; j <= n; ++j) {
+  uint32_t j = 1;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  constexpr uint64_t kTopBits = 0x8080808080808080u;
+  for (; j + 8 <= n + 1; j += 8) {
+    uint64_t word;
+    std::memcpy(&word, line + j, 8);
+    uint64_t men = word & kTopBits;
+    if (men == 0) continue;
+    word &= ~men;
+    std::memcpy(line + j, &word, 8);
+    if (leftmost < 0) leftmost = static_cast<int32_t>(j + __builtin_ctzll(men) / 8);
+  }
+#endif
+  for (; j <= n; ++j) {
     if (!(line[j] & kManBit)) continue;
     line[j] &= static_cast<uint8_t>(~kManBit);
     if (leftmost < 0) leftmost = static_cast<int32_t>(j);
   }
   if (leftmost >= 0) level.manPos = gridRow * level.width + leftmost;
+}
+
+// Copies n bytes in a few wide moves that may overlap (rows are short;
+// a call to memcpy would cost more than the copy).
+inline void CopyBytes(uint8_t* to, const uint8_t* from, uint32_t n) {
+  if (n >= 16) {
+    uint32_t i = 0;
+    for (; i + 16 <= n; i += 16) std::memcpy(to + i, from + i, 16);
+    if (i < n) std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    for (uint32_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
+// Sets n bytes to value in the same way.
+inline void SetBytes(uint8_t* to, uint8_t value, uint32_t n) {
+  uint8_t block[16];
+  std::memset(block, value, sizeof block);
+  if (n >= 16) {
+    CopyBytes(to, block, 16);
+    uint32_t i = 16;
+    for (; i + 16 <= n; i += 16) std::memcpy(to + i, block, 16);
+    if (i < n) std::memcpy(to + n - 16, block, 16);
+  } else {
+    CopyBytes(to, block, n);
+  }
 }
 
 // Grid row gridRow with its two border cells and its floor behind the n
@@ -126,7 +172,7 @@ uint8_t* PrepareRow(c_SokobanLevel& level, int32_t gridRow, uint32_t n) {
   uint32_t inner = static_cast<uint32_t>(level.width) - 2;
   line[0] = CellOutside;
   line[inner + 1] = CellOutside;
-  if (n < inner) std::memset(line + 1 + n, CellFloor, inner - n);
+  if (n < inner) SetBytes(line + 1 + n, CellFloor, inner - n);
   return line;
 }
 
@@ -180,7 +226,7 @@ c_SokobanLevel* BuildLevelFromCodedRows(const CodedRow* rows, size_t count, cons
   auto fillRow = [rows, codes](c_SokobanLevel& level, int32_t gridRow, size_t i, RowSpan span) {
     uint32_t n = span.end - span.start;
     uint8_t* line = PrepareRow(level, gridRow, n);
-    if (n > 0) std::memcpy(line + 1, codes + rows[i].offset + span.start, n);
+    CopyBytes(line + 1, codes + rows[i].offset + span.start, n);
     if (rows[i].hasMan) PlaceMan(level, gridRow, line, n);
   };
   return BuildGrid(count, number, shapeOf, fillRow);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -285,6 +286,17 @@ TEST(BuildLevel, CodedRowsAgreeWithTheirTextWhateverFollowsThem) {
       EXPECT_EQ(rowInData.hasMan, man) << c.name << text;
       RowText view{text.data(), size};
       std::unique_ptr<c_SokobanLevel> fromText(BuildLevelFromRows(&view, 1, 2));
+      if (fromText) {
+        // The man: the leftmost one behind the indentation (the first '#').
+        size_t end = text.find_last_not_of(' ') + 1;
+        size_t start = std::min(text.find('#'), end);
+        size_t man = text.find_first_of("@+mpMP", start);
+        int32_t manPos = man < end ? fromText->width + 1 + static_cast<int32_t>(man - start) : -1;
+        EXPECT_EQ(fromText->manPos, manPos) << c.name << text;
+        for (const std::string& line : Grid(*fromText)) {
+          EXPECT_EQ(line.find('?'), std::string::npos) << c.name << text;
+        }
+      }
       for (auto [row, codes] : {std::pair{rowAlone, &alone}, std::pair{rowInData, &inData}}) {
         std::unique_ptr<c_SokobanLevel> fromCodes(
             BuildLevelFromCodedRows(&row, 1, codes->data(), 2));

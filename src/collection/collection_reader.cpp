@@ -483,10 +483,15 @@ void ApplyKeyword(ReadPass& pass, const char* text, uint32_t size) {
 // false otherwise. The readable bytes at text (at least size) may be loaded.
 bool AddLevelRow(ReadPass& pass, const char* text, uint32_t size, uint32_t readable) {
   if (size == 0) return false;
-  CodedRow row{static_cast<uint32_t>(pass.codesUsed), 0, 0, false};
-  if (!CodeLevelLineIn(text, size, readable, pass.codes, row)) return false;
+  // Coded in place, field by field: a row copied whole right after its
+  // fields were written would wait for those stores.
+  CodedRow& row = pass.rows.emplace_back();
+  row.offset = static_cast<uint32_t>(pass.codesUsed);
+  if (!CodeLevelLineIn(text, size, readable, pass.codes, row)) {
+    pass.rows.pop_back();
+    return false;
+  }
   pass.codesUsed += row.size;
-  pass.rows.push_back(row);
   if (pass.blockStart == 0) pass.blockStart = pass.lineNumber;
   return true;
 }
