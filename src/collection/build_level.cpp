@@ -167,7 +167,7 @@ inline void SetBytes(uint8_t* to, uint8_t value, uint32_t n) {
 
 // Grid row gridRow with its two border cells and its floor behind the n
 // squares still to be written at line + 1.
-uint8_t* PrepareRow(c_SokobanLevel& level, int32_t gridRow, uint32_t n) {
+inline uint8_t* PrepareRow(c_SokobanLevel& level, int32_t gridRow, uint32_t n) {
   uint8_t* line = level.cells.get() + static_cast<size_t>(gridRow) * level.width;
   uint32_t inner = static_cast<uint32_t>(level.width) - 2;
   line[0] = CellOutside;
