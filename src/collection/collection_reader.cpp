@@ -207,8 +207,10 @@ struct ViewScan {
 };
 
 // Index of the first byte below 0x20 in p[i, n), at most n; eight bytes
-// at a time, since nearly every byte of a collection is printable.
-uint32_t SkipPrintable(const uint8_t* p, uint32_t i, uint32_t n) {
+// at a time (sixteen with SSE2), since nearly every byte of a collection
+// is printable.
+__attribute__((always_inline)) inline uint32_t SkipPrintable(const uint8_t* p, uint32_t i,
+                                                             uint32_t n) {
 #ifdef __SSE2__
   const __m128i blank = _mm_set1_epi8(0x20);
   for (; i + 16 <= n; i += 16) {
@@ -481,7 +483,8 @@ void ApplyKeyword(ReadPass& pass, const char* text, uint32_t size) {
 
 // Adds the line to the open block (opening one) when it is a level line;
 // false otherwise. The readable bytes at text (at least size) may be loaded.
-bool AddLevelRow(ReadPass& pass, const char* text, uint32_t size, uint32_t readable) {
+__attribute__((always_inline)) inline bool AddLevelRow(ReadPass& pass, const char* text,
+                                                       uint32_t size, uint32_t readable) {
   if (size == 0) return false;
   // Coded in place, field by field: a row copied whole right after its
   // fields were written would wait for those stores.
