@@ -4,6 +4,10 @@
 #include <cstring>
 #include <new>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "analysis/cells.h"
 
 namespace {
@@ -104,10 +108,24 @@ uint8_t TranslateRow(uint8_t* __restrict out, const uint8_t* __restrict from, ui
 }
 
 // Clears kManBit in line[1, n]; the leftmost marked square, if any, sets
-// manPos (so the lowest row with a man gives it).
+// manPos (so the lowest row with a man gives it). Eight squares at a time:
+// no other code in line[1, n] has the top bit.
 void PlaceMan(c_SokobanLevel& level, int32_t gridRow, uint8_t* line, uint32_t n) {
   int32_t leftmost = -1;
-  for (uint32_t j = 1; j <= n; ++j) {
+  uint32_t j = 1;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  constexpr uint64_t kTopBits = 0x8080808080808080u;
+  for (; j + 8 <= n + 1; j += 8) {
+    uint64_t word;
+    std::memcpy(&word, line + j, 8);
+    uint64_t men = word & kTopBits;
+    if (men == 0) continue;
+    word &= ~men;
+    std::memcpy(line + j, &word, 8);
+    if (leftmost < 0) leftmost = static_cast<int32_t>(j + __builtin_ctzll(men) / 8);
+  }
+#endif
+  for (; j <= n; ++j) {
     if (!(line[j] & kManBit)) continue;
     line[j] &= static_cast<uint8_t>(~kManBit);
     if (leftmost < 0) leftmost = static_cast<int32_t>(j);
@@ -115,14 +133,46 @@ void PlaceMan(c_SokobanLevel& level, int32_t gridRow, uint8_t* line, uint32_t n)
   if (leftmost >= 0) level.manPos = gridRow * level.width + leftmost;
 }
 
+// Copies n bytes in a few wide moves that may overlap (rows are short;
+// a call to memcpy would cost more than the copy).
+inline void CopyBytes(uint8_t* to, const uint8_t* from, uint32_t n) {
+  if (n >= 16) {
+    uint32_t i = 0;
+    for (; i + 16 <= n; i += 16) std::memcpy(to + i, from + i, 16);
+    if (i < n) std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    for (uint32_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
+// Sets n bytes to value in the same way.
+inline void SetBytes(uint8_t* to, uint8_t value, uint32_t n) {
+  uint8_t block[16];
+  std::memset(block, value, sizeof block);
+  if (n >= 16) {
+    CopyBytes(to, block, 16);
+    uint32_t i = 16;
+    for (; i + 16 <= n; i += 16) std::memcpy(to + i, block, 16);
+    if (i < n) std::memcpy(to + n - 16, block, 16);
+  } else {
+    CopyBytes(to, block, n);
+  }
+}
+
 // Grid row gridRow with its two border cells and its floor behind the n
 // squares still to be written at line + 1.
-uint8_t* PrepareRow(c_SokobanLevel& level, int32_t gridRow, uint32_t n) {
+inline uint8_t* PrepareRow(c_SokobanLevel& level, int32_t gridRow, uint32_t n) {
   uint8_t* line = level.cells.get() + static_cast<size_t>(gridRow) * level.width;
   uint32_t inner = static_cast<uint32_t>(level.width) - 2;
   line[0] = CellOutside;
   line[inner + 1] = CellOutside;
-  if (n < inner) std::memset(line + 1 + n, CellFloor, inner - n);
+  if (n < inner) SetBytes(line + 1 + n, CellFloor, inner - n);
   return line;
 }
 
@@ -176,7 +226,7 @@ c_SokobanLevel* BuildLevelFromCodedRows(const CodedRow* rows, size_t count, cons
   auto fillRow = [rows, codes](c_SokobanLevel& level, int32_t gridRow, size_t i, RowSpan span) {
     uint32_t n = span.end - span.start;
     uint8_t* line = PrepareRow(level, gridRow, n);
-    if (n > 0) std::memcpy(line + 1, codes + rows[i].offset + span.start, n);
+    CopyBytes(line + 1, codes + rows[i].offset + span.start, n);
     if (rows[i].hasMan) PlaceMan(level, gridRow, line, n);
   };
   return BuildGrid(count, number, shapeOf, fillRow);
@@ -196,16 +246,30 @@ struct LineCodeTable {
   }
 };
 
-bool CodeLevelLine(const char* text, uint32_t size, std::vector<uint8_t>& codes, CodedRow& row) {
+namespace {
+
+// The bytes that may open a level line: floor characters, '#' and '*'.
+struct LineStartTable {
+  bool opens[256];
+
+  LineStartTable() : opens() {
+    LevelLineTable classes;
+    for (uint32_t c = 0; c < 256; ++c) opens[c] = classes.floor[c];
+    opens[static_cast<uint8_t>('#')] = true;
+    opens[static_cast<uint8_t>('*')] = true;
+  }
+};
+
+const LineStartTable kLineStarts;
+
+// CodeLevelLine byte by byte, for any level character; out has room for
+// size codes.
+bool CodeLineBytes(const uint8_t* p, uint32_t size, uint8_t* out, CodedRow& row) {
   static const LevelLineTable table;
   static const LineCodeTable lineCodes;
-  const uint8_t* p = reinterpret_cast<const uint8_t*>(text);
   uint32_t k = 0;
   while (k < size && table.floor[p[k]]) ++k;
   if (k == size || (p[k] != '#' && p[k] != '*')) return false;
-  size_t need = size_t{row.offset} + size;
-  if (codes.size() < need) codes.resize(need > 2 * codes.size() ? need : 2 * codes.size());
-  uint8_t* out = codes.data() + row.offset;
   if (k > 0) std::memset(out, CellFloor, k);
   // and-ed: kLevelChar stays when every byte is a level character; or-ed:
   // kManBit shows a man.
@@ -219,11 +283,128 @@ bool CodeLevelLine(const char* text, uint32_t size, std::vector<uint8_t>& codes,
   }
   if (!all) return false;
   uint32_t end = size;
-  while (end > 0 && IsTrailingBlank(text[end - 1])) --end;
+  while (end > 0 && IsTrailingBlank(static_cast<char>(p[end - 1]))) --end;
   row.size = end;
-  row.firstWall = p[k] == '#' ? k : FirstWall(text, end);
+  row.firstWall = p[k] == '#' ? k : FirstWall(reinterpret_cast<const char*>(p), end);
   row.hasMan = (seen & kManBit) != 0;
   return true;
+}
+
+#ifdef __SSE2__
+
+// Outcome of coding a line sixteen bytes at a time.
+enum class Coded { kRefused, kCoded, kUncommon };
+
+inline __m128i Lanes(char c) {
+  return _mm_set1_epi8(c);
+}
+
+inline __m128i Pick(__m128i v, char c, uint8_t code) {
+  return _mm_and_si128(_mm_cmpeq_epi8(v, Lanes(c)), _mm_set1_epi8(static_cast<char>(code)));
+}
+
+inline uint32_t Bits(__m128i lanes) {
+  return static_cast<uint32_t>(_mm_movemask_epi8(lanes));
+}
+
+// Writes the cell codes of the sixteen bytes v to out (0 for bytes outside
+// the common set " -_#$.*@+", which nearly every collection keeps to), ors
+// the codes into seen and 0xFF into outside where a byte is not of the set.
+// Returns 0xFF in the lanes of floor characters.
+__attribute__((always_inline)) inline __m128i CodeLanes(__m128i v, uint8_t* out, __m128i& seen,
+                                                        __m128i& outside) {
+  __m128i code = Pick(v, '#', CellWall);
+  code = _mm_or_si128(code, Pick(v, '$', CellBox));
+  code = _mm_or_si128(code, Pick(v, '.', CellGoal));
+  code = _mm_or_si128(code, Pick(v, '*', CellBoxOnGoal));
+  code = _mm_or_si128(code, Pick(v, '@', CellFloor | kManBit));
+  code = _mm_or_si128(code, Pick(v, '+', CellGoal | kManBit));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), code);
+  seen = _mm_or_si128(seen, code);
+  __m128i floor = _mm_or_si128(_mm_cmpeq_epi8(v, Lanes(' ')), _mm_cmpeq_epi8(v, Lanes('-')));
+  floor = _mm_or_si128(floor, _mm_cmpeq_epi8(v, Lanes('_')));
+  // Every byte of the set but the floor ones has a code other than 0.
+  __m128i none = _mm_andnot_si128(floor, _mm_cmpeq_epi8(code, _mm_setzero_si128()));
+  outside = _mm_or_si128(outside, none);
+  return floor;
+}
+
+// 0xFF bytes, then 0x00 bytes: the load at 16 - n keeps n bytes.
+alignas(16) const uint8_t kKeepFirst[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// Sixteen bytes of a line from p, where n bytes of the line are left and
+// readable bytes may be loaded; bytes behind the line's end read as blanks.
+__attribute__((always_inline)) inline __m128i LoadLine(const uint8_t* p, uint32_t n,
+                                                       uint32_t readable) {
+  if (n >= 16) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i v;
+  if (readable >= 16) {
+    v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  } else {
+    alignas(16) uint8_t tail[16];
+    std::memcpy(tail, p, n);
+    v = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
+  }
+  __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeepFirst + 16 - n));
+  return _mm_or_si128(_mm_and_si128(keep, v), _mm_andnot_si128(keep, Lanes(' ')));
+}
+
+// Position of the first byte from `from` on that is not a floor character,
+// or size when none.
+uint32_t FirstSolid(const uint8_t* p, uint32_t from, uint32_t size) {
+  static const LevelLineTable table;
+  while (from < size && table.floor[p[from]]) ++from;
+  return from;
+}
+
+// CodeLevelLine for lines drawn with the common set, sixteen bytes at a
+// time; readable bytes at p may be loaded and out has room for size codes
+// rounded up to 16. kUncommon when a byte is outside the set.
+Coded CodeCommonLine(const uint8_t* p, uint32_t size, uint32_t readable, uint8_t* out,
+                     CodedRow& row) {
+  __m128i seen = _mm_setzero_si128();
+  __m128i outside = _mm_setzero_si128();
+  __m128i floor = CodeLanes(LoadLine(p, size, readable), out, seen, outside);
+  for (uint32_t i = 16; i < size; i += 16) {
+    CodeLanes(LoadLine(p + i, size - i, readable - i), out + i, seen, outside);
+  }
+  if (Bits(outside) != 0) return Coded::kUncommon;
+  // Bytes behind the end load as blanks, so solid lanes lie inside the line.
+  uint32_t solid = ~Bits(floor) & 0xFFFFu;
+  uint32_t k = solid ? __builtin_ctz(solid) : FirstSolid(p, size < 16 ? size : 16, size);
+  if (k == size || (p[k] != '#' && p[k] != '*')) return Coded::kRefused;
+  // The only trailing blank a line of the set can have is ' '; p[k] is none.
+  uint32_t end = size;
+  while (p[end - 1] == ' ') --end;
+  row.size = end;
+  row.firstWall = p[k] == '#' ? k : FirstWall(reinterpret_cast<const char*>(p), end);
+  row.hasMan = Bits(seen) != 0;
+  return Coded::kCoded;
+}
+
+#endif
+
+}  // namespace
+
+bool CodeLevelLine(const char* text, uint32_t size, std::vector<uint8_t>& codes, CodedRow& row) {
+  return CodeLevelLineIn(text, size, size, codes, row);
+}
+
+bool CodeLevelLineIn(const char* text, uint32_t size, uint32_t readable,
+                     std::vector<uint8_t>& codes, CodedRow& row) {
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(text);
+  if (size == 0 || !kLineStarts.opens[p[0]]) return false;  // most text lines end here
+  size_t need = size_t{row.offset} + size + 16;
+  if (codes.size() < need) codes.resize(need > 2 * codes.size() ? need : 2 * codes.size());
+  uint8_t* out = codes.data() + row.offset;
+#ifdef __SSE2__
+  Coded coded = CodeCommonLine(p, size, readable, out, row);
+  if (coded != Coded::kUncommon) return coded == Coded::kCoded;
+#else
+  (void)readable;
+#endif
+  return CodeLineBytes(p, size, out, row);
 }
 
 LevelLineTable::LevelLineTable() : floor(), level() {

@@ -50,6 +50,11 @@ struct LevelLineTable {
 // false, with the bytes from row.offset on undefined.
 bool CodeLevelLine(const char* text, uint32_t size, std::vector<uint8_t>& codes, CodedRow& row);
 
+// CodeLevelLine where the readable bytes at text (at least size) may all be
+// loaded, so the line is coded sixteen bytes at a time up to its end.
+bool CodeLevelLineIn(const char* text, uint32_t size, uint32_t readable,
+                     std::vector<uint8_t>& codes, CodedRow& row);
+
 // The level of count coded rows, as BuildLevelFromRows builds it from their
 // text; codes is the buffer the rows' offsets point into.
 c_SokobanLevel* BuildLevelFromCodedRows(const CodedRow* rows, size_t count, const uint8_t* codes,

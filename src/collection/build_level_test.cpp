@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "analysis/cells.h"
+#include "collection/collection_reader.h"
 
 namespace {
 
@@ -237,6 +239,74 @@ TEST(BuildLevel, CodedRowsGiveTheLevelOfTheirText) {
   std::vector<uint8_t> out;
   for (const char* text : {"", "   ", "-@#", "#\t#", "# x", "Title: #"}) {
     EXPECT_FALSE(CodeLevelLine(text, static_cast<uint32_t>(std::strlen(text)), out, row)) << text;
+  }
+}
+
+TEST(BuildLevel, CodedRowsAgreeWithTheirTextWhateverFollowsThem) {
+  // Lines of every length around the sixteen-byte steps, drawn from the
+  // common characters alone, with rarer level characters, or with bytes
+  // outside the level set; each is coded where it may be loaded up to its
+  // end only and where forty bytes of other data follow it. Both must
+  // decide as IsLevelLine does and build what the text builds.
+  struct Case {
+    const char* name;
+    const char* alphabet;
+  };
+  const Case cases[] = {
+      {"common", "   --__###$.*@+"},
+      {"rare", "    ###$.*@+=wWobBMPmp"},
+      {"foreign", "   ###$.*@+\t\x01x:\x80\xff"},
+  };
+  std::mt19937 random(11);
+  for (const Case& c : cases) {
+    const uint32_t letters = static_cast<uint32_t>(std::strlen(c.alphabet));
+    for (int round = 0; round < 400; ++round) {
+      std::string text(random() % 20, random() % 3 ? ' ' : '-');
+      text += "#*$-"[random() % 4];
+      for (uint32_t n = random() % 100; n > 0; --n) text += c.alphabet[random() % letters];
+      if (random() % 8 == 0) text.push_back(c.alphabet[random() % letters]);
+      if (random() % 6 == 0) text = std::string(random() % 40, "- _"[random() % 3]);
+      const uint32_t size = static_cast<uint32_t>(text.size());
+      // Level characters behind the line must not count as its own.
+      std::string followed = text;
+      for (int i = 0; i < 40; ++i) followed += "#@+ *"[random() % 5];
+      bool expected = IsLevelLine(text.data(), size);
+      std::vector<uint8_t> alone;
+      std::vector<uint8_t> inData;
+      CodedRow rowAlone{0, 0, 0, false};
+      CodedRow rowInData{0, 0, 0, false};
+      ASSERT_EQ(CodeLevelLine(text.data(), size, alone, rowAlone), expected) << c.name << text;
+      ASSERT_EQ(CodeLevelLineIn(followed.data(), size, size + 40, inData, rowInData), expected)
+          << c.name << text;
+      if (!expected) continue;
+      EXPECT_EQ(rowInData.size, rowAlone.size) << c.name << text;
+      EXPECT_EQ(rowInData.firstWall, rowAlone.firstWall) << c.name << text;
+      bool man = text.find_first_of("@+mpMP") != std::string::npos;
+      EXPECT_EQ(rowAlone.hasMan, man) << c.name << text;
+      EXPECT_EQ(rowInData.hasMan, man) << c.name << text;
+      RowText view{text.data(), size};
+      std::unique_ptr<c_SokobanLevel> fromText(BuildLevelFromRows(&view, 1, 2));
+      if (fromText) {
+        // The man: the leftmost one behind the indentation (the first '#').
+        size_t end = text.find_last_not_of(' ') + 1;
+        size_t start = std::min(text.find('#'), end);
+        size_t man = text.find_first_of("@+mpMP", start);
+        int32_t manPos = man < end ? fromText->width + 1 + static_cast<int32_t>(man - start) : -1;
+        EXPECT_EQ(fromText->manPos, manPos) << c.name << text;
+        for (const std::string& line : Grid(*fromText)) {
+          EXPECT_EQ(line.find('?'), std::string::npos) << c.name << text;
+        }
+      }
+      for (auto [row, codes] : {std::pair{rowAlone, &alone}, std::pair{rowInData, &inData}}) {
+        std::unique_ptr<c_SokobanLevel> fromCodes(
+            BuildLevelFromCodedRows(&row, 1, codes->data(), 2));
+        ASSERT_EQ(!fromText, !fromCodes) << c.name << text;
+        if (!fromText) continue;
+        EXPECT_EQ(fromCodes->width, fromText->width) << c.name << text;
+        EXPECT_EQ(fromCodes->manPos, fromText->manPos) << c.name << text;
+        EXPECT_EQ(Grid(*fromCodes), Grid(*fromText)) << c.name << text;
+      }
+    }
   }
 }
 

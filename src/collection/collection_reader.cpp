@@ -207,8 +207,10 @@ struct ViewScan {
 };
 
 // Index of the first byte below 0x20 in p[i, n), at most n; eight bytes
-// at a time, since nearly every byte of a collection is printable.
-uint32_t SkipPrintable(const uint8_t* p, uint32_t i, uint32_t n) {
+// at a time (sixteen with SSE2), since nearly every byte of a collection
+// is printable.
+__attribute__((always_inline)) inline uint32_t SkipPrintable(const uint8_t* p, uint32_t i,
+                                                             uint32_t n) {
 #ifdef __SSE2__
   const __m128i blank = _mm_set1_epi8(0x20);
   for (; i + 16 <= n; i += 16) {
@@ -480,13 +482,19 @@ void ApplyKeyword(ReadPass& pass, const char* text, uint32_t size) {
 }
 
 // Adds the line to the open block (opening one) when it is a level line;
-// false otherwise.
-bool AddLevelRow(ReadPass& pass, const char* text, uint32_t size) {
+// false otherwise. The readable bytes at text (at least size) may be loaded.
+__attribute__((always_inline)) inline bool AddLevelRow(ReadPass& pass, const char* text,
+                                                       uint32_t size, uint32_t readable) {
   if (size == 0) return false;
-  CodedRow row{static_cast<uint32_t>(pass.codesUsed), 0, 0, false};
-  if (!CodeLevelLine(text, size, pass.codes, row)) return false;
+  // Coded in place, field by field: a row copied whole right after its
+  // fields were written would wait for those stores.
+  CodedRow& row = pass.rows.emplace_back();
+  row.offset = static_cast<uint32_t>(pass.codesUsed);
+  if (!CodeLevelLineIn(text, size, readable, pass.codes, row)) {
+    pass.rows.pop_back();
+    return false;
+  }
   pass.codesUsed += row.size;
-  pass.rows.push_back(row);
   if (pass.blockStart == 0) pass.blockStart = pass.lineNumber;
   return true;
 }
@@ -494,15 +502,15 @@ bool AddLevelRow(ReadPass& pass, const char* text, uint32_t size) {
 // The handling of a line after its control report: a level line joins the
 // open block; any other line closes it and may be a keyword line. Only the
 // rows' codes and keyword values are copied.
-void HandleCleanLine(ReadPass& pass, const char* text, uint32_t size) {
-  if (AddLevelRow(pass, text, size)) return;
+void HandleCleanLine(ReadPass& pass, const char* text, uint32_t size, uint32_t readable) {
+  if (AddLevelRow(pass, text, size, readable)) return;
   if (pass.blockStart != 0) CloseBlock(pass, pass.lineNumber - 1);
   ApplyKeyword(pass, text, size);
 }
 
 void HandleLine(ReadPass& pass, uint8_t result) {
   if (result != kLineClean) ReportControls(pass, result);
-  HandleCleanLine(pass, pass.line.Text(), pass.line.Size());
+  HandleCleanLine(pass, pass.line.Text(), pass.line.Size(), pass.line.Size());
 }
 
 // Bytes a view is asked for: lines up to this length never straddle the
@@ -530,7 +538,7 @@ uint32_t HandleViewLines(KStream& stream, ReadPass& pass, int64_t size) {
       if (q[n + 1] == '\n') end = n + 2;
     }
     ++pass.lineNumber;
-    HandleCleanLine(pass, reinterpret_cast<const char*>(q), n);
+    HandleCleanLine(pass, reinterpret_cast<const char*>(q), n, left);
     offset += end;
     ++lines;
   }

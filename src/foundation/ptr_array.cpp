@@ -42,6 +42,10 @@ bool PtrArray::InsertAt(uint32_t index, bool clear) {
 }
 
 bool PtrArray::Append(void* p) {
+  if (count < capacity) {  // the usual case: a free slot at the end
+    items[count++] = p;
+    return true;
+  }
   if (!InsertAt(count, false)) return false;
   items[count - 1] = p;
   return true;

@@ -107,9 +107,14 @@ void NoteRead(HandleState& state, int64_t offset, int64_t n, bool atEnd) {
   }
 }
 
+// True when the read-ahead holds the byte at offset.
+bool AheadHolds(const HandleState& state, int64_t offset) {
+  return state.aheadFill > 0 && offset >= state.aheadStart && offset < state.AheadEnd();
+}
+
 // Copies what the read-ahead holds from offset on (at most count bytes).
 uint32_t CopyFromAhead(const HandleState& state, int64_t offset, uint8_t* out, uint32_t count) {
-  if (state.aheadFill == 0 || offset < state.aheadStart || offset >= state.AheadEnd()) return 0;
+  if (!AheadHolds(state, offset)) return 0;
   int64_t held = state.AheadEnd() - offset;
   uint32_t m = held < count ? static_cast<uint32_t>(held) : count;
   std::memcpy(out, state.ahead.get() + (offset - state.aheadStart), m);
@@ -164,7 +169,11 @@ int64_t ReadAt(FileHandle file, int64_t offset, void* dst, uint32_t count, int* 
   uint8_t* out = static_cast<uint8_t*>(dst);
   HandleState* state = StateOf(file);
   bool atEnd = false;
-  if (!state || count >= kReadAheadSize || !EnsureAhead(*state)) {
+  // A read of half the read-ahead or more gains nothing from it unless the
+  // read-ahead holds its start: it goes straight into dst, copied once.
+  bool direct = !state || count >= kReadAheadSize ||
+                (count >= kReadAheadSize / 2 && !AheadHolds(*state, offset));
+  if (direct || !EnsureAhead(*state)) {
     int64_t n = ReadFully(file, offset, out, count, error, &atEnd);
     if (state && n >= 0) NoteRead(*state, offset, n, atEnd);
     return n;
