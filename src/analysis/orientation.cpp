@@ -1,5 +1,7 @@
 #include "analysis/orientation.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -355,26 +357,81 @@ int32_t CountSymbols(const LineRuns& t, bool reverseLines) {
   return total + RunSymbols(pendingClass, pendingLength);
 }
 
-// Encodes orientation `code` into out. With `best` (an encoding of the
-// same length), stops as soon as a byte is greater than best's: returns +1
-// then, else -1 or 0 for smaller or equal bytes (out complete).
-int32_t EncodeOrientation(uint32_t code, uint8_t* out, const uint8_t* best) {
-  const LineRuns& t = code & 4 ? columnRuns : rowRuns;
-  const bool reverseLines = code & 1;
-  const bool reverseRuns = code & 2;
-  const int32_t lineCount = static_cast<int32_t>(t.lines.size());
+// Resumable encoding of orientation `code` into out, a run at a time: the
+// lines begun, the inner runs of the current line still to write, the run
+// that may still merge with the next line, the bits written. out needs
+// EncodedCapacity bytes.
+class OrientationEncoder {
+ public:
+  OrientationEncoder(uint32_t code, uint8_t* out)
+      : code_(code),
+        t_(code & 4 ? &columnRuns : &rowRuns),
+        out_(out),
+        writer_(out),
+        lineCount_(static_cast<int32_t>(t_->lines.size())),
+        reverseLines_(code & 1),
+        reverseRuns_(code & 2) {}
+  // Encodes runs until at least `bytes` bytes are complete or the whole
+  // encoding is.
+  void AdvanceTo(int32_t bytes) { Advance<true>(bytes); }
+  void Complete() { Advance<false>(0); }
+  // Bytes complete so far; when complete, the encoding's length.
+  int32_t Written() const { return writer_.Written(); }
+  uint8_t* Bytes() const { return out_; }
+  uint32_t Code() const { return code_; }
+
+ private:
+  template <bool kBounded>
+  void Advance(int32_t bytes);
+
+  uint32_t code_;
+  const LineRuns* t_;
+  uint8_t* out_;
+  BitWriter writer_;
+  int32_t lineCount_;
+  int32_t begun_ = 0;  // lines begun; lineCount_ + 1 once complete
+  int32_t run_ = 0;    // next inner run of the current line to write
+  int32_t last_ = 0;   // the current line's last run (run_ == last_: none left)
+  int32_t pendingClass_ = -1;
+  int32_t pendingLength_ = 0;
+  bool reverseLines_;
+  bool reverseRuns_;
+};
+
+template <bool kBounded>
+void OrientationEncoder::Advance(int32_t bytes) {
+  // The state lives in locals while runs are written: stores of output
+  // bytes could alias the members.
+  const LineRuns& t = *t_;
   const uint8_t* runClass = t.runClass.data();
   const uint64_t* runCode = t.runCode.data();
-  BitWriter writer(out);
-  int32_t order = best ? 0 : -1;
-  int32_t checked = 0;
-  int32_t pendingClass = -1;
-  int32_t pendingLength = 0;
-  for (int32_t k = 0; k < lineCount; ++k) {
-    const Line& line = t.lines[reverseLines ? lineCount - 1 - k : k];
-    const int32_t step = reverseRuns ? -1 : 1;
-    const int32_t first = reverseRuns ? line.end - 1 : line.begin;
-    const int32_t stop = reverseRuns ? line.begin - 1 : line.end;
+  const int32_t step = reverseRuns_ ? -1 : 1;
+  BitWriter writer = writer_;
+  int32_t k = begun_;
+  int32_t i = run_;
+  int32_t last = last_;
+  int32_t pendingClass = pendingClass_;
+  int32_t pendingLength = pendingLength_;
+  for (;;) {
+    for (; i != last; i += step) {
+      if (kBounded && writer.Written() >= bytes) goto save;
+      const uint64_t bits = runCode[i];
+      if (bits != 0) {
+        writer.Put(bits >> 8, static_cast<int32_t>(bits & 0xFF));
+      } else {
+        EmitLongRun(writer, runClass[i], t.Length(i));
+      }
+    }
+    if ((kBounded && writer.Written() >= bytes) || k > lineCount_) break;
+    if (k == lineCount_) {
+      if (pendingLength > 0) EmitRun(writer, pendingClass, pendingLength);
+      writer.Finish();
+      ++k;
+      break;
+    }
+    const Line& line = t.lines[reverseLines_ ? lineCount_ - 1 - k : k];
+    ++k;
+    const int32_t first = reverseRuns_ ? line.end - 1 : line.begin;
     const int32_t firstLength = t.Length(first);
     if (runClass[first] == pendingClass) {
       pendingLength += firstLength;
@@ -384,35 +441,78 @@ int32_t EncodeOrientation(uint32_t code, uint8_t* out, const uint8_t* best) {
       pendingLength = firstLength;
     }
     if (line.end - line.begin > 1) {
-      // The first run (merged with the lines before) and the inner runs
-      // are complete; the last one may merge with the next line.
+      // The first run (merged with the lines before) is complete, the inner
+      // runs follow; the last one may merge with the next line.
       EmitRun(writer, pendingClass, pendingLength);
-      const int32_t last = stop - step;
-      for (int32_t i = first + step; i != last; i += step) {
-        const uint64_t bits = runCode[i];
-        if (bits != 0) {
-          writer.Put(bits >> 8, static_cast<int32_t>(bits & 0xFF));
-        } else {
-          EmitLongRun(writer, runClass[i], t.Length(i));
-        }
-      }
+      last = reverseRuns_ ? line.begin : line.end - 1;
+      i = first + step;
       pendingClass = runClass[last];
       pendingLength = t.Length(last);
     }
-    if (order == 0 && writer.Written() > checked) {
-      const int32_t d = std::memcmp(out + checked, best + checked, writer.Written() - checked);
-      if (d > 0) return 1;
-      if (d < 0) order = -1;
-      checked = writer.Written();
+  }
+save:
+  writer_ = writer;
+  begun_ = k;
+  run_ = i;
+  last_ = last;
+  pendingClass_ = pendingClass;
+  pendingLength_ = pendingLength;
+}
+
+// Whether orientations a and b read the same classes in the same order,
+// found line by line from their runs when their lines have one length (false
+// when they do not: the caller then compares encodings).
+bool SameCells(uint32_t a, uint32_t b) {
+  const LineRuns& ta = a & 4 ? columnRuns : rowRuns;
+  const LineRuns& tb = b & 4 ? columnRuns : rowRuns;
+  const int32_t lineCount = static_cast<int32_t>(ta.lines.size());
+  if (lineCount == 0 || static_cast<int32_t>(tb.lines.size()) != lineCount) return false;
+  if (ta.runStart[ta.lines[0].end] != tb.runStart[tb.lines[0].end]) return false;
+  const bool sameDirection = ((a ^ b) & 2) == 0;
+  for (int32_t k = 0; k < lineCount; ++k) {
+    const Line& la = ta.lines[a & 1 ? lineCount - 1 - k : k];
+    const Line& lb = tb.lines[b & 1 ? lineCount - 1 - k : k];
+    const int32_t runs = la.end - la.begin;
+    if (lb.end - lb.begin != runs) return false;
+    if (sameDirection) {
+      // Runs read the same way: equal classes and equal starts.
+      if (std::memcmp(&ta.runClass[la.begin], &tb.runClass[lb.begin], runs) != 0 ||
+          std::memcmp(&ta.runStart[la.begin], &tb.runStart[lb.begin], 4 * runs) != 0)
+        return false;
+      continue;
+    }
+    for (int32_t i = 0; i < runs; ++i) {
+      const int32_t ra = la.begin + i;
+      const int32_t rb = lb.end - 1 - i;
+      if (ta.runClass[ra] != tb.runClass[rb] || ta.Length(ra) != tb.Length(rb)) return false;
     }
   }
-  if (pendingLength > 0) EmitRun(writer, pendingClass, pendingLength);
-  writer.Finish();
-  if (order == 0 && writer.Written() > checked) {
-    const int32_t d = std::memcmp(out + checked, best + checked, writer.Written() - checked);
-    order = d > 0 ? 1 : (d < 0 ? -1 : 0);
+  return true;
+}
+
+// Order of two encodings of `length` bytes (-1, 0, +1 as memcmp), found by
+// encoding both only a little past their first differing byte: the prefix
+// compared doubles each round.
+int32_t CompareLazily(OrientationEncoder& challenger, OrientationEncoder& best, int32_t length) {
+  int32_t checked = 0;  // bytes known equal
+  bool shapesTried = false;
+  while (checked < length) {
+    // Ties (symmetric grids) are common: once the first bytes agree, equal
+    // cells settle it without encoding both to the end.
+    if (checked > 0 && !shapesTried) {
+      if (SameCells(challenger.Code(), best.Code())) return 0;
+      shapesTried = true;
+    }
+    challenger.AdvanceTo(2 * checked + 1);
+    best.AdvanceTo(challenger.Written());
+    const int32_t ready = std::min(challenger.Written(), best.Written());
+    if (ready <= checked) break;  // both complete
+    const int32_t d = std::memcmp(challenger.Bytes() + checked, best.Bytes() + checked,
+                                  static_cast<size_t>(ready - checked));
+    if (d != 0) return d > 0 ? 1 : -1;
+    checked = ready;
   }
-  return order;
+  return 0;
 }
 
 }  // namespace
@@ -467,24 +567,30 @@ OrientationChoice ChooseBestOrientation(const TrimmedView& grid, const uint8_t**
   const size_t capacity = static_cast<size_t>(EncodedCapacity(cellCount));
   GrowTo(bestCode, capacity);
   GrowTo(candidateCode, capacity);
-  OrientationChoice best;
-  bool found = false;
-  for (const uint32_t code : {0u, 7u, 6u, 4u, 5u, 1u, 3u, 2u}) {
+  // The best so far and each challenger are encoded in step up to their
+  // first differing byte; only the final winner is encoded to its end.
+  static constexpr uint32_t kOrder[8] = {0, 7, 6, 4, 5, 1, 3, 2};
+  int32_t at = 0;
+  while ((3 * symbols[kOrder[at]] + 7) / 8 != length) ++at;
+  const uint32_t firstCode = kOrder[at];
+  OrientationChoice best{firstCode, length, firstCode & 4 ? rows : columns,
+                         OrientedManIndex(grid, firstCode)};
+  OrientationEncoder bestEncoder(firstCode, bestCode.data());
+  uint8_t* spare = candidateCode.data();
+  for (++at; at < 8; ++at) {
+    const uint32_t code = kOrder[at];
     if ((3 * symbols[code] + 7) / 8 != length) continue;
     const int32_t width = code & 4 ? rows : columns;
     const int32_t man = OrientedManIndex(grid, code);
-    if (!found) {
-      EncodeOrientation(code, bestCode.data(), nullptr);
-      best = OrientationChoice{code, length, width, man};
-      found = true;
-      continue;
-    }
-    const int32_t order = EncodeOrientation(code, candidateCode.data(), bestCode.data());
+    OrientationEncoder encoder(code, spare);
+    const int32_t order = CompareLazily(encoder, bestEncoder, length);
     if (order > 0) continue;
     if (order == 0 && (width > best.width || (width == best.width && man >= best.man))) continue;
-    bestCode.swap(candidateCode);
+    spare = bestEncoder.Bytes();
+    bestEncoder = encoder;
     best = OrientationChoice{code, length, width, man};
   }
-  *encoding = bestCode.data();
+  bestEncoder.Complete();
+  *encoding = bestEncoder.Bytes();
   return best;
 }
