@@ -19,6 +19,13 @@ inline uint8_t CellClass(uint8_t code) {
   return static_cast<uint8_t>((wall ? 4 : box) + 2 * goal);
 }
 
+// CellClass of eight cells.
+inline uint64_t ClassLanes(uint64_t word) {
+  const uint64_t wall = AnyBitsLanes(word, WallMask);
+  const uint64_t box = AnyBitsLanes(word, CellBox) & ~wall;
+  return (wall << 2) | box | (AnyBitsLanes(word, CellGoal) << 1);
+}
+
 // Symbols of a run: `value` holds `symbols` 3-bit symbols, first one highest.
 struct Piece {
   uint8_t value;
@@ -149,19 +156,17 @@ inline void EmitRun(BitWriter& out, int32_t cellClass, int32_t n) {
 
 // One line (row or column) of the grid: its runs of equal classes are
 // runClass[begin, end), run i starting at cell runStart[i]; runStart[end]
-// is the line length. symbols: the symbols of its runs taken alone; the
-// first and the last run's class and length, and the symbols of the runs
-// but the last one.
+// is the line length. The first and the last run's class, length and
+// symbols (taken alone); the same run for a line of one run.
 struct Line {
   int32_t begin;
   int32_t end;
-  int32_t symbols;
   int32_t firstClass;
   int32_t firstLength;
   int32_t firstSymbols;
   int32_t lastClass;
   int32_t lastLength;
-  int32_t symbolsButLast;
+  int32_t lastSymbols;
 };
 
 struct LineRuns {
@@ -169,6 +174,7 @@ struct LineRuns {
   std::vector<int32_t> runStart;
   std::vector<uint64_t> runCode;  // kRuns.code of every run, 0 for long runs
   std::vector<Line> lines;
+  int32_t symbols = 0;  // of all runs taken alone
 
   int32_t Length(int32_t run) const { return runStart[run + 1] - runStart[run]; }
 };
@@ -192,6 +198,7 @@ void PrepareRuns(LineRuns& t, int32_t lineCount, int32_t lineLength) {
   GrowTo(t.runStart, size);
   GrowTo(t.runCode, size);
   t.lines.resize(lineCount);
+  t.symbols = 0;
 }
 
 // Symbols and codes of a run of n cells of one class.
@@ -202,19 +209,21 @@ inline int32_t CodeRun(uint64_t* code, int32_t cellClass, int32_t n) {
 
 // Completes line l, whose runs are [begin, end) and whose runs but the last
 // one are coded, with `symbols` symbols: sets the end of its last run and
-// its summary.
-void FinishLine(LineRuns& t, int32_t l, int32_t begin, int32_t end, int32_t lineLength,
-                int32_t symbols) {
+// its summary, and adds its symbols to the table's.
+inline void FinishLine(LineRuns& t, int32_t l, int32_t begin, int32_t end, int32_t lineLength,
+                       int32_t symbols) {
   const uint8_t* runClass = t.runClass.data();
   int32_t* runStart = t.runStart.data();
   runStart[end] = lineLength;
   const int32_t lastClass = runClass[end - 1];
-  const int32_t lastLength = runStart[end] - runStart[end - 1];
+  const int32_t lastLength = lineLength - runStart[end - 1];
+  const int32_t lastSymbols = RunSymbols(lastClass, lastLength);
   const int32_t firstClass = runClass[begin];
   const int32_t firstLength = runStart[begin + 1];
-  t.lines[l] = Line{begin,      end,         symbols + RunSymbols(lastClass, lastLength),
-                    firstClass, firstLength, RunSymbols(firstClass, firstLength),
-                    lastClass,  lastLength,  symbols};
+  const int32_t firstSymbols = end - begin > 1 ? RunSymbols(firstClass, firstLength) : lastSymbols;
+  t.lines[l] =
+      Line{begin, end, firstClass, firstLength, firstSymbols, lastClass, lastLength, lastSymbols};
+  t.symbols += symbols + lastSymbols;
 }
 
 // Splits the lines of the class grid into runs: line l starts at
@@ -309,11 +318,13 @@ void BuildColumnRuns(LineRuns& t, const uint8_t* grid, int32_t rows, int32_t col
     const uint8_t* row = above + columns;
     uint64_t starts = 0;
     int32_t c = 0;
-    for (; c + kLaneCount <= columns; c += kLaneCount) {
+    // The last word may read into the next row or the slack; those cells
+    // are masked off.
+    for (; c < columns; c += kLaneCount) {
       const uint64_t differ = AnyBitsLanes(LoadLanes(row + c) ^ LoadLanes(above + c), 7);
       starts |= GatherLanes(differ) << c;
     }
-    for (; c < columns; ++c) starts |= static_cast<uint64_t>(row[c] != above[c]) << c;
+    if (columns < 64) starts &= (uint64_t{1} << columns) - 1;
     for (; starts != 0; starts &= starts - 1) {
       const int32_t column = __builtin_ctzll(starts);
       const int32_t k = next[column]++;
@@ -325,36 +336,48 @@ void BuildColumnRuns(LineRuns& t, const uint8_t* grid, int32_t rows, int32_t col
   for (int32_t c = 0; c < columns; ++c) FinishLine(t, c, c * (rows + 1), next[c], rows, symbols[c]);
 }
 
-// Symbols of the orientation that reads the lines in order (or backwards)
-// and each line forwards; reading every line backwards as well gives the
-// reversed sequence of runs, so the same count.
-int32_t CountSymbols(const LineRuns& t, bool reverseLines) {
-  const int32_t lineCount = static_cast<int32_t>(t.lines.size());
-  int32_t total = 0;
+// Symbols of an orientation counted line by line: all runs taken alone,
+// corrected where a line's run that is read first (entry) continues the run
+// pending from the lines before.
+struct SymbolCount {
+  int32_t total;
   int32_t pendingClass = -1;
   int32_t pendingLength = 0;
-  for (int32_t k = 0; k < lineCount; ++k) {
-    const Line& line = t.lines[reverseLines ? lineCount - 1 - k : k];
-    if (line.end - line.begin == 1) {
-      if (line.firstClass == pendingClass) {
-        pendingLength += line.firstLength;
-      } else {
-        total += RunSymbols(pendingClass, pendingLength);
-        pendingClass = line.firstClass;
-        pendingLength = line.firstLength;
+  int32_t pendingSymbols = 0;  // of the pending run, as counted so far
+
+  void Add(int32_t entryClass, int32_t entryLength, int32_t entrySymbols, int32_t exitClass,
+           int32_t exitLength, int32_t exitSymbols, bool oneRun) {
+    if (entryClass == pendingClass) {
+      const int32_t merged = pendingLength + entryLength;
+      const int32_t symbols = RunSymbols(entryClass, merged);
+      total += symbols - pendingSymbols - entrySymbols;
+      if (oneRun) {
+        pendingLength = merged;
+        pendingSymbols = symbols;
+        return;
       }
-      continue;
     }
-    if (line.firstClass == pendingClass) {
-      total += RunSymbols(pendingClass, pendingLength + line.firstLength) - line.firstSymbols;
-    } else {
-      total += RunSymbols(pendingClass, pendingLength);
-    }
-    total += line.symbolsButLast;
-    pendingClass = line.lastClass;
-    pendingLength = line.lastLength;
+    pendingClass = exitClass;
+    pendingLength = exitLength;
+    pendingSymbols = exitSymbols;
   }
-  return total + RunSymbols(pendingClass, pendingLength);
+};
+
+// Symbols of the orientations that read the lines in order, each line
+// forwards (*forward) or backwards (*backward). Reading the lines the other
+// way round as well gives the reversed sequence of runs, so the same counts.
+void CountSymbols(const LineRuns& t, int32_t* forward, int32_t* backward) {
+  SymbolCount f{t.symbols};
+  SymbolCount b{t.symbols};
+  for (const Line& line : t.lines) {
+    const bool oneRun = line.end - line.begin == 1;
+    f.Add(line.firstClass, line.firstLength, line.firstSymbols, line.lastClass, line.lastLength,
+          line.lastSymbols, oneRun);
+    b.Add(line.lastClass, line.lastLength, line.lastSymbols, line.firstClass, line.firstLength,
+          line.firstSymbols, oneRun);
+  }
+  *forward = f.total;
+  *backward = b.total;
 }
 
 // Resumable encoding of orientation `code` into out, a run at a time: the
@@ -538,12 +561,13 @@ OrientationChoice ChooseBestOrientation(const TrimmedView& grid, const uint8_t**
   for (int32_t r = 0; r < rows; ++r) {
     const uint8_t* in = grid.cells + static_cast<int64_t>(r) * grid.stride;
     uint8_t* out = classes.data() + static_cast<int64_t>(r) * columns;
+    // Whole words while they stay inside the view's last row (the bytes
+    // past a row's end are read but overwritten by the next row or land in
+    // the slack), the rest cell by cell.
+    const int64_t left = static_cast<int64_t>(rows - 1 - r) * grid.stride;
     int32_t c = 0;
-    for (; c + kLaneCount <= columns; c += kLaneCount) {
-      const uint64_t word = LoadLanes(in + c);
-      const uint64_t wall = AnyBitsLanes(word, WallMask);
-      const uint64_t box = AnyBitsLanes(word, CellBox) & ~wall;
-      StoreLanes(out + c, (wall << 2) | box | (AnyBitsLanes(word, CellGoal) << 1));
+    for (; c < columns && left + columns - c >= kLaneCount; c += kLaneCount) {
+      StoreLanes(out + c, ClassLanes(LoadLanes(in + c)));
     }
     for (; c < columns; ++c) out[c] = CellClass(in[c]);
   }
@@ -553,14 +577,15 @@ OrientationChoice ChooseBestOrientation(const TrimmedView& grid, const uint8_t**
   } else {
     BuildRuns(columnRuns, classes.data(), columns, rows, 1, columns);
   }
-  const int32_t forward = CountSymbols(rowRuns, false);
-  const int32_t upsideDown = CountSymbols(rowRuns, true);
-  const int32_t turned = CountSymbols(columnRuns, false);
-  const int32_t turnedUpsideDown = CountSymbols(columnRuns, true);
   // Symbols per code: a code and its half turn (code ^ 3) read the same
   // runs backwards.
-  const int32_t symbols[8] = {forward, upsideDown,       upsideDown,       forward,
-                              turned,  turnedUpsideDown, turnedUpsideDown, turned};
+  int32_t symbols[8];
+  CountSymbols(rowRuns, &symbols[0], &symbols[2]);
+  CountSymbols(columnRuns, &symbols[4], &symbols[6]);
+  symbols[3] = symbols[0];
+  symbols[1] = symbols[2];
+  symbols[7] = symbols[4];
+  symbols[5] = symbols[6];
   int32_t fewest = symbols[0];
   for (const int32_t s : symbols) fewest = s < fewest ? s : fewest;
   const int32_t length = (3 * fewest + 7) / 8;
