@@ -117,6 +117,7 @@ class BitWriter {
   }
   // Bytes complete so far; after Finish, the whole encoding.
   int32_t Written() const { return static_cast<int32_t>(cursor_ - start_); }
+  const uint8_t* Cursor() const { return cursor_; }
   // Ends a partial last byte (already stored, left-aligned).
   void Finish() { cursor_ += used_ > 0; }
 
@@ -127,25 +128,40 @@ class BitWriter {
   int32_t used_ = 0;
 };
 
-// Runs of boxes or goals longer than 18 cells and runs of 64 or more.
-void EmitLongRun(BitWriter& out, int32_t cellClass, int32_t n) {
+// The bits of a run of boxes or goals longer than 18 cells or of a run of
+// 64 or more: `count` times the same piece, then a last one.
+struct LongRun {
+  uint64_t repeated;
+  int32_t repeatedBits;
+  int32_t count;
+  uint64_t last;
+  int32_t lastBits;
+};
+
+__attribute__((noinline)) LongRun SplitLongRun(int32_t cellClass, int32_t n) {
   if (cellClass & 3) {
-    for (; n > 0; n -= 16) {
-      const int32_t part = n < 16 ? n : 16;
-      out.Put(kRuns.code[cellClass][part] >> 8, 3 * part);
-    }
-    return;
+    // Parts of 16 cells, the last one of 1 to 16.
+    const int32_t count = (n - 1) / 16;
+    const int32_t last = n - 16 * count;
+    return LongRun{kRuns.code[cellClass][16] >> 8, 48, count, kRuns.code[cellClass][last] >> 8,
+                   3 * last};
   }
   const bool wall = cellClass == 4;
-  const int32_t chunkCells = wall ? 13 : 10;
-  for (int32_t chunks = n / chunkCells; chunks > 0; --chunks) {
-    out.Put(wall ? kWallChunk : kFloorChunk, 6);
-  }
   const Piece tail = wall ? kWallTail[n % 13] : kFloorTail[n % 10];
-  out.Put(tail.value, 3 * tail.symbols);
+  return LongRun{wall ? kWallChunk : kFloorChunk, 6, wall ? n / 13 : n / 10, tail.value,
+                 3 * tail.symbols};
 }
 
-inline void EmitRun(BitWriter& out, int32_t cellClass, int32_t n) {
+// Writes a long run. The split is computed out of line and the writes are
+// inlined, so the writer stays in registers in the loops that call this.
+__attribute__((always_inline)) inline void EmitLongRun(BitWriter& out, int32_t cellClass,
+                                                       int32_t n) {
+  const LongRun run = SplitLongRun(cellClass, n);
+  for (int32_t i = 0; i < run.count; ++i) out.Put(run.repeated, run.repeatedBits);
+  out.Put(run.last, run.lastBits);
+}
+
+__attribute__((always_inline)) inline void EmitRun(BitWriter& out, int32_t cellClass, int32_t n) {
   const uint64_t code = n < kShortRun ? kRuns.code[cellClass][n] : 0;
   if (code != 0) {
     out.Put(code >> 8, static_cast<int32_t>(code & 0xFF));
@@ -210,8 +226,9 @@ inline int32_t CodeRun(uint64_t* code, int32_t cellClass, int32_t n) {
 // Completes line l, whose runs are [begin, end) and whose runs but the last
 // one are coded, with `symbols` symbols: sets the end of its last run and
 // its summary, and adds its symbols to the table's.
-inline void FinishLine(LineRuns& t, int32_t l, int32_t begin, int32_t end, int32_t lineLength,
-                       int32_t symbols) {
+__attribute__((always_inline)) inline void FinishLine(LineRuns& t, int32_t l, int32_t begin,
+                                                      int32_t end, int32_t lineLength,
+                                                      int32_t symbols) {
   const uint8_t* runClass = t.runClass.data();
   int32_t* runStart = t.runStart.data();
   runStart[end] = lineLength;
@@ -394,17 +411,19 @@ class OrientationEncoder {
         lineCount_(static_cast<int32_t>(t_->lines.size())),
         reverseLines_(code & 1),
         reverseRuns_(code & 2) {}
-  // Encodes runs until at least `bytes` bytes are complete or the whole
-  // encoding is.
-  void AdvanceTo(int32_t bytes) { Advance<true>(bytes); }
-  void Complete() { Advance<false>(0); }
+  // Encodes runs until at least `bytes` bytes (at most the encoding's
+  // length) are complete or the whole encoding is.
+  void AdvanceTo(int32_t bytes) {
+    reverseRuns_ ? Advance<true, true>(bytes) : Advance<true, false>(bytes);
+  }
+  void Complete() { reverseRuns_ ? Advance<false, true>(0) : Advance<false, false>(0); }
   // Bytes complete so far; when complete, the encoding's length.
   int32_t Written() const { return writer_.Written(); }
   uint8_t* Bytes() const { return out_; }
   uint32_t Code() const { return code_; }
 
  private:
-  template <bool kBounded>
+  template <bool kBounded, bool kReverseRuns>
   void Advance(int32_t bytes);
 
   uint32_t code_;
@@ -421,14 +440,15 @@ class OrientationEncoder {
   bool reverseRuns_;
 };
 
-template <bool kBounded>
+template <bool kBounded, bool kReverseRuns>
 void OrientationEncoder::Advance(int32_t bytes) {
   // The state lives in locals while runs are written: stores of output
   // bytes could alias the members.
   const LineRuns& t = *t_;
   const uint8_t* runClass = t.runClass.data();
   const uint64_t* runCode = t.runCode.data();
-  const int32_t step = reverseRuns_ ? -1 : 1;
+  constexpr int32_t step = kReverseRuns ? -1 : 1;
+  const uint8_t* limit = out_ + bytes;
   BitWriter writer = writer_;
   int32_t k = begun_;
   int32_t i = run_;
@@ -437,7 +457,7 @@ void OrientationEncoder::Advance(int32_t bytes) {
   int32_t pendingLength = pendingLength_;
   for (;;) {
     for (; i != last; i += step) {
-      if (kBounded && writer.Written() >= bytes) goto save;
+      if (kBounded && writer.Cursor() >= limit) goto save;
       const uint64_t bits = runCode[i];
       if (bits != 0) {
         writer.Put(bits >> 8, static_cast<int32_t>(bits & 0xFF));
@@ -445,7 +465,7 @@ void OrientationEncoder::Advance(int32_t bytes) {
         EmitLongRun(writer, runClass[i], t.Length(i));
       }
     }
-    if ((kBounded && writer.Written() >= bytes) || k > lineCount_) break;
+    if ((kBounded && writer.Cursor() >= limit) || k > lineCount_) break;
     if (k == lineCount_) {
       if (pendingLength > 0) EmitRun(writer, pendingClass, pendingLength);
       writer.Finish();
@@ -454,7 +474,7 @@ void OrientationEncoder::Advance(int32_t bytes) {
     }
     const Line& line = t.lines[reverseLines_ ? lineCount_ - 1 - k : k];
     ++k;
-    const int32_t first = reverseRuns_ ? line.end - 1 : line.begin;
+    const int32_t first = kReverseRuns ? line.end - 1 : line.begin;
     const int32_t firstLength = t.Length(first);
     if (runClass[first] == pendingClass) {
       pendingLength += firstLength;
@@ -467,7 +487,7 @@ void OrientationEncoder::Advance(int32_t bytes) {
       // The first run (merged with the lines before) is complete, the inner
       // runs follow; the last one may merge with the next line.
       EmitRun(writer, pendingClass, pendingLength);
-      last = reverseRuns_ ? line.begin : line.end - 1;
+      last = kReverseRuns ? line.begin : line.end - 1;
       i = first + step;
       pendingClass = runClass[last];
       pendingLength = t.Length(last);
@@ -526,7 +546,7 @@ int32_t CompareLazily(OrientationEncoder& challenger, OrientationEncoder& best, 
       if (SameCells(challenger.Code(), best.Code())) return 0;
       shapesTried = true;
     }
-    challenger.AdvanceTo(2 * checked + 1);
+    challenger.AdvanceTo(std::min(2 * checked + 1, length));
     best.AdvanceTo(challenger.Written());
     const int32_t ready = std::min(challenger.Written(), best.Written());
     if (ready <= checked) break;  // both complete
