@@ -100,32 +100,47 @@ inline void StoreBigEndian(uint8_t* out, uint64_t bits) {
 #endif
 }
 
-// Packs symbols MSB first. Every append stores 8 bytes at the cursor, so the
-// buffer needs 8 bytes of slack past the encoding.
+// Packs symbols MSB first into a 64-bit word that goes to the buffer only
+// when the next piece would not fit, or on Store. A store writes 8 bytes at
+// the cursor, so the buffer needs 8 bytes of slack past the encoding.
 class BitWriter {
  public:
   explicit BitWriter(uint8_t* out) : start_(out), cursor_(out) {}
   // Appends the low `bits` bits of value (bits <= 56, nothing above them).
   void Put(uint64_t value, int32_t bits) {
+    if (used_ + bits > 63) Spill();
     pending_ |= value << 1 << (63 - used_ - bits);
     used_ += bits;
-    StoreBigEndian(cursor_, pending_);
+  }
+  // Bytes complete so far (in the buffer after Store); after Finish, the
+  // whole encoding.
+  int32_t Written() const { return static_cast<int32_t>(cursor_ - start_) + (used_ >> 3); }
+  // Where the byte after the complete ones goes.
+  const uint8_t* End() const { return cursor_ + (used_ >> 3); }
+  // Writes the pending bits to the buffer (left-aligned, zeros after).
+  void Store() { StoreBigEndian(cursor_, pending_); }
+  // Stores and ends a partial last byte.
+  void Finish() {
+    Store();
+    cursor_ += (used_ + 7) >> 3;
+    pending_ = 0;
+    used_ = 0;
+  }
+
+ private:
+  // Stores the pending bits and keeps only those of a partial byte.
+  void Spill() {
+    Store();
     const int32_t bytes = used_ >> 3;
     cursor_ += bytes;
     pending_ <<= 8 * bytes;
     used_ &= 7;
   }
-  // Bytes complete so far; after Finish, the whole encoding.
-  int32_t Written() const { return static_cast<int32_t>(cursor_ - start_); }
-  const uint8_t* Cursor() const { return cursor_; }
-  // Ends a partial last byte (already stored, left-aligned).
-  void Finish() { cursor_ += used_ > 0; }
 
- private:
   uint8_t* start_;
   uint8_t* cursor_;
   uint64_t pending_ = 0;
-  int32_t used_ = 0;
+  int32_t used_ = 0;  // at most 63
 };
 
 // The bits of a run of boxes or goals longer than 18 cells or of a run of
@@ -322,13 +337,12 @@ void BuildColumnRuns(LineRuns& t, const uint8_t* grid, int32_t rows, int32_t col
   int32_t* runStart = t.runStart.data();
   uint64_t* runCode = t.runCode.data();
   int32_t next[64];
-  int32_t symbols[64];
+  int32_t symbols = 0;  // of the coded runs of all columns
   for (int32_t c = 0; c < columns; ++c) {
     const int32_t begin = c * (rows + 1);
     runClass[begin] = grid[c];
     runStart[begin] = 0;
     next[c] = begin + 1;
-    symbols[c] = 0;
   }
   for (int32_t r = 1; r < rows; ++r) {
     const uint8_t* above = grid + static_cast<int64_t>(r - 1) * columns;
@@ -345,12 +359,13 @@ void BuildColumnRuns(LineRuns& t, const uint8_t* grid, int32_t rows, int32_t col
     for (; starts != 0; starts &= starts - 1) {
       const int32_t column = __builtin_ctzll(starts);
       const int32_t k = next[column]++;
-      symbols[column] += CodeRun(&runCode[k - 1], above[column], r - runStart[k - 1]);
+      symbols += CodeRun(&runCode[k - 1], above[column], r - runStart[k - 1]);
       runClass[k] = row[column];
       runStart[k] = r;
     }
   }
-  for (int32_t c = 0; c < columns; ++c) FinishLine(t, c, c * (rows + 1), next[c], rows, symbols[c]);
+  for (int32_t c = 0; c < columns; ++c) FinishLine(t, c, c * (rows + 1), next[c], rows, 0);
+  t.symbols += symbols;
 }
 
 // Symbols of an orientation counted line by line: all runs taken alone,
@@ -457,7 +472,7 @@ void OrientationEncoder::Advance(int32_t bytes) {
   int32_t pendingLength = pendingLength_;
   for (;;) {
     for (; i != last; i += step) {
-      if (kBounded && writer.Cursor() >= limit) goto save;
+      if (kBounded && writer.End() >= limit) goto save;
       const uint64_t bits = runCode[i];
       if (bits != 0) {
         writer.Put(bits >> 8, static_cast<int32_t>(bits & 0xFF));
@@ -465,7 +480,7 @@ void OrientationEncoder::Advance(int32_t bytes) {
         EmitLongRun(writer, runClass[i], t.Length(i));
       }
     }
-    if ((kBounded && writer.Cursor() >= limit) || k > lineCount_) break;
+    if ((kBounded && writer.End() >= limit) || k > lineCount_) break;
     if (k == lineCount_) {
       if (pendingLength > 0) EmitRun(writer, pendingClass, pendingLength);
       writer.Finish();
@@ -494,6 +509,7 @@ void OrientationEncoder::Advance(int32_t bytes) {
     }
   }
 save:
+  writer.Store();
   writer_ = writer;
   begun_ = k;
   run_ = i;
