@@ -429,6 +429,7 @@ class OrientationEncoder {
   // Encodes runs until at least `bytes` bytes (at most the encoding's
   // length) are complete or the whole encoding is.
   void AdvanceTo(int32_t bytes) {
+    if (writer_.Written() >= bytes) return;
     reverseRuns_ ? Advance<true, true>(bytes) : Advance<true, false>(bytes);
   }
   void Complete() { reverseRuns_ ? Advance<false, true>(0) : Advance<false, false>(0); }
@@ -519,14 +520,14 @@ save:
 }
 
 // Whether orientations a and b read the same classes in the same order,
-// found line by line from their runs when their lines have one length (false
-// when they do not: the caller then compares encodings).
+// found line by line from their runs when they have as many lines (one
+// table, or a square grid: lines of one length); false when they do not, and
+// the caller then compares encodings.
 bool SameCells(uint32_t a, uint32_t b) {
   const LineRuns& ta = a & 4 ? columnRuns : rowRuns;
   const LineRuns& tb = b & 4 ? columnRuns : rowRuns;
   const int32_t lineCount = static_cast<int32_t>(ta.lines.size());
   if (lineCount == 0 || static_cast<int32_t>(tb.lines.size()) != lineCount) return false;
-  if (ta.runStart[ta.lines[0].end] != tb.runStart[tb.lines[0].end]) return false;
   const bool sameDirection = ((a ^ b) & 2) == 0;
   for (int32_t k = 0; k < lineCount; ++k) {
     const Line& la = ta.lines[a & 1 ? lineCount - 1 - k : k];
