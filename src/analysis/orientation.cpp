@@ -185,19 +185,40 @@ __attribute__((always_inline)) inline void EmitRun(BitWriter& out, int32_t cellC
   }
 }
 
+// Symbols of a reading of the lines, counted line by line as the lines are
+// completed: all runs taken alone (LineRuns::symbols) plus `correction`,
+// made where a line's run that is read first (entry) continues the run
+// pending from the lines before.
+struct SymbolCount {
+  int32_t correction = 0;
+  int32_t pendingClass = -1;
+  int32_t pendingLength = 0;
+  int32_t pendingSymbols = 0;  // of the pending run, as counted so far
+
+  void Add(int32_t entryClass, int32_t entryLength, int32_t entrySymbols, int32_t exitClass,
+           int32_t exitLength, int32_t exitSymbols, bool oneRun) {
+    if (entryClass == pendingClass) {
+      const int32_t merged = pendingLength + entryLength;
+      const int32_t symbols = RunSymbols(entryClass, merged);
+      correction += symbols - pendingSymbols - entrySymbols;
+      if (oneRun) {
+        pendingLength = merged;
+        pendingSymbols = symbols;
+        return;
+      }
+    }
+    pendingClass = exitClass;
+    pendingLength = exitLength;
+    pendingSymbols = exitSymbols;
+  }
+};
+
 // One line (row or column) of the grid: its runs of equal classes are
 // runClass[begin, end), run i starting at cell runStart[i]; runStart[end]
-// is the line length. The first and the last run's class, length and
-// symbols (taken alone); the same run for a line of one run.
+// is the line length.
 struct Line {
   int32_t begin;
   int32_t end;
-  int32_t firstClass;
-  int32_t firstLength;
-  int32_t firstSymbols;
-  int32_t lastClass;
-  int32_t lastLength;
-  int32_t lastSymbols;
 };
 
 struct LineRuns {
@@ -206,6 +227,11 @@ struct LineRuns {
   std::vector<uint64_t> runCode;  // kRuns.code of every run, 0 for long runs
   std::vector<Line> lines;
   int32_t symbols = 0;  // of all runs taken alone
+  // The lines in order, each read forwards and each read backwards. Reading
+  // the lines the other way round as well gives the reversed sequence of
+  // runs, so the same counts.
+  SymbolCount forward;
+  SymbolCount backward;
 
   int32_t Length(int32_t run) const { return runStart[run + 1] - runStart[run]; }
 };
@@ -230,6 +256,8 @@ void PrepareRuns(LineRuns& t, int32_t lineCount, int32_t lineLength) {
   GrowTo(t.runCode, size);
   t.lines.resize(lineCount);
   t.symbols = 0;
+  t.forward = SymbolCount();
+  t.backward = SymbolCount();
 }
 
 // Symbols and codes of a run of n cells of one class.
@@ -238,9 +266,10 @@ inline int32_t CodeRun(uint64_t* code, int32_t cellClass, int32_t n) {
   return RunSymbols(cellClass, n);
 }
 
-// Completes line l, whose runs are [begin, end) and whose runs but the last
-// one are coded, with `symbols` symbols: sets the end of its last run and
-// its summary, and adds its symbols to the table's.
+// Completes line l (lines are completed in order), whose runs are
+// [begin, end) and whose runs but the last one are coded, with `symbols`
+// symbols: sets the end of its last run and adds the line to the table's
+// symbol counts.
 __attribute__((always_inline)) inline void FinishLine(LineRuns& t, int32_t l, int32_t begin,
                                                       int32_t end, int32_t lineLength,
                                                       int32_t symbols) {
@@ -253,9 +282,11 @@ __attribute__((always_inline)) inline void FinishLine(LineRuns& t, int32_t l, in
   const int32_t firstClass = runClass[begin];
   const int32_t firstLength = runStart[begin + 1];
   const int32_t firstSymbols = end - begin > 1 ? RunSymbols(firstClass, firstLength) : lastSymbols;
-  t.lines[l] =
-      Line{begin, end, firstClass, firstLength, firstSymbols, lastClass, lastLength, lastSymbols};
+  t.lines[l] = Line{begin, end};
   t.symbols += symbols + lastSymbols;
+  const bool oneRun = end - begin == 1;
+  t.forward.Add(firstClass, firstLength, firstSymbols, lastClass, lastLength, lastSymbols, oneRun);
+  t.backward.Add(lastClass, lastLength, lastSymbols, firstClass, firstLength, firstSymbols, oneRun);
 }
 
 // Splits the lines of the class grid into runs: line l starts at
@@ -366,50 +397,6 @@ void BuildColumnRuns(LineRuns& t, const uint8_t* grid, int32_t rows, int32_t col
   }
   for (int32_t c = 0; c < columns; ++c) FinishLine(t, c, c * (rows + 1), next[c], rows, 0);
   t.symbols += symbols;
-}
-
-// Symbols of an orientation counted line by line: all runs taken alone,
-// corrected where a line's run that is read first (entry) continues the run
-// pending from the lines before.
-struct SymbolCount {
-  int32_t total;
-  int32_t pendingClass = -1;
-  int32_t pendingLength = 0;
-  int32_t pendingSymbols = 0;  // of the pending run, as counted so far
-
-  void Add(int32_t entryClass, int32_t entryLength, int32_t entrySymbols, int32_t exitClass,
-           int32_t exitLength, int32_t exitSymbols, bool oneRun) {
-    if (entryClass == pendingClass) {
-      const int32_t merged = pendingLength + entryLength;
-      const int32_t symbols = RunSymbols(entryClass, merged);
-      total += symbols - pendingSymbols - entrySymbols;
-      if (oneRun) {
-        pendingLength = merged;
-        pendingSymbols = symbols;
-        return;
-      }
-    }
-    pendingClass = exitClass;
-    pendingLength = exitLength;
-    pendingSymbols = exitSymbols;
-  }
-};
-
-// Symbols of the orientations that read the lines in order, each line
-// forwards (*forward) or backwards (*backward). Reading the lines the other
-// way round as well gives the reversed sequence of runs, so the same counts.
-void CountSymbols(const LineRuns& t, int32_t* forward, int32_t* backward) {
-  SymbolCount f{t.symbols};
-  SymbolCount b{t.symbols};
-  for (const Line& line : t.lines) {
-    const bool oneRun = line.end - line.begin == 1;
-    f.Add(line.firstClass, line.firstLength, line.firstSymbols, line.lastClass, line.lastLength,
-          line.lastSymbols, oneRun);
-    b.Add(line.lastClass, line.lastLength, line.lastSymbols, line.firstClass, line.firstLength,
-          line.firstSymbols, oneRun);
-  }
-  *forward = f.total;
-  *backward = b.total;
 }
 
 // Resumable encoding of orientation `code` into out, a run at a time: the
@@ -617,8 +604,10 @@ OrientationChoice ChooseBestOrientation(const TrimmedView& grid, const uint8_t**
   // Symbols per code: a code and its half turn (code ^ 3) read the same
   // runs backwards.
   int32_t symbols[8];
-  CountSymbols(rowRuns, &symbols[0], &symbols[2]);
-  CountSymbols(columnRuns, &symbols[4], &symbols[6]);
+  symbols[0] = rowRuns.symbols + rowRuns.forward.correction;
+  symbols[2] = rowRuns.symbols + rowRuns.backward.correction;
+  symbols[4] = columnRuns.symbols + columnRuns.forward.correction;
+  symbols[6] = columnRuns.symbols + columnRuns.backward.correction;
   symbols[3] = symbols[0];
   symbols[1] = symbols[2];
   symbols[7] = symbols[4];
