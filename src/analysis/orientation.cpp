@@ -339,17 +339,33 @@ void BuildRowRuns(LineRuns& t, const uint8_t* grid, int32_t rows, int32_t column
     runClass[k] = cell[0];
     runStart[k] = 0;
     ++k;
-    for (int32_t j = 1; j < columns; j += kLaneCount) {
-      uint64_t starts = GatherLanes(AnyBitsLanes(LoadLanes(cell + j) ^ LoadLanes(cell + j - 1), 7));
-      if (columns - j < kLaneCount) starts &= (1u << (columns - j)) - 1;
+    // Bit i of starts: cell base + i starts a run.
+    auto addRuns = [&](uint64_t starts, int32_t base) {
       for (; starts != 0; starts &= starts - 1) {
-        const int32_t at = j + __builtin_ctzll(starts);
+        const int32_t at = base + __builtin_ctzll(starts);
         symbols += CodeRun(&runCode[k - 1], runClassNow, at - runBegin);
         runClassNow = cell[at];
         runBegin = at;
         runClass[k] = cell[at];
         runStart[k] = at;
         ++k;
+      }
+    };
+    if (columns <= 65) {
+      // One loop over the runs of a row of usual width.
+      uint64_t starts = 0;
+      for (int32_t j = 1; j < columns; j += kLaneCount) {
+        starts |= GatherLanes(AnyBitsLanes(LoadLanes(cell + j) ^ LoadLanes(cell + j - 1), 7))
+                  << (j - 1);
+      }
+      if (columns < 65) starts &= (uint64_t{1} << (columns - 1)) - 1;
+      addRuns(starts, 1);
+    } else {
+      for (int32_t j = 1; j < columns; j += kLaneCount) {
+        uint64_t starts =
+            GatherLanes(AnyBitsLanes(LoadLanes(cell + j) ^ LoadLanes(cell + j - 1), 7));
+        if (columns - j < kLaneCount) starts &= (1u << (columns - j)) - 1;
+        addRuns(starts, j);
       }
     }
     FinishLine(t, l, begin, k, columns, symbols);
