@@ -50,10 +50,15 @@ constexpr int32_t CountRunSymbols(int32_t cellClass, int32_t n) {
   return 2 * (n / 13) + kWallTail[n % 13].symbols;
 }
 
-// Bits of a short run, (value << 8) | bit count; 0 when it needs more than
-// 54 bits (long runs of boxes or goals) or is empty.
+// Marks the RunCode of a run written piece by piece (EmitLongRun).
+constexpr uint64_t kLongRun = uint64_t{1} << 63;
+
+// Bits of a short run, (value << 8) | bit count, the bit count being 3 x
+// its symbols; for a run that needs more than 54 bits (boxes or goals),
+// kLongRun | 3 x its symbols; 0 when empty.
 constexpr uint64_t RunCode(int32_t cellClass, int32_t n) {
-  if (n <= 0 || (cellClass & 3 && n > 18)) return 0;
+  if (n <= 0) return 0;
+  if (cellClass & 3 && n > 18) return kLongRun | static_cast<uint64_t>(3 * n);
   uint64_t value = 0;
   int32_t symbols = 0;
   if (cellClass & 3) {
@@ -177,8 +182,8 @@ __attribute__((always_inline)) inline void EmitLongRun(BitWriter& out, int32_t c
 }
 
 __attribute__((always_inline)) inline void EmitRun(BitWriter& out, int32_t cellClass, int32_t n) {
-  const uint64_t code = n < kShortRun ? kRuns.code[cellClass][n] : 0;
-  if (code != 0) {
+  const uint64_t code = n < kShortRun ? kRuns.code[cellClass][n] : kLongRun;
+  if ((code & kLongRun) == 0) {
     out.Put(code >> 8, static_cast<int32_t>(code & 0xFF));
   } else {
     EmitLongRun(out, cellClass, n);
@@ -224,7 +229,7 @@ struct Line {
 struct LineRuns {
   std::vector<uint8_t> runClass;
   std::vector<int32_t> runStart;
-  std::vector<uint64_t> runCode;  // kRuns.code of every run, 0 for long runs
+  std::vector<uint64_t> runCode;  // RunCode of every run but the last of a line
   std::vector<Line> lines;
   int32_t symbols = 0;  // of all runs taken alone
   // The lines in order, each read forwards and each read backwards. Reading
@@ -260,19 +265,25 @@ void PrepareRuns(LineRuns& t, int32_t lineCount, int32_t lineLength) {
   t.backward = SymbolCount();
 }
 
-// Symbols and codes of a run of n cells of one class.
-inline int32_t CodeRun(uint64_t* code, int32_t cellClass, int32_t n) {
-  *code = n < kShortRun ? kRuns.code[cellClass][n] : 0;
-  return RunSymbols(cellClass, n);
+// Sets the RunCode of a run of n cells of one class (kLongRun alone from
+// kShortRun cells on) and returns 3 x its symbols.
+inline int64_t CodeRun(uint64_t* code, int32_t cellClass, int32_t n) {
+  if (n < kShortRun) {
+    const uint64_t bits = kRuns.code[cellClass][n];
+    *code = bits;
+    return static_cast<int64_t>(bits & 0xFF);
+  }
+  *code = kLongRun;
+  return 3 * int64_t{CountRunSymbols(cellClass, n)};
 }
 
 // Completes line l (lines are completed in order), whose runs are
-// [begin, end) and whose runs but the last one are coded, with `symbols`
-// symbols: sets the end of its last run and adds the line to the table's
-// symbol counts.
+// [begin, end) and whose runs but the last one are coded, with
+// codedSymbols3 / 3 symbols: sets the end of its last run and adds the line to
+// the table's symbol counts.
 __attribute__((always_inline)) inline void FinishLine(LineRuns& t, int32_t l, int32_t begin,
                                                       int32_t end, int32_t lineLength,
-                                                      int32_t symbols) {
+                                                      int64_t codedSymbols3) {
   const uint8_t* runClass = t.runClass.data();
   int32_t* runStart = t.runStart.data();
   runStart[end] = lineLength;
@@ -283,7 +294,7 @@ __attribute__((always_inline)) inline void FinishLine(LineRuns& t, int32_t l, in
   const int32_t firstLength = runStart[begin + 1];
   const int32_t firstSymbols = end - begin > 1 ? RunSymbols(firstClass, firstLength) : lastSymbols;
   t.lines[l] = Line{begin, end};
-  t.symbols += symbols + lastSymbols;
+  t.symbols += static_cast<int32_t>(codedSymbols3 / 3) + lastSymbols;
   const bool oneRun = end - begin == 1;
   t.forward.Add(firstClass, firstLength, firstSymbols, lastClass, lastLength, lastSymbols, oneRun);
   t.backward.Add(lastClass, lastLength, lastSymbols, firstClass, firstLength, firstSymbols, oneRun);
@@ -311,11 +322,11 @@ void BuildRuns(LineRuns& t, const uint8_t* grid, int32_t lineCount, int32_t line
       k += c != previous;
       previous = c;
     }
-    int32_t symbols = 0;
+    int64_t symbols3 = 0;
     for (int32_t i = begin; i < k - 1; ++i) {
-      symbols += CodeRun(&t.runCode[i], runClass[i], runStart[i + 1] - runStart[i]);
+      symbols3 += CodeRun(&t.runCode[i], runClass[i], runStart[i + 1] - runStart[i]);
     }
-    FinishLine(t, l, begin, k, lineLength, symbols);
+    FinishLine(t, l, begin, k, lineLength, symbols3);
     ++k;
   }
 }
@@ -335,7 +346,7 @@ void BuildRowRuns(LineRuns& t, const uint8_t* grid, int32_t rows, int32_t column
     const int32_t begin = k;
     int32_t runClassNow = cell[0];
     int32_t runBegin = 0;
-    int32_t symbols = 0;
+    int64_t symbols3 = 0;
     runClass[k] = cell[0];
     runStart[k] = 0;
     ++k;
@@ -343,7 +354,7 @@ void BuildRowRuns(LineRuns& t, const uint8_t* grid, int32_t rows, int32_t column
     auto addRuns = [&](uint64_t starts, int32_t base) {
       for (; starts != 0; starts &= starts - 1) {
         const int32_t at = base + __builtin_ctzll(starts);
-        symbols += CodeRun(&runCode[k - 1], runClassNow, at - runBegin);
+        symbols3 += CodeRun(&runCode[k - 1], runClassNow, at - runBegin);
         runClassNow = cell[at];
         runBegin = at;
         runClass[k] = cell[at];
@@ -368,7 +379,7 @@ void BuildRowRuns(LineRuns& t, const uint8_t* grid, int32_t rows, int32_t column
         addRuns(starts, j);
       }
     }
-    FinishLine(t, l, begin, k, columns, symbols);
+    FinishLine(t, l, begin, k, columns, symbols3);
     ++k;
   }
 }
@@ -384,7 +395,7 @@ void BuildColumnRuns(LineRuns& t, const uint8_t* grid, int32_t rows, int32_t col
   int32_t* runStart = t.runStart.data();
   uint64_t* runCode = t.runCode.data();
   int32_t next[64];
-  int32_t symbols = 0;  // of the coded runs of all columns
+  int64_t symbols3 = 0;  // 3 x the symbols of the coded runs of all columns
   for (int32_t c = 0; c < columns; ++c) {
     const int32_t begin = c * (rows + 1);
     runClass[begin] = grid[c];
@@ -406,13 +417,13 @@ void BuildColumnRuns(LineRuns& t, const uint8_t* grid, int32_t rows, int32_t col
     for (; starts != 0; starts &= starts - 1) {
       const int32_t column = __builtin_ctzll(starts);
       const int32_t k = next[column]++;
-      symbols += CodeRun(&runCode[k - 1], above[column], r - runStart[k - 1]);
+      symbols3 += CodeRun(&runCode[k - 1], above[column], r - runStart[k - 1]);
       runClass[k] = row[column];
       runStart[k] = r;
     }
   }
   for (int32_t c = 0; c < columns; ++c) FinishLine(t, c, c * (rows + 1), next[c], rows, 0);
-  t.symbols += symbols;
+  t.symbols += static_cast<int32_t>(symbols3 / 3);
 }
 
 // Resumable encoding of orientation `code` into out, a run at a time: the
@@ -478,7 +489,7 @@ void OrientationEncoder::Advance(int32_t bytes) {
     for (; i != last; i += step) {
       if (kBounded && writer.End() >= limit) goto save;
       const uint64_t bits = runCode[i];
-      if (bits != 0) {
+      if ((bits & kLongRun) == 0) {
         writer.Put(bits >> 8, static_cast<int32_t>(bits & 0xFF));
       } else {
         EmitLongRun(writer, runClass[i], t.Length(i));
