@@ -103,14 +103,40 @@ std::vector<std::string> CarvedLevel(std::mt19937& engine) {
   return out;
 }
 
+// A carved level made mirror-symmetric but for the man: the half with the
+// man is copied onto the other one. Turned copies tie and must be told
+// apart by their cells.
+std::vector<std::string> SymmetricLevel(std::mt19937& engine) {
+  std::vector<std::string> rows = CarvedLevel(engine);
+  const size_t width = rows[0].size();
+  bool manLeft = false;
+  for (const std::string& row : rows) {
+    const size_t at = row.find('@');
+    if (at != std::string::npos) manLeft = at < width / 2;
+  }
+  for (std::string& row : rows) {
+    for (size_t c = 0; c < width / 2; ++c) {
+      char& left = row[c];
+      char& right = row[width - 1 - c];
+      if (manLeft) {
+        right = left == '@' ? ' ' : left;
+      } else {
+        left = right == '@' ? ' ' : right;
+      }
+    }
+  }
+  return rows;
+}
+
 // Many different levels in turn, so no branch history carries over from
 // one normal form to the next (as in a real run).
-void BM_NormalFormMixed(benchmark::State& state) {
+void NormalizeMany(benchmark::State& state,
+                   std::vector<std::string> (*draw)(std::mt19937& engine)) {
   std::mt19937 engine(2024);
   std::vector<std::unique_ptr<c_SokobanLevel>> levels;
   std::vector<std::vector<uint8_t>> cells;
   while (levels.size() < 1000) {
-    std::unique_ptr<c_SokobanLevel> level = MakeLevel(CarvedLevel(engine));
+    std::unique_ptr<c_SokobanLevel> level = MakeLevel(draw(engine));
     if (!level) continue;
     const size_t n = static_cast<size_t>(level->width) * level->height;
     cells.emplace_back(level->cells.get(), level->cells.get() + n);
@@ -126,6 +152,15 @@ void BM_NormalFormMixed(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
+
+void BM_NormalFormMixed(benchmark::State& state) {
+  NormalizeMany(state, CarvedLevel);
+}
 BENCHMARK(BM_NormalFormMixed);
+
+void BM_NormalFormSymmetric(benchmark::State& state) {
+  NormalizeMany(state, SymmetricLevel);
+}
+BENCHMARK(BM_NormalFormSymmetric);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "analysis/orientation.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -15,6 +17,13 @@ inline uint8_t CellClass(uint8_t code) {
   const uint8_t box = (code >> 5) & 1;
   const uint8_t goal = (code >> 6) & 1;
   return static_cast<uint8_t>((wall ? 4 : box) + 2 * goal);
+}
+
+// CellClass of eight cells.
+inline uint64_t ClassLanes(uint64_t word) {
+  const uint64_t wall = AnyBitsLanes(word, WallMask);
+  const uint64_t box = AnyBitsLanes(word, CellBox) & ~wall;
+  return (wall << 2) | box | (AnyBitsLanes(word, CellGoal) << 1);
 }
 
 // Symbols of a run: `value` holds `symbols` 3-bit symbols, first one highest.
@@ -41,10 +50,15 @@ constexpr int32_t CountRunSymbols(int32_t cellClass, int32_t n) {
   return 2 * (n / 13) + kWallTail[n % 13].symbols;
 }
 
-// Bits of a short run, (value << 8) | bit count; 0 when it needs more than
-// 54 bits (long runs of boxes or goals) or is empty.
+// Marks the RunCode of a run written piece by piece (EmitLongRun).
+constexpr uint64_t kLongRun = uint64_t{1} << 63;
+
+// Bits of a short run, (value << 8) | bit count, the bit count being 3 x
+// its symbols; for a run that needs more than 54 bits (boxes or goals),
+// kLongRun | 3 x its symbols; 0 when empty.
 constexpr uint64_t RunCode(int32_t cellClass, int32_t n) {
-  if (n <= 0 || (cellClass & 3 && n > 18)) return 0;
+  if (n <= 0) return 0;
+  if (cellClass & 3 && n > 18) return kLongRun | static_cast<uint64_t>(3 * n);
   uint64_t value = 0;
   int32_t symbols = 0;
   if (cellClass & 3) {
@@ -91,82 +105,138 @@ inline void StoreBigEndian(uint8_t* out, uint64_t bits) {
 #endif
 }
 
-// Packs symbols MSB first. Every append stores 8 bytes at the cursor, so the
-// buffer needs 8 bytes of slack past the encoding.
+// Packs symbols MSB first into a 64-bit word that goes to the buffer only
+// when the next piece would not fit, or on Store. A store writes 8 bytes at
+// the cursor, so the buffer needs 8 bytes of slack past the encoding.
 class BitWriter {
  public:
   explicit BitWriter(uint8_t* out) : start_(out), cursor_(out) {}
   // Appends the low `bits` bits of value (bits <= 56, nothing above them).
   void Put(uint64_t value, int32_t bits) {
+    if (used_ + bits > 63) Spill();
     pending_ |= value << 1 << (63 - used_ - bits);
     used_ += bits;
-    StoreBigEndian(cursor_, pending_);
+  }
+  // Bytes complete so far (in the buffer after Store); after Finish, the
+  // whole encoding.
+  int32_t Written() const { return static_cast<int32_t>(cursor_ - start_) + (used_ >> 3); }
+  // Where the byte after the complete ones goes.
+  const uint8_t* End() const { return cursor_ + (used_ >> 3); }
+  // Writes the pending bits to the buffer (left-aligned, zeros after).
+  void Store() { StoreBigEndian(cursor_, pending_); }
+  // Stores and ends a partial last byte.
+  void Finish() {
+    Store();
+    cursor_ += (used_ + 7) >> 3;
+    pending_ = 0;
+    used_ = 0;
+  }
+
+ private:
+  // Stores the pending bits and keeps only those of a partial byte.
+  void Spill() {
+    Store();
     const int32_t bytes = used_ >> 3;
     cursor_ += bytes;
     pending_ <<= 8 * bytes;
     used_ &= 7;
   }
-  // Bytes complete so far; after Finish, the whole encoding.
-  int32_t Written() const { return static_cast<int32_t>(cursor_ - start_); }
-  // Ends a partial last byte (already stored, left-aligned).
-  void Finish() { cursor_ += used_ > 0; }
 
- private:
   uint8_t* start_;
   uint8_t* cursor_;
   uint64_t pending_ = 0;
-  int32_t used_ = 0;
+  int32_t used_ = 0;  // at most 63
 };
 
-// Runs of boxes or goals longer than 18 cells and runs of 64 or more.
-void EmitLongRun(BitWriter& out, int32_t cellClass, int32_t n) {
+// The bits of a run of boxes or goals longer than 18 cells or of a run of
+// 64 or more: `count` times the same piece, then a last one.
+struct LongRun {
+  uint64_t repeated;
+  int32_t repeatedBits;
+  int32_t count;
+  uint64_t last;
+  int32_t lastBits;
+};
+
+__attribute__((noinline)) LongRun SplitLongRun(int32_t cellClass, int32_t n) {
   if (cellClass & 3) {
-    for (; n > 0; n -= 16) {
-      const int32_t part = n < 16 ? n : 16;
-      out.Put(kRuns.code[cellClass][part] >> 8, 3 * part);
-    }
-    return;
+    // Parts of 16 cells, the last one of 1 to 16.
+    const int32_t count = (n - 1) / 16;
+    const int32_t last = n - 16 * count;
+    return LongRun{kRuns.code[cellClass][16] >> 8, 48, count, kRuns.code[cellClass][last] >> 8,
+                   3 * last};
   }
   const bool wall = cellClass == 4;
-  const int32_t chunkCells = wall ? 13 : 10;
-  for (int32_t chunks = n / chunkCells; chunks > 0; --chunks) {
-    out.Put(wall ? kWallChunk : kFloorChunk, 6);
-  }
   const Piece tail = wall ? kWallTail[n % 13] : kFloorTail[n % 10];
-  out.Put(tail.value, 3 * tail.symbols);
+  return LongRun{wall ? kWallChunk : kFloorChunk, 6, wall ? n / 13 : n / 10, tail.value,
+                 3 * tail.symbols};
 }
 
-inline void EmitRun(BitWriter& out, int32_t cellClass, int32_t n) {
-  const uint64_t code = n < kShortRun ? kRuns.code[cellClass][n] : 0;
-  if (code != 0) {
+// Writes a long run. The split is computed out of line and the writes are
+// inlined, so the writer stays in registers in the loops that call this.
+__attribute__((always_inline)) inline void EmitLongRun(BitWriter& out, int32_t cellClass,
+                                                       int32_t n) {
+  const LongRun run = SplitLongRun(cellClass, n);
+  for (int32_t i = 0; i < run.count; ++i) out.Put(run.repeated, run.repeatedBits);
+  out.Put(run.last, run.lastBits);
+}
+
+__attribute__((always_inline)) inline void EmitRun(BitWriter& out, int32_t cellClass, int32_t n) {
+  const uint64_t code = n < kShortRun ? kRuns.code[cellClass][n] : kLongRun;
+  if ((code & kLongRun) == 0) {
     out.Put(code >> 8, static_cast<int32_t>(code & 0xFF));
   } else {
     EmitLongRun(out, cellClass, n);
   }
 }
 
+// Symbols of a reading of the lines, counted line by line as the lines are
+// completed: all runs taken alone (LineRuns::symbols) plus `correction`,
+// made where a line's run that is read first (entry) continues the run
+// pending from the lines before.
+struct SymbolCount {
+  int32_t correction = 0;
+  int32_t pendingClass = -1;
+  int32_t pendingLength = 0;
+  int32_t pendingSymbols = 0;  // of the pending run, as counted so far
+
+  void Add(int32_t entryClass, int32_t entryLength, int32_t entrySymbols, int32_t exitClass,
+           int32_t exitLength, int32_t exitSymbols, bool oneRun) {
+    if (entryClass == pendingClass) {
+      const int32_t merged = pendingLength + entryLength;
+      const int32_t symbols = RunSymbols(entryClass, merged);
+      correction += symbols - pendingSymbols - entrySymbols;
+      if (oneRun) {
+        pendingLength = merged;
+        pendingSymbols = symbols;
+        return;
+      }
+    }
+    pendingClass = exitClass;
+    pendingLength = exitLength;
+    pendingSymbols = exitSymbols;
+  }
+};
+
 // One line (row or column) of the grid: its runs of equal classes are
 // runClass[begin, end), run i starting at cell runStart[i]; runStart[end]
-// is the line length. symbols: the symbols of its runs taken alone; the
-// first and the last run's class and length, and the symbols of the runs
-// but the last one.
+// is the line length.
 struct Line {
   int32_t begin;
   int32_t end;
-  int32_t symbols;
-  int32_t firstClass;
-  int32_t firstLength;
-  int32_t firstSymbols;
-  int32_t lastClass;
-  int32_t lastLength;
-  int32_t symbolsButLast;
 };
 
 struct LineRuns {
   std::vector<uint8_t> runClass;
   std::vector<int32_t> runStart;
-  std::vector<uint64_t> runCode;  // kRuns.code of every run, 0 for long runs
+  std::vector<uint64_t> runCode;  // RunCode of every run but the last of a line
   std::vector<Line> lines;
+  int32_t symbols = 0;  // of all runs taken alone
+  // The lines in order, each read forwards and each read backwards. Reading
+  // the lines the other way round as well gives the reversed sequence of
+  // runs, so the same counts.
+  SymbolCount forward;
+  SymbolCount backward;
 
   int32_t Length(int32_t run) const { return runStart[run + 1] - runStart[run]; }
 };
@@ -190,29 +260,44 @@ void PrepareRuns(LineRuns& t, int32_t lineCount, int32_t lineLength) {
   GrowTo(t.runStart, size);
   GrowTo(t.runCode, size);
   t.lines.resize(lineCount);
+  t.symbols = 0;
+  t.forward = SymbolCount();
+  t.backward = SymbolCount();
 }
 
-// Symbols and codes of a run of n cells of one class.
-inline int32_t CodeRun(uint64_t* code, int32_t cellClass, int32_t n) {
-  *code = n < kShortRun ? kRuns.code[cellClass][n] : 0;
-  return RunSymbols(cellClass, n);
+// Sets the RunCode of a run of n cells of one class (kLongRun alone from
+// kShortRun cells on) and returns 3 x its symbols.
+inline int64_t CodeRun(uint64_t* code, int32_t cellClass, int32_t n) {
+  if (n < kShortRun) {
+    const uint64_t bits = kRuns.code[cellClass][n];
+    *code = bits;
+    return static_cast<int64_t>(bits & 0xFF);
+  }
+  *code = kLongRun;
+  return 3 * int64_t{CountRunSymbols(cellClass, n)};
 }
 
-// Completes line l, whose runs are [begin, end) and whose runs but the last
-// one are coded, with `symbols` symbols: sets the end of its last run and
-// its summary.
-void FinishLine(LineRuns& t, int32_t l, int32_t begin, int32_t end, int32_t lineLength,
-                int32_t symbols) {
+// Completes line l (lines are completed in order), whose runs are
+// [begin, end) and whose runs but the last one are coded, with
+// codedSymbols3 / 3 symbols: sets the end of its last run and adds the line to
+// the table's symbol counts.
+__attribute__((always_inline)) inline void FinishLine(LineRuns& t, int32_t l, int32_t begin,
+                                                      int32_t end, int32_t lineLength,
+                                                      int64_t codedSymbols3) {
   const uint8_t* runClass = t.runClass.data();
   int32_t* runStart = t.runStart.data();
   runStart[end] = lineLength;
   const int32_t lastClass = runClass[end - 1];
-  const int32_t lastLength = runStart[end] - runStart[end - 1];
+  const int32_t lastLength = lineLength - runStart[end - 1];
+  const int32_t lastSymbols = RunSymbols(lastClass, lastLength);
   const int32_t firstClass = runClass[begin];
   const int32_t firstLength = runStart[begin + 1];
-  t.lines[l] = Line{begin,      end,         symbols + RunSymbols(lastClass, lastLength),
-                    firstClass, firstLength, RunSymbols(firstClass, firstLength),
-                    lastClass,  lastLength,  symbols};
+  const int32_t firstSymbols = end - begin > 1 ? RunSymbols(firstClass, firstLength) : lastSymbols;
+  t.lines[l] = Line{begin, end};
+  t.symbols += static_cast<int32_t>(codedSymbols3 / 3) + lastSymbols;
+  const bool oneRun = end - begin == 1;
+  t.forward.Add(firstClass, firstLength, firstSymbols, lastClass, lastLength, lastSymbols, oneRun);
+  t.backward.Add(lastClass, lastLength, lastSymbols, firstClass, firstLength, firstSymbols, oneRun);
 }
 
 // Splits the lines of the class grid into runs: line l starts at
@@ -237,11 +322,11 @@ void BuildRuns(LineRuns& t, const uint8_t* grid, int32_t lineCount, int32_t line
       k += c != previous;
       previous = c;
     }
-    int32_t symbols = 0;
+    int64_t symbols3 = 0;
     for (int32_t i = begin; i < k - 1; ++i) {
-      symbols += CodeRun(&t.runCode[i], runClass[i], runStart[i + 1] - runStart[i]);
+      symbols3 += CodeRun(&t.runCode[i], runClass[i], runStart[i + 1] - runStart[i]);
     }
-    FinishLine(t, l, begin, k, lineLength, symbols);
+    FinishLine(t, l, begin, k, lineLength, symbols3);
     ++k;
   }
 }
@@ -261,24 +346,40 @@ void BuildRowRuns(LineRuns& t, const uint8_t* grid, int32_t rows, int32_t column
     const int32_t begin = k;
     int32_t runClassNow = cell[0];
     int32_t runBegin = 0;
-    int32_t symbols = 0;
+    int64_t symbols3 = 0;
     runClass[k] = cell[0];
     runStart[k] = 0;
     ++k;
-    for (int32_t j = 1; j < columns; j += kLaneCount) {
-      uint64_t starts = GatherLanes(AnyBitsLanes(LoadLanes(cell + j) ^ LoadLanes(cell + j - 1), 7));
-      if (columns - j < kLaneCount) starts &= (1u << (columns - j)) - 1;
+    // Bit i of starts: cell base + i starts a run.
+    auto addRuns = [&](uint64_t starts, int32_t base) {
       for (; starts != 0; starts &= starts - 1) {
-        const int32_t at = j + __builtin_ctzll(starts);
-        symbols += CodeRun(&runCode[k - 1], runClassNow, at - runBegin);
+        const int32_t at = base + __builtin_ctzll(starts);
+        symbols3 += CodeRun(&runCode[k - 1], runClassNow, at - runBegin);
         runClassNow = cell[at];
         runBegin = at;
         runClass[k] = cell[at];
         runStart[k] = at;
         ++k;
       }
+    };
+    if (columns <= 65) {
+      // One loop over the runs of a row of usual width.
+      uint64_t starts = 0;
+      for (int32_t j = 1; j < columns; j += kLaneCount) {
+        starts |= GatherLanes(AnyBitsLanes(LoadLanes(cell + j) ^ LoadLanes(cell + j - 1), 7))
+                  << (j - 1);
+      }
+      if (columns < 65) starts &= (uint64_t{1} << (columns - 1)) - 1;
+      addRuns(starts, 1);
+    } else {
+      for (int32_t j = 1; j < columns; j += kLaneCount) {
+        uint64_t starts =
+            GatherLanes(AnyBitsLanes(LoadLanes(cell + j) ^ LoadLanes(cell + j - 1), 7));
+        if (columns - j < kLaneCount) starts &= (1u << (columns - j)) - 1;
+        addRuns(starts, j);
+      }
     }
-    FinishLine(t, l, begin, k, columns, symbols);
+    FinishLine(t, l, begin, k, columns, symbols3);
     ++k;
   }
 }
@@ -294,87 +395,116 @@ void BuildColumnRuns(LineRuns& t, const uint8_t* grid, int32_t rows, int32_t col
   int32_t* runStart = t.runStart.data();
   uint64_t* runCode = t.runCode.data();
   int32_t next[64];
-  int32_t symbols[64];
+  int64_t symbols3 = 0;  // 3 x the symbols of the coded runs of all columns
   for (int32_t c = 0; c < columns; ++c) {
     const int32_t begin = c * (rows + 1);
     runClass[begin] = grid[c];
     runStart[begin] = 0;
     next[c] = begin + 1;
-    symbols[c] = 0;
   }
   for (int32_t r = 1; r < rows; ++r) {
     const uint8_t* above = grid + static_cast<int64_t>(r - 1) * columns;
     const uint8_t* row = above + columns;
     uint64_t starts = 0;
     int32_t c = 0;
-    for (; c + kLaneCount <= columns; c += kLaneCount) {
+    // The last word may read into the next row or the slack; those cells
+    // are masked off.
+    for (; c < columns; c += kLaneCount) {
       const uint64_t differ = AnyBitsLanes(LoadLanes(row + c) ^ LoadLanes(above + c), 7);
       starts |= GatherLanes(differ) << c;
     }
-    for (; c < columns; ++c) starts |= static_cast<uint64_t>(row[c] != above[c]) << c;
+    if (columns < 64) starts &= (uint64_t{1} << columns) - 1;
     for (; starts != 0; starts &= starts - 1) {
       const int32_t column = __builtin_ctzll(starts);
       const int32_t k = next[column]++;
-      symbols[column] += CodeRun(&runCode[k - 1], above[column], r - runStart[k - 1]);
+      symbols3 += CodeRun(&runCode[k - 1], above[column], r - runStart[k - 1]);
       runClass[k] = row[column];
       runStart[k] = r;
     }
   }
-  for (int32_t c = 0; c < columns; ++c) FinishLine(t, c, c * (rows + 1), next[c], rows, symbols[c]);
+  for (int32_t c = 0; c < columns; ++c) FinishLine(t, c, c * (rows + 1), next[c], rows, 0);
+  t.symbols += static_cast<int32_t>(symbols3 / 3);
 }
 
-// Symbols of the orientation that reads the lines in order (or backwards)
-// and each line forwards; reading every line backwards as well gives the
-// reversed sequence of runs, so the same count.
-int32_t CountSymbols(const LineRuns& t, bool reverseLines) {
-  const int32_t lineCount = static_cast<int32_t>(t.lines.size());
-  int32_t total = 0;
-  int32_t pendingClass = -1;
-  int32_t pendingLength = 0;
-  for (int32_t k = 0; k < lineCount; ++k) {
-    const Line& line = t.lines[reverseLines ? lineCount - 1 - k : k];
-    if (line.end - line.begin == 1) {
-      if (line.firstClass == pendingClass) {
-        pendingLength += line.firstLength;
-      } else {
-        total += RunSymbols(pendingClass, pendingLength);
-        pendingClass = line.firstClass;
-        pendingLength = line.firstLength;
-      }
-      continue;
-    }
-    if (line.firstClass == pendingClass) {
-      total += RunSymbols(pendingClass, pendingLength + line.firstLength) - line.firstSymbols;
-    } else {
-      total += RunSymbols(pendingClass, pendingLength);
-    }
-    total += line.symbolsButLast;
-    pendingClass = line.lastClass;
-    pendingLength = line.lastLength;
+// Resumable encoding of orientation `code` into out, a run at a time: the
+// lines begun, the inner runs of the current line still to write, the run
+// that may still merge with the next line, the bits written. out needs
+// EncodedCapacity bytes.
+class OrientationEncoder {
+ public:
+  OrientationEncoder(uint32_t code, uint8_t* out)
+      : code_(code),
+        t_(code & 4 ? &columnRuns : &rowRuns),
+        out_(out),
+        writer_(out),
+        lineCount_(static_cast<int32_t>(t_->lines.size())),
+        reverseLines_(code & 1),
+        reverseRuns_(code & 2) {}
+  // Encodes runs until at least `bytes` bytes (at most the encoding's
+  // length) are complete or the whole encoding is.
+  void AdvanceTo(int32_t bytes) {
+    if (writer_.Written() >= bytes) return;
+    reverseRuns_ ? Advance<true, true>(bytes) : Advance<true, false>(bytes);
   }
-  return total + RunSymbols(pendingClass, pendingLength);
-}
+  void Complete() { reverseRuns_ ? Advance<false, true>(0) : Advance<false, false>(0); }
+  // Bytes complete so far; when complete, the encoding's length.
+  int32_t Written() const { return writer_.Written(); }
+  uint8_t* Bytes() const { return out_; }
+  uint32_t Code() const { return code_; }
 
-// Encodes orientation `code` into out. With `best` (an encoding of the
-// same length), stops as soon as a byte is greater than best's: returns +1
-// then, else -1 or 0 for smaller or equal bytes (out complete).
-int32_t EncodeOrientation(uint32_t code, uint8_t* out, const uint8_t* best) {
-  const LineRuns& t = code & 4 ? columnRuns : rowRuns;
-  const bool reverseLines = code & 1;
-  const bool reverseRuns = code & 2;
-  const int32_t lineCount = static_cast<int32_t>(t.lines.size());
+ private:
+  template <bool kBounded, bool kReverseRuns>
+  void Advance(int32_t bytes);
+
+  uint32_t code_;
+  const LineRuns* t_;
+  uint8_t* out_;
+  BitWriter writer_;
+  int32_t lineCount_;
+  int32_t begun_ = 0;  // lines begun; lineCount_ + 1 once complete
+  int32_t run_ = 0;    // next inner run of the current line to write
+  int32_t last_ = 0;   // the current line's last run (run_ == last_: none left)
+  int32_t pendingClass_ = -1;
+  int32_t pendingLength_ = 0;
+  bool reverseLines_;
+  bool reverseRuns_;
+};
+
+template <bool kBounded, bool kReverseRuns>
+void OrientationEncoder::Advance(int32_t bytes) {
+  // The state lives in locals while runs are written: stores of output
+  // bytes could alias the members.
+  const LineRuns& t = *t_;
   const uint8_t* runClass = t.runClass.data();
   const uint64_t* runCode = t.runCode.data();
-  BitWriter writer(out);
-  int32_t order = best ? 0 : -1;
-  int32_t checked = 0;
-  int32_t pendingClass = -1;
-  int32_t pendingLength = 0;
-  for (int32_t k = 0; k < lineCount; ++k) {
-    const Line& line = t.lines[reverseLines ? lineCount - 1 - k : k];
-    const int32_t step = reverseRuns ? -1 : 1;
-    const int32_t first = reverseRuns ? line.end - 1 : line.begin;
-    const int32_t stop = reverseRuns ? line.begin - 1 : line.end;
+  constexpr int32_t step = kReverseRuns ? -1 : 1;
+  const uint8_t* limit = out_ + bytes;
+  BitWriter writer = writer_;
+  int32_t k = begun_;
+  int32_t i = run_;
+  int32_t last = last_;
+  int32_t pendingClass = pendingClass_;
+  int32_t pendingLength = pendingLength_;
+  for (;;) {
+    for (; i != last; i += step) {
+      if (kBounded && writer.End() >= limit) goto save;
+      const uint64_t bits = runCode[i];
+      if ((bits & kLongRun) == 0) {
+        writer.Put(bits >> 8, static_cast<int32_t>(bits & 0xFF));
+      } else {
+        EmitLongRun(writer, runClass[i], t.Length(i));
+      }
+    }
+    if ((kBounded && writer.End() >= limit) || k > lineCount_) break;
+    if (k == lineCount_) {
+      if (pendingLength > 0) EmitRun(writer, pendingClass, pendingLength);
+      writer.Finish();
+      ++k;
+      break;
+    }
+    const Line& line = t.lines[reverseLines_ ? lineCount_ - 1 - k : k];
+    ++k;
+    const int32_t first = kReverseRuns ? line.end - 1 : line.begin;
     const int32_t firstLength = t.Length(first);
     if (runClass[first] == pendingClass) {
       pendingLength += firstLength;
@@ -384,35 +514,79 @@ int32_t EncodeOrientation(uint32_t code, uint8_t* out, const uint8_t* best) {
       pendingLength = firstLength;
     }
     if (line.end - line.begin > 1) {
-      // The first run (merged with the lines before) and the inner runs
-      // are complete; the last one may merge with the next line.
+      // The first run (merged with the lines before) is complete, the inner
+      // runs follow; the last one may merge with the next line.
       EmitRun(writer, pendingClass, pendingLength);
-      const int32_t last = stop - step;
-      for (int32_t i = first + step; i != last; i += step) {
-        const uint64_t bits = runCode[i];
-        if (bits != 0) {
-          writer.Put(bits >> 8, static_cast<int32_t>(bits & 0xFF));
-        } else {
-          EmitLongRun(writer, runClass[i], t.Length(i));
-        }
-      }
+      last = kReverseRuns ? line.begin : line.end - 1;
+      i = first + step;
       pendingClass = runClass[last];
       pendingLength = t.Length(last);
     }
-    if (order == 0 && writer.Written() > checked) {
-      const int32_t d = std::memcmp(out + checked, best + checked, writer.Written() - checked);
-      if (d > 0) return 1;
-      if (d < 0) order = -1;
-      checked = writer.Written();
+  }
+save:
+  writer.Store();
+  writer_ = writer;
+  begun_ = k;
+  run_ = i;
+  last_ = last;
+  pendingClass_ = pendingClass;
+  pendingLength_ = pendingLength;
+}
+
+// Whether orientations a and b read the same classes in the same order,
+// found line by line from their runs when they have as many lines (one
+// table, or a square grid: lines of one length); false when they do not, and
+// the caller then compares encodings.
+bool SameCells(uint32_t a, uint32_t b) {
+  const LineRuns& ta = a & 4 ? columnRuns : rowRuns;
+  const LineRuns& tb = b & 4 ? columnRuns : rowRuns;
+  const int32_t lineCount = static_cast<int32_t>(ta.lines.size());
+  if (lineCount == 0 || static_cast<int32_t>(tb.lines.size()) != lineCount) return false;
+  const bool sameDirection = ((a ^ b) & 2) == 0;
+  for (int32_t k = 0; k < lineCount; ++k) {
+    const Line& la = ta.lines[a & 1 ? lineCount - 1 - k : k];
+    const Line& lb = tb.lines[b & 1 ? lineCount - 1 - k : k];
+    const int32_t runs = la.end - la.begin;
+    if (lb.end - lb.begin != runs) return false;
+    if (sameDirection) {
+      // Runs read the same way: equal classes and equal starts.
+      if (std::memcmp(&ta.runClass[la.begin], &tb.runClass[lb.begin], runs) != 0 ||
+          std::memcmp(&ta.runStart[la.begin], &tb.runStart[lb.begin], 4 * runs) != 0)
+        return false;
+      continue;
+    }
+    for (int32_t i = 0; i < runs; ++i) {
+      const int32_t ra = la.begin + i;
+      const int32_t rb = lb.end - 1 - i;
+      if (ta.runClass[ra] != tb.runClass[rb] || ta.Length(ra) != tb.Length(rb)) return false;
     }
   }
-  if (pendingLength > 0) EmitRun(writer, pendingClass, pendingLength);
-  writer.Finish();
-  if (order == 0 && writer.Written() > checked) {
-    const int32_t d = std::memcmp(out + checked, best + checked, writer.Written() - checked);
-    order = d > 0 ? 1 : (d < 0 ? -1 : 0);
+  return true;
+}
+
+// Order of two encodings of `length` bytes (-1, 0, +1 as memcmp), found by
+// encoding both only a little past their first differing byte: the prefix
+// compared doubles each round.
+int32_t CompareLazily(OrientationEncoder& challenger, OrientationEncoder& best, int32_t length) {
+  int32_t checked = 0;  // bytes known equal
+  bool shapesTried = false;
+  while (checked < length) {
+    // Ties (symmetric grids) are common: once the first bytes agree, equal
+    // cells settle it without encoding both to the end.
+    if (checked > 0 && !shapesTried) {
+      if (SameCells(challenger.Code(), best.Code())) return 0;
+      shapesTried = true;
+    }
+    challenger.AdvanceTo(std::min(2 * checked + 1, length));
+    best.AdvanceTo(challenger.Written());
+    const int32_t ready = std::min(challenger.Written(), best.Written());
+    if (ready <= checked) break;  // both complete
+    const int32_t d = std::memcmp(challenger.Bytes() + checked, best.Bytes() + checked,
+                                  static_cast<size_t>(ready - checked));
+    if (d != 0) return d > 0 ? 1 : -1;
+    checked = ready;
   }
-  return order;
+  return 0;
 }
 
 }  // namespace
@@ -438,12 +612,13 @@ OrientationChoice ChooseBestOrientation(const TrimmedView& grid, const uint8_t**
   for (int32_t r = 0; r < rows; ++r) {
     const uint8_t* in = grid.cells + static_cast<int64_t>(r) * grid.stride;
     uint8_t* out = classes.data() + static_cast<int64_t>(r) * columns;
+    // Whole words while they stay inside the view's last row (the bytes
+    // past a row's end are read but overwritten by the next row or land in
+    // the slack), the rest cell by cell.
+    const int64_t left = static_cast<int64_t>(rows - 1 - r) * grid.stride;
     int32_t c = 0;
-    for (; c + kLaneCount <= columns; c += kLaneCount) {
-      const uint64_t word = LoadLanes(in + c);
-      const uint64_t wall = AnyBitsLanes(word, WallMask);
-      const uint64_t box = AnyBitsLanes(word, CellBox) & ~wall;
-      StoreLanes(out + c, (wall << 2) | box | (AnyBitsLanes(word, CellGoal) << 1));
+    for (; c < columns && left + columns - c >= kLaneCount; c += kLaneCount) {
+      StoreLanes(out + c, ClassLanes(LoadLanes(in + c)));
     }
     for (; c < columns; ++c) out[c] = CellClass(in[c]);
   }
@@ -453,38 +628,47 @@ OrientationChoice ChooseBestOrientation(const TrimmedView& grid, const uint8_t**
   } else {
     BuildRuns(columnRuns, classes.data(), columns, rows, 1, columns);
   }
-  const int32_t forward = CountSymbols(rowRuns, false);
-  const int32_t upsideDown = CountSymbols(rowRuns, true);
-  const int32_t turned = CountSymbols(columnRuns, false);
-  const int32_t turnedUpsideDown = CountSymbols(columnRuns, true);
   // Symbols per code: a code and its half turn (code ^ 3) read the same
   // runs backwards.
-  const int32_t symbols[8] = {forward, upsideDown,       upsideDown,       forward,
-                              turned,  turnedUpsideDown, turnedUpsideDown, turned};
+  int32_t symbols[8];
+  symbols[0] = rowRuns.symbols + rowRuns.forward.correction;
+  symbols[2] = rowRuns.symbols + rowRuns.backward.correction;
+  symbols[4] = columnRuns.symbols + columnRuns.forward.correction;
+  symbols[6] = columnRuns.symbols + columnRuns.backward.correction;
+  symbols[3] = symbols[0];
+  symbols[1] = symbols[2];
+  symbols[7] = symbols[4];
+  symbols[5] = symbols[6];
   int32_t fewest = symbols[0];
   for (const int32_t s : symbols) fewest = s < fewest ? s : fewest;
   const int32_t length = (3 * fewest + 7) / 8;
   const size_t capacity = static_cast<size_t>(EncodedCapacity(cellCount));
   GrowTo(bestCode, capacity);
   GrowTo(candidateCode, capacity);
-  OrientationChoice best;
-  bool found = false;
-  for (const uint32_t code : {0u, 7u, 6u, 4u, 5u, 1u, 3u, 2u}) {
+  // The best so far and each challenger are encoded in step up to their
+  // first differing byte; only the final winner is encoded to its end.
+  static constexpr uint32_t kOrder[8] = {0, 7, 6, 4, 5, 1, 3, 2};
+  int32_t at = 0;
+  while ((3 * symbols[kOrder[at]] + 7) / 8 != length) ++at;
+  const uint32_t firstCode = kOrder[at];
+  OrientationChoice best{firstCode, length, firstCode & 4 ? rows : columns,
+                         OrientedManIndex(grid, firstCode)};
+  OrientationEncoder bestEncoder(firstCode, bestCode.data());
+  uint8_t* spare = candidateCode.data();
+  for (++at; at < 8; ++at) {
+    const uint32_t code = kOrder[at];
     if ((3 * symbols[code] + 7) / 8 != length) continue;
     const int32_t width = code & 4 ? rows : columns;
     const int32_t man = OrientedManIndex(grid, code);
-    if (!found) {
-      EncodeOrientation(code, bestCode.data(), nullptr);
-      best = OrientationChoice{code, length, width, man};
-      found = true;
-      continue;
-    }
-    const int32_t order = EncodeOrientation(code, candidateCode.data(), bestCode.data());
+    OrientationEncoder encoder(code, spare);
+    const int32_t order = CompareLazily(encoder, bestEncoder, length);
     if (order > 0) continue;
     if (order == 0 && (width > best.width || (width == best.width && man >= best.man))) continue;
-    bestCode.swap(candidateCode);
+    spare = bestEncoder.Bytes();
+    bestEncoder = encoder;
     best = OrientationChoice{code, length, width, man};
   }
-  *encoding = bestCode.data();
+  bestEncoder.Complete();
+  *encoding = bestEncoder.Bytes();
   return best;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "analysis/cells.h"
@@ -111,6 +112,51 @@ TEST(ChooseBestOrientation, SameChoiceAsEncodingEveryTurnedGrid) {
     ASSERT_EQ(got.width, expected.width) << n;
     ASSERT_EQ(got.man, expected.man) << n;
     ASSERT_EQ(std::vector<uint8_t>(encoding, encoding + got.length), expected.bytes) << n;
+  }
+}
+
+// Symmetric grids: several orientations give the same bytes, and the width,
+// then the man index, then the order of trial must decide. Every man
+// position of each grid is tried.
+TEST(ChooseBestOrientation, TiesBetweenSymmetricTurnsGoByWidthThenMan) {
+  const std::vector<std::vector<std::string>> drawings = {
+      {"###", "#.#", "###"},                          // all eight turns alike
+      {"#$$#", "#..#"},                               // mirror only, not square
+      {"#$.#", "#.$#"},                               // half turn only
+      {"##  ", "#  #", "#  #", "  ##"},               // half turn and a diagonal
+      {"#. .#"},                                      // one row, a palindrome
+      {"#", ".", "$", ".", "#"},                      // one column, a palindrome
+      {"  #  ", " #.# ", "#.$.#", " #.# ", "  #  "},  // all eight, boxes inside
+      // A goal run longer than 18 cells, mirror and flip.
+      {std::string(22, '#'), "#" + std::string(20, '.') + "#", std::string(22, '#')},
+      // Nearly symmetric: the first bytes agree, then a row has the same
+      // runs as its partner but of other lengths.
+      {"#..#", "#$$#", "# ##"},
+      {"#..#", "# ##", "## #", "#..#"},
+      {"#..#", "#$ #", "#..#"},
+  };
+  for (const std::vector<std::string>& drawing : drawings) {
+    const int32_t rows = static_cast<int32_t>(drawing.size());
+    const int32_t columns = static_cast<int32_t>(drawing[0].size());
+    std::vector<uint8_t> grid;
+    for (const std::string& row : drawing) {
+      for (const char c : row) {
+        grid.push_back(c == '#' ? CellWall : c == '$' ? CellBox : c == '.' ? CellGoal : CellFloor);
+      }
+    }
+    for (int32_t man = -1; man < rows * columns; ++man) {
+      TrimmedView view{grid.data(), columns, rows, columns, 0, 0, man >= 0};
+      if (man >= 0) {
+        view.manRow = man / columns;
+        view.manColumn = man % columns;
+      }
+      const Choice expected = BruteForce(grid, view);
+      const uint8_t* encoding = nullptr;
+      const OrientationChoice got = ChooseBestOrientation(view, &encoding);
+      ASSERT_EQ(got.code, expected.code) << drawing[0] << " man " << man;
+      ASSERT_EQ(got.man, expected.man) << drawing[0] << " man " << man;
+      ASSERT_EQ(std::vector<uint8_t>(encoding, encoding + got.length), expected.bytes);
+    }
   }
 }
 
