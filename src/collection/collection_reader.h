@@ -4,19 +4,9 @@
 #include <cstdint>
 
 #include "collection/level.h"
+#include "collection/line_reader.h"
 #include "foundation/counted_string.h"
 #include "foundation/stream.h"
-
-// ReadLine results.
-constexpr uint8_t kLineClean = 0;
-constexpr uint8_t kLineControl = '?';  // 1 to 11 control characters
-constexpr uint8_t kLineBinary = 'b';   // 12 or more
-
-// Replaces line with the next line of stream (terminator removed, tabs
-// expanded); mask gets bit c per control character c. A binary line keeps
-// the whole 256-byte loads before its twelfth control character. Scans the
-// stream's window where it has one, else reads 256-byte loads.
-uint8_t ReadLine(KStream& stream, CountedString& line, uint32_t& mask);
 
 // True when line is a level line (floor characters, then '#' or '*', then
 // only level characters up to the last non-floor character).
