@@ -64,3 +64,25 @@ __attribute__((always_inline)) inline uint64_t RowBits(const uint8_t* row, int32
   for (; c < width; ++c) bits |= (test(uint64_t{row[c]}) & 1) << c;
   return bits;
 }
+
+// RowBits with the cells past the last whole word taken from one more word
+// that ends at the row's end (overlapping the word before it; test must
+// look at each byte alone). Rows under eight cells go cell by cell.
+template <typename Test>
+__attribute__((always_inline)) inline uint64_t RowBitsOverlapped(const uint8_t* row, int32_t width,
+                                                                 Test test) {
+  if (width < kLaneCount) {
+    uint64_t bits = 0;
+    for (int32_t c = 0; c < width; ++c) bits |= (test(uint64_t{row[c]}) & 1) << c;
+    return bits;
+  }
+  uint64_t bits = 0;
+  int32_t c = 0;
+  for (; c + kLaneCount <= width; c += kLaneCount)
+    bits |= GatherLanes(test(LoadLanes(row + c))) << c;
+  if (c < width) {
+    const int32_t last = width - kLaneCount;
+    bits |= GatherLanes(test(LoadLanes(row + last))) << last;
+  }
+  return bits;
+}

@@ -147,8 +147,8 @@ int32_t ScanBoxes(uint8_t* cells, int32_t width, int32_t height, int32_t& found)
     const uint64_t interior = (~uint64_t{0} >> (64 - (width - 2))) << 1;
     for (int32_t r = 1; r <= height - 2; ++r) {
       const int32_t base = r * width;
-      uint64_t boxes =
-          RowBits(cells + base, width, [](uint64_t word) { return AnyBitsLanes(word, CellBox); });
+      uint64_t boxes = RowBitsOverlapped(cells + base, width,
+                                         [](uint64_t word) { return AnyBitsLanes(word, CellBox); });
       for (boxes &= interior; boxes != 0; boxes &= boxes - 1) {
         converted += ScanBox(cells, base + __builtin_ctzll(boxes), width, found);
       }
@@ -221,24 +221,26 @@ void PrintCleaned(const uint8_t* cells, int32_t width, int32_t height, int32_t m
 
 // Wall-like cells of a row as bits (rows of at most 64 cells).
 uint64_t WallBitsOf(const uint8_t* row, int32_t width) {
-  return RowBits(row, width, [](uint64_t word) { return AnyBitsLanes(word, WallMask); });
+  return RowBitsOverlapped(row, width, [](uint64_t word) { return AnyBitsLanes(word, WallMask); });
 }
 
 // Goal cells of a row as bits (rows of at most 64 cells).
 uint64_t GoalBitsOf(const uint8_t* row, int32_t width) {
-  return RowBits(row, width, [](uint64_t word) { return AnyBitsLanes(word, CellGoal); });
+  return RowBitsOverlapped(row, width, [](uint64_t word) { return AnyBitsLanes(word, CellGoal); });
 }
 
 // Whether some non-goal, non-wall interior cell has exactly three wall-like
 // interior neighbours, the cells a dead-end fill starts from; rows of at
-// most 64 cells, tested as bit masks.
-bool HasDeadEndStart(const uint8_t* cells, int32_t width, int32_t height) {
+// most 64 cells, tested as bit masks. wallsOf(r) gives the wall-like cells
+// of row r (any bits outside the interior columns).
+template <typename WallsOf>
+bool HasDeadEndStartIn(const uint8_t* cells, int32_t width, int32_t height, WallsOf wallsOf) {
   const uint64_t interior = (~uint64_t{0} >> (64 - (width - 2))) << 1;
   uint64_t above = 0;  // wall-like interior cells of the row above
-  uint64_t here = WallBitsOf(cells + width, width) & interior;
+  uint64_t here = wallsOf(1) & interior;
   for (int32_t r = 1; r <= height - 2; ++r) {
     const uint8_t* row = cells + r * width;
-    const uint64_t below = r < height - 2 ? WallBitsOf(row + width, width) & interior : 0;
+    const uint64_t below = r < height - 2 ? wallsOf(r + 1) & interior : 0;
     const uint64_t a = here << 1;
     const uint64_t b = here >> 1;
     const uint64_t atLeastThree = (a & b & (above | below)) | ((a | b) & above & below);
@@ -251,11 +253,14 @@ bool HasDeadEndStart(const uint8_t* cells, int32_t width, int32_t height) {
   return false;
 }
 
-}  // namespace
+bool HasDeadEndStart(const uint8_t* cells, int32_t width, int32_t height) {
+  return HasDeadEndStartIn(cells, width, height,
+                           [=](int32_t r) { return WallBitsOf(cells + r * width, width); });
+}
 
-int32_t FillDeadEnds(uint8_t* cells, int32_t width, int32_t height, int32_t& man) {
-  // Without a cell to start from no fill happens: cells and man stay.
-  if (width >= 3 && height >= 3 && width <= 64 && !HasDeadEndStart(cells, width, height)) return 0;
+// The dead-end fill itself: counters, then passes until none fills behind
+// its scan position.
+int32_t FillDeadEndsByCounts(uint8_t* cells, int32_t width, int32_t height, int32_t& man) {
   const size_t cellCount = static_cast<size_t>(width) * height;
   if (wallCounts.size() < cellCount) wallCounts.resize(cellCount);
   uint8_t* count = wallCounts.data();
@@ -267,19 +272,54 @@ int32_t FillDeadEnds(uint8_t* cells, int32_t width, int32_t height, int32_t& man
   return filled;
 }
 
+// The cleaning loop after a first dead-end fill that filled `extra` cells.
+bool CleanAfterDeadEnds(uint8_t* cells, int32_t width, int32_t height, int32_t& man, char dump,
+                        int32_t& changed, int32_t extra);
+
+}  // namespace
+
+int32_t FillDeadEnds(uint8_t* cells, int32_t width, int32_t height, int32_t& man) {
+  // Without a cell to start from no fill happens: cells and man stay.
+  if (width >= 3 && height >= 3 && width <= 64 && !HasDeadEndStart(cells, width, height)) return 0;
+  return FillDeadEndsByCounts(cells, width, height, man);
+}
+
 bool CleanDecorations(uint8_t* cells, int32_t width, int32_t height, int32_t& man, char dump) {
   int32_t changed = 0;
   return CleanDecorationsCounting(cells, width, height, man, dump, changed);
 }
 
-bool CleanDecorationsCounting(uint8_t* cells, int32_t width, int32_t height, int32_t& man,
-                              char dump, int32_t& changed) {
-  const int32_t cellCount = width * height;
-  // The candidate list lives in the work list: room for every cell.
+// The candidate list lives in the work list: room for every cell.
+static void SizeCandidateList(int32_t cellCount) {
   if (playfield.workList.size() < static_cast<size_t>(cellCount)) {
     playfield.workList.resize(cellCount);
   }
-  int32_t extra = FillDeadEnds(cells, width, height, man);
+}
+
+bool CleanDecorationsCounting(uint8_t* cells, int32_t width, int32_t height, int32_t& man,
+                              char dump, int32_t& changed) {
+  SizeCandidateList(width * height);
+  const int32_t extra = FillDeadEnds(cells, width, height, man);
+  return CleanAfterDeadEnds(cells, width, height, man, dump, changed, extra);
+}
+
+bool CleanDecorationsAfterFill(uint8_t* cells, int32_t width, int32_t height, int32_t& man,
+                               char dump, int32_t& changed, const uint64_t* openRows) {
+  if (openRows == nullptr || width < 3 || height < 3 || width > 64) {
+    return CleanDecorationsCounting(cells, width, height, man, dump, changed);
+  }
+  SizeCandidateList(width * height);
+  const bool start =
+      HasDeadEndStartIn(cells, width, height, [openRows](int32_t r) { return ~openRows[r]; });
+  const int32_t extra = start ? FillDeadEndsByCounts(cells, width, height, man) : 0;
+  return CleanAfterDeadEnds(cells, width, height, man, dump, changed, extra);
+}
+
+namespace {
+
+bool CleanAfterDeadEnds(uint8_t* cells, int32_t width, int32_t height, int32_t& man, char dump,
+                        int32_t& changed, int32_t extra) {
+  const int32_t cellCount = width * height;
   int32_t boxesToWalls = 0;
   int32_t previous = 0;
   for (;;) {
@@ -300,3 +340,5 @@ bool CleanDecorationsCounting(uint8_t* cells, int32_t width, int32_t height, int
   changed = boxesToWalls + extra;
   return boxesToWalls > 0;
 }
+
+}  // namespace

@@ -85,7 +85,8 @@ void ReducePlayable(c_SokobanLevel& level, uint8_t* work, int32_t& man) {
   const int32_t height = level.height;
   level.notClosed = FillOutside(level.manPos, work, true);
   int32_t changed = 0;
-  if (!CleanDecorationsCounting(work, width, height, man, runSettings.cleanDump, changed)) {
+  if (!CleanDecorationsAfterFill(work, width, height, man, runSettings.cleanDump, changed,
+                                 OpenRowsAfterFill())) {
     // No box became a wall: refilling cuts nothing off (filled dead ends
     // had one open neighbour at most) and cleaning again changes nothing
     // (dead ends are filled to the end). Only whether the man's area
@@ -113,7 +114,7 @@ TrimmedView TrimRows(c_SokobanLevel& level, TrimmedView t, int32_t width, int32_
   int32_t bottom = -1;
   uint64_t columns = 0;
   for (int32_t r = 0; r < height; ++r) {
-    const uint64_t open = RowBits(t.cells + r * width, width, [](uint64_t word) {
+    const uint64_t open = RowBitsOverlapped(t.cells + r * width, width, [](uint64_t word) {
       return AnyBitsLanes(word, WallMask) ^ kLanes;
     });
     if (open == 0) continue;

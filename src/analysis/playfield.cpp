@@ -259,6 +259,8 @@ constexpr int32_t kBitRowWidth = 64;
 // Row bit masks of the open (not wall-like) cells and of the reached ones.
 std::vector<uint64_t> openRows;
 std::vector<uint64_t> reachedRows;
+// Whether the last FillOutside filled by row masks (and left them above).
+bool lastFillByRows = false;
 
 // 0xFF in byte i where bit i of the index is set.
 struct ByteMaskTable {
@@ -275,18 +277,35 @@ constexpr ByteMaskTable kByteMasks;
 
 // Open cells of one row of `width` (<= 64) cells as bits.
 uint64_t OpenBits(const uint8_t* row, int32_t width) {
-  return RowBits(row, width, [](uint64_t word) { return AnyBitsLanes(word, WallMask) ^ kLanes; });
+  return RowBitsOverlapped(row, width,
+                           [](uint64_t word) { return AnyBitsLanes(word, WallMask) ^ kLanes; });
 }
 
-// seed widened along the runs of open bits, both ways.
-uint64_t SpreadInRow(uint64_t seed, uint64_t open) {
+// seed widened along the runs of open bits, both ways, in a row of `width`
+// cells (a run holds width - 2 cells at most, so shifts below width reach
+// its ends).
+uint64_t SpreadInRow(uint64_t seed, uint64_t open, int32_t width) {
   uint64_t up = seed;
   uint64_t down = seed;
   uint64_t p = open;
   uint64_t q = open;
-  for (int32_t shift = 1; shift < kBitRowWidth; shift *= 2) {
+  for (int32_t shift = 1; shift < width; shift *= 2) {
     up |= p & (up << shift);
     p &= p << shift;
+    down |= q & (down >> shift);
+    q &= q >> shift;
+  }
+  return up | down;
+}
+
+// SpreadInRow for a seed of open bits only: upwards by one addition (the
+// carry runs from the lowest seed of a run to the run's end), downwards by
+// shifts.
+uint64_t SpreadOpenSeed(uint64_t seed, uint64_t open, int32_t width) {
+  const uint64_t up = (open & ~(open + seed)) | seed;
+  uint64_t down = seed;
+  uint64_t q = open;
+  for (int32_t shift = 1; shift < width; shift *= 2) {
     down |= q & (down >> shift);
     q &= q >> shift;
   }
@@ -301,13 +320,13 @@ void FloodRows(const uint64_t* open, uint64_t* reach, int32_t width, int32_t hei
                int32_t start) {
   std::fill(reach, reach + height, 0);
   const int32_t startRow = start / width;
-  reach[startRow] = SpreadInRow(uint64_t{1} << (start % width), open[startRow]);
+  reach[startRow] = SpreadInRow(uint64_t{1} << (start % width), open[startRow], width);
   int32_t top = startRow;  // reached rows lie in [top, bottom]
   int32_t bottom = startRow;
   auto grow = [&](int32_t r) {
     const uint64_t in = (reach[r - 1] | reach[r + 1]) & open[r];
     if ((in & ~reach[r]) == 0) return false;
-    reach[r] = SpreadInRow(reach[r] | in, open[r]);
+    reach[r] |= SpreadOpenSeed(in, open[r], width);
     top = r < top ? r : top;
     bottom = r > bottom ? r : bottom;
     return true;
@@ -384,9 +403,8 @@ bool FillOutside(int32_t manPos, uint8_t* cells, bool closedTest) {
   const int32_t width = pf.width;
   const int32_t cellCount = pf.cellCount;
   const int32_t height = width > 0 ? cellCount / width : 0;
-  if (width > 0 && width <= kBitRowWidth) {
-    return FillOutsideRows(manPos, cells, closedTest, width, height);
-  }
+  lastFillByRows = width > 0 && width <= kBitRowWidth;
+  if (lastFillByRows) return FillOutsideRows(manPos, cells, closedTest, width, height);
   uint8_t* grid = pf.grid.get();
   CopyWithoutBoxes(cells, grid, cellCount);
   const int32_t start = manPos & INT32_MAX;
@@ -395,6 +413,14 @@ bool FillOutside(int32_t manPos, uint8_t* cells, bool closedTest) {
   for (int32_t r = 1; r <= height - 2; ++r)
     WallUnreached(grid + r * width, cells + r * width, width);
   return closedTest && ReachedRing(grid, width, height);
+}
+
+const uint64_t* OpenRowsAfterFill() {
+  if (!lastFillByRows) return nullptr;
+  const int32_t height = playfield.cellCount / playfield.width;
+  // Open before the fill and reached (the start cell may be wall-like).
+  for (int32_t r = 0; r < height; ++r) openRows[r] &= reachedRows[r];
+  return openRows.data();
 }
 
 bool OpenRingCell(const uint8_t* cells, int32_t width, int32_t height) {
