@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 constexpr uint64_t kLanes = 0x0101010101010101ull;
 constexpr int32_t kLaneCount = 8;
 
@@ -85,4 +89,33 @@ __attribute__((always_inline)) inline uint64_t RowBitsOverlapped(const uint8_t* 
     bits |= GatherLanes(test(LoadLanes(row + last))) << last;
   }
   return bits;
+}
+
+// Bit c set where cell c of a row of at most 64 cells has a bit of mask
+// (below 0x80) set. The grid ends at end: sixteen cells at a time are read
+// where they lie inside it, past the row's end too (those bits are dropped).
+inline uint64_t GridRowBits(const uint8_t* row, int32_t width, uint8_t mask, const uint8_t* end) {
+#ifdef __SSE2__
+  const __m128i bitsOf = _mm_set1_epi8(static_cast<char>(mask));
+  auto chunk = [bitsOf](const uint8_t* at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i none = _mm_cmpeq_epi8(_mm_and_si128(v, bitsOf), _mm_setzero_si128());
+    return uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(none)) ^ 0xFFFFu};
+  };
+  uint64_t bits = 0;
+  for (int32_t c = 0; c < width; c += 16) {
+    if (end - (row + c) >= 16) {
+      bits |= chunk(row + c) << c;
+    } else if (width >= 16) {
+      bits |= chunk(row + width - 16) << (width - 16);
+      break;
+    } else {
+      return RowBitsOverlapped(row, width, [mask](uint64_t w) { return AnyBitsLanes(w, mask); });
+    }
+  }
+  return width >= 64 ? bits : bits & ((uint64_t{1} << width) - 1);
+#else
+  (void)end;
+  return RowBitsOverlapped(row, width, [mask](uint64_t w) { return AnyBitsLanes(w, mask); });
+#endif
 }

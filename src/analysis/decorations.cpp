@@ -136,25 +136,64 @@ inline int32_t ScanBox(uint8_t* cells, int32_t i, int32_t width, int32_t& found)
   return 0;
 }
 
+// Wall-like and box cells of a row of at most 64 cells as bits (the grid
+// ends at end).
+void WallAndBoxBits(const uint8_t* row, int32_t width, const uint8_t* end, uint64_t& walls,
+                    uint64_t& boxes) {
+  walls = GridRowBits(row, width, WallMask, end);
+  boxes = GridRowBits(row, width, CellBox, end);
+}
+
+// ScanBoxes for rows of 3 to 64 cells, a row at a time on bit masks. The
+// cell-by-cell scan sees, at a box, the row above and the cell to the left
+// as the scan left them and the rest as they were; so a box becomes a wall
+// when walled along and walled across, the left neighbour counting as a
+// wall when it became one: a run of such boxes from a walled one.
+int32_t ScanBoxRows(uint8_t* cells, int32_t width, int32_t height, int32_t& found) {
+  const uint64_t interior = (~uint64_t{0} >> (64 - (width - 2))) << 1;
+  int32_t* list = playfield.workList.data();
+  int32_t converted = 0;
+  uint64_t wallsAbove = 0, boxesAbove = 0, walls = 0, boxes = 0;
+  const uint8_t* end = cells + width * height;
+  WallAndBoxBits(cells, width, end, wallsAbove, boxesAbove);
+  WallAndBoxBits(cells + width, width, end, walls, boxes);
+  for (int32_t r = 1; r <= height - 2; ++r) {
+    uint64_t wallsBelow = 0, boxesBelow = 0;
+    WallAndBoxBits(cells + (r + 1) * width, width, end, wallsBelow, boxesBelow);
+    const uint64_t scanned = boxes & interior;
+    if (scanned != 0) {
+      const uint64_t along = wallsAbove | wallsBelow;
+      const uint64_t walledBoxes = scanned & along;
+      const uint64_t seeds = walledBoxes & ((walls << 1) | (walls >> 1));
+      const uint64_t made = (walledBoxes & ~(walledBoxes + seeds)) | seeds;
+      const uint64_t left = (walls | made) << 1;  // bit c: cell c - 1 as the scan saw it
+      const uint64_t walledAcross = left | (walls >> 1);
+      const uint64_t boxedAcross = ((boxes & ~made) << 1) | (boxes >> 1);
+      const uint64_t boxedAlong = boxesAbove | boxesBelow;
+      const uint64_t maybeFrozen =
+          scanned & ~made &
+          ((walledAcross & boxedAlong) | (along & boxedAcross) | (boxedAcross & boxedAlong));
+      const int32_t base = r * width;
+      for (uint64_t m = maybeFrozen; m != 0; m &= m - 1) list[found++] = base + __builtin_ctzll(m);
+      for (uint64_t m = made; m != 0; m &= m - 1) cells[base + __builtin_ctzll(m)] = CellExtraWall;
+      converted += __builtin_popcountll(made);
+      walls |= made;
+      boxes &= ~made;
+    }
+    wallsAbove = walls;
+    boxesAbove = boxes;
+    walls = wallsBelow;
+    boxes = boxesBelow;
+  }
+  return converted;
+}
+
 // Box scan of one cycle: corner boxes become walls at once; boxes that may
 // be frozen go to the work list (they are walls in the blocking map only).
-// Rows of at most 64 cells take their boxes from a bit mask of the row,
-// read when the scan reaches the row (a box only ever turns into a wall).
 int32_t ScanBoxes(uint8_t* cells, int32_t width, int32_t height, int32_t& found) {
-  int32_t converted = 0;
   found = 0;
-  if (width >= 3 && width <= 64) {
-    const uint64_t interior = (~uint64_t{0} >> (64 - (width - 2))) << 1;
-    for (int32_t r = 1; r <= height - 2; ++r) {
-      const int32_t base = r * width;
-      uint64_t boxes = RowBitsOverlapped(cells + base, width,
-                                         [](uint64_t word) { return AnyBitsLanes(word, CellBox); });
-      for (boxes &= interior; boxes != 0; boxes &= boxes - 1) {
-        converted += ScanBox(cells, base + __builtin_ctzll(boxes), width, found);
-      }
-    }
-    return converted;
-  }
+  if (width >= 3 && width <= 64) return ScanBoxRows(cells, width, height, found);
+  int32_t converted = 0;
   for (int32_t r = 1; r <= height - 2; ++r) {
     for (int32_t c = 1; c <= width - 2; ++c) {
       const int32_t i = r * width + c;
@@ -220,13 +259,13 @@ void PrintCleaned(const uint8_t* cells, int32_t width, int32_t height, int32_t m
 }
 
 // Wall-like cells of a row as bits (rows of at most 64 cells).
-uint64_t WallBitsOf(const uint8_t* row, int32_t width) {
-  return RowBitsOverlapped(row, width, [](uint64_t word) { return AnyBitsLanes(word, WallMask); });
+uint64_t WallBitsOf(const uint8_t* row, int32_t width, const uint8_t* end) {
+  return GridRowBits(row, width, WallMask, end);
 }
 
 // Goal cells of a row as bits (rows of at most 64 cells).
-uint64_t GoalBitsOf(const uint8_t* row, int32_t width) {
-  return RowBitsOverlapped(row, width, [](uint64_t word) { return AnyBitsLanes(word, CellGoal); });
+uint64_t GoalBitsOf(const uint8_t* row, int32_t width, const uint8_t* end) {
+  return GridRowBits(row, width, CellGoal, end);
 }
 
 // Whether some non-goal, non-wall interior cell has exactly three wall-like
@@ -246,7 +285,7 @@ bool HasDeadEndStartIn(const uint8_t* cells, int32_t width, int32_t height, Wall
     const uint64_t atLeastThree = (a & b & (above | below)) | ((a | b) & above & below);
     const uint64_t exactlyThree = atLeastThree & ~(a & b & above & below);
     const uint64_t starts = exactlyThree & interior & ~here;
-    if (starts != 0 && (starts & ~GoalBitsOf(row, width)) != 0) return true;
+    if (starts != 0 && (starts & ~GoalBitsOf(row, width, cells + width * height)) != 0) return true;
     above = here;
     here = below;
   }
@@ -254,8 +293,9 @@ bool HasDeadEndStartIn(const uint8_t* cells, int32_t width, int32_t height, Wall
 }
 
 bool HasDeadEndStart(const uint8_t* cells, int32_t width, int32_t height) {
-  return HasDeadEndStartIn(cells, width, height,
-                           [=](int32_t r) { return WallBitsOf(cells + r * width, width); });
+  return HasDeadEndStartIn(cells, width, height, [=](int32_t r) {
+    return WallBitsOf(cells + r * width, width, cells + width * height);
+  });
 }
 
 // The dead-end fill itself: counters, then passes until none fills behind

@@ -113,10 +113,10 @@ TrimmedView TrimRows(c_SokobanLevel& level, TrimmedView t, int32_t width, int32_
   int32_t top = -1;
   int32_t bottom = -1;
   uint64_t columns = 0;
+  const uint8_t* end = t.cells + width * height;
+  const uint64_t inRow = width >= 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1;
   for (int32_t r = 0; r < height; ++r) {
-    const uint64_t open = RowBitsOverlapped(t.cells + r * width, width, [](uint64_t word) {
-      return AnyBitsLanes(word, WallMask) ^ kLanes;
-    });
+    const uint64_t open = ~GridRowBits(t.cells + r * width, width, WallMask, end) & inRow;
     if (open == 0) continue;
     top = top < 0 ? r : top;
     bottom = r;

@@ -276,9 +276,9 @@ struct ByteMaskTable {
 constexpr ByteMaskTable kByteMasks;
 
 // Open cells of one row of `width` (<= 64) cells as bits.
-uint64_t OpenBits(const uint8_t* row, int32_t width) {
-  return RowBitsOverlapped(row, width,
-                           [](uint64_t word) { return AnyBitsLanes(word, WallMask) ^ kLanes; });
+uint64_t OpenBits(const uint8_t* row, int32_t width, const uint8_t* end) {
+  const uint64_t inRow = width >= kBitRowWidth ? ~uint64_t{0} : (uint64_t{1} << width) - 1;
+  return ~GridRowBits(row, width, WallMask, end) & inRow;
 }
 
 // seed widened along the runs of open bits, both ways, in a row of `width`
@@ -369,7 +369,8 @@ bool FillOutsideRows(int32_t manPos, uint8_t* cells, bool closedTest, int32_t wi
   }
   uint64_t* open = openRows.data();
   uint64_t* reach = reachedRows.data();
-  for (int32_t r = 0; r < height; ++r) open[r] = OpenBits(cells + r * width, width);
+  for (int32_t r = 0; r < height; ++r)
+    open[r] = OpenBits(cells + r * width, width, cells + width * height);
   const int32_t start = manPos & INT32_MAX;
   if (IsInteriorCell(start, width, width * height)) {
     FloodRows(open, reach, width, height, start);
