@@ -175,8 +175,10 @@ int32_t ScanBoxRows(uint8_t* cells, int32_t width, int32_t height, int32_t& foun
           ((walledAcross & boxedAlong) | (along & boxedAcross) | (boxedAcross & boxedAlong));
       const int32_t base = r * width;
       for (uint64_t m = maybeFrozen; m != 0; m &= m - 1) list[found++] = base + __builtin_ctzll(m);
-      for (uint64_t m = made; m != 0; m &= m - 1) cells[base + __builtin_ctzll(m)] = CellExtraWall;
-      converted += __builtin_popcountll(made);
+      for (uint64_t m = made; m != 0; m &= m - 1) {
+        cells[base + __builtin_ctzll(m)] = CellExtraWall;
+        ++converted;
+      }
       walls |= made;
       boxes &= ~made;
     }

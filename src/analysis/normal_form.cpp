@@ -20,8 +20,38 @@ std::vector<uint8_t> workBuffer;
 std::unique_ptr<uint8_t[]> spareGrid;
 size_t spareGridSize = 0;
 
+#ifdef __SSE2__
+// Sixteen cells from at, as bits: cells whose code under mask equals value.
+inline uint32_t MatchBits16(const uint8_t* at, uint8_t mask, uint8_t value) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i masked = _mm_and_si128(v, _mm_set1_epi8(static_cast<char>(mask)));
+  return static_cast<uint32_t>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(masked, _mm_set1_epi8(static_cast<char>(value)))));
+}
+
+// Calls f(bits, keep) for the grid in chunks of sixteen cells: keep has a
+// bit for each cell not counted before (the last chunk ends at the grid's
+// end, overlapping the one before it). REQUIRES: cellCount >= 16.
+template <typename F>
+void ForEachChunk16(const uint8_t* cells, int32_t cellCount, F f) {
+  int32_t i = 0;
+  for (; i + 16 <= cellCount; i += 16) f(cells + i, 0xFFFFu);
+  if (i < cellCount) f(cells + cellCount - 16, 0xFFFFu << (16 - (cellCount - i)) & 0xFFFFu);
+}
+#endif
+
+// Boxes not on a goal on cells that are not wall-like: code & 0x7F is a
+// box's (bit 7 comes only with wall-like bits).
 int32_t CountFreeBoxes(const uint8_t* cells, int32_t cellCount) {
   int32_t count = 0;
+#ifdef __SSE2__
+  if (cellCount >= 16) {
+    ForEachChunk16(cells, cellCount, [&count](const uint8_t* at, uint32_t keep) {
+      count += CountBits(MatchBits16(at, 0x7F, CellBox) & keep);
+    });
+    return count;
+  }
+#endif
   int32_t i = 0;
   for (; i + kLaneCount <= cellCount; i += kLaneCount) {
     const uint64_t word = LoadLanes(cells + i);
@@ -38,6 +68,19 @@ int32_t CountFreeBoxes(const uint8_t* cells, int32_t cellCount) {
 void CountBoxesAndGoals(c_SokobanLevel& level, const uint8_t* cells, int32_t cellCount) {
   int32_t boxes = 0;
   int32_t goals = 0;
+#ifdef __SSE2__
+  if (cellCount >= 16) {
+    ForEachChunk16(cells, cellCount, [&](const uint8_t* at, uint32_t keep) {
+      const uint32_t open = MatchBits16(at, WallMask, 0) & keep;
+      if (open == 0) return;
+      boxes += CountBits(open & ~MatchBits16(at, CellBox, 0));
+      goals += CountBits(open & ~MatchBits16(at, CellGoal, 0));
+    });
+    level.boxes = boxes;
+    level.goals = goals;
+    return;
+  }
+#endif
   int32_t i = 0;
   for (; i + kLaneCount <= cellCount; i += kLaneCount) {
     const uint64_t word = LoadLanes(cells + i);
