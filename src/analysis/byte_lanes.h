@@ -92,9 +92,12 @@ __attribute__((always_inline)) inline uint64_t RowBitsOverlapped(const uint8_t* 
 }
 
 // Bit c set where cell c of a row of at most 64 cells has a bit of mask
-// (below 0x80) set. The grid ends at end: sixteen cells at a time are read
-// where they lie inside it, past the row's end too (those bits are dropped).
-inline uint64_t GridRowBits(const uint8_t* row, int32_t width, uint8_t mask, const uint8_t* end) {
+// (below 0x80) set. The grid ends at end: a row under sixteen cells is read
+// sixteen cells at once where they lie inside the grid (the bits past the
+// row's end are dropped); longer rows in chunks of sixteen, the last one
+// ending at the row's end.
+__attribute__((always_inline)) inline uint64_t GridRowBits(const uint8_t* row, int32_t width,
+                                                           uint8_t mask, const uint8_t* end) {
 #ifdef __SSE2__
   const __m128i bitsOf = _mm_set1_epi8(static_cast<char>(mask));
   auto chunk = [bitsOf](const uint8_t* at) {
@@ -102,22 +105,18 @@ inline uint64_t GridRowBits(const uint8_t* row, int32_t width, uint8_t mask, con
     const __m128i none = _mm_cmpeq_epi8(_mm_and_si128(v, bitsOf), _mm_setzero_si128());
     return uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(none)) ^ 0xFFFFu};
   };
-  uint64_t bits = 0;
-  for (int32_t c = 0; c < width; c += 16) {
-    if (end - (row + c) >= 16) {
-      bits |= chunk(row + c) << c;
-    } else if (width >= 16) {
-      bits |= chunk(row + width - 16) << (width - 16);
-      break;
-    } else {
-      return RowBitsOverlapped(row, width, [mask](uint64_t w) { return AnyBitsLanes(w, mask); });
-    }
+  if (width >= 16) {
+    uint64_t bits = 0;
+    int32_t c = 0;
+    for (; c + 16 <= width; c += 16) bits |= chunk(row + c) << c;
+    if (c < width) bits |= chunk(row + width - 16) << (width - 16);
+    return bits;
   }
-  return width >= 64 ? bits : bits & ((uint64_t{1} << width) - 1);
+  if (end - row >= 16) return chunk(row) & ((uint64_t{1} << width) - 1);
 #else
   (void)end;
-  return RowBitsOverlapped(row, width, [mask](uint64_t w) { return AnyBitsLanes(w, mask); });
 #endif
+  return RowBitsOverlapped(row, width, [mask](uint64_t w) { return AnyBitsLanes(w, mask); });
 }
 
 // Number of set bits, without a library call where the target lacks a
