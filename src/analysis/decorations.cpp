@@ -138,8 +138,9 @@ inline int32_t ScanBox(uint8_t* cells, int32_t i, int32_t width, int32_t& found)
 
 // Wall-like and box cells of a row of at most 64 cells as bits (the grid
 // ends at end).
-void WallAndBoxBits(const uint8_t* row, int32_t width, const uint8_t* end, uint64_t& walls,
-                    uint64_t& boxes) {
+__attribute__((always_inline)) inline void WallAndBoxBits(const uint8_t* row, int32_t width,
+                                                          const uint8_t* end, uint64_t& walls,
+                                                          uint64_t& boxes) {
   walls = GridRowBits(row, width, WallMask, end);
   boxes = GridRowBits(row, width, CellBox, end);
 }
@@ -149,17 +150,28 @@ void WallAndBoxBits(const uint8_t* row, int32_t width, const uint8_t* end, uint6
 // as the scan left them and the rest as they were; so a box becomes a wall
 // when walled along and walled across, the left neighbour counting as a
 // wall when it became one: a run of such boxes from a walled one.
-int32_t ScanBoxRows(uint8_t* cells, int32_t width, int32_t height, int32_t& found) {
+// openRows and boxRows, when not null, give the cells' open and box bits
+// (else they are read from the cells).
+int32_t ScanBoxRows(uint8_t* cells, int32_t width, int32_t height, int32_t& found,
+                    const uint64_t* openRows, const uint64_t* boxRows) {
   const uint64_t interior = (~uint64_t{0} >> (64 - (width - 2))) << 1;
   int32_t* list = playfield.workList.data();
   int32_t converted = 0;
-  uint64_t wallsAbove = 0, boxesAbove = 0, walls = 0, boxes = 0;
   const uint8_t* end = cells + width * height;
-  WallAndBoxBits(cells, width, end, wallsAbove, boxesAbove);
-  WallAndBoxBits(cells + width, width, end, walls, boxes);
+  auto rowBits = [&](int32_t r, uint64_t& walls, uint64_t& boxes) {
+    if (openRows != nullptr) {
+      walls = ~openRows[r];
+      boxes = boxRows[r];
+    } else {
+      WallAndBoxBits(cells + r * width, width, end, walls, boxes);
+    }
+  };
+  uint64_t wallsAbove = 0, boxesAbove = 0, walls = 0, boxes = 0;
+  rowBits(0, wallsAbove, boxesAbove);
+  rowBits(1, walls, boxes);
   for (int32_t r = 1; r <= height - 2; ++r) {
     uint64_t wallsBelow = 0, boxesBelow = 0;
-    WallAndBoxBits(cells + (r + 1) * width, width, end, wallsBelow, boxesBelow);
+    rowBits(r + 1, wallsBelow, boxesBelow);
     const uint64_t scanned = boxes & interior;
     if (scanned != 0) {
       const uint64_t along = wallsAbove | wallsBelow;
@@ -192,9 +204,14 @@ int32_t ScanBoxRows(uint8_t* cells, int32_t width, int32_t height, int32_t& foun
 
 // Box scan of one cycle: corner boxes become walls at once; boxes that may
 // be frozen go to the work list (they are walls in the blocking map only).
-int32_t ScanBoxes(uint8_t* cells, int32_t width, int32_t height, int32_t& found) {
+// Rows of at most 64 cells may come with their open and box bits (see
+// ScanBoxRows).
+int32_t ScanBoxes(uint8_t* cells, int32_t width, int32_t height, int32_t& found,
+                  const uint64_t* openRows = nullptr, const uint64_t* boxRows = nullptr) {
   found = 0;
-  if (width >= 3 && width <= 64) return ScanBoxRows(cells, width, height, found);
+  if (width >= 3 && width <= 64) {
+    return ScanBoxRows(cells, width, height, found, openRows, boxRows);
+  }
   int32_t converted = 0;
   for (int32_t r = 1; r <= height - 2; ++r) {
     for (int32_t c = 1; c <= width - 2; ++c) {
@@ -314,9 +331,12 @@ int32_t FillDeadEndsByCounts(uint8_t* cells, int32_t width, int32_t height, int3
   return filled;
 }
 
-// The cleaning loop after a first dead-end fill that filled `extra` cells.
+// The cleaning loop after a first dead-end fill that filled `extra` cells;
+// the first box scan takes openRows and boxRows (may be null) when that fill
+// changed nothing.
 bool CleanAfterDeadEnds(uint8_t* cells, int32_t width, int32_t height, int32_t& man, char dump,
-                        int32_t& changed, int32_t extra);
+                        int32_t& changed, int32_t extra, const uint64_t* openRows = nullptr,
+                        const uint64_t* boxRows = nullptr);
 
 }  // namespace
 
@@ -346,7 +366,8 @@ bool CleanDecorationsCounting(uint8_t* cells, int32_t width, int32_t height, int
 }
 
 bool CleanDecorationsAfterFill(uint8_t* cells, int32_t width, int32_t height, int32_t& man,
-                               char dump, int32_t& changed, const uint64_t* openRows) {
+                               char dump, int32_t& changed, const uint64_t* openRows,
+                               const uint64_t* boxRows) {
   if (openRows == nullptr || width < 3 || height < 3 || width > 64) {
     return CleanDecorationsCounting(cells, width, height, man, dump, changed);
   }
@@ -354,19 +375,24 @@ bool CleanDecorationsAfterFill(uint8_t* cells, int32_t width, int32_t height, in
   const bool start =
       HasDeadEndStartIn(cells, width, height, [openRows](int32_t r) { return ~openRows[r]; });
   const int32_t extra = start ? FillDeadEndsByCounts(cells, width, height, man) : 0;
-  return CleanAfterDeadEnds(cells, width, height, man, dump, changed, extra);
+  // No dead end filled: the cells are as the rows say.
+  const bool rowsHold = extra == 0 && boxRows != nullptr;
+  return CleanAfterDeadEnds(cells, width, height, man, dump, changed, extra,
+                            rowsHold ? openRows : nullptr, rowsHold ? boxRows : nullptr);
 }
 
 namespace {
 
 bool CleanAfterDeadEnds(uint8_t* cells, int32_t width, int32_t height, int32_t& man, char dump,
-                        int32_t& changed, int32_t extra) {
+                        int32_t& changed, int32_t extra, const uint64_t* openRows,
+                        const uint64_t* boxRows) {
   const int32_t cellCount = width * height;
   int32_t boxesToWalls = 0;
   int32_t previous = 0;
   for (;;) {
     int32_t found = 0;
-    boxesToWalls += ScanBoxes(cells, width, height, found);
+    boxesToWalls += ScanBoxes(cells, width, height, found, openRows, boxRows);
+    openRows = boxRows = nullptr;  // the scan may have changed the cells
     if (found > 0)
       boxesToWalls += FreezeGroups(cells, width, BlockingMap(cells, cellCount, found), found);
     // Dead ends are filled to the end, so without a new wall there is

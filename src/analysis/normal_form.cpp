@@ -129,7 +129,7 @@ void ReducePlayable(c_SokobanLevel& level, uint8_t* work, int32_t& man) {
   level.notClosed = FillOutside(level.manPos, work, true);
   int32_t changed = 0;
   if (!CleanDecorationsAfterFill(work, width, height, man, runSettings.cleanDump, changed,
-                                 OpenRowsAfterFill())) {
+                                 OpenRowsAfterFill(), BoxRowsAfterFill())) {
     // No box became a wall: refilling cuts nothing off (filled dead ends
     // had one open neighbour at most) and cleaning again changes nothing
     // (dead ends are filled to the end). Only whether the man's area

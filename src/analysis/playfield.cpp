@@ -259,7 +259,9 @@ constexpr int32_t kBitRowWidth = 64;
 // Row bit masks of the open (not wall-like) cells and of the reached ones.
 std::vector<uint64_t> openRows;
 std::vector<uint64_t> reachedRows;
-// Whether the last FillOutside filled by row masks (and left them above).
+std::vector<uint64_t> boxRows;
+// Whether the last FillOutside filled by row masks (and left openRows and
+// boxRows as the grid is after it).
 bool lastFillByRows = false;
 
 // 0xFF in byte i where bit i of the index is set.
@@ -366,11 +368,16 @@ bool FillOutsideRows(int32_t manPos, uint8_t* cells, bool closedTest, int32_t wi
   if (openRows.size() < rows) {
     openRows.resize(rows);
     reachedRows.resize(rows);
+    boxRows.resize(rows);
   }
   uint64_t* open = openRows.data();
   uint64_t* reach = reachedRows.data();
-  for (int32_t r = 0; r < height; ++r)
-    open[r] = OpenBits(cells + r * width, width, cells + width * height);
+  uint64_t* boxes = boxRows.data();
+  const uint8_t* end = cells + width * height;
+  for (int32_t r = 0; r < height; ++r) {
+    open[r] = OpenBits(cells + r * width, width, end);
+    boxes[r] = GridRowBits(cells + r * width, width, CellBox, end);
+  }
   const int32_t start = manPos & INT32_MAX;
   if (IsInteriorCell(start, width, width * height)) {
     FloodRows(open, reach, width, height, start);
@@ -379,7 +386,10 @@ bool FillOutsideRows(int32_t manPos, uint8_t* cells, bool closedTest, int32_t wi
   }
   const uint64_t interior = width >= 3 ? ((~uint64_t{0} >> (kBitRowWidth - (width - 2))) << 1) : 0;
   for (int32_t r = 1; r <= height - 2; ++r) {
-    WallBits(cells + r * width, width, open[r] & ~reach[r] & interior);
+    const uint64_t cut = open[r] & ~reach[r] & interior;
+    WallBits(cells + r * width, width, cut);
+    open[r] &= ~cut;
+    boxes[r] &= ~cut;
   }
   if (!closedTest || height < 3 || width < 3) return false;
   const uint64_t ringColumns = (uint64_t{1} << 1) | (uint64_t{1} << (width - 2));
@@ -417,11 +427,11 @@ bool FillOutside(int32_t manPos, uint8_t* cells, bool closedTest) {
 }
 
 const uint64_t* OpenRowsAfterFill() {
-  if (!lastFillByRows) return nullptr;
-  const int32_t height = playfield.cellCount / playfield.width;
-  // Open before the fill and reached (the start cell may be wall-like).
-  for (int32_t r = 0; r < height; ++r) openRows[r] &= reachedRows[r];
-  return openRows.data();
+  return lastFillByRows ? openRows.data() : nullptr;
+}
+
+const uint64_t* BoxRowsAfterFill() {
+  return lastFillByRows ? boxRows.data() : nullptr;
 }
 
 bool OpenRingCell(const uint8_t* cells, int32_t width, int32_t height) {

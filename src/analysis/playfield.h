@@ -57,6 +57,8 @@ bool FillOutside(int32_t manPos, uint8_t* cells, bool closedTest);
 // valid while the grid, playfield width and cellCount stay as that fill left
 // them; owned by this module.
 const uint64_t* OpenRowsAfterFill();
+// The same for the cells with a box bit (the border's too).
+const uint64_t* BoxRowsAfterFill();
 
 // Whether the interior ring holds a cell FillOutside would count as reached
 // when every open interior cell is reachable from the man (as after a fill
