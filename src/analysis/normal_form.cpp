@@ -21,22 +21,52 @@ std::unique_ptr<uint8_t[]> spareGrid;
 size_t spareGridSize = 0;
 
 #ifdef __SSE2__
-// Sixteen cells from at, as bits: cells whose code under mask equals value.
-inline uint32_t MatchBits16(const uint8_t* at, uint8_t mask, uint8_t value) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+// Bytes of 16 cells: 0xFF where code & mask equals value.
+inline __m128i MatchLanes16(__m128i v, uint8_t mask, uint8_t value) {
   const __m128i masked = _mm_and_si128(v, _mm_set1_epi8(static_cast<char>(mask)));
-  return static_cast<uint32_t>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(masked, _mm_set1_epi8(static_cast<char>(value)))));
+  return _mm_cmpeq_epi8(masked, _mm_set1_epi8(static_cast<char>(value)));
 }
 
-// Calls f(bits, keep) for the grid in chunks of sixteen cells: keep has a
-// bit for each cell not counted before (the last chunk ends at the grid's
+// Sixteen byte counters, each taking 0xFF bytes as one more, emptied into a
+// sum before they can overflow.
+class LaneCounter {
+ public:
+  void Add(__m128i hits) {
+    lanes_ = _mm_sub_epi8(lanes_, hits);
+    if (++added_ == 255) Empty();
+  }
+  int32_t Total() {
+    Empty();
+    const __m128i high = _mm_unpackhi_epi64(sums_, sums_);
+    return static_cast<int32_t>(_mm_cvtsi128_si64(_mm_add_epi64(sums_, high)));
+  }
+
+ private:
+  void Empty() {
+    sums_ = _mm_add_epi64(sums_, _mm_sad_epu8(lanes_, _mm_setzero_si128()));
+    lanes_ = _mm_setzero_si128();
+    added_ = 0;
+  }
+  __m128i lanes_ = _mm_setzero_si128();
+  __m128i sums_ = _mm_setzero_si128();
+  int32_t added_ = 0;
+};
+
+// Calls f(cells, keep) for the grid in chunks of sixteen cells: keep is 0xFF
+// in the bytes of cells not seen before (the last chunk ends at the grid's
 // end, overlapping the one before it). REQUIRES: cellCount >= 16.
 template <typename F>
 void ForEachChunk16(const uint8_t* cells, int32_t cellCount, F f) {
+  static const uint8_t kNewFrom[32] = {0,    0,    0,    0,    0,    0,    0,    0,
+                                       0,    0,    0,    0,    0,    0,    0,    0,
+                                       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  auto load = [](const uint8_t* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  };
   int32_t i = 0;
-  for (; i + 16 <= cellCount; i += 16) f(cells + i, 0xFFFFu);
-  if (i < cellCount) f(cells + cellCount - 16, 0xFFFFu << (16 - (cellCount - i)) & 0xFFFFu);
+  for (; i + 16 <= cellCount; i += 16) f(load(cells + i), _mm_set1_epi8(-1));
+  if (i < cellCount) f(load(cells + cellCount - 16), load(kNewFrom + (cellCount - i)));
 }
 #endif
 
@@ -46,10 +76,11 @@ int32_t CountFreeBoxes(const uint8_t* cells, int32_t cellCount) {
   int32_t count = 0;
 #ifdef __SSE2__
   if (cellCount >= 16) {
-    ForEachChunk16(cells, cellCount, [&count](const uint8_t* at, uint32_t keep) {
-      count += CountBits(MatchBits16(at, 0x7F, CellBox) & keep);
+    LaneCounter free;
+    ForEachChunk16(cells, cellCount, [&free](__m128i v, __m128i keep) {
+      free.Add(_mm_and_si128(MatchLanes16(v, 0x7F, CellBox), keep));
     });
-    return count;
+    return free.Total();
   }
 #endif
   int32_t i = 0;
@@ -70,14 +101,15 @@ void CountBoxesAndGoals(c_SokobanLevel& level, const uint8_t* cells, int32_t cel
   int32_t goals = 0;
 #ifdef __SSE2__
   if (cellCount >= 16) {
-    ForEachChunk16(cells, cellCount, [&](const uint8_t* at, uint32_t keep) {
-      const uint32_t open = MatchBits16(at, WallMask, 0) & keep;
-      if (open == 0) return;
-      boxes += CountBits(open & ~MatchBits16(at, CellBox, 0));
-      goals += CountBits(open & ~MatchBits16(at, CellGoal, 0));
+    LaneCounter boxCount;
+    LaneCounter goalCount;
+    ForEachChunk16(cells, cellCount, [&](__m128i v, __m128i keep) {
+      const __m128i open = _mm_and_si128(MatchLanes16(v, WallMask, 0), keep);
+      boxCount.Add(_mm_andnot_si128(MatchLanes16(v, CellBox, 0), open));
+      goalCount.Add(_mm_andnot_si128(MatchLanes16(v, CellGoal, 0), open));
     });
-    level.boxes = boxes;
-    level.goals = goals;
+    level.boxes = boxCount.Total();
+    level.goals = goalCount.Total();
     return;
   }
 #endif
