@@ -72,6 +72,51 @@ void CountRow(const uint8_t* cells, int32_t r, int32_t width, int32_t height, ui
   one(last);
 }
 
+// 0x01 in byte i where bit i of the index is set.
+struct ByteLaneTable {
+  uint64_t of[256];
+  constexpr ByteLaneTable() : of() {
+    for (int32_t b = 0; b < 256; ++b) {
+      for (int32_t i = 0; i < 8; ++i) {
+        if (b >> i & 1) of[b] |= uint64_t{1} << (8 * i);
+      }
+    }
+  }
+};
+constexpr ByteLaneTable kByteLanes;
+
+// CountRow for rows of at most 64 cells from the wall-like cells of row r
+// and the rows next to it as bits.
+void CountRowFromWalls(uint64_t above, uint64_t here, uint64_t below, int32_t r, int32_t width,
+                       int32_t height, uint8_t* count) {
+  const uint64_t interior = (~uint64_t{0} >> (64 - (width - 2))) << 1;
+  const uint64_t walls = here & interior;
+  const uint64_t up = r > 1 ? above & interior : 0;
+  const uint64_t down = r < height - 2 ? below & interior : 0;
+  const uint64_t left = walls << 1;  // bit c: cell c - 1
+  const uint64_t right = walls >> 1;
+  uint8_t* row = count + r * width;
+  auto lanes = [](uint64_t bits, int32_t c) { return kByteLanes.of[(bits >> c) & 0xFF]; };
+  auto eight = [&](int32_t c) {
+    const uint64_t around = lanes(left, c) + lanes(right, c) + lanes(up, c) + lanes(down, c);
+    const uint64_t wall = MaskOfLanes(lanes(walls, c));
+    StoreLanes(row + c, (kLanes * kWallCount & wall) | (around & ~wall));
+  };
+  const int32_t last = width - 2;  // last interior column
+  if (last < kLaneCount) {
+    for (int32_t c = 1; c <= last; ++c) {
+      const uint64_t around = (left >> c & 1) + (right >> c & 1) + (up >> c & 1) + (down >> c & 1);
+      row[c] = static_cast<uint8_t>((walls >> c & 1) ? kWallCount : around);
+    }
+    return;
+  }
+  // Words of eight from column 1, the last one ending at the last column
+  // (overlapping the one before it: the same counters again).
+  int32_t c = 1;
+  for (; c + kLaneCount <= last + 1; c += kLaneCount) eight(c);
+  if (c <= last) eight(last + 1 - kLaneCount);
+}
+
 // Moves the man out of a dead end at `man` (pushing a box when the cell
 // beyond it is free). False when no neighbour lets him out.
 bool LeaveDeadEnd(uint8_t* cells, int32_t width, int32_t& man) {
@@ -324,7 +369,19 @@ int32_t FillDeadEndsByCounts(uint8_t* cells, int32_t width, int32_t height, int3
   if (wallCounts.size() < cellCount) wallCounts.resize(cellCount);
   uint8_t* count = wallCounts.data();
   std::memset(count, 0, cellCount);
-  for (int32_t r = 1; r <= height - 2; ++r) CountRow(cells, r, width, height, count);
+  if (width >= 3 && width <= 64) {
+    const uint8_t* end = cells + cellCount;
+    uint64_t above = 0;
+    uint64_t here = GridRowBits(cells + width, width, WallMask, end);
+    for (int32_t r = 1; r <= height - 2; ++r) {
+      const uint64_t below = GridRowBits(cells + (r + 1) * width, width, WallMask, end);
+      CountRowFromWalls(above, here, below, r, width, height, count);
+      above = here;
+      here = below;
+    }
+  } else {
+    for (int32_t r = 1; r <= height - 2; ++r) CountRow(cells, r, width, height, count);
+  }
   int32_t filled = 0;
   while (DeadEndPass(cells, width, height, man, count, filled)) {
   }
