@@ -277,12 +277,6 @@ struct ByteMaskTable {
 };
 constexpr ByteMaskTable kByteMasks;
 
-// Open cells of one row of `width` (<= 64) cells as bits.
-uint64_t OpenBits(const uint8_t* row, int32_t width, const uint8_t* end) {
-  const uint64_t inRow = width >= kBitRowWidth ? ~uint64_t{0} : (uint64_t{1} << width) - 1;
-  return ~GridRowBits(row, width, WallMask, end) & inRow;
-}
-
 // seed widened along the runs of open bits, both ways; every run holds at
 // most `longest` cells (so shifts below longest reach its ends).
 uint64_t SpreadInRow(uint64_t seed, uint64_t open, int32_t longest) {
@@ -413,16 +407,18 @@ bool FillOutsideRows(int32_t manPos, uint8_t* cells, bool closedTest, int32_t wi
   uint64_t* reach = reachedRows.data();
   uint64_t* boxes = boxRows.data();
   const uint8_t* end = cells + width * height;
-  for (int32_t r = 0; r < height; ++r) {
-    open[r] = OpenBits(cells + r * width, width, end);
-    boxes[r] = GridRowBits(cells + r * width, width, CellBox, end);
-  }
+  const uint64_t inRow = width >= kBitRowWidth ? ~uint64_t{0} : (uint64_t{1} << width) - 1;
   const uint64_t interior = width >= 3 ? ((~uint64_t{0} >> (kBitRowWidth - (width - 2))) << 1) : 0;
+  uint64_t openOutside = 0;  // open cells outside the interior columns
+  for (int32_t r = 0; r < height; ++r) {
+    open[r] = ~GridRowBits(cells + r * width, width, WallMask, end) & inRow;
+    boxes[r] = GridRowBits(cells + r * width, width, CellBox, end);
+    openOutside |= open[r] & ~interior;
+  }
   const int32_t start = manPos & INT32_MAX;
   if (IsInteriorCell(start, width, width * height)) {
-    // Runs stay inside the interior columns unless a border cell is open.
-    uint64_t openOutside = 0;
-    for (int32_t r = 1; r <= height - 2; ++r) openOutside |= open[r] & ~interior;
+    // Runs stay inside the interior columns unless a border cell is open
+    // (the border rows count too: a longer bound is never wrong).
     FloodRows(open, reach, width, height, start, openOutside != 0 ? width : width - 2);
   } else {
     std::fill(reach, reach + height, 0);
