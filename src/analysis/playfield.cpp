@@ -297,6 +297,13 @@ uint64_t SpreadInRow(uint64_t seed, uint64_t open, int32_t longest) {
 // carry runs from the lowest seed of a run to the run's end), downwards by
 // shifts.
 uint64_t SpreadOpenSeed(uint64_t seed, uint64_t open, int32_t longest) {
+  // Mostly every seed lies in the run of the lowest one: that run reaches
+  // down to just above the highest closed cell under the lowest seed.
+  const uint64_t low = seed & (0 - seed);
+  const uint64_t closedBelow = ~open & (low - 1);
+  const int32_t from = closedBelow == 0 ? 0 : 64 - __builtin_clzll(closedBelow);
+  const uint64_t firstRun = (open & ~(open + low)) | ((low - 1) & (~uint64_t{0} << from));
+  if ((seed & ~firstRun) == 0) return firstRun;
   const uint64_t up = (open & ~(open + seed)) | seed;
   uint64_t down = seed;
   uint64_t q = open;
