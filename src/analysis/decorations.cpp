@@ -195,22 +195,14 @@ __attribute__((always_inline)) inline void WallAndBoxBits(const uint8_t* row, in
 // as the scan left them and the rest as they were; so a box becomes a wall
 // when walled along and walled across, the left neighbour counting as a
 // wall when it became one: a run of such boxes from a walled one.
-// openRows and boxRows, when not null, give the cells' open and box bits
-// (else they are read from the cells).
-int32_t ScanBoxRows(uint8_t* cells, int32_t width, int32_t height, int32_t& found,
-                    const uint64_t* openRows, const uint64_t* boxRows) {
+// rowBits(r, walls, boxes) gives the wall-like and box cells of row r as the
+// cells were before the scan.
+template <typename RowBitsOf>
+int32_t ScanBoxRowsWith(uint8_t* cells, int32_t width, int32_t height, int32_t& found,
+                        RowBitsOf rowBits) {
   const uint64_t interior = (~uint64_t{0} >> (64 - (width - 2))) << 1;
   int32_t* list = playfield.workList.data();
   int32_t converted = 0;
-  const uint8_t* end = cells + width * height;
-  auto rowBits = [&](int32_t r, uint64_t& walls, uint64_t& boxes) {
-    if (openRows != nullptr) {
-      walls = ~openRows[r];
-      boxes = boxRows[r];
-    } else {
-      WallAndBoxBits(cells + r * width, width, end, walls, boxes);
-    }
-  };
   uint64_t wallsAbove = 0, boxesAbove = 0, walls = 0, boxes = 0;
   rowBits(0, wallsAbove, boxesAbove);
   rowBits(1, walls, boxes);
@@ -249,6 +241,24 @@ int32_t ScanBoxRows(uint8_t* cells, int32_t width, int32_t height, int32_t& foun
 
 // Box scan of one cycle: corner boxes become walls at once; boxes that may
 // be frozen go to the work list (they are walls in the blocking map only).
+// ScanBoxRowsWith on the rows of the cells; openRows and boxRows, when not
+// null, give the cells' open and box bits (else they are read from the cells).
+int32_t ScanBoxRows(uint8_t* cells, int32_t width, int32_t height, int32_t& found,
+                    const uint64_t* openRows, const uint64_t* boxRows) {
+  if (openRows != nullptr) {
+    return ScanBoxRowsWith(cells, width, height, found,
+                           [=](int32_t r, uint64_t& walls, uint64_t& boxes) {
+                             walls = ~openRows[r];
+                             boxes = boxRows[r];
+                           });
+  }
+  const uint8_t* end = cells + width * height;
+  return ScanBoxRowsWith(cells, width, height, found,
+                         [=](int32_t r, uint64_t& walls, uint64_t& boxes) {
+                           WallAndBoxBits(cells + r * width, width, end, walls, boxes);
+                         });
+}
+
 // Rows of at most 64 cells may come with their open and box bits (see
 // ScanBoxRows).
 int32_t ScanBoxes(uint8_t* cells, int32_t width, int32_t height, int32_t& found,
