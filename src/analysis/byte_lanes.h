@@ -119,6 +119,44 @@ __attribute__((always_inline)) inline uint64_t GridRowBits(const uint8_t* row, i
   return RowBitsOverlapped(row, width, [mask](uint64_t w) { return AnyBitsLanes(w, mask); });
 }
 
+// GridRowBits for two masks at once (each cell read once): *first for
+// maskFirst, *second for maskSecond.
+__attribute__((always_inline)) inline void GridRowBitsTwice(const uint8_t* row, int32_t width,
+                                                            uint8_t maskFirst, uint8_t maskSecond,
+                                                            const uint8_t* end, uint64_t* first,
+                                                            uint64_t* second) {
+#ifdef __SSE2__
+  const __m128i bitsOfFirst = _mm_set1_epi8(static_cast<char>(maskFirst));
+  const __m128i bitsOfSecond = _mm_set1_epi8(static_cast<char>(maskSecond));
+  uint64_t a = 0;
+  uint64_t b = 0;
+  auto chunk = [&](const uint8_t* at, int32_t shift) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i noneFirst = _mm_cmpeq_epi8(_mm_and_si128(v, bitsOfFirst), _mm_setzero_si128());
+    const __m128i noneSecond = _mm_cmpeq_epi8(_mm_and_si128(v, bitsOfSecond), _mm_setzero_si128());
+    a |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(noneFirst)) ^ 0xFFFFu} << shift;
+    b |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(noneSecond)) ^ 0xFFFFu} << shift;
+  };
+  if (width >= 16) {
+    int32_t c = 0;
+    for (; c + 16 <= width; c += 16) chunk(row + c, c);
+    if (c < width) chunk(row + width - 16, width - 16);
+    *first = a;
+    *second = b;
+    return;
+  }
+  if (end - row >= 16) {
+    chunk(row, 0);
+    const uint64_t inRow = (uint64_t{1} << width) - 1;
+    *first = a & inRow;
+    *second = b & inRow;
+    return;
+  }
+#endif
+  *first = GridRowBits(row, width, maskFirst, end);
+  *second = GridRowBits(row, width, maskSecond, end);
+}
+
 // Number of set bits, without a library call where the target lacks a
 // population count instruction.
 inline int32_t CountBits(uint64_t x) {

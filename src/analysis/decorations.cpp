@@ -186,8 +186,7 @@ inline int32_t ScanBox(uint8_t* cells, int32_t i, int32_t width, int32_t& found)
 __attribute__((always_inline)) inline void WallAndBoxBits(const uint8_t* row, int32_t width,
                                                           const uint8_t* end, uint64_t& walls,
                                                           uint64_t& boxes) {
-  walls = GridRowBits(row, width, WallMask, end);
-  boxes = GridRowBits(row, width, CellBox, end);
+  GridRowBitsTwice(row, width, WallMask, CellBox, end, &walls, &boxes);
 }
 
 // ScanBoxes for rows of 3 to 64 cells, a row at a time on bit masks. The

@@ -418,8 +418,9 @@ bool FillOutsideRows(int32_t manPos, uint8_t* cells, bool closedTest, int32_t wi
   const uint64_t interior = width >= 3 ? ((~uint64_t{0} >> (kBitRowWidth - (width - 2))) << 1) : 0;
   uint64_t openOutside = 0;  // open cells outside the interior columns
   for (int32_t r = 0; r < height; ++r) {
-    open[r] = ~GridRowBits(cells + r * width, width, WallMask, end) & inRow;
-    boxes[r] = GridRowBits(cells + r * width, width, CellBox, end);
+    uint64_t walls = 0;
+    GridRowBitsTwice(cells + r * width, width, WallMask, CellBox, end, &walls, &boxes[r]);
+    open[r] = ~walls & inRow;
     openOutside |= open[r] & ~interior;
   }
   const int32_t start = manPos & INT32_MAX;
