@@ -355,8 +355,8 @@ bool HasDeadEndStartIn(const uint8_t* cells, int32_t width, int32_t height, Wall
     const uint64_t below = r < height - 2 ? wallsOf(r + 1) & interior : 0;
     const uint64_t a = here << 1;
     const uint64_t b = here >> 1;
-    const uint64_t atLeastThree = (a & b & (above | below)) | ((a | b) & above & below);
-    const uint64_t exactlyThree = atLeastThree & ~(a & b & above & below);
+    // Three of four: one pair both walls, the other pair one wall.
+    const uint64_t exactlyThree = (a & b & (above ^ below)) | (above & below & (a ^ b));
     const uint64_t starts = exactlyThree & interior & ~here;
     if (starts != 0 && (starts & ~GoalBitsOf(row, width, cells + width * height)) != 0) return true;
     above = here;

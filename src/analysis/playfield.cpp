@@ -387,15 +387,20 @@ bool AnyFillMarkCode(const uint8_t* cells, int32_t cellCount) {
 }
 
 // Turns the bits of cut (interior columns of one row) into CellExtraWall.
+// Words of eight cells that hold a cut cell go at once, cells past the last
+// whole word one by one.
 void WallBits(uint8_t* row, int32_t width, uint64_t cut) {
-  int32_t c = 0;
-  for (; c + kLaneCount <= width && cut >> c != 0; c += kLaneCount) {
+  uint64_t rest = cut;
+  while (rest != 0) {
+    const int32_t c = __builtin_ctzll(rest) & ~(kLaneCount - 1);
+    if (c + kLaneCount > width) {
+      for (; rest != 0; rest &= rest - 1) row[__builtin_ctzll(rest)] = CellExtraWall;
+      return;
+    }
     const uint64_t mask = kByteMasks.of[(cut >> c) & 0xFF];
     const uint64_t cells = LoadLanes(row + c);
     StoreLanes(row + c, (cells & ~mask) | (kLanes * CellExtraWall & mask));
-  }
-  for (uint64_t rest = c < kBitRowWidth ? cut >> c << c : 0; rest != 0; rest &= rest - 1) {
-    row[__builtin_ctzll(rest)] = CellExtraWall;
+    rest &= ~(uint64_t{0xFF} << c);
   }
 }
 
