@@ -156,16 +156,3 @@ __attribute__((always_inline)) inline void GridRowBitsTwice(const uint8_t* row, 
   *first = GridRowBits(row, width, maskFirst, end);
   *second = GridRowBits(row, width, maskSecond, end);
 }
-
-// Number of set bits, without a library call where the target lacks a
-// population count instruction.
-inline int32_t CountBits(uint64_t x) {
-#ifdef __POPCNT__
-  return __builtin_popcountll(x);
-#else
-  x -= (x >> 1) & 0x5555555555555555ull;
-  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-  return static_cast<int32_t>((x * kLanes) >> 56);
-#endif
-}
