@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 constexpr uint64_t kLanes = 0x0101010101010101ull;
 constexpr int32_t kLaneCount = 8;
 
@@ -63,4 +67,92 @@ __attribute__((always_inline)) inline uint64_t RowBits(const uint8_t* row, int32
     bits |= GatherLanes(test(LoadLanes(row + c))) << c;
   for (; c < width; ++c) bits |= (test(uint64_t{row[c]}) & 1) << c;
   return bits;
+}
+
+// RowBits with the cells past the last whole word taken from one more word
+// that ends at the row's end (overlapping the word before it; test must
+// look at each byte alone). Rows under eight cells go cell by cell.
+template <typename Test>
+__attribute__((always_inline)) inline uint64_t RowBitsOverlapped(const uint8_t* row, int32_t width,
+                                                                 Test test) {
+  if (width < kLaneCount) {
+    uint64_t bits = 0;
+    for (int32_t c = 0; c < width; ++c) bits |= (test(uint64_t{row[c]}) & 1) << c;
+    return bits;
+  }
+  uint64_t bits = 0;
+  int32_t c = 0;
+  for (; c + kLaneCount <= width; c += kLaneCount)
+    bits |= GatherLanes(test(LoadLanes(row + c))) << c;
+  if (c < width) {
+    const int32_t last = width - kLaneCount;
+    bits |= GatherLanes(test(LoadLanes(row + last))) << last;
+  }
+  return bits;
+}
+
+// Bit c set where cell c of a row of at most 64 cells has a bit of mask
+// (below 0x80) set. The grid ends at end: a row under sixteen cells is read
+// sixteen cells at once where they lie inside the grid (the bits past the
+// row's end are dropped); longer rows in chunks of sixteen, the last one
+// ending at the row's end.
+__attribute__((always_inline)) inline uint64_t GridRowBits(const uint8_t* row, int32_t width,
+                                                           uint8_t mask, const uint8_t* end) {
+#ifdef __SSE2__
+  const __m128i bitsOf = _mm_set1_epi8(static_cast<char>(mask));
+  auto chunk = [bitsOf](const uint8_t* at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i none = _mm_cmpeq_epi8(_mm_and_si128(v, bitsOf), _mm_setzero_si128());
+    return uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(none)) ^ 0xFFFFu};
+  };
+  if (width >= 16) {
+    uint64_t bits = 0;
+    int32_t c = 0;
+    for (; c + 16 <= width; c += 16) bits |= chunk(row + c) << c;
+    if (c < width) bits |= chunk(row + width - 16) << (width - 16);
+    return bits;
+  }
+  if (end - row >= 16) return chunk(row) & ((uint64_t{1} << width) - 1);
+#else
+  (void)end;
+#endif
+  return RowBitsOverlapped(row, width, [mask](uint64_t w) { return AnyBitsLanes(w, mask); });
+}
+
+// GridRowBits for two masks at once (each cell read once): *first for
+// maskFirst, *second for maskSecond.
+__attribute__((always_inline)) inline void GridRowBitsTwice(const uint8_t* row, int32_t width,
+                                                            uint8_t maskFirst, uint8_t maskSecond,
+                                                            const uint8_t* end, uint64_t* first,
+                                                            uint64_t* second) {
+#ifdef __SSE2__
+  const __m128i bitsOfFirst = _mm_set1_epi8(static_cast<char>(maskFirst));
+  const __m128i bitsOfSecond = _mm_set1_epi8(static_cast<char>(maskSecond));
+  uint64_t a = 0;
+  uint64_t b = 0;
+  auto chunk = [&](const uint8_t* at, int32_t shift) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i noneFirst = _mm_cmpeq_epi8(_mm_and_si128(v, bitsOfFirst), _mm_setzero_si128());
+    const __m128i noneSecond = _mm_cmpeq_epi8(_mm_and_si128(v, bitsOfSecond), _mm_setzero_si128());
+    a |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(noneFirst)) ^ 0xFFFFu} << shift;
+    b |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(noneSecond)) ^ 0xFFFFu} << shift;
+  };
+  if (width >= 16) {
+    int32_t c = 0;
+    for (; c + 16 <= width; c += 16) chunk(row + c, c);
+    if (c < width) chunk(row + width - 16, width - 16);
+    *first = a;
+    *second = b;
+    return;
+  }
+  if (end - row >= 16) {
+    chunk(row, 0);
+    const uint64_t inRow = (uint64_t{1} << width) - 1;
+    *first = a & inRow;
+    *second = b & inRow;
+    return;
+  }
+#endif
+  *first = GridRowBits(row, width, maskFirst, end);
+  *second = GridRowBits(row, width, maskSecond, end);
 }

@@ -72,6 +72,51 @@ void CountRow(const uint8_t* cells, int32_t r, int32_t width, int32_t height, ui
   one(last);
 }
 
+// 0x01 in byte i where bit i of the index is set.
+struct ByteLaneTable {
+  uint64_t of[256];
+  constexpr ByteLaneTable() : of() {
+    for (int32_t b = 0; b < 256; ++b) {
+      for (int32_t i = 0; i < 8; ++i) {
+        if (b >> i & 1) of[b] |= uint64_t{1} << (8 * i);
+      }
+    }
+  }
+};
+constexpr ByteLaneTable kByteLanes;
+
+// CountRow for rows of at most 64 cells from the wall-like cells of row r
+// and the rows next to it as bits.
+void CountRowFromWalls(uint64_t above, uint64_t here, uint64_t below, int32_t r, int32_t width,
+                       int32_t height, uint8_t* count) {
+  const uint64_t interior = (~uint64_t{0} >> (64 - (width - 2))) << 1;
+  const uint64_t walls = here & interior;
+  const uint64_t up = r > 1 ? above & interior : 0;
+  const uint64_t down = r < height - 2 ? below & interior : 0;
+  const uint64_t left = walls << 1;  // bit c: cell c - 1
+  const uint64_t right = walls >> 1;
+  uint8_t* row = count + r * width;
+  auto lanes = [](uint64_t bits, int32_t c) { return kByteLanes.of[(bits >> c) & 0xFF]; };
+  auto eight = [&](int32_t c) {
+    const uint64_t around = lanes(left, c) + lanes(right, c) + lanes(up, c) + lanes(down, c);
+    const uint64_t wall = MaskOfLanes(lanes(walls, c));
+    StoreLanes(row + c, (kLanes * kWallCount & wall) | (around & ~wall));
+  };
+  const int32_t last = width - 2;  // last interior column
+  if (last < kLaneCount) {
+    for (int32_t c = 1; c <= last; ++c) {
+      const uint64_t around = (left >> c & 1) + (right >> c & 1) + (up >> c & 1) + (down >> c & 1);
+      row[c] = static_cast<uint8_t>((walls >> c & 1) ? kWallCount : around);
+    }
+    return;
+  }
+  // Words of eight from column 1, the last one ending at the last column
+  // (overlapping the one before it: the same counters again).
+  int32_t c = 1;
+  for (; c + kLaneCount <= last + 1; c += kLaneCount) eight(c);
+  if (c <= last) eight(last + 1 - kLaneCount);
+}
+
 // Moves the man out of a dead end at `man` (pushing a box when the cell
 // beyond it is free). False when no neighbour lets him out.
 bool LeaveDeadEnd(uint8_t* cells, int32_t width, int32_t& man) {
@@ -136,25 +181,92 @@ inline int32_t ScanBox(uint8_t* cells, int32_t i, int32_t width, int32_t& found)
   return 0;
 }
 
+// Wall-like and box cells of a row of at most 64 cells as bits (the grid
+// ends at end).
+__attribute__((always_inline)) inline void WallAndBoxBits(const uint8_t* row, int32_t width,
+                                                          const uint8_t* end, uint64_t& walls,
+                                                          uint64_t& boxes) {
+  GridRowBitsTwice(row, width, WallMask, CellBox, end, &walls, &boxes);
+}
+
+// ScanBoxes for rows of 3 to 64 cells, a row at a time on bit masks. The
+// cell-by-cell scan sees, at a box, the row above and the cell to the left
+// as the scan left them and the rest as they were; so a box becomes a wall
+// when walled along and walled across, the left neighbour counting as a
+// wall when it became one: a run of such boxes from a walled one.
+// rowBits(r, walls, boxes) gives the wall-like and box cells of row r as the
+// cells were before the scan.
+template <typename RowBitsOf>
+int32_t ScanBoxRowsWith(uint8_t* cells, int32_t width, int32_t height, int32_t& found,
+                        RowBitsOf rowBits) {
+  const uint64_t interior = (~uint64_t{0} >> (64 - (width - 2))) << 1;
+  int32_t* list = playfield.workList.data();
+  int32_t converted = 0;
+  uint64_t wallsAbove = 0, boxesAbove = 0, walls = 0, boxes = 0;
+  rowBits(0, wallsAbove, boxesAbove);
+  rowBits(1, walls, boxes);
+  for (int32_t r = 1; r <= height - 2; ++r) {
+    uint64_t wallsBelow = 0, boxesBelow = 0;
+    rowBits(r + 1, wallsBelow, boxesBelow);
+    const uint64_t scanned = boxes & interior;
+    if (scanned != 0) {
+      const uint64_t along = wallsAbove | wallsBelow;
+      const uint64_t walledBoxes = scanned & along;
+      const uint64_t seeds = walledBoxes & ((walls << 1) | (walls >> 1));
+      const uint64_t made = (walledBoxes & ~(walledBoxes + seeds)) | seeds;
+      const uint64_t left = (walls | made) << 1;  // bit c: cell c - 1 as the scan saw it
+      const uint64_t walledAcross = left | (walls >> 1);
+      const uint64_t boxedAcross = ((boxes & ~made) << 1) | (boxes >> 1);
+      const uint64_t boxedAlong = boxesAbove | boxesBelow;
+      const uint64_t maybeFrozen =
+          scanned & ~made &
+          ((walledAcross & boxedAlong) | (along & boxedAcross) | (boxedAcross & boxedAlong));
+      const int32_t base = r * width;
+      for (uint64_t m = maybeFrozen; m != 0; m &= m - 1) list[found++] = base + __builtin_ctzll(m);
+      for (uint64_t m = made; m != 0; m &= m - 1) {
+        cells[base + __builtin_ctzll(m)] = CellExtraWall;
+        ++converted;
+      }
+      walls |= made;
+      boxes &= ~made;
+    }
+    wallsAbove = walls;
+    boxesAbove = boxes;
+    walls = wallsBelow;
+    boxes = boxesBelow;
+  }
+  return converted;
+}
+
 // Box scan of one cycle: corner boxes become walls at once; boxes that may
 // be frozen go to the work list (they are walls in the blocking map only).
-// Rows of at most 64 cells take their boxes from a bit mask of the row,
-// read when the scan reaches the row (a box only ever turns into a wall).
-int32_t ScanBoxes(uint8_t* cells, int32_t width, int32_t height, int32_t& found) {
-  int32_t converted = 0;
+// ScanBoxRowsWith on the rows of the cells; openRows and boxRows, when not
+// null, give the cells' open and box bits (else they are read from the cells).
+int32_t ScanBoxRows(uint8_t* cells, int32_t width, int32_t height, int32_t& found,
+                    const uint64_t* openRows, const uint64_t* boxRows) {
+  if (openRows != nullptr) {
+    return ScanBoxRowsWith(cells, width, height, found,
+                           [=](int32_t r, uint64_t& walls, uint64_t& boxes) {
+                             walls = ~openRows[r];
+                             boxes = boxRows[r];
+                           });
+  }
+  const uint8_t* end = cells + width * height;
+  return ScanBoxRowsWith(cells, width, height, found,
+                         [=](int32_t r, uint64_t& walls, uint64_t& boxes) {
+                           WallAndBoxBits(cells + r * width, width, end, walls, boxes);
+                         });
+}
+
+// Rows of at most 64 cells may come with their open and box bits (see
+// ScanBoxRows).
+int32_t ScanBoxes(uint8_t* cells, int32_t width, int32_t height, int32_t& found,
+                  const uint64_t* openRows = nullptr, const uint64_t* boxRows = nullptr) {
   found = 0;
   if (width >= 3 && width <= 64) {
-    const uint64_t interior = (~uint64_t{0} >> (64 - (width - 2))) << 1;
-    for (int32_t r = 1; r <= height - 2; ++r) {
-      const int32_t base = r * width;
-      uint64_t boxes =
-          RowBits(cells + base, width, [](uint64_t word) { return AnyBitsLanes(word, CellBox); });
-      for (boxes &= interior; boxes != 0; boxes &= boxes - 1) {
-        converted += ScanBox(cells, base + __builtin_ctzll(boxes), width, found);
-      }
-    }
-    return converted;
+    return ScanBoxRows(cells, width, height, found, openRows, boxRows);
   }
+  int32_t converted = 0;
   for (int32_t r = 1; r <= height - 2; ++r) {
     for (int32_t c = 1; c <= width - 2; ++c) {
       const int32_t i = r * width + c;
@@ -220,51 +332,84 @@ void PrintCleaned(const uint8_t* cells, int32_t width, int32_t height, int32_t m
 }
 
 // Wall-like cells of a row as bits (rows of at most 64 cells).
-uint64_t WallBitsOf(const uint8_t* row, int32_t width) {
-  return RowBits(row, width, [](uint64_t word) { return AnyBitsLanes(word, WallMask); });
+uint64_t WallBitsOf(const uint8_t* row, int32_t width, const uint8_t* end) {
+  return GridRowBits(row, width, WallMask, end);
 }
 
 // Goal cells of a row as bits (rows of at most 64 cells).
-uint64_t GoalBitsOf(const uint8_t* row, int32_t width) {
-  return RowBits(row, width, [](uint64_t word) { return AnyBitsLanes(word, CellGoal); });
+uint64_t GoalBitsOf(const uint8_t* row, int32_t width, const uint8_t* end) {
+  return GridRowBits(row, width, CellGoal, end);
 }
 
 // Whether some non-goal, non-wall interior cell has exactly three wall-like
 // interior neighbours, the cells a dead-end fill starts from; rows of at
-// most 64 cells, tested as bit masks.
-bool HasDeadEndStart(const uint8_t* cells, int32_t width, int32_t height) {
+// most 64 cells, tested as bit masks. wallsOf(r) gives the wall-like cells
+// of row r (any bits outside the interior columns).
+template <typename WallsOf>
+bool HasDeadEndStartIn(const uint8_t* cells, int32_t width, int32_t height, WallsOf wallsOf) {
   const uint64_t interior = (~uint64_t{0} >> (64 - (width - 2))) << 1;
   uint64_t above = 0;  // wall-like interior cells of the row above
-  uint64_t here = WallBitsOf(cells + width, width) & interior;
+  uint64_t here = wallsOf(1) & interior;
   for (int32_t r = 1; r <= height - 2; ++r) {
     const uint8_t* row = cells + r * width;
-    const uint64_t below = r < height - 2 ? WallBitsOf(row + width, width) & interior : 0;
+    const uint64_t below = r < height - 2 ? wallsOf(r + 1) & interior : 0;
     const uint64_t a = here << 1;
     const uint64_t b = here >> 1;
-    const uint64_t atLeastThree = (a & b & (above | below)) | ((a | b) & above & below);
-    const uint64_t exactlyThree = atLeastThree & ~(a & b & above & below);
+    // Three of four: one pair both walls, the other pair one wall.
+    const uint64_t exactlyThree = (a & b & (above ^ below)) | (above & below & (a ^ b));
     const uint64_t starts = exactlyThree & interior & ~here;
-    if (starts != 0 && (starts & ~GoalBitsOf(row, width)) != 0) return true;
+    if (starts != 0 && (starts & ~GoalBitsOf(row, width, cells + width * height)) != 0) return true;
     above = here;
     here = below;
   }
   return false;
 }
 
+bool HasDeadEndStart(const uint8_t* cells, int32_t width, int32_t height) {
+  return HasDeadEndStartIn(cells, width, height, [=](int32_t r) {
+    return WallBitsOf(cells + r * width, width, cells + width * height);
+  });
+}
+
+// The dead-end fill itself: counters, then passes until none fills behind
+// its scan position.
+int32_t FillDeadEndsByCounts(uint8_t* cells, int32_t width, int32_t height, int32_t& man) {
+  const size_t cellCount = static_cast<size_t>(width) * height;
+  if (wallCounts.size() < cellCount) wallCounts.resize(cellCount);
+  uint8_t* count = wallCounts.data();
+  std::memset(count, 0, cellCount);
+  if (width >= 3 && width <= 64) {
+    const uint8_t* end = cells + cellCount;
+    uint64_t above = 0;
+    uint64_t here = GridRowBits(cells + width, width, WallMask, end);
+    for (int32_t r = 1; r <= height - 2; ++r) {
+      const uint64_t below = GridRowBits(cells + (r + 1) * width, width, WallMask, end);
+      CountRowFromWalls(above, here, below, r, width, height, count);
+      above = here;
+      here = below;
+    }
+  } else {
+    for (int32_t r = 1; r <= height - 2; ++r) CountRow(cells, r, width, height, count);
+  }
+  int32_t filled = 0;
+  while (DeadEndPass(cells, width, height, man, count, filled)) {
+  }
+  return filled;
+}
+
+// The cleaning loop after a first dead-end fill that filled `extra` cells;
+// the first box scan takes openRows and boxRows (may be null) when that fill
+// changed nothing.
+bool CleanAfterDeadEnds(uint8_t* cells, int32_t width, int32_t height, int32_t& man, char dump,
+                        int32_t& changed, int32_t extra, const uint64_t* openRows = nullptr,
+                        const uint64_t* boxRows = nullptr);
+
 }  // namespace
 
 int32_t FillDeadEnds(uint8_t* cells, int32_t width, int32_t height, int32_t& man) {
   // Without a cell to start from no fill happens: cells and man stay.
   if (width >= 3 && height >= 3 && width <= 64 && !HasDeadEndStart(cells, width, height)) return 0;
-  const size_t cellCount = static_cast<size_t>(width) * height;
-  if (wallCounts.size() < cellCount) wallCounts.resize(cellCount);
-  uint8_t* count = wallCounts.data();
-  std::memset(count, 0, cellCount);
-  for (int32_t r = 1; r <= height - 2; ++r) CountRow(cells, r, width, height, count);
-  int32_t filled = 0;
-  while (DeadEndPass(cells, width, height, man, count, filled)) {
-  }
-  return filled;
+  return FillDeadEndsByCounts(cells, width, height, man);
 }
 
 bool CleanDecorations(uint8_t* cells, int32_t width, int32_t height, int32_t& man, char dump) {
@@ -272,19 +417,48 @@ bool CleanDecorations(uint8_t* cells, int32_t width, int32_t height, int32_t& ma
   return CleanDecorationsCounting(cells, width, height, man, dump, changed);
 }
 
-bool CleanDecorationsCounting(uint8_t* cells, int32_t width, int32_t height, int32_t& man,
-                              char dump, int32_t& changed) {
-  const int32_t cellCount = width * height;
-  // The candidate list lives in the work list: room for every cell.
+// The candidate list lives in the work list: room for every cell.
+static void SizeCandidateList(int32_t cellCount) {
   if (playfield.workList.size() < static_cast<size_t>(cellCount)) {
     playfield.workList.resize(cellCount);
   }
-  int32_t extra = FillDeadEnds(cells, width, height, man);
+}
+
+bool CleanDecorationsCounting(uint8_t* cells, int32_t width, int32_t height, int32_t& man,
+                              char dump, int32_t& changed) {
+  SizeCandidateList(width * height);
+  const int32_t extra = FillDeadEnds(cells, width, height, man);
+  return CleanAfterDeadEnds(cells, width, height, man, dump, changed, extra);
+}
+
+bool CleanDecorationsAfterFill(uint8_t* cells, int32_t width, int32_t height, int32_t& man,
+                               char dump, int32_t& changed, const uint64_t* openRows,
+                               const uint64_t* boxRows) {
+  if (openRows == nullptr || width < 3 || height < 3 || width > 64) {
+    return CleanDecorationsCounting(cells, width, height, man, dump, changed);
+  }
+  SizeCandidateList(width * height);
+  const bool start =
+      HasDeadEndStartIn(cells, width, height, [openRows](int32_t r) { return ~openRows[r]; });
+  const int32_t extra = start ? FillDeadEndsByCounts(cells, width, height, man) : 0;
+  // No dead end filled: the cells are as the rows say.
+  const bool rowsHold = extra == 0 && boxRows != nullptr;
+  return CleanAfterDeadEnds(cells, width, height, man, dump, changed, extra,
+                            rowsHold ? openRows : nullptr, rowsHold ? boxRows : nullptr);
+}
+
+namespace {
+
+bool CleanAfterDeadEnds(uint8_t* cells, int32_t width, int32_t height, int32_t& man, char dump,
+                        int32_t& changed, int32_t extra, const uint64_t* openRows,
+                        const uint64_t* boxRows) {
+  const int32_t cellCount = width * height;
   int32_t boxesToWalls = 0;
   int32_t previous = 0;
   for (;;) {
     int32_t found = 0;
-    boxesToWalls += ScanBoxes(cells, width, height, found);
+    boxesToWalls += ScanBoxes(cells, width, height, found, openRows, boxRows);
+    openRows = boxRows = nullptr;  // the scan may have changed the cells
     if (found > 0)
       boxesToWalls += FreezeGroups(cells, width, BlockingMap(cells, cellCount, found), found);
     // Dead ends are filled to the end, so without a new wall there is
@@ -300,3 +474,5 @@ bool CleanDecorationsCounting(uint8_t* cells, int32_t width, int32_t height, int
   changed = boxesToWalls + extra;
   return boxesToWalls > 0;
 }
+
+}  // namespace

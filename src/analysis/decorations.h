@@ -11,6 +11,12 @@ bool CleanDecorations(uint8_t* cells, int32_t width, int32_t height, int32_t& ma
 // and man are untouched).
 bool CleanDecorationsCounting(uint8_t* cells, int32_t width, int32_t height, int32_t& man,
                               char dump, int32_t& changed);
+// CleanDecorationsCounting right after FillOutside on the same cells, given
+// OpenRowsAfterFill() and BoxRowsAfterFill() (the first dead-end test and
+// box scan read them instead of the cells; null: read the cells).
+bool CleanDecorationsAfterFill(uint8_t* cells, int32_t width, int32_t height, int32_t& man,
+                               char dump, int32_t& changed, const uint64_t* openRows,
+                               const uint64_t* boxRows);
 
 // Fills dead ends (non-goal cells with three walls around); moves the man
 // out (pushing a box when possible). Returns the number of cells filled.

@@ -20,6 +20,60 @@ std::vector<uint8_t> workBuffer;
 std::unique_ptr<uint8_t[]> spareGrid;
 size_t spareGridSize = 0;
 
+#ifdef __SSE2__
+// Bytes of 16 cells: 0xFF where code & mask equals value.
+inline __m128i MatchLanes16(__m128i v, uint8_t mask, uint8_t value) {
+  const __m128i masked = _mm_and_si128(v, _mm_set1_epi8(static_cast<char>(mask)));
+  return _mm_cmpeq_epi8(masked, _mm_set1_epi8(static_cast<char>(value)));
+}
+
+// Sixteen byte counters, each taking 0xFF bytes as one more, emptied into a
+// sum before they can overflow.
+class LaneCounter {
+ public:
+  void Add(__m128i hits) {
+    lanes_ = _mm_sub_epi8(lanes_, hits);
+    if (++added_ == 255) Empty();
+  }
+  int32_t Total() {
+    Empty();
+    const __m128i high = _mm_unpackhi_epi64(sums_, sums_);
+    return static_cast<int32_t>(_mm_cvtsi128_si64(_mm_add_epi64(sums_, high)));
+  }
+
+ private:
+  void Empty() {
+    sums_ = _mm_add_epi64(sums_, _mm_sad_epu8(lanes_, _mm_setzero_si128()));
+    lanes_ = _mm_setzero_si128();
+    added_ = 0;
+  }
+  __m128i lanes_ = _mm_setzero_si128();
+  __m128i sums_ = _mm_setzero_si128();
+  int32_t added_ = 0;
+};
+
+// Calls f(at, cells, keep) for the grid in chunks of sixteen cells at `at`: keep is 0xFF
+// in the bytes of cells not seen before (the last chunk ends at the grid's
+// end, overlapping the one before it). REQUIRES: cellCount >= 16.
+template <typename F>
+void ForEachChunk16(const uint8_t* cells, int32_t cellCount, F f) {
+  static const uint8_t kNewFrom[32] = {0,    0,    0,    0,    0,    0,    0,    0,
+                                       0,    0,    0,    0,    0,    0,    0,    0,
+                                       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  auto load = [](const uint8_t* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  };
+  int32_t i = 0;
+  for (; i + 16 <= cellCount; i += 16) f(cells + i, load(cells + i), _mm_set1_epi8(-1));
+  if (i < cellCount) {
+    const uint8_t* last = cells + cellCount - 16;
+    f(last, load(last), load(kNewFrom + (cellCount - i)));
+  }
+}
+#endif
+
+// Boxes not on a goal on cells that are not wall-like.
 int32_t CountFreeBoxes(const uint8_t* cells, int32_t cellCount) {
   int32_t count = 0;
   int32_t i = 0;
@@ -34,10 +88,42 @@ int32_t CountFreeBoxes(const uint8_t* cells, int32_t cellCount) {
   return count;
 }
 
+// Copies cellCount cells from `from` to `to`; returns CountFreeBoxes of them
+// (sixteen at a time: code & 0x7F is a free box's, as bit 7 comes only with
+// wall-like bits).
+int32_t CopyCountingFreeBoxes(const uint8_t* from, uint8_t* to, int32_t cellCount) {
+#ifdef __SSE2__
+  if (cellCount >= 16) {
+    LaneCounter free;
+    ForEachChunk16(from, cellCount, [&](const uint8_t* at, __m128i v, __m128i keep) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + (at - from)), v);
+      free.Add(_mm_and_si128(MatchLanes16(v, 0x7F, CellBox), keep));
+    });
+    return free.Total();
+  }
+#endif
+  std::memcpy(to, from, static_cast<size_t>(cellCount));
+  return CountFreeBoxes(to, cellCount);
+}
+
 // Boxes and goals on cells that are not wall-like.
 void CountBoxesAndGoals(c_SokobanLevel& level, const uint8_t* cells, int32_t cellCount) {
   int32_t boxes = 0;
   int32_t goals = 0;
+#ifdef __SSE2__
+  if (cellCount >= 16) {
+    LaneCounter boxCount;
+    LaneCounter goalCount;
+    ForEachChunk16(cells, cellCount, [&](const uint8_t*, __m128i v, __m128i keep) {
+      const __m128i open = _mm_and_si128(MatchLanes16(v, WallMask, 0), keep);
+      boxCount.Add(_mm_andnot_si128(MatchLanes16(v, CellBox, 0), open));
+      goalCount.Add(_mm_andnot_si128(MatchLanes16(v, CellGoal, 0), open));
+    });
+    level.boxes = boxCount.Total();
+    level.goals = goalCount.Total();
+    return;
+  }
+#endif
   int32_t i = 0;
   for (; i + kLaneCount <= cellCount; i += kLaneCount) {
     const uint64_t word = LoadLanes(cells + i);
@@ -80,12 +166,15 @@ void ReduceTargets(c_SokobanLevel& level, uint8_t* work) {
 
 // Default and -i: unreachable space, dead boxes and dead ends become walls,
 // refilled until no box turns into a wall; then boxes and goals are counted.
-void ReducePlayable(c_SokobanLevel& level, uint8_t* work, int32_t& man) {
+// Returns the open rows of the outside fill when the cells are still as
+// that fill left them (else null).
+const uint64_t* ReducePlayable(c_SokobanLevel& level, uint8_t* work, int32_t& man) {
   const int32_t width = level.width;
   const int32_t height = level.height;
   level.notClosed = FillOutside(level.manPos, work, true);
   int32_t changed = 0;
-  if (!CleanDecorationsCounting(work, width, height, man, runSettings.cleanDump, changed)) {
+  if (!CleanDecorationsAfterFill(work, width, height, man, runSettings.cleanDump, changed,
+                                 OpenRowsAfterFill(), BoxRowsAfterFill())) {
     // No box became a wall: refilling cuts nothing off (filled dead ends
     // had one open neighbour at most) and cleaning again changes nothing
     // (dead ends are filled to the end). Only whether the man's area
@@ -102,20 +191,26 @@ void ReducePlayable(c_SokobanLevel& level, uint8_t* work, int32_t& man) {
     } while (CleanDecorations(work, width, height, man, runSettings.cleanDump));
   }
   CountBoxesAndGoals(level, work, playfield.cellCount);
+  const bool asFilled = changed == 0 && runSettings.checkMode != 'i';
   if (runSettings.checkMode == 'i') RemoveInternalWalls(work);
   PrintNormalized(work, man, runSettings.normDump);
+  return asFilled ? OpenRowsAfterFill() : nullptr;
 }
 
 // Trim for rows of at most 64 cells: the rows' non-wall cells as bit masks,
 // their union giving the columns. t holds the whole grid and the man.
-TrimmedView TrimRows(c_SokobanLevel& level, TrimmedView t, int32_t width, int32_t height) {
+// openRows, when not null, are those masks already.
+TrimmedView TrimRows(c_SokobanLevel& level, TrimmedView t, int32_t width, int32_t height,
+                     const uint64_t* openRows) {
   int32_t top = -1;
   int32_t bottom = -1;
   uint64_t columns = 0;
+  const uint8_t* end = t.cells + width * height;
+  const uint64_t inRow = width >= 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1;
   for (int32_t r = 0; r < height; ++r) {
-    const uint64_t open = RowBits(t.cells + r * width, width, [](uint64_t word) {
-      return AnyBitsLanes(word, WallMask) ^ kLanes;
-    });
+    const uint64_t open = openRows != nullptr
+                              ? openRows[r] & inRow
+                              : ~GridRowBits(t.cells + r * width, width, WallMask, end) & inRow;
     if (open == 0) continue;
     top = top < 0 ? r : top;
     bottom = r;
@@ -136,7 +231,9 @@ TrimmedView TrimRows(c_SokobanLevel& level, TrimmedView t, int32_t width, int32_
 
 // The smallest box of rows and columns of the working copy that holds every
 // non-wall cell, and the man's place in it; stores the offsets in the level.
-TrimmedView Trim(c_SokobanLevel& level, const uint8_t* work, int32_t man) {
+// openRows (may be null): the open cells of rows of at most 64 cells.
+TrimmedView Trim(c_SokobanLevel& level, const uint8_t* work, int32_t man,
+                 const uint64_t* openRows) {
   TrimmedView t;
   const int32_t width = level.width;
   const int32_t cellCount = playfield.cellCount;
@@ -150,7 +247,7 @@ TrimmedView Trim(c_SokobanLevel& level, const uint8_t* work, int32_t man) {
     t.manRow = m / width;
     t.manColumn = m % width;
   }
-  if (width <= 64) return TrimRows(level, t, width, cellCount / width);
+  if (width <= 64) return TrimRows(level, t, width, cellCount / width, openRows);
   int32_t lastCell = cellCount - 1;
   while (lastCell >= 0 && IsWallLike(work[lastCell])) --lastCell;
   if (lastCell < 0) return t;  // nothing left: 0 x 0, offsets 0
@@ -222,19 +319,19 @@ bool BuildNormalForm(c_SokobanLevel& level) {
   pf.grid = std::move(spareGrid);
   if (workBuffer.size() < cells) workBuffer.resize(cells);
   uint8_t* work = workBuffer.data();
-  std::memcpy(work, level.cells.get(), cells);
+  level.freeBoxes = CopyCountingFreeBoxes(level.cells.get(), work, pf.cellCount);
   pf.SizeWorkList();
   pf.currentLevel = &level;
   int32_t man = level.manPos;
-  level.freeBoxes = CountFreeBoxes(work, pf.cellCount);
+  const uint64_t* openRows = nullptr;  // the cells' open rows, when known
   if (runSettings.checkMode == 'E') {
     ReduceEmptySpace(level, work);
   } else if (runSettings.checkMode == 'T') {
     ReduceTargets(level, work);
   } else {
-    ReducePlayable(level, work, man);
+    openRows = ReducePlayable(level, work, man);
   }
-  const TrimmedView trimmed = Trim(level, work, man);
+  const TrimmedView trimmed = Trim(level, work, man, openRows);
   const uint8_t* encoding = nullptr;
   const OrientationChoice best = ChooseBestOrientation(trimmed, &encoding);
   StoreForm(level, trimmed, best, encoding);

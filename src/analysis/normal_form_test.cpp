@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -483,6 +484,32 @@ TEST_F(NormalFormTest, CountsBoxesOutsideOnlyAsFreeBoxes) {
   EXPECT_EQ(level->freeBoxes, 3);  // the box on a goal does not count
   EXPECT_EQ(level->boxes, 1);      // the corner box became a wall
   EXPECT_EQ(level->goals, 2);
+}
+
+TEST_F(NormalFormTest, CountsEveryCellOfALargeGrid) {
+  // Thousands of boxes and goals: counts over many cells must not wrap.
+  // Left: open space full of boxes (free boxes, walled by the fill); right:
+  // a closed room of goals with boxes on goals that stay movable.
+  Rows rows(120, std::string(40, '$') + "#" + std::string(58, '.') + "#");
+  rows.front().replace(40, 60, std::string(60, '#'));
+  rows.back().replace(40, 60, std::string(60, '#'));
+  for (size_t r = 2; r + 2 < rows.size(); r += 3) {
+    for (size_t c = 43; c < 97; c += 3) rows[r][c] = '*';
+  }
+  rows[30][70] = '+';
+  auto count = [&rows](char a, size_t from) {
+    int32_t n = 0;
+    for (const std::string& row : rows) n += std::count(row.begin() + from, row.end(), a);
+    return n;
+  };
+  auto level = Normalize(rows);
+  ASSERT_TRUE(level);
+  EXPECT_EQ(level->freeBoxes, count('$', 0));
+  EXPECT_EQ(level->boxes, count('*', 41));
+  EXPECT_EQ(level->goals, count('.', 41) + count('*', 41) + 1);
+  EXPECT_GT(level->boxes, 255);
+  EXPECT_GT(level->goals, 6000);
+  EXPECT_GT(level->freeBoxes, 4000);
 }
 
 TEST_F(NormalFormTest, EmptySpaceModeTurnsBoxesIntoWalls) {

@@ -52,6 +52,14 @@ int32_t WalkDistance(const c_SokobanLevel& level, int32_t start, int32_t target)
 // the man's area touches the interior ring (not closed).
 bool FillOutside(int32_t manPos, uint8_t* cells, bool closedTest);
 
+// The open cells left by the last FillOutside when it worked on rows of at
+// most 64 cells: one mask per row, bit c for column c; null otherwise. Only
+// valid while the grid, playfield width and cellCount stay as that fill left
+// them; owned by this module.
+const uint64_t* OpenRowsAfterFill();
+// The same for the cells with a box bit (the border's too).
+const uint64_t* BoxRowsAfterFill();
+
 // Whether the interior ring holds a cell FillOutside would count as reached
 // when every open interior cell is reachable from the man (as after a fill
 // and then only dead ends filled): an open ring cell, or a wall-like one
