@@ -21,3 +21,7 @@ bool CleanDecorationsAfterFill(uint8_t* cells, int32_t width, int32_t height, in
 // Fills dead ends (non-goal cells with three walls around); moves the man
 // out (pushing a box when possible). Returns the number of cells filled.
 int32_t FillDeadEnds(uint8_t* cells, int32_t width, int32_t height, int32_t& man);
+// FillDeadEnds right after FillOutside, the wall-like cells of row r being
+// ~openRows[r] (rows of 3 to 64 cells): no counting when no cell starts one.
+int32_t FillDeadEndsGivenRows(uint8_t* cells, int32_t width, int32_t height, int32_t& man,
+                              const uint64_t* openRows);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/cells.h"
 #include "collection/level.h"
 
 // Grid copy, work list and fill state shared by the analysis operations;
@@ -28,6 +29,17 @@ extern Playfield playfield;
 // True when index lies inside the border ring of a grid of that width and
 // cell count (its four neighbours are then cells of the grid).
 bool IsInteriorCell(int32_t index, int32_t width, int32_t cellCount);
+
+// Stores n at the next free slot, which only advances when n is enterable
+// (no branch on the cell). The free slot never holds an unread entry of the
+// current frontier: both frontiers always fit in the list together.
+inline void QueueIfOpen(uint8_t* grid, int32_t* list, int32_t n, int32_t& pos, int32_t step) {
+  const uint8_t code = grid[n];
+  const bool open = (code & BlockMask) == 0;
+  grid[n] = open ? CellVisited : code;
+  list[pos] = n;
+  pos += open ? step : 0;
+}
 
 // Queues the enterable neighbours of workList[position]; true when a
 // neighbour is playfield.target.
