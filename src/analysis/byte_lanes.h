@@ -56,6 +56,24 @@ inline uint64_t GatherLanes(uint64_t flags) {
 #endif
 }
 
+// 0x01 in byte i where bit i of bits is set: GatherLanes the other way.
+struct BitLaneTable {
+  uint64_t of[256];
+  constexpr BitLaneTable() : of() {
+    for (int32_t b = 0; b < 256; ++b) {
+      for (int32_t i = 0; i < 8; ++i) {
+        if (b >> i & 1) of[b] |= uint64_t{1} << (8 * i);
+      }
+    }
+  }
+};
+inline constexpr BitLaneTable kBitLanes;
+
+// The flags (0x01 bytes) of bits c..c+7 of bits, bit c in the first byte.
+inline uint64_t LanesOfBits(uint64_t bits, int32_t c) {
+  return kBitLanes.of[(bits >> c) & 0xFF];
+}
+
 // Bit c set where test (a per-byte lane test) holds for cell c of a row of
 // at most 64 cells.
 template <typename Test>
@@ -91,6 +109,14 @@ __attribute__((always_inline)) inline uint64_t RowBitsOverlapped(const uint8_t* 
   return bits;
 }
 
+#ifdef __SSE2__
+// Bit i set where byte i of v has a bit of bitsOf (every byte the mask).
+__attribute__((always_inline)) inline uint64_t ChunkBits(__m128i v, __m128i bitsOf) {
+  const __m128i none = _mm_cmpeq_epi8(_mm_and_si128(v, bitsOf), _mm_setzero_si128());
+  return uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(none)) ^ 0xFFFFu};
+}
+#endif
+
 // Bit c set where cell c of a row of at most 64 cells has a bit of mask
 // (below 0x80) set. The grid ends at end: a row under sixteen cells is read
 // sixteen cells at once where they lie inside the grid (the bits past the
@@ -101,9 +127,7 @@ __attribute__((always_inline)) inline uint64_t GridRowBits(const uint8_t* row, i
 #ifdef __SSE2__
   const __m128i bitsOf = _mm_set1_epi8(static_cast<char>(mask));
   auto chunk = [bitsOf](const uint8_t* at) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i none = _mm_cmpeq_epi8(_mm_and_si128(v, bitsOf), _mm_setzero_si128());
-    return uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(none)) ^ 0xFFFFu};
+    return ChunkBits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), bitsOf);
   };
   if (width >= 16) {
     uint64_t bits = 0;
@@ -132,10 +156,8 @@ __attribute__((always_inline)) inline void GridRowBitsTwice(const uint8_t* row, 
   uint64_t b = 0;
   auto chunk = [&](const uint8_t* at, int32_t shift) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i noneFirst = _mm_cmpeq_epi8(_mm_and_si128(v, bitsOfFirst), _mm_setzero_si128());
-    const __m128i noneSecond = _mm_cmpeq_epi8(_mm_and_si128(v, bitsOfSecond), _mm_setzero_si128());
-    a |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(noneFirst)) ^ 0xFFFFu} << shift;
-    b |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(noneSecond)) ^ 0xFFFFu} << shift;
+    a |= ChunkBits(v, bitsOfFirst) << shift;
+    b |= ChunkBits(v, bitsOfSecond) << shift;
   };
   if (width >= 16) {
     int32_t c = 0;

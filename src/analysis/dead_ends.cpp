@@ -68,19 +68,6 @@ void CountRow(const uint8_t* cells, int32_t r, int32_t width, int32_t height, ui
   one(last);
 }
 
-// 0x01 in byte i where bit i of the index is set.
-struct ByteLaneTable {
-  uint64_t of[256];
-  constexpr ByteLaneTable() : of() {
-    for (int32_t b = 0; b < 256; ++b) {
-      for (int32_t i = 0; i < 8; ++i) {
-        if (b >> i & 1) of[b] |= uint64_t{1} << (8 * i);
-      }
-    }
-  }
-};
-constexpr ByteLaneTable kByteLanes;
-
 // CountRow for rows of at most 64 cells from the wall-like cells of row r
 // and the rows next to it as bits.
 void CountRowFromWalls(uint64_t above, uint64_t here, uint64_t below, int32_t r, int32_t width,
@@ -92,10 +79,10 @@ void CountRowFromWalls(uint64_t above, uint64_t here, uint64_t below, int32_t r,
   const uint64_t left = walls << 1;  // bit c: cell c - 1
   const uint64_t right = walls >> 1;
   uint8_t* row = count + r * width;
-  auto lanes = [](uint64_t bits, int32_t c) { return kByteLanes.of[(bits >> c) & 0xFF]; };
   auto eight = [&](int32_t c) {
-    const uint64_t around = lanes(left, c) + lanes(right, c) + lanes(up, c) + lanes(down, c);
-    const uint64_t wall = MaskOfLanes(lanes(walls, c));
+    const uint64_t around =
+        LanesOfBits(left, c) + LanesOfBits(right, c) + LanesOfBits(up, c) + LanesOfBits(down, c);
+    const uint64_t wall = MaskOfLanes(LanesOfBits(walls, c));
     StoreLanes(row + c, (kLanes * kWallCount & wall) | (around & ~wall));
   };
   const int32_t last = width - 2;  // last interior column

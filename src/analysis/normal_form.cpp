@@ -197,6 +197,20 @@ const uint64_t* ReducePlayable(c_SokobanLevel& level, uint8_t* work, int32_t& ma
   return asFilled ? OpenRowsAfterFill() : nullptr;
 }
 
+// t (the whole grid and the man) cut to rows x columns cells from row top,
+// column left; the offsets go to the level.
+TrimmedView CutView(c_SokobanLevel& level, TrimmedView t, int32_t top, int32_t rows, int32_t left,
+                    int32_t columns) {
+  t.cells += top * t.stride + left;
+  t.rows = rows;
+  t.columns = columns;
+  t.manRow -= top;
+  t.manColumn -= left;
+  level.normOffsetX = left;
+  level.normOffsetY = top;
+  return t;
+}
+
 // Trim for rows of at most 64 cells: the rows' non-wall cells as bit masks,
 // their union giving the columns. t holds the whole grid and the man.
 // openRows, when not null, are those masks already.
@@ -219,14 +233,7 @@ TrimmedView TrimRows(c_SokobanLevel& level, TrimmedView t, int32_t width, int32_
   if (top < 0) return t;  // nothing left: 0 x 0, offsets 0
   const int32_t left = __builtin_ctzll(columns);
   const int32_t right = 64 - __builtin_clzll(columns);
-  t.cells += top * width + left;
-  t.rows = bottom + 1 - top;
-  t.columns = right - left;
-  t.manRow -= top;
-  t.manColumn -= left;
-  level.normOffsetX = left;
-  level.normOffsetY = top;
-  return t;
+  return CutView(level, t, top, bottom + 1 - top, left, right - left);
 }
 
 // The smallest box of rows and columns of the working copy that holds every
@@ -266,14 +273,7 @@ TrimmedView Trim(c_SokobanLevel& level, const uint8_t* work, int32_t man,
     while (c > right && IsWallLike(row[c - 1])) --c;
     right = c > right ? c : right;
   }
-  t.cells = work + top * width + left;
-  t.rows = rows;
-  t.columns = right - left;
-  t.manRow -= top;
-  t.manColumn -= left;
-  level.normOffsetX = left;
-  level.normOffsetY = top;
-  return t;
+  return CutView(level, t, top, rows, left, right - left);
 }
 
 void StoreForm(c_SokobanLevel& level, const TrimmedView& t, const OrientationChoice& best,

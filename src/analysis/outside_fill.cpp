@@ -90,19 +90,6 @@ std::vector<uint64_t> boxRows;
 // boxRows as the grid is after it).
 bool lastFillByRows = false;
 
-// 0xFF in byte i where bit i of the index is set.
-struct ByteMaskTable {
-  uint64_t of[256];
-  constexpr ByteMaskTable() : of() {
-    for (int32_t b = 0; b < 256; ++b) {
-      for (int32_t i = 0; i < 8; ++i) {
-        if (b >> i & 1) of[b] |= uint64_t{0xFF} << (8 * i);
-      }
-    }
-  }
-};
-constexpr ByteMaskTable kByteMasks;
-
 // seed widened along the runs of open bits, both ways; every run holds at
 // most `longest` cells (so shifts below longest reach its ends).
 uint64_t SpreadInRow(uint64_t seed, uint64_t open, int32_t longest) {
@@ -223,7 +210,7 @@ void WallBits(uint8_t* row, int32_t width, uint64_t cut) {
       for (; rest != 0; rest &= rest - 1) row[__builtin_ctzll(rest)] = CellExtraWall;
       return;
     }
-    const uint64_t mask = kByteMasks.of[(cut >> c) & 0xFF];
+    const uint64_t mask = MaskOfLanes(LanesOfBits(cut, c));
     const uint64_t cells = LoadLanes(row + c);
     StoreLanes(row + c, (cells & ~mask) | (kLanes * CellExtraWall & mask));
     rest &= ~(uint64_t{0xFF} << c);
