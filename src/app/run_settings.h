@@ -1,42 +1,15 @@
-// All settings taken from the command line: one record for the whole run.
+// The mode the analysis still reads from one process-wide record until it
+// takes it as a parameter: the entry copies checkMode, cleanDump and
+// normDump here from the run's settings whenever they change.
 #pragma once
 
-#include <cstdint>
-#include <memory>
-
-#include "foundation/counted_string.h"
-#include "foundation/dump_lines.h"
-
 struct RunSettings {
-  CountedString collectionFolder;  // "Collections"; "!" = no folder pass
-  bool checkFolder = false;
-  bool reducedReport = false;
-  bool allMatches = false;
-  bool reportManMoved = false;
-  bool reportUnique = true;
-  bool showDuplicates = true;
-  bool showFree = false;
-  bool includeInvalid = false;
-  int32_t stripMode = 0;  // 1: boxes removed (-b), 2: boxes and goals (-t)
-  char checkMode = 0;     // 'E', 'T', 'i' or 0
-  int32_t targetThreshold = 0;
-  int32_t exportMode = 0;  // 1 -u, 2 -U, -1 -l
-  std::unique_ptr<DumpLines> exportWriter;
+  char checkMode = 0;  // 'E', 'T', 'i' or 0
   char cleanDump = 0;  // 'd', 'D' or 0
   char normDump = 0;   // 'n', 'N' or 0
-  int32_t boxesMin = -1, boxesMax = -1;
-  int32_t freeMin = -1, freeMax = -1;
-  int32_t rowsMin = 0, rowsMax = 0;
-  int32_t colsMin = 0, colsMax = 0;
-  bool secondPass = false;
-  // Identity of the export file, taken once it exists; the walk never
-  // reads that file as a collection.
-  bool exportIdentityKnown = false;
-  uint64_t exportDevice = 0;
-  uint64_t exportInode = 0;
 
-  // Every field back to its default (collectionFolder "Collections").
-  void Reset();
+  // Every field back to its default.
+  void Reset() { *this = RunSettings{}; }
 };
 
 extern RunSettings runSettings;

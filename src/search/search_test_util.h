@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/run_settings.h"
 #include "collection/build_level.h"
+#include "foundation/report_out.h"
+#include "search/entry_builder.h"
 #include "search/level_entry.h"
 #include "search/level_registry.h"
-#include "search/run_counters.h"
+#include "search/run_context.h"
+#include "search/text_report.h"
 
 // An entry whose normal form is `bytes`, width x height.
 inline LevelEntry* MakeEntry(const std::string& bytes, int32_t width = 1, int32_t height = 1,
@@ -47,14 +49,31 @@ inline std::unique_ptr<c_SokobanLevel> DrawLevel(std::initializer_list<const cha
   return level;
 }
 
-// Default settings, zero counters and empty registries around each test.
+// A run context with default settings, zero counters and empty
+// registries around each test; its records print as the text report.
 class SearchTest : public ::testing::Test {
  protected:
-  void SetUp() override { Clean(); }
-  void TearDown() override { Clean(); }
-  static void Clean() {
-    runSettings.Reset();
-    runCounters = RunCounters{};
-    DestroyAllRegistries();
+  void SetUp() override {
+    Clean();
+    ctx.sink = &text;
   }
+  void TearDown() override { Clean(); }
+  void Clean() {
+    ctx.settings = SearchSettings{};
+    ctx.counters = RunCounters{};
+    ctx.exportTarget.writer.reset();
+    DestroyAllRegistries(ctx.registries);
+  }
+  // Files e as the run would in the current pass.
+  void Register(LevelEntry* e, const CountedString& name, bool examined) {
+    RegisterEntry(ctx.registries, ctx.settings.secondPass, e, name, examined);
+  }
+  LevelEntry* BuildInRegistry(c_SokobanLevel& level) {
+    return BuildRegistryEntry(ctx.registries, ctx.settings.secondPass, ctx.settings.stripMode,
+                              level);
+  }
+
+  RunContext ctx;
+  ReportOut out;
+  TextReport text{out, ctx.settings};
 };
