@@ -38,11 +38,12 @@ CountedString DisplayName(const std::string& path, bool secondPass) {
 
 // Judges a level with a man whose main entry was just built: counted,
 // marked invalid when it has a problem, sent.
-void JudgeBuiltLevel(FileContext& file, c_SokobanLevel& level, int32_t number) {
+void JudgeBuiltLevel(FileContext& file, c_SokobanLevel& level, const LevelEntry* e,
+                     int32_t number) {
   const LevelProblem problem = JudgeLevel(level);
   if (problem != LevelProblem::None) level.invalid = true;
   CountProblem(file.run.counters, problem);
-  file.run.sink->OnLevelJudged(RecordOfLevel(file.record, level, number, problem));
+  file.run.sink->OnLevelJudged(RecordOfLevel(file.record, level, e, number, problem));
 }
 
 LevelEntry* BuildEntryOfTurn(RunContext& run, c_SokobanLevel& level) {
@@ -54,7 +55,7 @@ LevelEntry* BuildMainEntry(FileContext& file, c_SokobanLevel& level, int32_t num
   ++file.run.counters.totalLevels;
   file.turn.duplicateCounted = false;
   LevelEntry* e = BuildEntryOfTurn(file.run, level);
-  JudgeBuiltLevel(file, level, number);
+  JudgeBuiltLevel(file, level, e, number);
   file.turn.previousMain = e;
   return e;
 }
@@ -87,7 +88,8 @@ bool RunLevelTurn(FileContext& file, c_SokobanLevel& level, uint32_t i, bool var
   if (level.manPos <= 0) {
     CountProblem(run.counters, LevelProblem::NoMan);
     level.invalid = true;
-    run.sink->OnLevelJudged(RecordOfLevel(file.record, level, number, LevelProblem::NoMan));
+    run.sink->OnLevelJudged(
+        RecordOfLevel(file.record, level, nullptr, number, LevelProblem::NoMan));
     return false;
   }
   LevelEntry* e = variant ? BuildVariantEntry(run, level) : BuildMainEntry(file, level, number);

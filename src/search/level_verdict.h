@@ -14,6 +14,6 @@ LevelProblem JudgeLevel(const c_SokobanLevel& level);
 // Counts a problem in its counter; None counts nothing.
 void CountProblem(RunCounters& counters, LevelProblem problem);
 
-// The record of level `number` (1-based) of file.
-LevelRecord RecordOfLevel(const FileRecord& file, const c_SokobanLevel& level, int32_t number,
-                          LevelProblem problem);
+// The record of level `number` (1-based) of file; entry: its main entry, or null.
+LevelRecord RecordOfLevel(const FileRecord& file, const c_SokobanLevel& level,
+                          const LevelEntry* entry, int32_t number, LevelProblem problem);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "collection/level.h"
+#include "search/level_entry.h"
 #include "search/run_counters.h"
 
 // A walk message: a path entered, or one that names nothing.
@@ -31,7 +33,9 @@ enum class LevelProblem : uint8_t { None, NoMan, BoxesGoals, NotClosed };
 // with a man).
 struct LevelRecord {
   const FileRecord* file;
-  int32_t number;  // 1-based in its file
+  const c_SokobanLevel* level;  // its cells (after the -b/-t strip), title, author
+  const LevelEntry* entry;      // its main entry and normal form; null without man or memory
+  int32_t number;               // 1-based in its file
   int32_t firstLine;
   int32_t lastLine;
   int32_t rows;  // interior, without the border
@@ -40,6 +44,7 @@ struct LevelRecord {
   int32_t goals;
   int32_t freeBoxes;
   LevelProblem problem;
+  const char* title;  // null when none is known
 };
 
 // One reported pair: the level of the current turn and an earlier, equal
@@ -50,13 +55,15 @@ struct PairRecord {
   int32_t firstLine;
   int32_t lastLine;
   int32_t freeBoxes;
-  int32_t duplicateNumber;    // run's duplicate count when this pair made the level one; else 0
-  bool continued;             // another pair of this turn came first
-  bool listed;                // false under -=: found, not shown, not counted
-  bool variant;               // found in the level's variant (-m) turn
-  char mark;                  // '=', '~' or '#'
-  const char* markText;       // "==", "~=", "##", "~~" or "~n~"
-  const char* candidateName;  // its collection (folder pass), null: an earlier level of this file
+  int32_t duplicateNumber;  // run's duplicate count when this pair made the level one; else 0
+  bool continued;           // another pair of this turn came first
+  bool listed;              // false under -=: found, not shown, not counted
+  bool variant;             // found in the level's variant (-m) turn
+  char mark;                // '=', '~' or '#'
+  const char* markText;     // "==", "~=", "##", "~~" or "~n~"
+  // The candidate's collection as the folder pass named it (relative to the
+  // collection folder); null: an earlier level of this file.
+  const char* candidateName;
   int32_t candidateNumber;
   int32_t candidateFirstLine;
   int32_t candidateLastLine;
