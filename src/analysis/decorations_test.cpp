@@ -5,10 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis.h"
+#include "analysis/dead_ends.h"
+#include "analysis/outside_fill.h"
 #include "analysis/playfield.h"
 #include "analysis/test_level.h"
+#include "analysis/walk_distance.h"
 
 namespace {
+
+// The analysis state the tests here work in.
+Analysis testAnalysis;
+Playfield& playfield = testAnalysis.playfield;
 
 using Rows = std::vector<std::string>;
 
@@ -51,7 +59,8 @@ Cleaned Clean(c_SokobanLevel& level, char dump, int32_t man) {
   Cleaned result;
   result.man = man;
   testing::internal::CaptureStdout();
-  result.converted = CleanDecorations(cells.data(), level.width, level.height, result.man, dump);
+  result.converted =
+      CleanDecorations(testAnalysis, cells.data(), level.width, level.height, result.man, dump);
   result.out = testing::internal::GetCapturedStdout();
   result.rows = DrawInterior(cells.data(), level.width, level.height, result.man);
   return result;
@@ -367,7 +376,8 @@ TEST(FillDeadEnds, FillsBlindCorridorsUpToACrossingOrGoal) {
     std::vector<uint8_t> cells(level->cells.get(),
                                level->cells.get() + level->width * level->height);
     int32_t man = level->manPos;
-    EXPECT_EQ(FillDeadEnds(cells.data(), level->width, level->height, man), c.filled) << c.name;
+    EXPECT_EQ(FillDeadEnds(testAnalysis, cells.data(), level->width, level->height, man), c.filled)
+        << c.name;
     EXPECT_EQ(DrawInterior(cells.data(), level->width, level->height, man), c.after) << c.name;
   }
 }

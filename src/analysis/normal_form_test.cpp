@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/playfield.h"
 #include "analysis/test_level.h"
-#include "app/run_settings.h"
 
 namespace {
 
@@ -43,28 +41,28 @@ Form FormOf(const c_SokobanLevel& level) {
   return f;
 }
 
-// Settings the normal form reads, restored after every test.
+// One analysis for a test and the mode it runs in.
 class NormalFormTest : public testing::Test {
  protected:
-  void SetUp() override { SetMode(0, 0, 0); }
-  void TearDown() override { SetMode(0, 0, 0); }
-  static void SetMode(char checkMode, char cleanDump, char normDump) {
-    runSettings.checkMode = checkMode;
-    runSettings.cleanDump = cleanDump;
-    runSettings.normDump = normDump;
+  void SetMode(char checkMode, char cleanDump, char normDump) {
+    mode_ = AnalysisMode{checkMode, cleanDump, normDump};
   }
+  bool BuildNormalForm(c_SokobanLevel& level) { return ::BuildNormalForm(analysis_, mode_, level); }
   // Normalises the drawn level (null when the drawing is malformed).
-  static std::unique_ptr<c_SokobanLevel> Normalize(const Rows& rows, bool* moved = nullptr) {
+  std::unique_ptr<c_SokobanLevel> Normalize(const Rows& rows, bool* moved = nullptr) {
     auto level = MakeLevel(rows);
     if (!level) return nullptr;
     const bool result = BuildNormalForm(*level);
     if (moved) *moved = result;
     return level;
   }
-  static Form FormOfRows(const Rows& rows) {
+  Form FormOfRows(const Rows& rows) {
     auto level = Normalize(rows);
     return level ? FormOf(*level) : Form{-1, -1, -1, {}};
   }
+
+  Analysis analysis_;
+  AnalysisMode mode_;
 };
 
 // ---- Drawings and their variations ------------------------------------
@@ -292,7 +290,7 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o) {
 // rows, wider ones cell by cell; blank space added on the right, across
 // that width, must change nothing in any mode.
 TEST_F(NormalFormTest, WideGridsGiveWhatNarrowOnesGive) {
-  auto outcome = [](const Rows& rows) {
+  auto outcome = [this](const Rows& rows) {
     bool moved = false;
     auto level = Normalize(rows, &moved);
     if (!level) return Outcome{};
@@ -620,7 +618,7 @@ TEST_F(NormalFormTest, DegenerateLevelsGiveSmallOrEmptyForms) {
       EXPECT_EQ(level->normOffsetX, 0) << c.name;
       EXPECT_EQ(level->normOffsetY, 0) << c.name;
     }
-    EXPECT_EQ(playfield.grid, nullptr) << c.name;
+    EXPECT_EQ(analysis_.playfield.grid, nullptr) << c.name;
   }
   auto open = Normalize({"@ $", " . "});
   EXPECT_TRUE(open->notClosed);
