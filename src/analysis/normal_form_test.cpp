@@ -320,6 +320,36 @@ TEST_F(NormalFormTest, WideGridsGiveWhatNarrowOnesGive) {
   }
 }
 
+// Both row paths tell an open level: a gap in the wall on each side, the
+// grid widened with walls (away from the gap) to either side of the
+// 64-cell row limit, gives
+// what the narrow drawing gives (open, and the same form).
+TEST_F(NormalFormTest, OpenSidesAtEveryGridWidth) {
+  const std::vector<std::pair<const char*, Rows>> opened = {
+      {"left", {"#####", " @$.#", "#   #", "#####"}},
+      {"right", {"#####", "#@$. ", "#   #", "#####"}},
+      {"top", {"## ##", "#@$.#", "#   #", "#####"}},
+      {"bottom", {"#####", "#@$.#", "#   #", "## ##"}},
+  };
+  for (const auto& [side, rows] : opened) {
+    auto narrow = Normalize(rows);
+    ASSERT_TRUE(narrow) << side;
+    EXPECT_TRUE(narrow->notClosed) << side;
+    for (const size_t gridWidth : {60, 64, 65, 130}) {
+      const size_t extra = gridWidth - 2 - rows[0].size();
+      for (const bool padLeft : {false, true}) {
+        // Walls added on the side of the gap would close it.
+        if (padLeft ? side == std::string("left") : side == std::string("right")) continue;
+        const Rows wide = Pad(rows, padLeft ? extra : 0, 0, padLeft ? 0 : extra, 0, '#');
+        auto level = Normalize(wide);
+        ASSERT_TRUE(level) << side;
+        EXPECT_TRUE(level->notClosed) << side << ", grid width " << gridWidth;
+        EXPECT_EQ(FormOf(*level), FormOf(*narrow)) << side << ", grid width " << gridWidth;
+      }
+    }
+  }
+}
+
 TEST_F(NormalFormTest, MovingOneBoxGivesAnotherForm) {
   Dice dice(77);
   int compared = 0;
