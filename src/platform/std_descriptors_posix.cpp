@@ -1,9 +1,9 @@
-#include "platform/std_descriptors.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/std_descriptors.h"
 
 namespace platform {
 
