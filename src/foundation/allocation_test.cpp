@@ -6,6 +6,12 @@
 #include <cstdlib>
 #include <new>
 
+// Under AddressSanitizer an impossible request must come back null, as from
+// the plain allocator, instead of ending the test binary.
+extern "C" const char* __asan_default_options() {
+  return "allocator_may_return_null=1";
+}
+
 namespace {
 
 int handlerCalls = 0;
