@@ -5,7 +5,6 @@
 
 #include "app/messages.h"
 #include "app/options.h"
-#include "app/run_settings.h"
 #include "app/usage.h"
 #include "app/walk.h"
 #include "foundation/dump_lines.h"
@@ -20,13 +19,6 @@ constexpr int kGoOn = -1;  // the run goes on (not an exit status)
 
 bool IsOption(const char* arg) {
   return arg[0] == '-';
-}
-
-// Copies what the analysis reads of the settings into its record.
-void ShareAnalysisMode(const SearchSettings& s) {
-  runSettings.checkMode = s.checkMode;
-  runSettings.cleanDump = s.cleanDump;
-  runSettings.normDump = s.normDump;
 }
 
 // Visits every option once. kGoOn, or the exit status: 0 after --help or
@@ -115,7 +107,6 @@ void RunSecondPass(RunContext& run, int argc, char** argv) {
     const char* arg = argv[a];
     if (IsOption(arg)) {
       ApplySecondPassOption(arg, run.settings);
-      ShareAnalysisMode(run.settings);
       continue;
     }
     ClearArgumentCounters(run.counters);
@@ -135,7 +126,6 @@ int Run(RunContext& run, ReportOut& out, int argc, char** argv) {
   if (status != kGoOn) return status;
   if (!CheckCombinations(run, notes)) return 1;
   run.settings.checkMode = CheckModeOf(notes);
-  ShareAnalysisMode(run.settings);
   if (!OpenExport(run, out, notes)) return 1;
   RunFolderPass(run);
   RunSecondPass(run, argc, argv);
@@ -159,10 +149,8 @@ int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out) {
     RunContext run;
     std::unique_ptr<ReportSink> sink = MakeSink(format, out, run.settings);
     run.sink = sink.get();
-    ShareAnalysisMode(run.settings);
     status = Run(run, out, argc, argv);
   }  // the context closes the export file and frees the registries
-  runSettings.Reset();
   out.Flush();
   return status;
 }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "analysis/cells.h"
+#include "collection/cells.h"
 #include "collection/collection_reader.h"
 #include "collection/level.h"
 #include "foundation/counted_string.h"
@@ -47,7 +47,8 @@ void JudgeBuiltLevel(FileContext& file, c_SokobanLevel& level, const LevelEntry*
 }
 
 LevelEntry* BuildEntryOfTurn(RunContext& run, c_SokobanLevel& level) {
-  return BuildRegistryEntry(run.registries, run.settings.secondPass, run.settings.stripMode, level);
+  return BuildRegistryEntry(run.registries, run.settings.secondPass, run.analysis,
+                            AnalysisModeOf(run.settings), run.settings.stripMode, level);
 }
 
 // The main turn's entry: counted and judged. Null only when it could not be built.

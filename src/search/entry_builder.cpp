@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "analysis/cells.h"
 #include "analysis/normal_form.h"
+#include "collection/cells.h"
 
 void ClearCellBits(c_SokobanLevel& level, uint8_t mask) {
   if (!level.cells) return;
@@ -17,11 +17,12 @@ void ClearCellBits(c_SokobanLevel& level, uint8_t mask) {
 namespace {
 
 // Everything of the entry but its form, which stays in level.normCells.
-void FillEntry(LevelEntry* entry, c_SokobanLevel& level, int32_t stripMode) {
+void FillEntry(Analysis& a, const AnalysisMode& mode, LevelEntry* entry, c_SokobanLevel& level,
+               int32_t stripMode) {
   entry->variant = (level.manPos & kVariantManBit) != 0;
   if (stripMode == 1) ClearCellBits(level, CellBox);
   if (stripMode == 2) ClearCellBits(level, CellBox | CellGoal);
-  if (!level.normCells) entry->manMoved = BuildNormalForm(level);
+  if (!level.normCells) entry->manMoved = BuildNormalForm(a, mode, level);
   entry->SetNormTransform(level.normTransform);
   entry->normWidth = level.normWidth;
   entry->normHeight = level.normHeight;
@@ -33,19 +34,21 @@ void FillEntry(LevelEntry* entry, c_SokobanLevel& level, int32_t stripMode) {
 
 }  // namespace
 
-LevelEntry* BuildEntry(c_SokobanLevel& level, int32_t stripMode) {
+LevelEntry* BuildEntry(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level,
+                       int32_t stripMode) {
   LevelEntry* entry = new (std::nothrow) LevelEntry;
   if (entry == nullptr) return nullptr;
-  FillEntry(entry, level, stripMode);
+  FillEntry(a, mode, entry, level, stripMode);
   entry->SetNormForm(std::move(level.normCells), level.normSize);
   level.normSize = 0;
   return entry;
 }
 
-LevelEntry* BuildEntryIn(c_SokobanLevel& level, int32_t stripMode, EntryArena& arena) {
+LevelEntry* BuildEntryIn(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level,
+                         int32_t stripMode, EntryArena& arena) {
   LevelEntry* entry = arena.NewEntry();
   if (entry == nullptr) return nullptr;
-  FillEntry(entry, level, stripMode);
+  FillEntry(a, mode, entry, level, stripMode);
   const int32_t size = level.normCells ? level.normSize : 0;
   uint8_t* room = size > LevelEntry::kInlineFormBytes ? arena.NewFormRoom(size) : nullptr;
   if (room != nullptr || size <= LevelEntry::kInlineFormBytes) {

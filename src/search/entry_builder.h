@@ -4,18 +4,22 @@
 
 #include <cstdint>
 
+#include "analysis/analysis.h"
 #include "collection/level.h"
 #include "search/entry_arena.h"
 #include "search/level_entry.h"
 
 // Builds the entry of a level's turn: strip (stripMode 1: boxes, 2: boxes
-// and goals), normal form, moved out of the level. Owned by the caller
-// until registered; null when memory runs out (the level is then untouched).
-LevelEntry* BuildEntry(c_SokobanLevel& level, int32_t stripMode = 0);
+// and goals), normal form (worked out in a, by mode), moved out of the
+// level. Owned by the caller until registered; null when memory runs out
+// (the level is then untouched).
+LevelEntry* BuildEntry(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level,
+                       int32_t stripMode = 0);
 
 // The same, made in arena (which owns it from the start: registering it
 // changes nothing there); null when memory runs out.
-LevelEntry* BuildEntryIn(c_SokobanLevel& level, int32_t stripMode, EntryArena& arena);
+LevelEntry* BuildEntryIn(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level,
+                         int32_t stripMode, EntryArena& arena);
 
 // Clears mask in every interior cell of the level.
 void ClearCellBits(c_SokobanLevel& level, uint8_t mask);

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "analysis/cells.h"
+#include "collection/cells.h"
 #include "search/entry_builder.h"
 
 LevelRegistry::~LevelRegistry() {
@@ -230,10 +230,10 @@ LevelRegistry& HomeOf(Registries& r, bool secondPass, bool variant) {
 
 }  // namespace
 
-LevelEntry* BuildRegistryEntry(Registries& r, bool secondPass, int32_t stripMode,
-                               c_SokobanLevel& level) {
+LevelEntry* BuildRegistryEntry(Registries& r, bool secondPass, Analysis& a,
+                               const AnalysisMode& mode, int32_t stripMode, c_SokobanLevel& level) {
   const bool variant = (level.manPos & kVariantManBit) != 0;
-  return BuildEntryIn(level, stripMode, HomeOf(r, secondPass, variant).arena);
+  return BuildEntryIn(a, mode, level, stripMode, HomeOf(r, secondPass, variant).arena);
 }
 
 void RegisterEntry(Registries& r, bool secondPass, LevelEntry* e, const CountedString& displayName,

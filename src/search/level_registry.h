@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "analysis/analysis.h"
 #include "foundation/counted_string.h"
 #include "foundation/ptr_array.h"
 #include "search/entry_arena.h"
@@ -66,11 +67,11 @@ struct Registries {
   LevelRegistry fileVariant;  // second pass: one file's variant entries
 };
 
-// The entry of a level's turn (BuildEntry under the strip mode), made in
-// the arena of the registry RegisterEntry will file it into: by secondPass
-// and the variant bit of level.manPos. Null when memory runs out.
-LevelEntry* BuildRegistryEntry(Registries& r, bool secondPass, int32_t stripMode,
-                               c_SokobanLevel& level);
+// The entry of a level's turn (BuildEntry in a, by mode, under the strip
+// mode), made in the arena of the registry RegisterEntry will file it into:
+// by secondPass and the variant bit of level.manPos. Null when memory runs out.
+LevelEntry* BuildRegistryEntry(Registries& r, bool secondPass, Analysis& a,
+                               const AnalysisMode& mode, int32_t stripMode, c_SokobanLevel& level);
 
 // Files e: second pass into the file's registries, folder pass into the
 // reference set with mainIndex/groupSlot. A variant entry whose match

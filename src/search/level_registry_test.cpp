@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "analysis/cells.h"
+#include "collection/cells.h"
 #include "search/search_test_util.h"
 
 namespace {
@@ -206,7 +206,7 @@ TEST_F(RegistryTest, RunEntriesLiveInTheArenaOfTheirRegistry) {
         "#######",  //
     });
     if (c.variant) copy->manPos |= kVariantManBit;
-    std::unique_ptr<LevelEntry> expected(BuildEntry(*copy));
+    std::unique_ptr<LevelEntry> expected(BuildEntry(ctx.analysis, AnalysisMode{}, *copy));
     LevelEntry* e = BuildInRegistry(*level);
     ASSERT_NE(e, nullptr);
     EXPECT_TRUE(e->InArena());

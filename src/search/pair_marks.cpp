@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "analysis/cells.h"
-#include "analysis/playfield.h"
+#include "analysis/walk_distance.h"
+#include "collection/cells.h"
 
 uint32_t CountTargets(const c_SokobanLevel& level) {
   if (!level.cells) return 0;

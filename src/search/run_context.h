@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "analysis/analysis.h"
 #include "foundation/dump_lines.h"
 #include "search/level_registry.h"
 #include "search/report_sink.h"
@@ -30,7 +31,13 @@ struct RunContext {
 
   SearchSettings settings;
   RunCounters counters;
+  Analysis analysis;  // the normal form's buffers, kept for the whole run
   Registries registries;
   ExportTarget exportTarget;
   ReportSink* sink = nullptr;  // not owned; set before the run starts
 };
+
+// What the analysis reads of the settings.
+inline AnalysisMode AnalysisModeOf(const SearchSettings& s) {
+  return AnalysisMode{s.checkMode, s.cleanDump, s.normDump};
+}

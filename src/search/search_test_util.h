@@ -69,8 +69,8 @@ class SearchTest : public ::testing::Test {
     RegisterEntry(ctx.registries, ctx.settings.secondPass, e, name, examined);
   }
   LevelEntry* BuildInRegistry(c_SokobanLevel& level) {
-    return BuildRegistryEntry(ctx.registries, ctx.settings.secondPass, ctx.settings.stripMode,
-                              level);
+    return BuildRegistryEntry(ctx.registries, ctx.settings.secondPass, ctx.analysis,
+                              AnalysisModeOf(ctx.settings), ctx.settings.stripMode, level);
   }
 
   RunContext ctx;

@@ -76,11 +76,12 @@ TEST(TransformTest, CodesFormAGroupAndEveryCodeHasItsOwnName) {
 TEST(TransformTest, TheTurnBetweenTwoEntriesIsTheTurnBetweenTheirDrawings) {
   std::unique_ptr<c_SokobanLevel> original = Draw(kRoom, 1);
   ASSERT_TRUE(original);
-  std::unique_ptr<LevelEntry> a(BuildEntry(*original));
+  Analysis analysis;
+  std::unique_ptr<LevelEntry> a(BuildEntry(analysis, AnalysisMode{}, *original));
   for (const char* name : kNames) {
     std::unique_ptr<c_SokobanLevel> copy = Draw(Apply(name, kRoom), 1);
     ASSERT_TRUE(copy) << name;
-    std::unique_ptr<LevelEntry> b(BuildEntry(*copy));
+    std::unique_ptr<LevelEntry> b(BuildEntry(analysis, AnalysisMode{}, *copy));
     ASSERT_EQ(CompareEntries(a.get(), b.get()), 0) << name;
     EXPECT_STREQ(TransformName(TransformBetween(a->NormTransform(), b->NormTransform())), name);
     // And back: the inverse turn.
