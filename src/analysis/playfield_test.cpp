@@ -8,7 +8,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/outside_fill.h"
-#include "analysis/test_level.h"
+#include "testing/test_support.h"
 #include "analysis/walk_distance.h"
 #include "collection/cells.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/test_temp_dir.h"
+#include "testing/test_support.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "collection/collection_reader.h"
 #include "foundation/file_stream.h"
-#include "foundation/test_temp_dir.h"
+#include "testing/test_support.h"
 
 namespace {
 

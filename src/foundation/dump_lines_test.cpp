@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/test_temp_dir.h"
+#include "testing/test_support.h"
 
 namespace {
 

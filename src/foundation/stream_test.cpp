@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/file_stream.h"
-#include "foundation/test_temp_dir.h"
+#include "testing/test_support.h"
 
 namespace {
 

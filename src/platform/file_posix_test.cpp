@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/test_temp_dir.h"
+#include "testing/test_support.h"
 #include "platform/file.h"
 
 namespace {

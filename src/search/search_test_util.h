@@ -1,5 +1,5 @@
-// Helpers shared by the search tests: hand-made entries, drawn levels and
-// a clean slate of settings, counters and registries.
+// The search tests' fixture: hand-made entries and a run context with a
+// clean slate of settings, counters and registries.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "collection/build_level.h"
 #include "foundation/report_out.h"
 #include "search/entry_builder.h"
 #include "search/level_entry.h"
 #include "search/level_registry.h"
 #include "search/run_context.h"
 #include "search/text_report.h"
+#include "testing/test_support.h"
 
 // An entry whose normal form is `bytes`, width x height.
 inline LevelEntry* MakeEntry(const std::string& bytes, int32_t width = 1, int32_t height = 1,
@@ -29,24 +29,6 @@ inline LevelEntry* MakeEntry(const std::string& bytes, int32_t width = 1, int32_
   e->SetNormForm(std::move(block), static_cast<int32_t>(bytes.size()));
   e->number = number;
   return e;
-}
-
-// Draws a level from rows of equal width (checked: a missing comma joins
-// two rows silently); lines start at firstLine.
-inline std::unique_ptr<c_SokobanLevel> DrawLevel(std::initializer_list<const char*> rows,
-                                                 int32_t firstLine = 1) {
-  std::vector<CountedString> texts;
-  size_t width = std::strlen(*rows.begin());
-  for (const char* row : rows) {
-    EXPECT_EQ(std::strlen(row), width) << "row \"" << row << "\"";
-    texts.emplace_back(row);
-  }
-  std::unique_ptr<c_SokobanLevel> level(BuildLevel(texts, 1));
-  if (level) {
-    level->firstLine = firstLine;
-    level->lastLine = firstLine + static_cast<int32_t>(rows.size()) - 1;
-  }
-  return level;
 }
 
 // A run context with default settings, zero counters and empty
