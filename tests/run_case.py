@@ -6,6 +6,8 @@ A case folder holds:
   in/       files copied into a fresh working folder (optional)
   setup     shell script run in the working folder first (optional; for
             pipes, links, sockets and other entries git cannot hold)
+  cwd       folder below the working folder to run the binary in, one line
+            (optional; for paths such as ".." that reach above it)
   stdout    expected standard output, byte for byte (missing: empty)
   stderr    expected standard error (missing: empty)
   status    expected exit status (missing: 0)
@@ -66,10 +68,14 @@ def main():
         if os.path.exists(os.path.join(case, "setup")):
             subprocess.run(["bash", os.path.join(case, "setup")], cwd=work, check=True)
         before = snapshot(work)
+        run_dir = work
+        cwd_text = read(os.path.join(case, "cwd")).decode().strip()
+        if cwd_text:
+            run_dir = os.path.join(work, cwd_text)
         env = dict(os.environ)
         env.setdefault("ASAN_OPTIONS", "detect_leaks=1")
         try:
-            proc = subprocess.run([binary] + args, cwd=work, capture_output=True,
+            proc = subprocess.run([binary] + args, cwd=run_dir, capture_output=True,
                                   stdin=subprocess.DEVNULL, timeout=120, env=env)
         except subprocess.TimeoutExpired:
             print("FAIL: the run did not end within 120 seconds")
