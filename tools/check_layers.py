@@ -4,8 +4,9 @@
   platform <- foundation <- collection <- analysis <- search <- app
 
 A file may include headers of its own layer and of earlier layers only.
-Test-support headers (test_*.h, *_test_util.h) may be included only by tests
-(*_test.cpp) and other test-support headers; tests follow the layer order too.
+Test support (LAYER/testing/ files, test_*.h, *_test_util.h) may be included
+only by tests (*_test.cpp) and other test support; tests follow the layer order
+too.
 Two modules (a header with its .cpp) of one layer that include each other
 are reported as well. Prints one line per finding; status 1 when any.
 
@@ -24,6 +25,9 @@ def is_test(name):
 
 
 def is_test_support(name):
+    """Built only into the tests: a LAYER/testing/ file, test_*.h, *_test_util.h."""
+    if "/testing/" in name:
+        return True
     base = os.path.basename(name)
     return base.endswith(".h") and (base.startswith("test_") or base.endswith("_test_util.h"))
 
