@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/normal_form.h"
-#include "testing/test_support.h"
+#include "collection/testing/test_support.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "analysis/normal_form.h"
 #include "analysis/analysis.h"
+#include "analysis/normal_form.h"
 #include "collection/cells.h"
 #include "collection/level.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/test_support.h"
+#include "collection/testing/test_support.h"
 
 namespace {
 

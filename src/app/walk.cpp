@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/dot_path.h"
 #include "app/level_loop.h"
 #include "platform/dir_search.h"
 
@@ -47,6 +48,13 @@ void ProcessPath(RunContext& run, const char* path) {
   }
   const std::string prefix(path, PrefixLength(path));
   run.sink->OnWalk(WalkRecord{WalkEvent::Processing, path});
+  if (EndsInDotName(path)) {
+    // "levels/." or "a/.." names that folder: its search yields only the
+    // dot entry, which a walk passes over, so the folder is entered here.
+    platform::FindClose(search);
+    ProcessPath(run, (std::string(path) + "\\*.*").c_str());
+    return;
+  }
   do {
     ProcessEntry(run, prefix, data);
   } while (platform::FindNext(search, &data) == 0);

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "testing/test_support.h"
+#include "platform/testing/temp_dir.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/file_stream.h"
-#include "testing/test_support.h"
+#include "platform/testing/temp_dir.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/test_support.h"
 #include "platform/file.h"
+#include "platform/testing/temp_dir.h"
 
 namespace {
 

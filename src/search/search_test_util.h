@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "collection/testing/test_support.h"
 #include "foundation/report_out.h"
 #include "search/entry_builder.h"
 #include "search/level_entry.h"
 #include "search/level_registry.h"
 #include "search/run_context.h"
 #include "search/text_report.h"
-#include "testing/test_support.h"
 
 // An entry whose normal form is `bytes`, width x height.
 inline LevelEntry* MakeEntry(const std::string& bytes, int32_t width = 1, int32_t height = 1,
