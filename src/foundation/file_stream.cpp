@@ -137,6 +137,17 @@ int64_t KFileStream::Seek(int64_t offset, uint32_t origin) {
   return position_;
 }
 
+int64_t KFileStream::SeekKeepingReadAhead(int64_t offset) {
+  if (!IsOpen() || !HasFile()) return 0;
+  if (offset < 0) {
+    SetError(kErrNegativeSeek, 0);
+    return position_;
+  }
+  if (!((flags_ & kStreamReadable) && buffer_ && WindowHolds(offset))) windowFill_ = 0;
+  MoveFilePointer(offset);
+  return position_;
+}
+
 bool KFileStream::SetWindowSize(uint32_t size) {
   if (buffer_ || size == 0) return false;
   bufferSize_ = size;

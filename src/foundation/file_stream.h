@@ -43,6 +43,10 @@ class KFileStream : public KStream {
   // (error kind 1002 for an invalid mode, 1 with errno otherwise).
   virtual bool Open(const char* path, uint32_t mode);
 
+  // Seek from the start that keeps the platform read-ahead: for moves back
+  // and forth in a file read earlier and taken as unchanged. New position.
+  int64_t SeekKeepingReadAhead(int64_t offset);
+
   // Size of the window buffer, set before the first read (1024 bytes when
   // never set); false, changing nothing, once the buffer exists or for 0.
   bool SetWindowSize(uint32_t size);
