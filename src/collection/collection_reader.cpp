@@ -108,6 +108,10 @@ void FinishReports(ReadPass& pass) {
   if (more > 0) std::printf(kMoreReports, more, pass.path);
 }
 
+// Buffers kept from line to line and block to block are given back once
+// they pass this size, so a long line is not held twice beside its level.
+constexpr size_t kKeptBufferLimit = 1 << 20;
+
 // Builds the level of the open block and appends it to the collection; the
 // block is closed in any case. Returns the level (owned by the collection)
 // or null when the block gives none.
@@ -118,6 +122,7 @@ c_SokobanLevel* CloseBlock(ReadPass& pass, int32_t lastLine) {
                                                   pass.codes.data(), ++pass.levelCount);
   pass.codesUsed = 0;
   pass.rows.clear();
+  if (pass.codes.capacity() > kKeptBufferLimit) std::vector<uint8_t>().swap(pass.codes);
   if (!level || !pass.collection.levels.Append(level)) {
     delete level;
     --pass.levelCount;
@@ -246,6 +251,7 @@ void HandleCleanLine(ReadPass& pass, const char* text, uint32_t size, uint32_t r
 void HandleLine(ReadPass& pass, uint8_t result) {
   if (result != kLineClean) ReportControls(pass, result);
   HandleCleanLine(pass, pass.line.Text(), pass.line.Size(), pass.line.Size());
+  if (pass.line.Capacity() > kKeptBufferLimit) pass.line.Release();
 }
 
 // Bytes a view is asked for: lines up to this length never straddle the
@@ -285,6 +291,8 @@ uint32_t HandleViewLines(KStream& stream, ReadPass& pass, int64_t size) {
 
 void ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const char* path) {
   collection.path.Assign(path);
+  // A file is read up to the size it has now, however it grows meanwhile.
+  stream.FixSize();
   ReadPass pass(collection, path);
   // A read that does not move the position (a failing read) ends the file;
   // so does a line number that would not fit.

@@ -40,6 +40,7 @@ void DumpLines::OpenSource(const char* path) {
   lineIndex.assign(1, 0);
   indexedPath.clear();
   if (path && source.Open(path, kModeReadShared)) sourceLines = 0;
+  source.FixSize();
 }
 
 void DumpLines::ReopenSource(const char* path) {
