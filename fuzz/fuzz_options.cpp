@@ -88,9 +88,10 @@ class InScratch {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char tmpl[] = "/tmp/sokotwin-fuzz-options-XXXXXX";
+  const char* temp = getenv("TMPDIR");
+  std::string tmpl = std::string(temp && *temp ? temp : "/tmp") + "/sokotwin-fuzz-options-XXXXXX";
   home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (home < 0 || !mkdtemp(tmpl)) abort();
+  if (home < 0 || !mkdtemp(&tmpl[0])) abort();
   scratch = tmpl;
   atexit(RemoveScratch);
   {
