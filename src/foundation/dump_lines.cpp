@@ -7,8 +7,6 @@
 
 #include "platform/file.h"
 
-#include "platform/file.h"
-
 namespace {
 
 // Empty, or only blanks and tabs.
