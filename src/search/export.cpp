@@ -73,7 +73,7 @@ void ExportDuplicate(RunContext& run, const LevelEntry& candidate, const LevelEn
   std::string path = folder != nullptr ? folder : "";
   path += '/';
   path += NameOf(candidate);
-  writer->OpenSource(path.c_str());
+  writer->ReopenSource(path.c_str());
   writer->CopyLines(candidate.firstLine, candidate.lastLine);
   const char* name = NameOf(candidate);
   const int size =
