@@ -45,10 +45,15 @@ std::vector<uint8_t> ManRegion(const std::vector<uint8_t>& classes, int32_t widt
 std::string DrawRows(const char* tag, const std::vector<uint8_t>& classes, int32_t width,
                      const std::vector<uint8_t>& men) {
   static const char kPlain[5] = {' ', '$', '.', '*', '#'};
-  std::string text(tag);
-  for (size_t i = 0; i < classes.size(); ++i) {
-    text += men[i] ? (classes[i] == kFormGoal ? '+' : '@') : kPlain[classes[i]];
-    if ((i + 1) % static_cast<size_t>(width) == 0) text += '\n';
+  const size_t tagLength = std::strlen(tag);
+  const size_t rows = classes.size() / static_cast<size_t>(width);
+  std::string text(tagLength + classes.size() + rows, '\n');
+  std::memcpy(&text[0], tag, tagLength);
+  char* out = &text[tagLength];
+  for (size_t i = 0; i < classes.size(); ++out) {  // ++out: over the line feed
+    for (const size_t end = i + static_cast<size_t>(width); i < end; ++i) {
+      *out++ = men[i] ? (classes[i] == kFormGoal ? '+' : '@') : kPlain[classes[i]];
+    }
   }
   return text;
 }

@@ -54,22 +54,26 @@ bool DrawPlayable(const c_SokobanLevel& level, Playable& p) {
   const std::vector<uint8_t> part = Reach(level, man, [](uint8_t c) { return !IsWallLike(c); });
   const std::vector<uint8_t> region = Reach(level, man, [](uint8_t c) { return !IsBlocking(c); });
   int32_t top = level.height, bottom = 0, left = width, right = 0;
-  for (int32_t i = 0; i < count; ++i) {
-    if (!part[i]) continue;
-    top = i / width < top ? i / width : top;
-    bottom = i / width;
-    left = i % width < left ? i % width : left;
-    right = i % width > right ? i % width : right;
+  for (int32_t r = 0; r < level.height; ++r) {
+    for (int32_t c = 0; c < width; ++c) {
+      if (!part[r * width + c]) continue;
+      top = r < top ? r : top;
+      bottom = r;
+      left = c < left ? c : left;
+      right = c > right ? c : right;
+    }
   }
   p.rows = bottom - top + 3;
   p.columns = right - left + 3;
-  p.exact.clear();
-  p.unique.clear();
+  p.exact.assign(static_cast<size_t>(p.rows) * p.columns, '#');
+  p.unique.assign(p.exact.size(), '#');
+  size_t at = 0;
   for (int32_t r = top - 1; r <= bottom + 1; ++r) {
-    for (int32_t c = left - 1; c <= right + 1; ++c) {
+    for (int32_t c = left - 1; c <= right + 1; ++c, ++at) {
       const int32_t i = r * width + c;
-      p.exact += part[i] ? Drawn(level.cells[i], i == man) : '#';
-      p.unique += part[i] ? Drawn(level.cells[i], region[i] != 0) : '#';
+      if (!part[i]) continue;
+      p.exact[at] = Drawn(level.cells[i], i == man);
+      p.unique[at] = Drawn(level.cells[i], region[i] != 0);
     }
   }
   return true;
@@ -82,14 +86,15 @@ void Orient(const std::string& cells, int32_t rows, int32_t columns, uint32_t co
   const bool transposed = code & 4;
   const int32_t outRows = transposed ? columns : rows;
   const int32_t outColumns = transposed ? rows : columns;
-  text.clear();
+  text.resize(static_cast<size_t>(outRows) * (outColumns + 1));
+  char* out = &text[0];
   for (int32_t r = 0; r < outRows; ++r) {
     const int32_t rr = code & 1 ? outRows - 1 - r : r;
     for (int32_t c = 0; c < outColumns; ++c) {
       const int32_t cc = code & 2 ? outColumns - 1 - c : c;
-      text += transposed ? cells[cc * columns + rr] : cells[rr * columns + cc];
+      *out++ = transposed ? cells[cc * columns + rr] : cells[rr * columns + cc];
     }
-    text += '\n';
+    *out++ = '\n';
   }
 }
 

@@ -35,10 +35,21 @@ ScseIds Ids(const Drawing& d) {
 
 }  // namespace
 
+// The published example, and the example of doc/identities.md.
 TEST(ScseIds, PublishedExample) {
   const ScseIds ids = Ids(kExample);
   EXPECT_EQ(ids.exactId, "4C58C6973860C790");
   EXPECT_EQ(ids.uniqueId, "1674E2D1AC70B61C");
+  const ScseIds doc = Ids({
+      "  #######",  //
+      "  #  #  #",  //
+      "  # $.$ #",  //
+      "###  #@ #",  //
+      "#       #",  //
+      "#########",  //
+  });
+  EXPECT_EQ(doc.exactId, "C0914D60EA34128D");
+  EXPECT_EQ(doc.uniqueId, "0843292FD0671CD1");
 }
 
 // Every orientation, a shifted copy with thicker walls and space around it,
