@@ -9,6 +9,7 @@ A case folder holds:
   stdout    expected standard output, byte for byte (missing: empty)
   stderr    expected standard error (missing: empty)
   status    expected exit status (missing: 0)
+  closed    standard descriptors (0, 1, 2) to close in the run, blank-separated
   expect/   files expected in the working folder afterwards, byte for byte
 Every file of in/ (or made by setup) that expect/ does not name must be unchanged
 afterwards.
@@ -68,9 +69,16 @@ def main():
         before = snapshot(work)
         env = dict(os.environ)
         env.setdefault("ASAN_OPTIONS", "detect_leaks=1")
+        closed = [int(fd) for fd in read(os.path.join(case, "closed")).split()]
+
+        def close_descriptors():
+            for fd in closed:
+                os.close(fd)
+
         try:
             proc = subprocess.run([binary] + args, cwd=work, capture_output=True,
-                                  stdin=subprocess.DEVNULL, timeout=120, env=env)
+                                  stdin=subprocess.DEVNULL, timeout=120, env=env,
+                                  preexec_fn=close_descriptors if closed else None)
         except subprocess.TimeoutExpired:
             print("FAIL: the run did not end within 120 seconds")
             return 1

@@ -87,7 +87,7 @@ void CheckValidity(c_SokobanLevel& level, uint32_t i) {
 LevelEntry* BuildMainEntry(c_SokobanLevel& level, uint32_t i, LevelTurnState& turn) {
   ++runCounters.totalLevels;
   turn.duplicateCounted = false;
-  LevelEntry* e = BuildRegistryEntry(level);
+  LevelEntry* e = BuildRegistryEntry(runSettings.analysis, runSettings.Mode(), level);
   CheckValidity(level, i);
   turn.previousMain = e;
   return e;
@@ -96,7 +96,7 @@ LevelEntry* BuildMainEntry(c_SokobanLevel& level, uint32_t i, LevelTurnState& tu
 // The variant turn's entry: built with the man ignored (bit 31 of manPos).
 LevelEntry* BuildVariantEntry(c_SokobanLevel& level) {
   level.manPos = static_cast<int32_t>(static_cast<uint32_t>(level.manPos) | 0x80000000u);
-  LevelEntry* e = BuildRegistryEntry(level);
+  LevelEntry* e = BuildRegistryEntry(runSettings.analysis, runSettings.Mode(), level);
   if (e != nullptr) e->variant = true;
   return e;
 }

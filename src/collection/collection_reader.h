@@ -8,10 +8,6 @@
 #include "foundation/counted_string.h"
 #include "foundation/stream.h"
 
-// True when line is a level line (floor characters, then '#' or '*', then
-// only level characters up to the last non-floor character).
-bool IsLevelLine(const char* text, uint32_t length);
-
 // Reads the file at path into collection (freshly constructed). A file that
 // cannot be opened leaves the collection untouched, without a message.
 void ReadCollection(c_SokobanCollection& collection, const char* path);
