@@ -28,8 +28,9 @@ std::unique_ptr<c_SokobanLevel> Typical() {
 
 void BM_ComputeLevelIds(benchmark::State& state) {
   std::unique_ptr<c_SokobanLevel> level = Typical();
+  Analysis a;
   LevelIds ids;
-  for (auto _ : state) benchmark::DoNotOptimize(ComputeLevelIds(*level, ids));
+  for (auto _ : state) benchmark::DoNotOptimize(ComputeLevelIds(a, *level, ids));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ComputeLevelIds);
@@ -37,7 +38,8 @@ BENCHMARK(BM_ComputeLevelIds);
 // The ids of a form already built, as a run in the default mode has it.
 void BM_IdsOfForm(benchmark::State& state) {
   std::unique_ptr<c_SokobanLevel> level = Typical();
-  BuildNormalForm(*level);
+  Analysis a;
+  BuildNormalForm(a, AnalysisMode{}, *level);
   LevelIds ids;
   for (auto _ : state) benchmark::DoNotOptimize(IdsOfForm(FormOfLevel(*level), ids));
   state.SetItemsProcessed(state.iterations());

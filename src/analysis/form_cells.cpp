@@ -2,8 +2,10 @@
 
 #include <cstring>
 
-#include "analysis/cells.h"
 #include "analysis/encoding.h"
+#include "analysis/line_runs.h"
+#include "analysis/orientation_encoder.h"
+#include "collection/cells.h"
 
 namespace {
 
@@ -53,11 +55,6 @@ void ReadRun(int32_t s, SymbolReader& r, uint8_t& cellClass, int32_t& length) {
   }
 }
 
-uint8_t CodeOfClass(uint8_t cellClass) {
-  static const uint8_t kCodes[5] = {CellFloor, CellBox, CellGoal, CellBoxOnGoal, CellWall};
-  return kCodes[cellClass];
-}
-
 }  // namespace
 
 bool DecodeNormalForm(const uint8_t* bytes, int32_t size, int32_t width, int32_t height,
@@ -78,10 +75,12 @@ bool DecodeNormalForm(const uint8_t* bytes, int32_t size, int32_t width, int32_t
     std::memset(classes.data() + at, cellClass, static_cast<size_t>(length));
     at += length;
   }
-  std::vector<uint8_t> codes(classes.size());
-  for (size_t i = 0; i < classes.size(); ++i) codes[i] = CodeOfClass(classes[i]);
+  if (cellCount == 0) return size == 0;
+  // Encoded again as the normal form encodes its rows (orientation 0).
+  LineRuns runs;
+  BuildRuns(runs, classes.data(), height, width, width, 1);
   std::vector<uint8_t> again(static_cast<size_t>(EncodedCapacity(static_cast<int32_t>(cellCount))));
-  const int32_t length =
-      EncodeCellsInto(static_cast<int32_t>(cellCount), codes.data(), again.data());
-  return length == size && (size == 0 || std::memcmp(again.data(), bytes, size) == 0);
+  OrientationEncoder encoder(runs, 0, again.data());
+  encoder.Complete();
+  return encoder.Written() == size && std::memcmp(again.data(), bytes, size) == 0;
 }

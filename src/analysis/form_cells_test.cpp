@@ -5,8 +5,9 @@
 #include <random>
 #include <vector>
 
-#include "analysis/cells.h"
 #include "analysis/encoding.h"
+#include "analysis/testing/reference_encoding.h"
+#include "collection/cells.h"
 
 namespace {
 

@@ -3,11 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "analysis/cells.h"
 #include "analysis/form_cells.h"
 #include "analysis/normal_form.h"
-#include "analysis/playfield.h"
-#include "app/run_settings.h"
 #include "foundation/digest.h"
 
 namespace {
@@ -65,21 +62,6 @@ bool HexId(const std::string& text, std::string& id) {
   return true;
 }
 
-// The default-mode normal form of level. The analysis reads its mode from
-// the run settings, so they are set to the default for the call.
-void BuildDefaultForm(c_SokobanLevel& level) {
-  const char checkMode = runSettings.checkMode;
-  const char cleanDump = runSettings.cleanDump;
-  const char normDump = runSettings.normDump;
-  c_SokobanLevel* const current = playfield.currentLevel;
-  runSettings.checkMode = runSettings.cleanDump = runSettings.normDump = 0;
-  BuildNormalForm(level);
-  playfield.currentLevel = current;
-  runSettings.checkMode = checkMode;
-  runSettings.cleanDump = cleanDump;
-  runSettings.normDump = normDump;
-}
-
 }  // namespace
 
 FormRef FormOfLevel(const c_SokobanLevel& level) {
@@ -113,7 +95,7 @@ bool IdsOfForm(const FormRef& form, LevelIds& ids) {
          HexId(exactText, ids.exactId);
 }
 
-bool ComputeLevelIds(const c_SokobanLevel& level, LevelIds& ids) {
+bool ComputeLevelIds(Analysis& a, const c_SokobanLevel& level, LevelIds& ids) {
   const int32_t man = level.manPos & INT32_MAX;
   const int64_t cellCount = int64_t{level.width} * level.height;
   if (!level.cells || level.manPos == -1 || cellCount <= 0 || man >= cellCount) return false;
@@ -123,6 +105,6 @@ bool ComputeLevelIds(const c_SokobanLevel& level, LevelIds& ids) {
   copy.manPos = man;
   copy.cells.reset(new uint8_t[static_cast<size_t>(cellCount)]);
   std::memcpy(copy.cells.get(), level.cells.get(), static_cast<size_t>(cellCount));
-  BuildDefaultForm(copy);
+  BuildNormalForm(a, AnalysisMode{}, copy);  // the default mode, whatever the run's
   return IdsOfForm(FormOfLevel(copy), ids);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "analysis/analysis.h"
 #include "collection/level.h"
 
 // An encoded normal form: width x height cells, size bytes, and the man's
@@ -36,6 +37,6 @@ struct LevelIds {
 bool IdsOfForm(const FormRef& form, LevelIds& ids);
 
 // The ids of a level as drawn (cells before any -b / -t strip), whatever the
-// run's comparison mode: the default-mode normal form of a copy. The level
-// is left as it is. False without cells or man, or as IdsOfForm.
-bool ComputeLevelIds(const c_SokobanLevel& level, LevelIds& ids);
+// run's comparison mode: the default-mode normal form of a copy, built in a.
+// The level is left as it is. False without cells or man, or as IdsOfForm.
+bool ComputeLevelIds(Analysis& a, const c_SokobanLevel& level, LevelIds& ids);

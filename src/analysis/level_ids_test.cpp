@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "analysis/normal_form.h"
-#include "app/run_settings.h"
 #include "collection/build_level.h"
 #include "collection/collection_reader.h"
 
@@ -35,7 +34,8 @@ const std::vector<std::string> kDocExample = {
 TEST(LevelIds, DrawsTheDocumentedTexts) {
   auto level = Draw(kDocExample);
   ASSERT_TRUE(level);
-  BuildNormalForm(*level);
+  Analysis a;
+  BuildNormalForm(a, AnalysisMode{}, *level);
   std::string idText;
   std::string exactText;
   ASSERT_TRUE(DrawIdTexts(FormOfLevel(*level), idText, exactText));
@@ -47,35 +47,34 @@ TEST(LevelIds, DrawsTheDocumentedTexts) {
   EXPECT_EQ(ids.exactId, "28152375ddda049b1ef1b837ef6c938d");
 }
 
-// The ids are those of the default mode whatever the run's settings, and
-// computing them changes neither the level nor the settings.
-TEST(LevelIds, IgnoreTheRunModeAndLeaveTheLevel) {
+// The ids are those of the default mode: an analysis object that last
+// worked in another mode gives the same ids, prints nothing, and the level
+// keeps its cells and has no form.
+TEST(LevelIds, DefaultModeWhateverTheAnalysisDidBefore) {
   auto level = Draw(kDocExample);
   ASSERT_TRUE(level);
   const size_t cells = static_cast<size_t>(level->width * level->height);
   const std::vector<uint8_t> before(level->cells.get(), level->cells.get() + cells);
+  Analysis a;
   LevelIds expected;
-  ASSERT_TRUE(ComputeLevelIds(*level, expected));
-  for (const char mode : {'E', 'T', 'i'}) {
-    runSettings.checkMode = mode;
-    runSettings.normDump = 'N';
-    runSettings.cleanDump = 'D';
+  ASSERT_TRUE(ComputeLevelIds(a, *level, expected));
+  for (const char checkMode : {'E', 'T', 'i'}) {
+    auto other = Draw(kDocExample);
+    testing::internal::CaptureStdout();
+    BuildNormalForm(a, AnalysisMode{checkMode, 'D', 'N'}, *other);
+    testing::internal::GetCapturedStdout();
     testing::internal::CaptureStdout();
     LevelIds ids;
-    EXPECT_TRUE(ComputeLevelIds(*level, ids));
+    EXPECT_TRUE(ComputeLevelIds(a, *level, ids));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // no dumps
-    EXPECT_EQ(ids.id, expected.id) << mode;
-    EXPECT_EQ(ids.exactId, expected.exactId) << mode;
-    EXPECT_EQ(runSettings.checkMode, mode);
-    EXPECT_EQ(runSettings.normDump, 'N');
-    EXPECT_EQ(runSettings.cleanDump, 'D');
+    EXPECT_EQ(ids.id, expected.id) << checkMode;
+    EXPECT_EQ(ids.exactId, expected.exactId) << checkMode;
   }
-  runSettings.Reset();
   EXPECT_EQ(std::vector<uint8_t>(level->cells.get(), level->cells.get() + cells), before);
   EXPECT_FALSE(level->normCells);
   level->manPos = -1;
   LevelIds none;
-  EXPECT_FALSE(ComputeLevelIds(*level, none));
+  EXPECT_FALSE(ComputeLevelIds(a, *level, none));
 }
 
 // The ids of the example levels are pinned: changing them breaks every
@@ -139,6 +138,7 @@ TEST(LevelIds, ExampleLevelsKeepTheirIds) {
       {"new.txt", 8, "77bb0aa7f78835b58453c18c1dba2d6a", "581d3e91bd03db66b1315afedf50e7cf"},
       {"new.txt", 9, "ae0ac9df0499463bac15c2d078045f4d", "d226668e7d3cd8fb03e036bffd33b5a2"},
   };
+  Analysis a;
   std::string readFile;
   c_SokobanCollection* collection = nullptr;
   std::vector<std::unique_ptr<c_SokobanCollection>> files;
@@ -155,7 +155,7 @@ TEST(LevelIds, ExampleLevelsKeepTheirIds) {
         static_cast<c_SokobaseLevel*>(collection->levels[pin.number - 1])->AsSokobanLevel();
     ASSERT_NE(level, nullptr);
     LevelIds ids;
-    ASSERT_TRUE(ComputeLevelIds(*level, ids)) << pin.file << " " << pin.number;
+    ASSERT_TRUE(ComputeLevelIds(a, *level, ids)) << pin.file << " " << pin.number;
     EXPECT_EQ(ids.id, pin.id) << pin.file << " " << pin.number;
     EXPECT_EQ(ids.exactId, pin.exactId) << pin.file << " " << pin.number;
   }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "analysis/cells.h"
+#include "collection/cells.h"
 #include "foundation/digest.h"
 
 namespace {

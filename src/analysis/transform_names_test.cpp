@@ -90,16 +90,17 @@ TEST(TransformNames, NamesTurnAndMirrorAsSaid) {
 // For each pair of orientations of one room, the transform between the two
 // levels' normal forms turns the first drawing into the second.
 TEST(TransformNames, TransformBetweenMapsOneCopyOntoTheOther) {
+  Analysis analysis;
   for (const NamedTransform from : {kId, kRot90, kFlip, kFlipRot270}) {
     const Drawing first = ApplyTransform(from, kRoom);
     auto a = Draw(first);
     ASSERT_TRUE(a);
-    BuildNormalForm(*a);
+    BuildNormalForm(analysis, AnalysisMode{}, *a);
     for (int32_t t = kId; t <= kFlipRot270; ++t) {
       const Drawing copy = ApplyTransform(static_cast<NamedTransform>(t), first);
       auto b = Draw(copy);
       ASSERT_TRUE(b);
-      BuildNormalForm(*b);
+      BuildNormalForm(analysis, AnalysisMode{}, *b);
       const NamedTransform between = TransformBetween(a->normTransform, b->normTransform);
       EXPECT_EQ(ApplyTransform(between, first), copy)
           << TransformName(from) << " then " << TransformName(static_cast<NamedTransform>(t))

@@ -45,8 +45,8 @@ class LevelIdsMarksTest : public SearchTest {
         for (const std::string& r : Orient(d, t)) rows.emplace_back(r.c_str());
         Built b{std::unique_ptr<c_SokobanLevel>(BuildLevel(rows, 1)), nullptr, {}};
         ASSERT_TRUE(b.level);
-        ASSERT_TRUE(ComputeLevelIds(*b.level, b.ids));
-        b.entry.reset(BuildEntry(*b.level));
+        ASSERT_TRUE(ComputeLevelIds(runSettings.analysis, *b.level, b.ids));
+        b.entry.reset(BuildEntry(runSettings.analysis, runSettings.Mode(), *b.level));
         built_.push_back(std::move(b));
       }
     }
