@@ -1,10 +1,10 @@
 #include "search/matching.h"
 
+#include "analysis/transform_names.h"
 #include "search/export.h"
 #include "search/groups.h"
 #include "search/level_registry.h"
 #include "search/pair_marks.h"
-#include "search/transform.h"
 
 namespace {
 

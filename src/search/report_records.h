@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "analysis/transform_names.h"
 #include "collection/level.h"
 #include "search/level_entry.h"
 #include "search/run_counters.h"
@@ -67,7 +68,7 @@ struct PairRecord {
   int32_t candidateNumber;
   int32_t candidateFirstLine;
   int32_t candidateLastLine;
-  uint32_t transform;  // orientation code mapping this drawing onto the candidate's
+  NamedTransform transform;  // maps this level's drawing onto the candidate's
 };
 
 // A level that matched nothing; listed false under -0.
@@ -87,11 +88,11 @@ struct ListedLevel {
   int32_t firstLine;
   int32_t lastLine;
   int32_t freeBoxes;
-  int32_t groupNumber;  // 0 for a loner
-  char mark;            // a member's '=', '~' or '#'; 0 otherwise
-  uint32_t transform;   // a member: orientation code mapping it onto its head; else 0
-  bool listed;          // a loner under -0: counted, not shown
-  bool afterGroup;      // a loner shown right after a group
+  int32_t groupNumber;       // 0 for a loner
+  char mark;                 // a member's '=', '~' or '#'; 0 otherwise
+  NamedTransform transform;  // a member: maps its drawing onto its head's; else kId
+  bool listed;               // a loner under -0: counted, not shown
+  bool afterGroup;           // a loner shown right after a group
 };
 
 // Totals after the folder pass and after each path argument.

@@ -1,13 +1,13 @@
 #include "search/reports.h"
 
+#include "analysis/transform_names.h"
 #include "search/level_registry.h"
-#include "search/transform.h"
 
 namespace {
 
 ListedLevel ListedOf(const LevelEntry& e) {
   return ListedLevel{NameOf(e),     e.number, e.firstLine, e.lastLine, e.freeBoxes,
-                     e.groupNumber, 0,        0,           true,       false};
+                     e.groupNumber, 0,        kId,         true,       false};
 }
 
 // A level of the folder that joined no group.

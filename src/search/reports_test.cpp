@@ -25,7 +25,7 @@ class ReportsTest : public SearchTest {
 TEST_F(ReportsTest, DuplicateLinePiecesWithBlankContinuation) {
   const FileRecord file{"x.txt", "x.txt", true};
   PairRecord first{
-      &file, 5, 40, 48, 2, 3, false, true, false, '=', "==", "Easy\\a.txt", 2, 10, 18, 0};
+      &file, 5, 40, 48, 2, 3, false, true, false, '=', "==", "Easy\\a.txt", 2, 10, 18, kId};
   PairRecord next = first;
   next.duplicateNumber = 0;
   next.continued = true;
@@ -48,7 +48,7 @@ TEST_F(ReportsTest, DuplicateLinePiecesWithBlankContinuation) {
 TEST_F(ReportsTest, FreePieceFollowsLevelPiecesAndUniqueLinesUnderShowFree) {
   const FileRecord file{"x.txt", "x.txt", true};
   const UniqueRecord unique{&file, 6, 50, 58, 2, true};
-  PairRecord pair{&file, 6, 50, 58, 2, 0, false, true, false, '=', "==", nullptr, 1, 1, 3, 0};
+  PairRecord pair{&file, 6, 50, 58, 2, 0, false, true, false, '=', "==", nullptr, 1, 1, 3, kId};
   CaptureStdout();
   text.OnUnique(unique);
   ctx.settings.showFree = true;

@@ -1,8 +1,8 @@
-#include "search/transform.h"
+#include "search/matching.h"
 
 #include <algorithm>
 
-#include "search/matching.h"
+#include "analysis/transform_names.h"
 #include "search/search_test_util.h"
 
 namespace {
@@ -58,19 +58,6 @@ std::unique_ptr<c_SokobanLevel> Draw(const Drawing& d, int32_t firstLine) {
 const char* const kNames[] = {"id",   "rot90",      "rot180",      "rot270",
                               "flip", "flip+rot90", "flip+rot180", "flip+rot270"};
 
-TEST(TransformTest, CodesFormAGroupAndEveryCodeHasItsOwnName) {
-  std::vector<std::string> names;
-  for (uint32_t a = 0; a < kTransformCount; ++a) {
-    names.push_back(TransformName(a));
-    EXPECT_EQ(ComposeTransforms(a, InvertTransform(a)), 0u) << a;
-    EXPECT_EQ(ComposeTransforms(InvertTransform(a), a), 0u) << a;
-    EXPECT_EQ(TransformBetween(a, a), 0u) << a;
-  }
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
-  EXPECT_EQ(names.size(), 8u);
-}
-
 // Each of the eight turns of the room, built as the run builds a level:
 // the transform between the two entries names the turn that was applied.
 TEST(TransformTest, TheTurnBetweenTwoEntriesIsTheTurnBetweenTheirDrawings) {
@@ -84,9 +71,9 @@ TEST(TransformTest, TheTurnBetweenTwoEntriesIsTheTurnBetweenTheirDrawings) {
     std::unique_ptr<LevelEntry> b(BuildEntry(analysis, AnalysisMode{}, *copy));
     ASSERT_EQ(CompareEntries(a.get(), b.get()), 0) << name;
     EXPECT_STREQ(TransformName(TransformBetween(a->NormTransform(), b->NormTransform())), name);
-    // And back: the inverse turn.
-    EXPECT_EQ(TransformBetween(b->NormTransform(), a->NormTransform()),
-              InvertTransform(TransformBetween(a->NormTransform(), b->NormTransform())));
+    // And back: the turn that undoes it.
+    const NamedTransform back = TransformBetween(b->NormTransform(), a->NormTransform());
+    EXPECT_EQ(ApplyTransform(back, Apply(name, kRoom)), kRoom) << name;
   }
 }
 
