@@ -294,13 +294,14 @@ void StoreEmptyForm(c_SokobanLevel& level) {
   level.normSize = 0;
 }
 
-}  // namespace
-
-bool BuildNormalForm(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level) {
+// Lends a's buffers to the playfield for level and copies its cells into
+// the working copy, storing its free boxes; returns the working copy, or
+// null (free boxes 0) when the level has no usable grid. EndWork undoes it.
+uint8_t* BeginWork(Analysis& a, c_SokobanLevel& level) {
   const int64_t cellCount = int64_t{level.width} * level.height;
   if (!level.cells || level.width <= 0 || level.height <= 0 || cellCount > INT32_MAX) {
-    StoreEmptyForm(level);
-    return false;
+    level.freeBoxes = 0;
+    return nullptr;
   }
   Playfield& pf = a.playfield;
   pf.width = level.width;
@@ -316,6 +317,22 @@ bool BuildNormalForm(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& leve
   level.freeBoxes = CopyCountingFreeBoxes(level.cells.get(), work, pf.cellCount);
   pf.SizeWorkList();
   pf.currentLevel = &level;
+  return work;
+}
+
+void EndWork(Analysis& a) {
+  a.playfield.currentLevel = nullptr;
+  a.spareGrid = std::move(a.playfield.grid);
+}
+
+}  // namespace
+
+bool BuildNormalForm(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level) {
+  uint8_t* work = BeginWork(a, level);
+  if (work == nullptr) {
+    StoreEmptyForm(level);
+    return false;
+  }
   int32_t man = level.manPos;
   const uint64_t* openRows = nullptr;  // the cells' open rows, when known
   if (mode.checkMode == 'E') {
@@ -325,11 +342,18 @@ bool BuildNormalForm(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& leve
   } else {
     openRows = ReducePlayable(a, mode, level, work, man);
   }
-  const TrimmedView trimmed = Trim(level, pf.cellCount, work, man, openRows);
+  const TrimmedView trimmed = Trim(level, a.playfield.cellCount, work, man, openRows);
   const uint8_t* encoding = nullptr;
   const OrientationChoice best = ChooseBestOrientation(a.orientation, trimmed, &encoding);
   StoreForm(level, trimmed, best, encoding);
-  pf.currentLevel = nullptr;
-  a.spareGrid = std::move(pf.grid);
+  EndWork(a);
   return man != level.manPos;
+}
+
+void TakeLevelCounts(Analysis& a, c_SokobanLevel& level) {
+  uint8_t* work = BeginWork(a, level);
+  if (work == nullptr) return;
+  int32_t man = level.manPos;
+  ReducePlayable(a, AnalysisMode{}, level, work, man);
+  EndWork(a);
 }

@@ -9,3 +9,8 @@
 // reduce and what to print. Returns true when the cleaning moved the man.
 // REQUIRES: level has cells and a man (bit 31 aside).
 bool BuildNormalForm(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level);
+
+// Stores freeBoxes, boxes, goals and notClosed as BuildNormalForm in the
+// default mode does, and nothing else: no trim, orientation, encoding or
+// dump. Works in a. REQUIRES: as for BuildNormalForm.
+void TakeLevelCounts(Analysis& a, c_SokobanLevel& level);
