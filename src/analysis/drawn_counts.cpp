@@ -23,7 +23,12 @@ bool BuildFormWithDrawnCounts(Analysis& a, const AnalysisMode& mode, uint8_t str
   if (strip == 0 && FormTakesDrawnCounts(mode)) return BuildNormalForm(a, mode, level);
   // The main turn sees the cells as drawn; its variant turn comes next, on
   // cells a strip may have changed, and keeps what the main turn took.
-  if ((level.manPos & kVariantManBit) == 0) TakeLevelCounts(a, level);
+  if ((level.manPos & kVariantManBit) == 0) {
+    bool boxlessMoved = false;
+    const bool boxless = strip == CellBox && FormTakesDrawnCounts(mode) && mode.cleanDump == 0;
+    if (boxless && BuildBoxlessFormFromDrawn(a, mode, level, boxlessMoved)) return boxlessMoved;
+    if (!boxless) TakeLevelCounts(a, level);  // else taken already
+  }
   const LevelCounts drawn = CountsOf(level);
   if (strip != 0) ClearCellBits(level, strip);
   const bool moved = BuildNormalForm(a, mode, level);

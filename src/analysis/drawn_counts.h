@@ -25,8 +25,9 @@ bool FormTakesDrawnCounts(const AnalysisMode& mode);
 // BuildNormalForm by mode after clearing strip (0, CellBox, or CellBox |
 // CellGoal) from the level's own interior cells. The level's counts end as
 // the default analysis takes them of the cells as drawn: by the form itself
-// where strip and mode allow, else by TakeLevelCounts before the strip; a
-// variant turn (kVariantManBit) there keeps the counts its main turn stored.
+// where strip and mode allow, else before the strip (under -b by the same
+// reduction as the form where the boxes cannot have shaped it); a variant
+// turn (kVariantManBit) there keeps the counts its main turn stored.
 // Returns what BuildNormalForm returns. REQUIRES: as for BuildNormalForm.
 bool BuildFormWithDrawnCounts(Analysis& a, const AnalysisMode& mode, uint8_t strip,
                               c_SokobanLevel& level);

@@ -61,20 +61,20 @@ const Rows kFourOnThree = {"#######", "#@    #", "# $$$ #", "#  $  #", "# ... #"
 const Rows kOpenSide = {"#####", "#@$.#", "#    ", "#####"};
 const Rows kCornerBox = {"######", "#$ @.#", "#  $.#", "######"};
 
-// The strips and modes BuildFormWithDrawnCounts is used in.
+// The strips and modes BuildFormWithDrawnCounts is used in, with dumps
+// where they take another path.
 struct Case {
   uint8_t strip;
   char checkMode;
+  char cleanDump;
+  char normDump;
 };
-const Case kCases[] = {{CellBox, 0},
-                       {CellBox | CellGoal, 0},
-                       {CellBox, 'i'},
-                       {CellBox, 'E'},
-                       {CellBox | CellGoal, 'T'},
-                       {0, 'E'},
-                       {0, 'T'},
-                       {0, 'i'},
-                       {0, 0}};
+const Case kCases[] = {{CellBox, 0, 0, 0},       {CellBox, 0, 0, 'N'},
+                       {CellBox, 'i', 'd', 'n'}, {CellBox | CellGoal, 0, 0, 0},
+                       {CellBox, 'i', 0, 0},     {CellBox, 'i', 0, 'n'},
+                       {CellBox, 'E', 0, 0},     {CellBox | CellGoal, 'T', 0, 0},
+                       {0, 'E', 0, 'n'},         {0, 'T', 0, 0},
+                       {0, 'i', 0, 0},           {0, 0, 0, 0}};
 
 class DrawnCountsTest : public testing::Test {
  protected:
@@ -115,21 +115,26 @@ TEST_F(DrawnCountsTest, EveryModeKeepsItsFormAndTakesTheDrawnCounts) {
                             : RandomDrawing(engine);
     const LevelCounts drawn = DefaultCounts(rows);
     for (const Case& c : kCases) {
-      const AnalysisMode mode{c.checkMode, 0, 0};
+      const AnalysisMode mode{c.checkMode, c.cleanDump, c.normDump};
       auto reference = MakeLevel(rows);
       if (c.strip != 0) ClearCellBits(*reference, c.strip);
+      testing::internal::CaptureStdout();
       const bool referenceMoved = BuildNormalForm(other_, mode, *reference);
+      const std::string referenceDumps = testing::internal::GetCapturedStdout();
       auto level = MakeLevel(rows);
       for (const bool variant : {false, true}) {
         SCOPED_TRACE(Show(rows) + "strip " + std::to_string(c.strip) + " mode " +
                      std::string(1, c.checkMode ? c.checkMode : '0') + (variant ? " variant" : ""));
         if (variant) level->manPos |= kVariantManBit;
+        testing::internal::CaptureStdout();
         const bool moved = BuildFormWithDrawnCounts(analysis_, mode, c.strip, *level);
+        const std::string dumps = testing::internal::GetCapturedStdout();
         // A variant turn of a form that takes the counts itself takes them as
         // the normal form does (the man ignored); that is BuildNormalForm's.
         if (variant && c.strip == 0 && FormTakesDrawnCounts(mode)) continue;
         EXPECT_EQ(CountsOf(*level), drawn);
         if (variant) continue;  // its form is the normal form's own concern
+        EXPECT_EQ(dumps, referenceDumps);
         EXPECT_EQ(moved, referenceMoved);
         ASSERT_EQ(level->normSize, reference->normSize);
         EXPECT_EQ(0, std::memcmp(level->normCells.get(), reference->normCells.get(),
@@ -159,7 +164,10 @@ TEST_F(DrawnCountsTest, CountsOfTheNamedLevels) {
   for (const auto& l : kLevels) {
     for (const Case& c : kCases) {
       auto level = MakeLevel(l.rows);
-      BuildFormWithDrawnCounts(analysis_, AnalysisMode{c.checkMode, 0, 0}, c.strip, *level);
+      testing::internal::CaptureStdout();
+      BuildFormWithDrawnCounts(analysis_, AnalysisMode{c.checkMode, c.cleanDump, c.normDump},
+                               c.strip, *level);
+      testing::internal::GetCapturedStdout();
       EXPECT_EQ(CountsOf(*level), l.counts) << Show(l.rows) << int(c.strip) << c.checkMode;
     }
   }

@@ -14,3 +14,12 @@ bool BuildNormalForm(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& leve
 // default mode does, and nothing else: no trim, orientation, encoding or
 // dump. Works in a. REQUIRES: as for BuildNormalForm.
 void TakeLevelCounts(Analysis& a, c_SokobanLevel& level);
+
+// -b in the default or -i mode without a cleaning dump: takes the counts as
+// TakeLevelCounts does; then, when the boxes cannot have shaped the
+// reduction, clears the box bits from the level's cells and builds the form
+// BuildNormalForm would build of them (moved: its result) and returns true.
+// Otherwise returns false with cells and form untouched.
+// REQUIRES: as for BuildNormalForm, and not a variant turn.
+bool BuildBoxlessFormFromDrawn(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level,
+                               bool& moved);
