@@ -6,6 +6,8 @@ A case folder holds:
   in/       files copied into a fresh working folder (optional)
   setup     shell script run in the working folder first (optional; for
             pipes, links, sockets and other entries git cannot hold)
+  cwd       folder below the working folder to run the binary in, one line
+            (optional; for paths such as ".." that reach above it)
   stdout    expected standard output, byte for byte (missing: empty)
   stderr    expected standard error (missing: empty)
   status    expected exit status (missing: 0)
@@ -67,6 +69,10 @@ def main():
         if os.path.exists(os.path.join(case, "setup")):
             subprocess.run(["bash", os.path.join(case, "setup")], cwd=work, check=True)
         before = snapshot(work)
+        run_dir = work
+        cwd_text = read(os.path.join(case, "cwd")).decode().strip()
+        if cwd_text:
+            run_dir = os.path.join(work, cwd_text)
         env = dict(os.environ)
         env.setdefault("ASAN_OPTIONS", "detect_leaks=1")
         closed = [int(fd) for fd in read(os.path.join(case, "closed")).split()]
@@ -76,7 +82,7 @@ def main():
                 os.close(fd)
 
         try:
-            proc = subprocess.run([binary] + args, cwd=work, capture_output=True,
+            proc = subprocess.run([binary] + args, cwd=run_dir, capture_output=True,
                                   stdin=subprocess.DEVNULL, timeout=120, env=env,
                                   preexec_fn=close_descriptors if closed else None)
         except subprocess.TimeoutExpired:

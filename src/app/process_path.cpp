@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/dot_path.h"
 #include "app/messages.h"
 #include "app/run_settings.h"
 #include "collection/collection_reader.h"
@@ -181,6 +182,13 @@ void ProcessPath(const char* path) {
   }
   const std::string prefix(path, PrefixLength(path));
   PrintWalkMessage(kProcessing, path);
+  if (EndsInDotName(path)) {
+    // "levels/." or "a/.." names that folder: its search yields only the
+    // dot entry, which a walk passes over, so the folder is entered here.
+    platform::FindClose(search);
+    ProcessPath((std::string(path) + "\\*.*").c_str());
+    return;
+  }
   do {
     ProcessEntry(prefix, data);
   } while (platform::FindNext(search, &data) == 0);

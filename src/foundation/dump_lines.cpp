@@ -1,6 +1,11 @@
 #include "foundation/dump_lines.h"
 
+#include <errno.h>
+
 #include <cstdio>
+#include <cstring>
+
+#include "platform/file.h"
 
 namespace {
 
@@ -13,21 +18,53 @@ bool IsBlank(const AtomicCountedString& line) {
   return true;
 }
 
+// The reason for an open that failed with code.
+const char* OpenFailure(uint32_t code) {
+  if (code == EISDIR || code == ENXIO) return kReasonNotRegular;
+  return code != 0 ? std::strerror(static_cast<int>(code)) : "unknown error";
+}
+
+// Why the existing file open in probe may not become the export file; null
+// when it may. A size of 0 is not enough: proc files report 0 and hold data.
+const char* TakeOverRefusal(const KFileStream& probe) {
+  if (platform::OnPseudoFileSystem(probe.Handle())) return kReasonNotRegular;
+  uint8_t byte = 0;
+  int error = 0;
+  int64_t n = platform::ReadAt(probe.Handle(), 0, &byte, 1, &error);
+  if (n < 0) return std::strerror(error);
+  return n > 0 ? kReasonNotEmpty : nullptr;
+}
+
+// Creates the export file at path, or takes over an existing empty one.
+// Null when output is open for writing; else the reason for the refusal.
+const char* OpenExport(KFileStream& output, const char* path) {
+  if (output.Open(path, kModeCreateExport)) return nullptr;
+  if (output.SystemError() != EEXIST) return OpenFailure(output.SystemError());
+  if (!output.Open(path, kModeProbeExport)) return OpenFailure(output.SystemError());
+  const char* reason = TakeOverRefusal(output);
+  output.Close();
+  if (reason != nullptr) return reason;
+  if (!output.Open(path, kModeReuseExport)) return OpenFailure(output.SystemError());
+  // The second look closes the gap in which the file may have gained data
+  // or been replaced by another.
+  if (platform::OnPseudoFileSystem(output.Handle())) {
+    reason = kReasonNotRegular;
+  } else if (output.GetSize() != 0) {
+    reason = kReasonNotEmpty;
+  }
+  if (reason != nullptr) output.Close();
+  return reason;
+}
+
 }  // namespace
 
 DumpLines::DumpLines(const char* path) {
-  if (path && output.Open(path, kModeCreateExport)) {
-    ready = true;
-    return;
-  }
-  if (path && output.Open(path, kModeProbeExport)) {
-    int64_t size = output.GetSize();
-    output.Close();
-    // The second size check closes the gap in which the file may have gained data.
-    ready = size == 0 && output.Open(path, kModeReuseExport) && output.GetSize() == 0;
-    if (!ready) output.Close();
-  }
-  if (!ready) std::fprintf(stderr, kCanNotCreateFormat, path ? path : "");
+  const char* name = path ? path : "";
+  const char* reason = OpenExport(output, name);
+  ready = reason == nullptr;
+  if (ready) return;
+  std::fprintf(stderr, kCanNotCreateFormat, name);
+  std::fprintf(stderr, kRefusalReasonFormat, name, reason);
 }
 
 DumpLines::~DumpLines() = default;  // members go in reverse order: output, then source
@@ -35,25 +72,63 @@ DumpLines::~DumpLines() = default;  // members go in reverse order: output, then
 void DumpLines::OpenSource(const char* path) {
   if (sourceLines >= 0) source.Close();
   sourceLines = -1;
+  lineIndex.assign(1, 0);
+  indexedPath.clear();
   if (path && source.Open(path, kModeReadShared)) sourceLines = 0;
+  source.FixSize();
+}
+
+void DumpLines::ReopenSource(const char* path) {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool known = path && platform::FileIdentity(path, &device, &inode);
+  if (known && sourceLines >= 0 && source.HasFile() && indexedPath == path &&
+      device == indexedDevice && inode == indexedInode) {
+    source.SeekKeepingReadAhead(0);
+    sourceLines = 0;
+    return;
+  }
+  OpenSource(path);
+  if (!known || sourceLines < 0) return;
+  indexedPath = path;
+  indexedDevice = device;
+  indexedInode = inode;
+}
+
+bool DumpLines::NextSourceLine(AtomicCountedString& line) {
+  if (!source.GetLine(line)) return false;
+  ++sourceLines;
+  if (sourceLines % kIndexStep == 0 &&
+      static_cast<size_t>(sourceLines / kIndexStep) == lineIndex.size()) {
+    lineIndex.push_back(source.GetPosition());
+  }
+  return true;
+}
+
+void DumpLines::JumpTowards(int64_t lines) {
+  if (lineIndex.empty() || sourceLines < 0) return;
+  size_t k = static_cast<size_t>(lines / kIndexStep);
+  if (k >= lineIndex.size()) k = lineIndex.size() - 1;
+  if (static_cast<int64_t>(k) * kIndexStep <= sourceLines) return;
+  source.SeekKeepingReadAhead(lineIndex[k]);
+  sourceLines = static_cast<int32_t>(k) * kIndexStep;
 }
 
 void DumpLines::CopyLines(int32_t first, int32_t last) {
   AtomicCountedString line;
   int64_t skipTo = int64_t{first} - 1;
+  JumpTowards(skipTo);
   while (sourceLines < skipTo) {
-    if (!source.GetLine(line)) {
+    if (!NextSourceLine(line)) {
       sourceLines = static_cast<int32_t>(skipTo);  // at the end the count still advances
       break;
     }
-    ++sourceLines;
   }
   bool inBlankRun = false;
   if (source.GetPosition() >= source.GetSize()) return;
   for (;;) {
     if (last >= 0 && sourceLines >= last) break;
-    source.GetLine(line);
-    ++sourceLines;
+    if (!NextSourceLine(line)) ++sourceLines;
     if (!IsBlank(line)) {
       inBlankRun = false;
       WriteLine(line, output);

@@ -75,7 +75,7 @@ void ExportDuplicate(const LevelEntry& candidate, const LevelEntry& e, int32_t i
   std::string path = folder != nullptr ? folder : "";
   path += '/';
   path += NameOf(candidate);
-  writer->OpenSource(path.c_str());
+  writer->ReopenSource(path.c_str());
   writer->CopyLines(candidate.firstLine, candidate.lastLine);
   const char* name = NameOf(candidate);
   const int size =

@@ -13,6 +13,7 @@ bool PassesExportFilter(const c_SokobanLevel& level);
 // up to the next level, -U: from the previous one), then two line ends.
 void ExportUnique(const c_SokobanLevel& level, const LevelEntry& e, int32_t index,
                   const c_SokobanCollection& collection, const char* path);
-// -l: copies the candidate's lines from its folder file (reopened), then the
-// label naming its collection and the matching level e (number index + 1).
+// -l: copies the candidate's lines from its folder file (kept open, its line
+// starts indexed, while the same file follows), then the label naming its
+// collection and the matching level e (number index + 1).
 void ExportDuplicate(const LevelEntry& candidate, const LevelEntry& e, int32_t index);
