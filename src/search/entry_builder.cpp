@@ -2,17 +2,8 @@
 
 #include <new>
 
-#include "analysis/normal_form.h"
+#include "analysis/drawn_counts.h"
 #include "collection/cells.h"
-
-void ClearCellBits(c_SokobanLevel& level, uint8_t mask) {
-  if (!level.cells) return;
-  const uint8_t keep = static_cast<uint8_t>(~mask);
-  for (int32_t row = 1; row < level.height - 1; ++row) {
-    uint8_t* cell = level.cells.get() + row * level.width;
-    for (int32_t column = 1; column < level.width - 1; ++column) cell[column] &= keep;
-  }
-}
 
 namespace {
 
@@ -20,9 +11,8 @@ namespace {
 void FillEntry(Analysis& a, const AnalysisMode& mode, LevelEntry* entry, c_SokobanLevel& level,
                int32_t stripMode) {
   entry->variant = (level.manPos & kVariantManBit) != 0;
-  if (stripMode == 1) ClearCellBits(level, CellBox);
-  if (stripMode == 2) ClearCellBits(level, CellBox | CellGoal);
-  if (!level.normCells) entry->manMoved = BuildNormalForm(a, mode, level);
+  const uint8_t strip = stripMode == 1 ? CellBox : stripMode == 2 ? CellBox | CellGoal : 0;
+  if (!level.normCells) entry->manMoved = BuildFormWithDrawnCounts(a, mode, strip, level);
   entry->SetNormTransform(level.normTransform);
   entry->normWidth = level.normWidth;
   entry->normHeight = level.normHeight;

@@ -10,7 +10,8 @@
 #include "search/level_entry.h"
 
 // Builds the entry of a level's turn: strip (stripMode 1: boxes, 2: boxes
-// and goals), normal form (worked out in a, by mode), moved out of the
+// and goals), normal form (worked out in a, by mode; the level keeps the
+// counts of its cells as drawn, BuildFormWithDrawnCounts), moved out of the
 // level. Owned by the caller until registered; null when memory runs out
 // (the level is then untouched).
 LevelEntry* BuildEntry(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level,
@@ -20,6 +21,3 @@ LevelEntry* BuildEntry(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& le
 // changes nothing there); null when memory runs out.
 LevelEntry* BuildEntryIn(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level,
                          int32_t stripMode, EntryArena& arena);
-
-// Clears mask in every interior cell of the level.
-void ClearCellBits(c_SokobanLevel& level, uint8_t mask);
