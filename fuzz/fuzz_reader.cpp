@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fwrite(data, 1, size, f);
   fclose(f);
   c_SokobanCollection collection;
-  ReadCollection(collection, TempPath().c_str());
+  ReportOut report;
+  ReadCollection(collection, TempPath().c_str(), report);
   int32_t lastEnd = 0;
   for (uint32_t i = 0; i < collection.LevelCount(); ++i) {
     const c_SokobanLevel* level = collection.LevelAt(i);

@@ -8,6 +8,7 @@
 
 #include "analysis/line_runs.h"
 #include "analysis/playfield.h"
+#include "foundation/report_out.h"
 
 // The settings the analysis reads.
 struct AnalysisMode {
@@ -52,4 +53,10 @@ struct Analysis {
   std::vector<uint8_t> workBuffer;
   std::unique_ptr<uint8_t[]> spareGrid;
   size_t spareGridSize = 0;
+  // Where the -d/-n dumps go: the run's report writer (not owned), or, when
+  // none is set, standardOut, a writer of this analysis on standard output.
+  ReportOut* dumpOut = nullptr;
+  ReportOut standardOut;
+
+  ReportOut& DumpOut() { return dumpOut != nullptr ? *dumpOut : standardOut; }
 };

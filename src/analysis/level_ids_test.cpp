@@ -147,8 +147,9 @@ TEST(LevelIds, ExampleLevelsKeepTheirIds) {
       readFile = pin.file;
       files.push_back(std::make_unique<c_SokobanCollection>());
       collection = files.back().get();
+      ReportOut report;
       ReadCollection(*collection,
-                     (std::string(SOKOTWIN_SOURCE_DIR "/examples/") + pin.file).c_str());
+                     (std::string(SOKOTWIN_SOURCE_DIR "/examples/") + pin.file).c_str(), report);
     }
     ASSERT_LT(static_cast<uint32_t>(pin.number - 1), collection->LevelCount()) << pin.file;
     c_SokobanLevel* level =

@@ -148,7 +148,7 @@ void ReduceEmptySpace(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& lev
   ForEachInterior(work, level.width, level.height, [](uint8_t& code) {
     if (HasBox(code)) code = CellExtraWall;
   });
-  PrintNormalized(a.playfield, work, level.manPos, mode.normDump);
+  PrintNormalized(a.DumpOut(), a.playfield, work, level.manPos, mode.normDump);
 }
 
 // Mode T: nothing but the reachable goals, all of them empty.
@@ -200,11 +200,11 @@ Reduction ReduceAndCount(Analysis& a, char cleanDump, c_SokobanLevel& level, uin
 const uint64_t* FinishPlayable(Analysis& a, const AnalysisMode& mode, uint8_t* work, int32_t man,
                                const Reduction& r) {
   if (mode.checkMode != 'i') {
-    PrintNormalized(a.playfield, work, man, mode.normDump);
+    PrintNormalized(a.DumpOut(), a.playfield, work, man, mode.normDump);
     return r.openRows;
   }
   RemoveInternalWalls(a.playfield, work);
-  PrintNormalized(a.playfield, work, man, mode.normDump);
+  PrintNormalized(a.DumpOut(), a.playfield, work, man, mode.normDump);
   return nullptr;
 }
 

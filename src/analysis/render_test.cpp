@@ -21,7 +21,8 @@ Playfield& playfield = testAnalysis.playfield;
 std::string Printed(int32_t rows, const uint8_t* first, int32_t width, bool xMarking,
                     const uint8_t* manCell) {
   testing::internal::CaptureStdout();
-  PrintCells(rows, first, width, xMarking, manCell);
+  ReportOut out;
+  PrintCells(out, rows, first, width, xMarking, manCell);
   return testing::internal::GetCapturedStdout();
 }
 
@@ -74,7 +75,8 @@ TEST(PrintCells, TooFewRowsPrintsTheSizeWithoutLineEnd) {
 
 std::string Normalized(const uint8_t* cells, int32_t man, char dump) {
   testing::internal::CaptureStdout();
-  PrintNormalized(playfield, cells, man, dump);
+  ReportOut out;
+  PrintNormalized(out, playfield, cells, man, dump);
   return testing::internal::GetCapturedStdout();
 }
 

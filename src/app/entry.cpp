@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr int kGoOn = -1;  // the run goes on (not an exit status)
+constexpr int kGoOn = -1;       // the run goes on (not an exit status)
+constexpr int kWritesFailed = 2;  // a write of the report or the export failed
 
 bool IsOption(const char* arg) {
   return arg[0] == '-';
@@ -69,13 +70,14 @@ bool OpenExport(RunContext& run, ReportOut& out, const OptionNotes& notes) {
   }
   const char* name = notes.exportName.Text();
   out.Flush();
-  auto writer = std::make_unique<DumpLines>(name);
+  auto writer = std::make_unique<DumpLines>(name, out);
   if (!writer->ready) {
     run.settings.exportMode = 0;
     return false;
   }
   ExportTarget& t = run.exportTarget;
   t.writer = std::move(writer);
+  t.path = name;
   t.identityKnown = platform::FileIdentity(name, &t.device, &t.inode);
   return true;
 }
@@ -85,6 +87,7 @@ void RunFolderPass(RunContext& run) {
   run.settings.secondPass = false;
   if (run.settings.collectionFolder.Equals("!")) return;
   ProcessPath(run, run.settings.collectionFolder.Text());
+  if (RunStopped(run)) return;
   run.sink->OnFolderPassEnd();
   ReportFolder(run);
 }
@@ -103,7 +106,7 @@ void ClearArgumentCounters(RunCounters& c) {
 void RunSecondPass(RunContext& run, int argc, char** argv) {
   run.settings.reportUnique = true;
   run.settings.secondPass = true;
-  for (int a = 1; a < argc; ++a) {
+  for (int a = 1; a < argc && !RunStopped(run); ++a) {
     const char* arg = argv[a];
     if (IsOption(arg)) {
       ApplySecondPassOption(arg, run.settings);
@@ -111,7 +114,7 @@ void RunSecondPass(RunContext& run, int argc, char** argv) {
     }
     ClearArgumentCounters(run.counters);
     ProcessPath(run, arg);
-    ReportArgumentTotals(run, arg);
+    if (!RunStopped(run)) ReportArgumentTotals(run, arg);
   }
 }
 
@@ -141,18 +144,33 @@ std::unique_ptr<ReportSink> MakeSink(ReportFormat format, ReportOut& out,
   return std::make_unique<TextReport>(out, settings);
 }
 
+// Writes out and closes the export file and flushes the report; the first
+// write of the run that failed, if any, in failure.
+void FinishWrites(RunContext& run, ReportOut& out, WriteFailure& failure) {
+  if (run.exportTarget.writer != nullptr) run.exportTarget.writer->Finish();
+  out.Flush();
+  RunStopped(run);
+  failure = run.writeFailure;
+}
+
 }  // namespace
 
 int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out) {
   int status = 0;
+  WriteFailure failure;
   {
     RunContext run;
     std::unique_ptr<ReportSink> sink = MakeSink(format, out, run.settings);
     run.sink = sink.get();
+    run.out = &out;
+    run.analysis.dumpOut = &out;
     status = Run(run, out, argc, argv);
-  }  // the context closes the export file and frees the registries
-  out.Flush();
-  return status;
+    FinishWrites(run, out, failure);
+  }  // the context frees the registries
+  if (failure.error == 0) return status;
+  // One message, the last line on standard error; a partial export stays.
+  out.PrintError(kWriteFailed, failure.name.c_str(), std::strerror(failure.error));
+  return status != 0 ? status : kWritesFailed;
 }
 
 int RunMain(int argc, char** argv) {

@@ -7,7 +7,10 @@
 enum class ReportFormat { Text };
 
 // Runs the whole program on an argument vector, its report in the given
-// format through out; 0 or 1. Never calls exit; keeps no state between calls.
+// format through out; 0, 1 (a refused setup) or 2 (a write of the report or
+// the export failed: the run stops at the next file or level, and one
+// "sokotwin: NAME: REASON" line ends standard error). Never calls exit;
+// keeps no state between calls.
 int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out);
 
 // RunProgram with the text report on standard output and standard error.

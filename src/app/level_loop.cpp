@@ -104,7 +104,7 @@ bool RunLevelTurn(FileContext& file, c_SokobanLevel& level, uint32_t i, bool var
 void RunLevelLoop(FileContext& file) {
   bool variantPending = false;
   uint32_t i = 0;
-  while (i < file.collection.LevelCount()) {
+  while (i < file.collection.LevelCount() && !RunStopped(file.run)) {
     c_SokobanLevel* level = file.collection.LevelAt(i);
     variantPending = level != nullptr && RunLevelTurn(file, *level, i, variantPending);
     if (!variantPending) ++i;
@@ -121,7 +121,7 @@ void ProcessFile(RunContext& run, const std::string& path) {
   c_SokobanCollection collection;
   // Room for the levels of most files at once: the list grows by a tenth.
   collection.levels.Reserve(kLevelSlots);
-  ReadCollection(collection, path.c_str());
+  record.readError = ReadCollection(collection, path.c_str(), *run.out);
   record.binary = collection.binary;
   record.levels = collection.LevelCount();
   if (collection.binary) {

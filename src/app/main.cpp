@@ -1,9 +1,11 @@
 #include "app/entry.h"
 #include "app/out_of_memory.h"
+#include "platform/file_size_signal.h"
 #include "platform/std_descriptors.h"
 
 int main(int argc, char** argv) {
   if (!platform::ReserveStandardDescriptors()) return 1;
   InstallOutOfMemoryHandler();
+  platform::IgnoreFileSizeSignal();
   return RunMain(argc, argv);
 }

@@ -38,6 +38,7 @@ void ProcessEntry(RunContext& run, const std::string& prefix, const platform::Fi
 }  // namespace
 
 void ProcessPath(RunContext& run, const char* path) {
+  if (RunStopped(run)) return;
   if (path == nullptr) path = "";
   platform::FindData data;
   platform::FindHandle search =
@@ -57,6 +58,6 @@ void ProcessPath(RunContext& run, const char* path) {
   }
   do {
     ProcessEntry(run, prefix, data);
-  } while (platform::FindNext(search, &data) == 0);
+  } while (!RunStopped(run) && platform::FindNext(search, &data) == 0);
   platform::FindClose(search);
 }

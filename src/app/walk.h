@@ -6,4 +6,5 @@
 
 // Finds the files and folders a path (file, folder or pattern) names,
 // enters every folder and reads each file; walk messages go to run.sink.
+// Does nothing more once the run has stopped (RunStopped).
 void ProcessPath(RunContext& run, const char* path);

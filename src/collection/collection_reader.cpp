@@ -1,5 +1,6 @@
 #include "collection/collection_reader.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,7 @@ constexpr uint32_t kShownReports = 10;
 struct ReadPass {
   c_SokobanCollection& collection;
   const char* path;
+  ReportOut& out;
   int32_t lineNumber = 0;
   int32_t blockStart = 0;  // 0: no block open
   // The rows of the open block as cell codes, one after the other in
@@ -45,7 +47,7 @@ struct ReadPass {
   uint32_t heldCount = 0;
   uint32_t dropped = 0;
 
-  ReadPass(c_SokobanCollection& c, const char* p) : collection(c), path(p) {}
+  ReadPass(c_SokobanCollection& c, const char* p, ReportOut& o) : collection(c), path(p), out(o) {}
 };
 
 // Appends the printf output of format with its arguments to out.
@@ -62,7 +64,7 @@ void AppendFormat(std::string& out, const char* format, Args... args) {
 void ReportControls(ReadPass& pass, uint8_t result) {
   if (result == kLineBinary) pass.collection.binary = true;
   if (pass.firstReport) {
-    std::printf("\n");  // ends the caller's "Reading" line
+    pass.out.Write("\n");  // ends the caller's "Reading" line
     pass.firstReport = false;
   }
   bool shown = ++pass.reports <= kShownReports || !pass.collection.binary;
@@ -76,7 +78,7 @@ void ReportControls(ReadPass& pass, uint8_t result) {
   }
   AppendFormat(text, kReportEnd, pass.path, pass.lineNumber);
   if (shown) {
-    std::fputs(text.c_str(), stdout);
+    pass.out.Write(text.c_str());
     return;
   }
   pass.held += text;
@@ -90,9 +92,9 @@ void FinishReports(ReadPass& pass) {
   if (pass.collection.binary) {
     more += pass.heldCount;
   } else {
-    std::fputs(pass.held.c_str(), stdout);
+    pass.out.Write(pass.held.c_str());
   }
-  if (more > 0) std::printf(kMoreReports, more, pass.path);
+  if (more > 0) pass.out.Print(kMoreReports, more, pass.path);
 }
 
 // Buffers kept from line to line and block to block are given back once
@@ -274,18 +276,31 @@ uint32_t HandleViewLines(KStream& stream, ReadPass& pass, int64_t size) {
   return lines;
 }
 
+// The error of the read that ended the reading at position before size: a
+// new look at the position makes the stream record it anew.
+int ReadFailure(KStream& stream, int64_t position, int64_t size) {
+  if (position >= size || stream.GetSize() <= position) return 0;  // cut short meanwhile
+  uint32_t want = 1;
+  if (stream.Peek(want) != nullptr && want > 0) return 0;
+  return stream.ErrorKind() == kErrSystem && stream.SystemError() != 0
+             ? static_cast<int>(stream.SystemError())
+             : EIO;
+}
+
 }  // namespace
 
-void ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const char* path) {
+int ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const char* path,
+                       ReportOut& out) {
   collection.path.Assign(path);
   // A file is read up to the size it has now, however it grows meanwhile.
   stream.FixSize();
-  ReadPass pass(collection, path);
+  ReadPass pass(collection, path, out);
   // A read that does not move the position (a failing read) ends the file;
   // so does a line number that would not fit.
   int64_t position = stream.GetPosition();
+  int64_t size = 0;
   for (;;) {
-    int64_t size = stream.GetSize();
+    size = stream.GetSize();
     if (position >= size || pass.lineNumber == INT32_MAX) break;
     if (HandleViewLines(stream, pass, size) > 0) {
       int64_t after = stream.GetPosition();
@@ -300,6 +315,7 @@ void ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const 
     ++pass.lineNumber;
     HandleLine(pass, result);
   }
+  const int error = pass.lineNumber == INT32_MAX ? 0 : ReadFailure(stream, position, size);
   bool endLevel = false;
   if (pass.blockStart != 0) {
     c_SokobanLevel* level = CloseBlock(pass, pass.lineNumber);
@@ -308,16 +324,24 @@ void ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const 
   // A file that ends inside a level with a man is not skipped as binary.
   if (endLevel) collection.binary = false;
   FinishReports(pass);
+  return error;
 }
+
+namespace {
 
 // Window of a collection file's stream: whole reads of the file system's
 // size, so nearly every line is scanned in place.
 constexpr uint32_t kCollectionWindow = 64 * 1024;
 
-void ReadCollection(c_SokobanCollection& collection, const char* path) {
+}  // namespace
+
+int ReadCollection(c_SokobanCollection& collection, const char* path, ReportOut& out) {
   KFileStream stream;
-  if (!stream.Open(path, kModeReadShared)) return;
+  if (!stream.Open(path, kModeReadShared)) {
+    return stream.SystemError() != 0 ? static_cast<int>(stream.SystemError()) : EIO;
+  }
   stream.SetWindowSize(kCollectionWindow);
-  ReadCollectionFrom(collection, stream, path);
+  const int error = ReadCollectionFrom(collection, stream, path, out);
   stream.Close();
+  return error;
 }

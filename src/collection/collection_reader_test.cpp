@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -29,6 +30,7 @@ class MemoryStream : public KStream {
     int64_t end = static_cast<int64_t>(bytes_.size());
     if (failAt_ >= 0) end = std::min(end, failAt_);
     int64_t n = std::min<int64_t>(count, std::max<int64_t>(end - position_, 0));
+    if (n < count && end < static_cast<int64_t>(bytes_.size())) SetError(kErrSystem, ESTALE);
     std::memcpy(dst, bytes_.data() + position_, static_cast<size_t>(n));
     position_ += n;
     return static_cast<uint32_t>(n);
@@ -227,10 +229,13 @@ struct Read {
   c_SokobanCollection collection;
   std::string out;
 
+  int error = 0;
+
   explicit Read(const std::string& bytes, int64_t failAt = -1) {
     MemoryStream stream(bytes, failAt);
+    ReportOut report;
     testing::internal::CaptureStdout();
-    ReadCollectionFrom(collection, stream, "C\\a.txt");
+    error = ReadCollectionFrom(collection, stream, "C\\a.txt", report);
     out = testing::internal::GetCapturedStdout();
   }
   const c_SokobanLevel& At(uint32_t i) const { return *collection.LevelAt(i); }
@@ -365,9 +370,12 @@ TEST(ReadCollection, FailingReadClosesTheOpenBlockAsAtTheEnd) {
   std::string bytes = std::string(kLevel) + "\n####\n#@.#\n####\n";
   Read r(bytes, 21);  // the read of line 6 fails
   EXPECT_EQ(r.Numbers(), (N{1, 1, 3, 2, 5, 5}));
+  EXPECT_EQ(r.error, ESTALE);  // the stream's reason is handed up
   Read first(bytes, 0);
   EXPECT_EQ(first.collection.LevelCount(), 0u);
   EXPECT_TRUE(first.collection.path.Equals("C\\a.txt"));
+  EXPECT_EQ(first.error, ESTALE);
+  EXPECT_EQ(Read(bytes).error, 0);
 }
 
 TEST(ReadCollection, BadInputEndsNormally) {
@@ -400,8 +408,9 @@ class ReadCollectionFile : public testing::Test {
 TEST_F(ReadCollectionFile, ReadsTheFile) {
   std::string path = Write("reader_a.txt", std::string("Title: T\n") + kLevel + "\n" + kLevel);
   c_SokobanCollection c;
+  ReportOut report;
   testing::internal::CaptureStdout();
-  ReadCollection(c, path.c_str());
+  EXPECT_EQ(ReadCollection(c, path.c_str(), report), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_TRUE(c.path.Equals(path.c_str()));
   EXPECT_TRUE(c.title.Equals("T"));
@@ -510,8 +519,9 @@ TEST_F(ReadCollectionFile, FileReadMatchesTheLoadsThroughRead) {
     const std::string& bytes = files[round];
     std::string path = Write("reader_whole.txt", bytes);
     c_SokobanCollection file;
+    ReportOut report;
     testing::internal::CaptureStdout();
-    ReadCollection(file, path.c_str());
+    ReadCollection(file, path.c_str(), report);
     std::string fileOut = testing::internal::GetCapturedStdout();
     // The reports name the file; the loads read the same bytes as C\a.txt.
     for (size_t at; (at = fileOut.find(path)) != std::string::npos;) {
@@ -526,8 +536,10 @@ TEST_F(ReadCollectionFile, FileReadMatchesTheLoadsThroughRead) {
 
 TEST_F(ReadCollectionFile, MissingFileLeavesTheCollectionUntouched) {
   c_SokobanCollection c;
+  ReportOut report;
   testing::internal::CaptureStdout();
-  ReadCollection(c, (testing::TempDir() + "reader_missing.txt").c_str());
+  EXPECT_EQ(ReadCollection(c, (testing::TempDir() + "reader_missing.txt").c_str(), report),
+            ENOENT);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_TRUE(c.path.IsNull());
   EXPECT_EQ(c.LevelCount(), 0u);

@@ -62,8 +62,9 @@ std::vector<int32_t> ReadShifting(const std::string& path, off_t newSize, std::s
   ShiftingFileStream stream(path, newSize);
   EXPECT_TRUE(stream.Open(path.c_str(), kModeReadShared));
   c_SokobanCollection collection;
+  ReportOut report;
   testing::internal::CaptureStdout();
-  ReadCollectionFrom(collection, stream, path.c_str());
+  EXPECT_EQ(ReadCollectionFrom(collection, stream, path.c_str(), report), 0);
   *out = testing::internal::GetCapturedStdout();
   return Numbers(collection);
 }
@@ -72,8 +73,9 @@ std::vector<int32_t> ReadShifting(const std::string& path, off_t newSize, std::s
 std::vector<int32_t> ReadSteady(const TestTempDir& dir, const std::string& bytes) {
   c_SokobanCollection collection;
   std::string path = dir.Write("steady.txt", bytes);
+  ReportOut report;
   testing::internal::CaptureStdout();
-  ReadCollection(collection, path.c_str());
+  EXPECT_EQ(ReadCollection(collection, path.c_str(), report), 0);
   testing::internal::GetCapturedStdout();
   return Numbers(collection);
 }
@@ -90,8 +92,9 @@ TEST(ReaderFileFaults, FileDeletedBeforeOpenLeavesCollectionUntouched) {
   const std::string path = dir.Write("gone.txt", kThreeLevels);
   ASSERT_EQ(0, unlink(path.c_str()));
   c_SokobanCollection collection;
+  ReportOut report;
   testing::internal::CaptureStdout();
-  ReadCollection(collection, path.c_str());
+  EXPECT_EQ(ENOENT, ReadCollection(collection, path.c_str(), report));
   EXPECT_EQ("", testing::internal::GetCapturedStdout());
   EXPECT_EQ(0u, collection.LevelCount());
   EXPECT_TRUE(collection.path.IsNull());

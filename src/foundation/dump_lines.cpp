@@ -58,16 +58,72 @@ const char* OpenExport(KFileStream& output, const char* path) {
 
 }  // namespace
 
-DumpLines::DumpLines(const char* path) {
+DumpLines::DumpLines(const char* path, ReportOut& messages) {
   const char* name = path ? path : "";
   const char* reason = OpenExport(output, name);
   ready = reason == nullptr;
-  if (ready) return;
-  std::fprintf(stderr, kCanNotCreateFormat, name);
-  std::fprintf(stderr, kRefusalReasonFormat, name, reason);
+  if (ready) {
+    buffer.reset(new char[kBufferSize]);
+    return;
+  }
+  messages.PrintError(kCanNotCreateFormat, name);
+  messages.PrintError(kRefusalReasonFormat, name, reason);
 }
 
-DumpLines::~DumpLines() = default;  // members go in reverse order: output, then source
+DumpLines::~DumpLines() {
+  Finish();
+}
+
+bool DumpLines::Finish() {
+  if (output.HasFile()) {
+    WriteBuffer();
+    output.Close();
+    if (output.ErrorKind() == kErrSystem && firstError_ == 0) {
+      firstError_ = static_cast<int>(output.SystemError());
+    }
+  }
+  return firstError_ == 0;
+}
+
+void DumpLines::WriteThrough(const char* bytes, uint32_t count) {
+  while (count > 0 && firstError_ == 0) {
+    const uint32_t n = output.Write(bytes, count);
+    if (n == 0) {
+      const bool system = output.ErrorKind() == kErrSystem && output.SystemError() != 0;
+      firstError_ = system ? static_cast<int>(output.SystemError()) : EIO;
+      return;
+    }
+    bytes += n;
+    count -= n;
+  }
+}
+
+void DumpLines::WriteBuffer() {
+  WriteThrough(buffer.get(), buffered);
+  buffered = 0;
+}
+
+void DumpLines::Put(const char* bytes, uint32_t count) {
+  if (firstError_ != 0 || !buffer) return;
+  if (count > kBufferSize - buffered) {
+    WriteBuffer();
+    if (count >= kBufferSize) {
+      WriteThrough(bytes, count);
+      return;
+    }
+  }
+  std::memcpy(buffer.get() + buffered, bytes, count);
+  buffered += count;
+}
+
+void DumpLines::WriteLine(AtomicCountedString line) {
+  if (line.Size() > 0) Put(line.Text(), line.Size());
+  WriteLineEnds(1);
+}
+
+void DumpLines::WriteLineEnds(uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) Put("\r\n", 2);
+}
 
 void DumpLines::OpenSource(const char* path) {
   if (sourceLines >= 0) source.Close();
@@ -131,17 +187,11 @@ void DumpLines::CopyLines(int32_t first, int32_t last) {
     if (!NextSourceLine(line)) ++sourceLines;
     if (!IsBlank(line)) {
       inBlankRun = false;
-      WriteLine(line, output);
+      WriteLine(line);
     } else if (!inBlankRun) {
       inBlankRun = true;
-      WriteLine(AtomicCountedString(), output);
+      WriteLine(AtomicCountedString());
     }
     if (source.GetPosition() >= source.GetSize()) break;
   }
-}
-
-bool DumpLines::WriteLine(AtomicCountedString line, KStream& stream) {
-  if (line.Size() > 0 && stream.Write(line.Text(), line.Size()) == 0) return false;
-  stream.WriteLineEnd(1);
-  return true;
 }

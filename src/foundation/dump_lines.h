@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/counted_string.h"
 #include "foundation/file_stream.h"
+#include "foundation/report_out.h"
 #include "foundation/stream.h"
 
 // Printed on standard error when the export file cannot be created or reused,
@@ -19,13 +21,15 @@ constexpr char kReasonNotRegular[] = "not a regular file";
 // Owns the copy source (read forward line by line) and the export file.
 // An existing export file is taken over only when it is a regular file from
 // which reading yields no byte; files on proc and sysfs are never taken.
+// Writes to the export file are buffered; the first failed write is kept,
+// and every write after it is dropped (the file keeps what was written).
 class DumpLines : public KObject {
  public:
   // Creates the export file, or reuses an existing empty one. On failure
-  // prints "Can not create <%s>!\n" and the reason on standard error;
-  // ready stays false.
-  explicit DumpLines(const char* path);
-  ~DumpLines() override;  // closes output, then source
+  // prints "Can not create <%s>!\n" and the reason through messages (its
+  // error stream); ready stays false.
+  DumpLines(const char* path, ReportOut& messages);
+  ~DumpLines() override;  // Finish, then closes the source
 
   // Closes an open source; opens path (may be null) with mode 33.
   void OpenSource(const char* path);
@@ -36,16 +40,29 @@ class DumpLines : public KObject {
   // Copies source lines first .. last (last < 0: to the end), folding runs of
   // blank lines into one empty line; never moves backwards.
   void CopyLines(int32_t first, int32_t last);
-  // Writes the line's characters and one "\r\n"; false when nothing could be
-  // written (then no line end).
-  static bool WriteLine(AtomicCountedString line, KStream& stream);
+  // Writes the line's characters and one "\r\n".
+  void WriteLine(AtomicCountedString line);
+  // Writes count times "\r\n".
+  void WriteLineEnds(uint32_t count);
+  // Writes out the buffered bytes, then closes the export file (once).
+  // False when a write or the close of the export file ever failed.
+  bool Finish();
+
+  // errno of the first failed write or close of the export file; 0: none.
+  int FirstError() const { return firstError_; }
 
   KFileStream source;
-  KFileStream output;
   int32_t sourceLines = -1;  // lines consumed from source; -1: none open
   bool ready = false;
 
  private:
+  // Appends count bytes to the buffer, writing it out whenever it is full.
+  void Put(const char* bytes, uint32_t count);
+  // Writes out the buffered bytes; keeps the first failure.
+  void WriteBuffer();
+  // Writes count bytes at once; keeps the first failure.
+  void WriteThrough(const char* bytes, uint32_t count);
+
   // Reads one source line; on success counts it and notes every
   // kIndexStep-th line start the index does not hold yet.
   bool NextSourceLine(AtomicCountedString& line);
@@ -59,4 +76,11 @@ class DumpLines : public KObject {
   std::string indexedPath;  // the source the index describes; empty: none
   uint64_t indexedDevice = 0;
   uint64_t indexedInode = 0;
+
+  // Bytes not written yet: buffer[0, buffered) of kBufferSize.
+  static constexpr uint32_t kBufferSize = 64 * 1024;
+  KFileStream output;
+  std::unique_ptr<char[]> buffer;
+  uint32_t buffered = 0;
+  int firstError_ = 0;
 };

@@ -48,11 +48,13 @@ TEST(DumpLinesOpen, CreatesNewOrReusesEmptyAndRefusesEverythingElse) {
   for (const Case& c : cases) {
     CaptureStderr();
     {
-      DumpLines dump(c.path.c_str());
+      ReportOut messages;
+      DumpLines dump(c.path.c_str(), messages);
       EXPECT_EQ(dump.ready, c.ready) << c.path;
       EXPECT_EQ(dump.sourceLines, -1);
       if (dump.ready) {
-        EXPECT_TRUE(DumpLines::WriteLine(AtomicCountedString("line"), dump.output));
+        dump.WriteLine(AtomicCountedString("line"));
+        EXPECT_TRUE(dump.Finish());
       }
     }
     std::string err = GetCapturedStderr();
@@ -75,7 +77,8 @@ std::string Export(const std::string& source, const std::vector<std::pair<int, i
   std::string out = dir / "out";
   std::string src = dir.Write("src", source);
   {
-    DumpLines dump(out.c_str());
+    ReportOut messages;
+    DumpLines dump(out.c_str(), messages);
     EXPECT_TRUE(dump.ready);
     dump.OpenSource(src.c_str());
     EXPECT_EQ(dump.sourceLines, 0);
@@ -111,7 +114,8 @@ TEST(DumpLinesCopy, MissingSourceWritesNothingButCounts) {
   TestTempDir dir;
   std::string out = dir / "out";
   {
-    DumpLines dump(out.c_str());
+    ReportOut messages;
+    DumpLines dump(out.c_str(), messages);
     dump.OpenSource((dir / "missing").c_str());
     EXPECT_EQ(dump.sourceLines, -1);
     dump.CopyLines(4, 6);
@@ -121,7 +125,7 @@ TEST(DumpLinesCopy, MissingSourceWritesNothingButCounts) {
     dump.OpenSource(nullptr);
     EXPECT_EQ(dump.sourceLines, -1);
     dump.CopyLines(1, 1);
-    EXPECT_TRUE(dump.output.WriteLineEnd(1));
+    dump.WriteLineEnds(1);
   }
   EXPECT_EQ(TestTempDir::Read(out), "b\r\n\r\n");
 }
@@ -151,8 +155,9 @@ TEST(DumpLinesCopy, ReopenedSourceCopiesAsAFreshOpen) {
   std::string fresh = dir / "fresh";
   std::string kept = dir / "kept";
   {
-    DumpLines once(fresh.c_str());
-    DumpLines reused(kept.c_str());
+    ReportOut messages;
+    DumpLines once(fresh.c_str(), messages);
+    DumpLines reused(kept.c_str(), messages);
     for (const auto& r : ranges) {
       once.OpenSource(src.c_str());
       once.CopyLines(r.first, r.second);

@@ -25,10 +25,14 @@ class ReportOut {
 
   // errno of the first failed write or flush (EIO when none was set); 0 while all succeeded.
   int FirstError() const { return firstError_; }
+  // The stream of that failure, as a message names it ("standard output" or
+  // "standard error"); null while all succeeded.
+  const char* FailedStream() const { return failedStream_; }
 
  private:
-  void Check(bool ok);
+  void Check(bool ok, const char* stream);
   FILE* out_;
   FILE* err_;
   int firstError_ = 0;
+  const char* failedStream_ = nullptr;
 };

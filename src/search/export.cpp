@@ -62,7 +62,7 @@ void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index,
     UniqueRange(run.settings.exportMode, collection, e, index, first, last);
     writer->CopyLines(first, last);
   }
-  writer->output.WriteLineEnd(2);
+  writer->WriteLineEnds(2);
 }
 
 void ExportDuplicate(RunContext& run, const LevelEntry& candidate, const LevelEntry& e,
@@ -81,8 +81,8 @@ void ExportDuplicate(RunContext& run, const LevelEntry& candidate, const LevelEn
   std::string text(size > 0 ? static_cast<size_t>(size) : 0, '\0');
   std::snprintf(&text[0], text.size() + 1, kDuplicateLabel, name, index + 1, e.firstLine,
                 e.lastLine);
-  DumpLines::WriteLine(AtomicCountedString(text.c_str()), writer->output);
-  writer->output.WriteLineEnd(1);
+  writer->WriteLine(AtomicCountedString(text.c_str()));
+  writer->WriteLineEnds(1);
 }
 
 void ResetCopySource(RunContext& run) {

@@ -34,6 +34,7 @@ class ExportTest : public SearchTest {
     std::ofstream(path, std::ios::binary) << text;
   }
   std::string folder_;
+  ReportOut messages_;
 };
 
 TEST_F(ExportTest, FilterBounds) {
@@ -85,7 +86,7 @@ TEST_F(ExportTest, FilterBounds) {
 TEST_F(ExportTest, DuplicateExportCopiesAndLabels) {
   Write(folder_ + "/a.txt", "title\n#####\n#@$.#\n#####\nend\n");
   ctx.settings.collectionFolder.Assign(folder_.c_str());
-  ctx.exportTarget.writer.reset(new DumpLines((folder_ + "/out.txt").c_str()));
+  ctx.exportTarget.writer.reset(new DumpLines((folder_ + "/out.txt").c_str(), messages_));
   ASSERT_TRUE(ctx.exportTarget.writer->ready);
   std::unique_ptr<LevelEntry> candidate(MakeEntry("x", 1, 1, 1));
   candidate->firstLine = 2;

@@ -15,6 +15,8 @@ constexpr const char* kFolderPassEnd = "-------\n";
 constexpr const char* kReading = "Reading %s";
 constexpr const char* kBinarySkipped = " *** seems like binary file - skipped!\n";
 constexpr const char* kLevelCount = " (%u levels)\n";
+// After the reading line of a file that could not be opened or read (standard error).
+constexpr const char* kCanNotRead = "Can not read <%s>: %s\n";
 constexpr const char* kNoPerson = "!!! Invalid level %d (no person) lines %d - %d\n";
 constexpr const char* kBoxGoal = "!!! Invalid level %d (balls %d != targets %d) lines %d - %d\n";
 constexpr const char* kNotClosed = "!!! Invalid level %d (not closed) lines %d - %d\n";

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "analysis/analysis.h"
 #include "foundation/dump_lines.h"
+#include "foundation/report_out.h"
 #include "search/level_registry.h"
 #include "search/report_sink.h"
 #include "search/run_counters.h"
@@ -16,9 +18,17 @@
 // exists so that the walk never reads it as a collection.
 struct ExportTarget {
   std::unique_ptr<DumpLines> writer;
+  std::string path;  // as named on the command line
   bool identityKnown = false;
   uint64_t device = 0;
   uint64_t inode = 0;
+};
+
+// The first write of a run that failed: the file it went to ("standard
+// output" for the report) and errno; error 0 while none failed.
+struct WriteFailure {
+  std::string name;
+  int error = 0;
 };
 
 // One run's state, handed to the walk, the matching, the registries, the
@@ -35,7 +45,14 @@ struct RunContext {
   Registries registries;
   ExportTarget exportTarget;
   ReportSink* sink = nullptr;  // not owned; set before the run starts
+  ReportOut* out = nullptr;    // the report's writer; not owned; set with sink
+  WriteFailure writeFailure;
 };
+
+// True once a write of the report (through out) or of the export file has
+// failed; the first such failure is noted in writeFailure. The run then
+// reads no further level or file.
+bool RunStopped(RunContext& run);
 
 // What the analysis reads of the settings.
 inline AnalysisMode AnalysisModeOf(const SearchSettings& s) {

@@ -1,5 +1,7 @@
 #include "search/text_report.h"
 
+#include <cstring>
+
 #include "search/report_lines.h"
 
 void TextReport::PrintFree(int32_t freeBoxes) {
@@ -24,6 +26,7 @@ void TextReport::OnFileRead(const FileRecord& file) {
   } else {
     out_.Print(kLevelCount, file.levels);
   }
+  if (file.readError != 0) out_.PrintError(kCanNotRead, file.path, std::strerror(file.readError));
 }
 
 void TextReport::OnLevelJudged(const LevelRecord& l) {
