@@ -12,6 +12,16 @@ A case folder holds:
   stderr    expected standard error (missing: empty)
   status    expected exit status (missing: 0)
   closed    standard descriptors (0, 1, 2) to close in the run, blank-separated
+  stdout_to where standard output goes instead of being captured, one line: a
+            path opened for writing (such as /dev/full), or "broken-pipe" for
+            a pipe whose reading end is closed; the expected stdout is empty
+  limits    resource limits of the run, one "NAME VALUE" per line, NAME an
+            RLIMIT_ name without the prefix (e.g. "FSIZE 16384", in bytes)
+  ignore_signals  signals ignored in the run, blank-separated names without
+            the SIG prefix (e.g. "PIPE"); ignored signals stay ignored past exec
+  unreadable  files of the working folder (after setup) to make unreadable,
+            one per line; when the tests run as root, who reads any file, the
+            run drops to the user nobody
   expect/   files expected in the working folder afterwards, byte for byte
 Every file of in/ (or made by setup) that expect/ does not name must be unchanged
 afterwards.
@@ -21,10 +31,14 @@ afterwards.
 already exist) into the case; review the diff before committing it.
 """
 import os
+import resource
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+
+NOBODY = 65534
 
 
 def read(path, default=b""):
@@ -33,6 +47,12 @@ def read(path, default=b""):
             return f.read()
     except FileNotFoundError:
         return default
+    except PermissionError:
+        return None
+
+
+def lines(path):
+    return [line for line in read(path).decode().split("\n") if line.strip()]
 
 
 def snapshot(root):
@@ -76,18 +96,53 @@ def main():
         env = dict(os.environ)
         env.setdefault("ASAN_OPTIONS", "detect_leaks=1")
         closed = [int(fd) for fd in read(os.path.join(case, "closed")).split()]
+        limits = [line.split() for line in lines(os.path.join(case, "limits"))]
+        ignored = read(os.path.join(case, "ignore_signals")).decode().split()
+        unreadable = lines(os.path.join(case, "unreadable"))
+        as_nobody = bool(unreadable) and os.geteuid() == 0
+        for name in unreadable:
+            os.chmod(os.path.join(work, name), 0)
+        if as_nobody:
+            os.chmod(work, 0o755)
+        stdout_to = read(os.path.join(case, "stdout_to")).decode().strip()
 
-        def close_descriptors():
+        def prepare_child():
             for fd in closed:
                 os.close(fd)
+            for name, value in limits:
+                limit = getattr(resource, "RLIMIT_" + name)
+                resource.setrlimit(limit, (int(value), int(value)))
+            for name in ignored:
+                signal.signal(getattr(signal, "SIG" + name), signal.SIG_IGN)
+            if as_nobody:
+                os.setgroups([])
+                os.setgid(NOBODY)
+                os.setuid(NOBODY)
 
+        stdout = subprocess.PIPE
+        pipe_end = None
+        if stdout_to == "broken-pipe":
+            reading, pipe_end = os.pipe()
+            os.close(reading)
+            stdout = pipe_end
+        elif stdout_to:
+            stdout = open(os.path.join(run_dir, stdout_to), "wb")
         try:
-            proc = subprocess.run([binary] + args, cwd=run_dir, capture_output=True,
-                                  stdin=subprocess.DEVNULL, timeout=120, env=env,
-                                  preexec_fn=close_descriptors if closed else None)
+            proc = subprocess.run([binary] + args, cwd=run_dir, stdout=stdout,
+                                  stderr=subprocess.PIPE, stdin=subprocess.DEVNULL,
+                                  timeout=120, env=env, preexec_fn=prepare_child)
         except subprocess.TimeoutExpired:
             print("FAIL: the run did not end within 120 seconds")
             return 1
+        finally:
+            if pipe_end is not None:
+                os.close(pipe_end)
+            elif stdout_to:
+                stdout.close()
+        if proc.stdout is None:
+            proc.stdout = b""
+        for name in unreadable:
+            os.chmod(os.path.join(work, name), 0o644)
         after = snapshot(work)
 
         ok = True

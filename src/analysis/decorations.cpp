@@ -11,8 +11,8 @@ namespace {
 void PrintCleaned(ReportOut& out, const c_SokobanLevel* level, const uint8_t* cells, int32_t width,
                   int32_t height, int32_t man, char dump, int32_t boxesToWalls, int32_t extra) {
   out.Print("Cleaned level %d (%d - %d), number of boxes changed to walls = %d, extra walls %d\n",
-              level ? level->number : 0, level ? level->firstLine : 0, level ? level->lastLine : 0,
-              boxesToWalls, extra);
+            level ? level->number : 0, level ? level->firstLine : 0, level ? level->lastLine : 0,
+            boxesToWalls, extra);
   if (width <= 2) {
     PrintInvalidSize(out, width, height);
     return;
@@ -46,7 +46,8 @@ bool CleanAfterDeadEnds(Analysis& a, uint8_t* cells, int32_t width, int32_t heig
     previous = boxesToWalls;
   }
   if (man > 0 && boxesToWalls + extra > 0 && dump != 0) {
-    PrintCleaned(a.DumpOut(), a.playfield.currentLevel, cells, width, height, man, dump, boxesToWalls, extra);
+    PrintCleaned(a.DumpOut(), a.playfield.currentLevel, cells, width, height, man, dump,
+                 boxesToWalls, extra);
   }
   changed = boxesToWalls + extra;
   return boxesToWalls > 0;

@@ -44,7 +44,7 @@ void PrintNormalized(ReportOut& out, const Playfield& pf, const uint8_t* cells, 
   if (man < 0 || dump == 0) return;
   const c_SokobanLevel* level = pf.currentLevel;
   out.Print("Normalized level %d (%d - %d)\n", level ? level->number : 0,
-              level ? level->firstLine : 0, level ? level->lastLine : 0);
+            level ? level->firstLine : 0, level ? level->lastLine : 0);
   const int32_t width = pf.width;
   const int32_t rows = width > 0 ? pf.cellCount / width : 0;
   if (width <= 2) {

@@ -19,4 +19,5 @@ void PrintCells(ReportOut& out, int32_t rows, const uint8_t* first, int32_t widt
 
 // The -n / -N dump of the working copy of pf's grid size, with its heading
 // naming pf.currentLevel; nothing when man < 0 or dump is 0.
-void PrintNormalized(ReportOut& out, const Playfield& pf, const uint8_t* cells, int32_t man, char dump);
+void PrintNormalized(ReportOut& out, const Playfield& pf, const uint8_t* cells, int32_t man,
+                     char dump);

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kGoOn = -1;       // the run goes on (not an exit status)
+constexpr int kGoOn = -1;         // the run goes on (not an exit status)
 constexpr int kWritesFailed = 2;  // a write of the report or the export failed
 
 bool IsOption(const char* arg) {

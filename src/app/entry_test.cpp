@@ -158,4 +158,55 @@ TEST(RunMain, RunsWithOtherSettingsInOneProcessGiveWhatSeparateProcessesGive) {
   }
 }
 
+// Reads a whole stdio file back from its start.
+std::string Contents(FILE* f) {
+  std::fflush(f);
+  std::rewind(f);
+  std::string text;
+  for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
+  return text;
+}
+
+// Every line of the report, the -d/-n dumps and the reader's control-character
+// reports included, goes through the run's writer; when it fails, the run
+// ends with status 2 and one message, the last line of its error stream.
+TEST(RunProgram, EveryOutputLineGoesThroughTheWriterWhoseFailureEndsTheRun) {
+  TestTempDir dir;
+  std::string path = dir.Write("x.txt", "\x01\n#######\n#@ $ .#\n# #####\n# #\n###\n");
+  std::vector<std::string> args = {"sokotwin", "-c!", "-d", "-n", path, path};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  FILE* out = std::tmpfile();
+  FILE* err = std::tmpfile();
+  ASSERT_TRUE(out && err);
+  testing::internal::CaptureStdout();
+  {
+    ReportOut writer(out, err);
+    EXPECT_EQ(RunProgram(static_cast<int>(argv.size()), argv.data(), ReportFormat::Text, writer),
+              0);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  const std::string report = Contents(out);
+  EXPECT_NE(report.find("binary content ( 0x 1 < 0x20 )"), std::string::npos) << report;
+  EXPECT_NE(report.find("Cleaned level 1 (2 - 6)"), std::string::npos) << report;
+  EXPECT_NE(report.find("Normalized level 1 (2 - 6)"), std::string::npos) << report;
+
+  FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  std::rewind(err);
+  {
+    ReportOut writer(full, err);
+    EXPECT_EQ(RunProgram(static_cast<int>(argv.size()), argv.data(), ReportFormat::Text, writer),
+              2);
+  }
+  const std::string errors = Contents(err);
+  const std::string message = "sokotwin: standard output: No space left on device\n";
+  ASSERT_GE(errors.size(), message.size());
+  EXPECT_EQ(errors.substr(errors.size() - message.size()), message);
+  EXPECT_EQ(errors.find(message), errors.size() - message.size());  // once
+  std::fclose(full);
+  std::fclose(out);
+  std::fclose(err);
+}
+
 }  // namespace

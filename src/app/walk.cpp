@@ -57,7 +57,8 @@ void ProcessPath(RunContext& run, const char* path) {
     return;
   }
   do {
+    if (RunStopped(run)) break;
     ProcessEntry(run, prefix, data);
-  } while (!RunStopped(run) && platform::FindNext(search, &data) == 0);
+  } while (platform::FindNext(search, &data) == 0);
   platform::FindClose(search);
 }

@@ -538,8 +538,7 @@ TEST_F(ReadCollectionFile, MissingFileLeavesTheCollectionUntouched) {
   c_SokobanCollection c;
   ReportOut report;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(ReadCollection(c, (testing::TempDir() + "reader_missing.txt").c_str(), report),
-            ENOENT);
+  EXPECT_EQ(ReadCollection(c, (testing::TempDir() + "reader_missing.txt").c_str(), report), ENOENT);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_TRUE(c.path.IsNull());
   EXPECT_EQ(c.LevelCount(), 0u);

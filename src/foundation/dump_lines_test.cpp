@@ -1,9 +1,12 @@
 #include "foundation/dump_lines.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <random>
 #include <string>
 #include <utility>
@@ -171,6 +174,35 @@ TEST(DumpLinesCopy, ReopenedSourceCopiesAsAFreshOpen) {
   }
   EXPECT_EQ(TestTempDir::Read(kept), TestTempDir::Read(fresh));
   EXPECT_GT(TestTempDir::Read(kept).size(), 10000u);
+}
+
+// Writes beyond the file size limit: the file keeps the bytes up to the
+// limit, the first failure (EFBIG) is kept, and later writes are dropped.
+TEST(DumpLinesWrite, FailureBeyondTheSizeLimitIsKept) {
+  TestTempDir dir;
+  const std::string out = dir / "out";
+  ReportOut messages;
+  DumpLines dump(out.c_str(), messages);
+  ASSERT_TRUE(dump.ready);
+  const std::string line(99, 'x');  // 101 bytes with the line end
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  for (int i = 0; i < 2000; ++i) dump.WriteLine(AtomicCountedString(line.c_str()));
+  const int inRun = dump.FirstError();  // 64 KiB buffered: written out in the run
+  dump.WriteLineEnds(3);
+  const bool finished = dump.Finish();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(inRun, EFBIG);
+  EXPECT_FALSE(finished);
+  EXPECT_EQ(dump.FirstError(), EFBIG);
+  std::string expected;
+  while (expected.size() < 1000) expected += line + "\r\n";
+  EXPECT_EQ(TestTempDir::Read(out), expected.substr(0, 1000));
 }
 
 }  // namespace
