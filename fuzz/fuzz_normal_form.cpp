@@ -2,6 +2,8 @@
 // Checks that a grid and its seven other orientations give the same
 // (normWidth, normHeight, encoding), and so do copies placed in frames of
 // wall of different thickness (and, for a closed level, the bare grid).
+// Checks too that a -b/-t strip or the -E/-T modes keep the form of their
+// own cells and the counts the default mode takes of the cells as drawn.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +11,9 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/analysis.h"
+#include "analysis/drawn_counts.h"
 #include "analysis/normal_form.h"
-#include "app/run_settings.h"
 #include "collection/cells.h"
 #include "collection/level.h"
 
@@ -63,6 +66,10 @@ Drawing Orient(const Drawing& d, int t) {
   return o;
 }
 
+// The harness's own analysis and mode (one input at a time).
+Analysis fuzzAnalysis;
+AnalysisMode fuzzMode;
+
 struct Form {
   int32_t w, h, size;
   std::vector<uint8_t> bytes;
@@ -74,7 +81,7 @@ struct Form {
 Form NormalForm(const Drawing& d, int32_t frame, bool* notClosed = nullptr,
                 bool* manMoved = nullptr) {
   auto level = MakeLevel(d, frame);
-  const bool moved = BuildNormalForm(runSettings.analysis, runSettings.Mode(), *level);
+  const bool moved = BuildNormalForm(fuzzAnalysis, fuzzMode, *level);
   if (notClosed) *notClosed = level->notClosed;
   if (manMoved) *manMoved = moved;
   Form f{level->normWidth, level->normHeight, level->normSize, {}};
@@ -82,10 +89,39 @@ Form NormalForm(const Drawing& d, int32_t frame, bool* notClosed = nullptr,
   return f;
 }
 
+// BuildFormWithDrawnCounts against the plain normal form: the drawn level's
+// default counts, the stripped level's form and cells.
+void CheckDrawnCounts(const Drawing& d, uint8_t strip) {
+  Analysis& a = fuzzAnalysis;
+  const AnalysisMode mode = fuzzMode;
+  auto drawn = MakeLevel(d, 1);
+  BuildNormalForm(a, AnalysisMode{}, *drawn);
+  auto reference = MakeLevel(d, 1);
+  ClearCellBits(*reference, strip);
+  const bool referenceMoved = BuildNormalForm(a, mode, *reference);
+  auto level = MakeLevel(d, 1);
+  const bool moved = BuildFormWithDrawnCounts(a, mode, strip, *level);
+  const LevelCounts c = CountsOf(*level), dc = CountsOf(*drawn);
+  const size_t cells = static_cast<size_t>(level->width) * level->height;
+  const bool sameCounts = c.boxes == dc.boxes && c.goals == dc.goals &&
+                          c.freeBoxes == dc.freeBoxes && c.notClosed == dc.notClosed;
+  const bool sameForm =
+      moved == referenceMoved && level->normSize == reference->normSize &&
+      level->normWidth == reference->normWidth && level->normManPos == reference->normManPos &&
+      level->normOffsetX == reference->normOffsetX &&
+      level->normOffsetY == reference->normOffsetY &&
+      memcmp(level->normCells.get(), reference->normCells.get(), level->normSize) == 0 &&
+      memcmp(level->cells.get(), reference->cells.get(), cells) == 0;
+  if (!sameCounts || !sameForm) {
+    fprintf(stderr, "strip %d: %s differ\n", strip, sameCounts ? "forms" : "counts");
+    abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  runSettings.Reset();
+  fuzzMode = AnalysisMode{};
   if (!freopen("/dev/null", "w", stdout)) abort();
   return 0;
 }
@@ -95,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Drawing d;
   d.h = 1 + data[0] % 10;
   d.w = 1 + data[1] % 10;
-  runSettings.checkMode = kModes[data[2] % sizeof(kModes)];
+  fuzzMode.checkMode = kModes[data[2] % sizeof(kModes)];
   const size_t cells = static_cast<size_t>(d.h * d.w);
   d.codes.resize(cells);
   for (size_t i = 0; i < cells; ++i) d.codes[i] = kCodes[(4 + i < size ? data[4 + i] : 0) % 8];
@@ -103,13 +139,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   d.manRow = man / d.w;
   d.manCol = man % d.w;
   d.codes[man] &= CellGoal;  // the man stands on floor or a goal
+  const uint8_t strips[] = {0, CellBox, CellBox | CellGoal};
+  CheckDrawnCounts(d, strips[data[2] / sizeof(kModes) % 3]);
   bool notClosed = false, manMoved = false;
   const Form base = NormalForm(d, 0, &notClosed, &manMoved);
   // Known scan-order effects: internal walls (-i) are removed in scan order,
   // and when the cleaning walks the man out of dead ends (pushing boxes),
   // whether a box is still pushable depends on which dead box became a wall
   // first. Orientations are compared where neither applies.
-  const char mode = runSettings.checkMode;
+  const char mode = fuzzMode.checkMode;
   if (mode == 'E' || mode == 'T' || (mode == 0 && !manMoved)) {
     for (int t = 1; t < 8; ++t) {
       bool moved = false;

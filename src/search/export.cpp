@@ -3,10 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/run_settings.h"
 #include "foundation/counted_string.h"
 #include "foundation/dump_lines.h"
-#include "search/report_lines.h"
 
 namespace {
 
@@ -22,11 +20,11 @@ bool Above(int32_t value, int32_t bound) {
 
 // The lines of the unique level at index (with the text up to the next
 // level for -u, from the previous one for -U); last -1: the end of file.
-void UniqueRange(const c_SokobanCollection& collection, const LevelEntry& e, int32_t index,
-                 int32_t& first, int32_t& last) {
+void UniqueRange(int32_t exportMode, const c_SokobanCollection& collection, const LevelEntry& e,
+                 int32_t index, int32_t& first, int32_t& last) {
   const int32_t n = static_cast<int32_t>(collection.LevelCount());
   const bool lastLevel = index == n - 1;
-  if (runSettings.exportMode == 1) {
+  if (exportMode == 1) {
     const c_SokobanLevel* next = lastLevel ? nullptr : collection.LevelAt(index + 1);
     first = e.firstLine;
     last = lastLevel ? -1 : (next != nullptr ? next->firstLine - 1 : e.lastLine);
@@ -39,8 +37,7 @@ void UniqueRange(const c_SokobanCollection& collection, const LevelEntry& e, int
 
 }  // namespace
 
-bool PassesExportFilter(const c_SokobanLevel& level) {
-  const RunSettings& s = runSettings;
+bool PassesExportFilter(const SearchSettings& s, const c_SokobanLevel& level) {
   const int32_t rows = level.height - 2;
   const int32_t columns = level.width - 2;
   if (Below(level.boxes, s.boxesMin) || Above(level.boxes, s.boxesMax)) return false;
@@ -52,9 +49,9 @@ bool PassesExportFilter(const c_SokobanLevel& level) {
   return !level.invalid || s.includeInvalid;
 }
 
-void ExportUnique(const c_SokobanLevel& /*level*/, const LevelEntry& e, int32_t index,
+void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index,
                   const c_SokobanCollection& collection, const char* path) {
-  DumpLines* writer = runSettings.exportWriter.get();
+  DumpLines* writer = run.exportTarget.writer.get();
   if (writer == nullptr) return;
   if (writer->sourceLines < 0) writer->OpenSource(path);
   if (collection.LevelCount() <= 2) {
@@ -62,16 +59,17 @@ void ExportUnique(const c_SokobanLevel& /*level*/, const LevelEntry& e, int32_t 
   } else {
     int32_t first = 0;
     int32_t last = -1;
-    UniqueRange(collection, e, index, first, last);
+    UniqueRange(run.settings.exportMode, collection, e, index, first, last);
     writer->CopyLines(first, last);
   }
   writer->output.WriteLineEnd(2);
 }
 
-void ExportDuplicate(const LevelEntry& candidate, const LevelEntry& e, int32_t index) {
-  DumpLines* writer = runSettings.exportWriter.get();
+void ExportDuplicate(RunContext& run, const LevelEntry& candidate, const LevelEntry& e,
+                     int32_t index) {
+  DumpLines* writer = run.exportTarget.writer.get();
   if (writer == nullptr) return;
-  const char* folder = runSettings.collectionFolder.Text();
+  const char* folder = run.settings.collectionFolder.Text();
   std::string path = folder != nullptr ? folder : "";
   path += '/';
   path += NameOf(candidate);
@@ -85,4 +83,11 @@ void ExportDuplicate(const LevelEntry& candidate, const LevelEntry& e, int32_t i
                 e.lastLine);
   DumpLines::WriteLine(AtomicCountedString(text.c_str()), writer->output);
   writer->output.WriteLineEnd(1);
+}
+
+void ResetCopySource(RunContext& run) {
+  DumpLines* writer = run.exportTarget.writer.get();
+  if (run.settings.exportMode <= 0 || writer == nullptr) return;
+  if (writer->sourceLines >= 0) writer->source.Close();
+  writer->sourceLines = -1;
 }

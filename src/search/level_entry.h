@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "analysis/analysis.h"
 #include "collection/level.h"
 #include "foundation/counted_string.h"
 
@@ -55,6 +54,11 @@ struct LevelEntry {
   void CopyNormForm(const uint8_t* bytes, int32_t size, uint8_t* room);
   // True for an entry made by an EntryArena (which owns it).
   bool InArena() const { return (storage_ & kInArena) != 0; }
+  // Orientation code (0-7) that turned the level's drawing into the form.
+  uint32_t NormTransform() const { return storage_ >> kTransformShift; }
+  void SetNormTransform(uint32_t code) {
+    storage_ = static_cast<uint8_t>((storage_ & kStorageBits) | (code & 7u) << kTransformShift);
+  }
 
   char mark = 0;  // '=', '~', '#' or 0
   bool manMoved = false;
@@ -65,19 +69,15 @@ struct LevelEntry {
   void ReleaseForm();                       // the empty form; an owned block is freed
   static constexpr uint8_t kFormOwned = 1;  // normCells_.heap is ours to free
   static constexpr uint8_t kInArena = 2;
-  uint8_t storage_ = 0;  // kFormOwned | kInArena; one byte keeps the record at 88
+  static constexpr uint8_t kStorageBits = kFormOwned | kInArena;
+  static constexpr int kTransformShift = 2;
+  // kFormOwned | kInArena, and the orientation code above them: one byte
+  // keeps the record at 88.
+  uint8_t storage_ = 0;
 };
 
-// Builds the entry of a level's turn: -b/-t strip, normal form, moved out
-// of the level. Owned by the caller until registered; null when memory runs
-// out (the level is then untouched). The normal form works in a, by mode.
-LevelEntry* BuildEntry(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level);
-
-class EntryArena;
-// The same, made in arena (which owns it from the start: registering it
-// changes nothing there); null when memory runs out.
-LevelEntry* BuildEntryIn(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level,
-                         EntryArena& arena);
-
-// Clears mask in every interior cell of the level.
-void ClearCellBits(c_SokobanLevel& level, uint8_t mask);
+// The entry's collection name, "" when it has none.
+inline const char* NameOf(const LevelEntry& e) {
+  const char* name = e.collectionName.Text();
+  return name != nullptr ? name : "";
+}
