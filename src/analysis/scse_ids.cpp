@@ -63,9 +63,9 @@ bool DrawPlayable(IdBuffers& b, const c_SokobanLevel& level, Frame& f) {
   const uint8_t* cells = level.cells.get();
   marks[man] = 1;
   FillFrom(b.queue, man, width, static_cast<int32_t>(count), [marks, cells](int32_t n) {
-    if (marks[n] || IsWallLike(cells[n])) return false;
-    marks[n] = 1;
-    return true;
+    const bool enter = (marks[n] | (cells[n] & WallMask)) == 0;
+    marks[n] |= enter;
+    return enter;
   });
   const Frame frame = FrameOfMarks(b, width);  // a copy the stores below cannot alias
   f = frame;
