@@ -9,6 +9,9 @@ namespace {
 
 constexpr int32_t kInt32Max = 2147483647;
 
+// The one long option read here (--help and --version end the run earlier).
+constexpr char kFormatsOption[] = "--formats=";
+
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -167,6 +170,9 @@ bool ApplyFirstPassOption(const char* arg, OptionNotes& notes) {
     case 'u':
       SetExport(notes, rest, 1);
       break;
+    case '-':
+      return std::strncmp(arg, kFormatsOption, sizeof kFormatsOption - 1) == 0 &&
+             ParseReadFormats(arg + sizeof kFormatsOption - 1, s.formats);
     default:
       return false;
   }

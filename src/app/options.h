@@ -31,8 +31,9 @@ int32_t ParseThreshold(const char* text);
 // when that leaves a usable folder name ("Levels\" and "Levels/" give Levels).
 void SetFolderName(CountedString& folder, const char* value);
 
-// First-pass effect of one option argument (text starting with '-').
-// False for an invalid option; nothing is printed.
+// First-pass effect of one option argument (text starting with '-'), the
+// long option --formats=LIST included. False for an invalid option or an
+// invalid LIST; nothing is printed.
 bool ApplyFirstPassOption(const char* arg, OptionNotes& notes);
 
 // Second-pass effect of one option argument (the few that act by position).

@@ -222,6 +222,16 @@ TEST_F(FirstPassTest, InvalidOptions) {
   }
 }
 
+TEST_F(FirstPassTest, FormatsOption) {
+  Apply("--formats=rle,slc");
+  EXPECT_FALSE(runSettings.formats.plain);
+  EXPECT_TRUE(runSettings.formats.rle && runSettings.formats.slc);
+  for (const char* arg : {"--formats=", "--formats=xml", "--formats", "--formatsplain"}) {
+    EXPECT_FALSE(ApplyFirstPassOption(arg, notes)) << arg;
+  }
+  EXPECT_FALSE(runSettings.formats.plain);  // a bad value changes nothing
+}
+
 TEST_F(FirstPassTest, SecondPassActsOnWholeArgumentsOnly) {
   ApplySecondPassOption("-nx");
   ApplySecondPassOption("-d1");

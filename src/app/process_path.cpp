@@ -143,7 +143,7 @@ void ProcessFile(const std::string& path) {
   c_SokobanCollection collection;
   // Room for the levels of most files at once: the list grows by a tenth.
   collection.levels.Reserve(kLevelSlots);
-  ReadCollection(collection, path.c_str());
+  ReadCollection(collection, path.c_str(), runSettings.formats);
   if (collection.binary) {
     std::printf("%s", kBinarySkipped);
     return;

@@ -24,6 +24,7 @@ void RunSettings::Reset() {
   rowsMin = rowsMax = 0;
   colsMin = colsMax = 0;
   secondPass = false;
+  formats = ReadFormats();
   exportIdentityKnown = false;
   exportDevice = exportInode = 0;
 }

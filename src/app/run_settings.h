@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "collection/read_formats.h"
 #include "foundation/counted_string.h"
 #include "foundation/dump_lines.h"
 
@@ -29,6 +30,7 @@ struct RunSettings {
   int32_t rowsMin = 0, rowsMax = 0;
   int32_t colsMin = 0, colsMax = 0;
   bool secondPass = false;
+  ReadFormats formats;  // --formats=LIST
   // Identity of the export file, taken once it exists; the walk never
   // reads that file as a collection.
   bool exportIdentityKnown = false;

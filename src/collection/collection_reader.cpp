@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "collection/build_level.h"
+#include "collection/rle_line.h"
+#include "collection/slc_reader.h"
 #include "foundation/file_stream.h"
 
 bool IsLevelLine(const char* text, uint32_t length) {
@@ -33,6 +35,7 @@ constexpr char kReportEnd[] = " < 0x20 ) in file %s at line %d\n";
 struct ReadPass {
   c_SokobanCollection& collection;
   const char* path;
+  const ReadFormats& formats;
   int32_t lineNumber = 0;
   int32_t blockStart = 0;  // 0: no block open
   // The rows of the open block as cell codes, one after the other in
@@ -46,8 +49,15 @@ struct ReadPass {
   CountedString line;
   uint32_t mask = 0;
   bool firstReport = true;
+  bool blockRle = false;  // the open block holds an RLE line
+  RleRows rle;
+  // The title of the next block (the last text line since a block closed)
+  // and that of the open block.
+  std::string textTitle;
+  std::string blockTitle;
 
-  ReadPass(c_SokobanCollection& c, const char* p) : collection(c), path(p) {}
+  ReadPass(c_SokobanCollection& c, const char* p, const ReadFormats& f)
+      : collection(c), path(p), formats(f) {}
 };
 
 void ReportControls(ReadPass& pass, uint8_t result) {
@@ -73,10 +83,18 @@ c_SokobanLevel* CloseBlock(ReadPass& pass, int32_t lastLine) {
                                                   pass.codes.data(), ++pass.levelCount);
   pass.codesUsed = 0;
   pass.rows.clear();
+  bool rle = pass.blockRle;
+  pass.blockRle = false;
   if (!level || !pass.collection.levels.Append(level)) {
     delete level;
     --pass.levelCount;
+    pass.blockTitle.clear();
     return nullptr;
+  }
+  if (rle) level->source = LevelSource::kRle;
+  if (!pass.blockTitle.empty()) {
+    level->title.AssignBytes(static_cast<int32_t>(pass.blockTitle.size()), pass.blockTitle.data());
+    pass.blockTitle.clear();
   }
   level->firstLine = firstLine;
   level->lastLine = lastLine;
@@ -171,6 +189,13 @@ void ApplyKeyword(ReadPass& pass, const char* text, uint32_t size) {
   }
 }
 
+// Opens a block at the current line; it takes the title noted before it.
+void OpenBlock(ReadPass& pass) {
+  pass.blockStart = pass.lineNumber;
+  pass.blockTitle.swap(pass.textTitle);
+  pass.textTitle.clear();
+}
+
 // Adds the line to the open block (opening one) when it is a level line;
 // false otherwise. The readable bytes at text (at least size) may be loaded.
 __attribute__((always_inline)) inline bool AddLevelRow(ReadPass& pass, const char* text,
@@ -185,17 +210,98 @@ __attribute__((always_inline)) inline bool AddLevelRow(ReadPass& pass, const cha
     return false;
   }
   pass.codesUsed += row.size;
-  if (pass.blockStart == 0) pass.blockStart = pass.lineNumber;
+  if (pass.blockStart == 0) OpenBlock(pass);
   return true;
+}
+
+// Adds one decoded row to the open block; a row of floor only is an empty row.
+void AddDecodedRow(ReadPass& pass, const char* text, uint32_t size) {
+  CodedRow& row = pass.rows.emplace_back();
+  row.offset = static_cast<uint32_t>(pass.codesUsed);
+  if (!CodeLevelLine(text, size, pass.codes, row)) row = CodedRow{row.offset, 0, 0, false};
+  pass.codesUsed += row.size;
+}
+
+// Takes an RLE line: a line of several rows is a level of its own, a line
+// of one row joins the open block (a row of floor only never opens one).
+// False when the line is not taken (it is text).
+bool AddRleLine(ReadPass& pass, const char* text, uint32_t size) {
+  RleRows& rle = pass.rle;
+  if (!DecodeRleLine(text, size, rle)) return false;
+  bool whole = rle.Count() > 1;
+  if (!rle.anyLevel && (whole || pass.blockStart == 0)) return false;
+  if (whole && pass.blockStart != 0) CloseBlock(pass, pass.lineNumber - 1);
+  if (pass.blockStart == 0) OpenBlock(pass);
+  pass.blockRle = true;
+  for (size_t i = 0; i < rle.Count(); ++i) {
+    uint32_t begin = rle.Begin(i);
+    AddDecodedRow(pass, rle.cells.data() + begin, rle.ends[i] - begin);
+  }
+  if (whole) CloseBlock(pass, pass.lineNumber);
+  return true;
+}
+
+// Longest line taken as a title.
+constexpr uint32_t kMaxTitle = 1024;
+
+// True for a "key: value" line: a colon after a key without blanks.
+bool IsKeyValueLine(const char* text, uint32_t size) {
+  const void* colon = std::memchr(text, ':', size);
+  if (!colon) return false;
+  uint32_t end = static_cast<uint32_t>(static_cast<const char*>(colon) - text);
+  uint32_t begin = 0;
+  TrimSpan(text, begin, end);
+  if (begin == end) return false;
+  for (uint32_t i = begin; i < end; ++i) {
+    if (text[i] == ' ' || text[i] == '\t') return false;
+  }
+  return true;
+}
+
+// Notes a text line that is not a keyword line as the title of the next
+// level: trimmed, without a leading ';'. Empty lines, "::" comments and
+// lines of floor characters only (separators) are passed over; a line too
+// long for a title leaves the next level without one.
+void NoteTitleLine(ReadPass& pass, const char* text, uint32_t size) {
+  uint32_t begin = 0;
+  uint32_t end = size;
+  TrimSpan(text, begin, end);
+  if (begin == end) return;
+  if (end - begin > kMaxTitle) {
+    pass.textTitle.clear();
+    return;
+  }
+  if (end - begin >= 2 && text[begin] == ':' && text[begin + 1] == ':') return;
+  if (IsKeyValueLine(text + begin, end - begin)) return;
+  static const LevelLineTable chars;
+  uint32_t k = begin;
+  while (k < end && chars.floor[static_cast<uint8_t>(text[k])]) ++k;
+  if (k == end) return;
+  if (text[begin] == ';') {
+    ++begin;
+    TrimSpan(text, begin, end);
+    if (begin == end) return;
+  }
+  pass.textTitle.assign(text + begin, end - begin);
+}
+
+// True for a first byte that may begin an RLE line.
+inline bool MayBeRle(uint8_t c) {
+  return MayStartRle(c) || c == ' ' || c == '\t';
 }
 
 // The handling of a line after its control report: a level line joins the
 // open block; any other line closes it and may be a keyword line. Only the
 // rows' codes and keyword values are copied.
 void HandleCleanLine(ReadPass& pass, const char* text, uint32_t size, uint32_t readable) {
-  if (AddLevelRow(pass, text, size, readable)) return;
+  if (pass.formats.plain && AddLevelRow(pass, text, size, readable)) return;
+  if (pass.formats.rle && size > 0 && MayBeRle(static_cast<uint8_t>(text[0])) &&
+      AddRleLine(pass, text, size)) {
+    return;
+  }
   if (pass.blockStart != 0) CloseBlock(pass, pass.lineNumber - 1);
   ApplyKeyword(pass, text, size);
+  NoteTitleLine(pass, text, size);
 }
 
 void HandleLine(ReadPass& pass, uint8_t result) {
@@ -238,9 +344,14 @@ uint32_t HandleViewLines(KStream& stream, ReadPass& pass, int64_t size) {
 
 }  // namespace
 
-void ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const char* path) {
+void ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const char* path,
+                        const ReadFormats& formats) {
   collection.path.Assign(path);
-  ReadPass pass(collection, path);
+  if (formats.slc && StartsLikeSlc(stream)) {
+    ReadSlcFrom(collection, stream, path);
+    return;
+  }
+  ReadPass pass(collection, path, formats);
   // A read that does not move the position (a failing read) ends the file;
   // so does a line number that would not fit.
   int64_t position = stream.GetPosition();
@@ -273,10 +384,10 @@ void ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const 
 // size, so nearly every line is scanned in place.
 constexpr uint32_t kCollectionWindow = 64 * 1024;
 
-void ReadCollection(c_SokobanCollection& collection, const char* path) {
+void ReadCollection(c_SokobanCollection& collection, const char* path, const ReadFormats& formats) {
   KFileStream stream;
   if (!stream.Open(path, kModeReadShared)) return;
   stream.SetWindowSize(kCollectionWindow);
-  ReadCollectionFrom(collection, stream, path);
+  ReadCollectionFrom(collection, stream, path, formats);
   stream.Close();
 }

@@ -1,0 +1,190 @@
+#include "collection/slc_reader.h"
+
+#include <expat.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "collection/build_level.h"
+
+namespace {
+
+constexpr char kXmlFault[] = "  ***** XML error in file %s at line %lu: %s\n";
+
+// Bytes handed to the parser at a time.
+constexpr uint32_t kChunk = 64 * 1024;
+
+// The element whose text is being gathered.
+enum class Text { kNone, kTitle, kRow };
+
+// State of one SLC file's parse.
+struct SlcPass {
+  c_SokobanCollection& collection;
+  XML_Parser parser;
+  int32_t depth = 0;  // elements open, the root is depth 1
+  Text gathering = Text::kNone;
+  std::string text;
+  int32_t levelDepth = 0;  // depth of the open Level element, 0: none
+  std::vector<std::string> rows;
+  int32_t firstLine = 0;
+  int32_t lastLine = 0;
+  CountedString levelTitle;
+  CountedString levelAuthor;
+  int32_t levelCount = 0;
+
+  SlcPass(c_SokobanCollection& c, XML_Parser p) : collection(c), parser(p) {}
+};
+
+int32_t CurrentLine(const SlcPass& pass) {
+  XML_Size line = XML_GetCurrentLineNumber(pass.parser);
+  return line > INT32_MAX ? INT32_MAX : static_cast<int32_t>(line);
+}
+
+// The value of attribute name among attrs (name, value pairs), or null.
+const XML_Char* Attribute(const XML_Char** attrs, const char* name) {
+  for (; attrs[0] != nullptr; attrs += 2) {
+    if (std::strcmp(attrs[0], name) == 0) return attrs[1];
+  }
+  return nullptr;
+}
+
+void AssignText(CountedString& field, const char* value) {
+  field.Release();
+  if (value) field.Assign(value);
+}
+
+void StartLevel(SlcPass& pass, const XML_Char** attrs) {
+  pass.levelDepth = pass.depth;
+  pass.rows.clear();
+  pass.firstLine = pass.lastLine = 0;
+  AssignText(pass.levelTitle, Attribute(attrs, "Id"));
+  const char* copyright = Attribute(attrs, "Copyright");
+  if (copyright) {
+    AssignText(pass.levelAuthor, copyright);
+  } else {
+    pass.levelAuthor.Share(pass.collection.author);
+  }
+}
+
+// Builds the level of the closed Level element from its rows, if any.
+void EndLevel(SlcPass& pass) {
+  pass.levelDepth = 0;
+  std::vector<RowText> views(pass.rows.size());
+  for (size_t i = 0; i < pass.rows.size(); ++i) {
+    views[i] = {pass.rows[i].data(), static_cast<uint32_t>(pass.rows[i].size())};
+  }
+  c_SokobanLevel* level = BuildLevelFromRows(views.data(), views.size(), pass.levelCount + 1);
+  if (!level || !pass.collection.levels.Append(level)) {
+    delete level;
+    return;
+  }
+  ++pass.levelCount;
+  level->source = LevelSource::kSlc;
+  level->firstLine = pass.firstLine;
+  level->lastLine = pass.lastLine;
+  level->mouse = pass.collection.mouse;
+  level->title.Share(pass.levelTitle);
+  level->author.Share(pass.levelAuthor);
+}
+
+void StartRow(SlcPass& pass) {
+  pass.gathering = Text::kRow;
+  pass.text.clear();
+  pass.lastLine = CurrentLine(pass);
+  if (pass.firstLine == 0) pass.firstLine = pass.lastLine;
+}
+
+void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attrs) {
+  SlcPass& pass = *static_cast<SlcPass*>(data);
+  ++pass.depth;
+  // Rows are the L elements right inside the open Level; anything nested
+  // deeper (a Level inside a Level, say) is passed over.
+  if (pass.levelDepth != 0) {
+    if (pass.depth == pass.levelDepth + 1 && std::strcmp(name, "L") == 0) StartRow(pass);
+  } else if (std::strcmp(name, "Level") == 0) {
+    StartLevel(pass, attrs);
+  } else if (std::strcmp(name, "LevelCollection") == 0) {
+    const char* copyright = Attribute(attrs, "Copyright");
+    if (copyright) AssignText(pass.collection.author, copyright);
+  } else if (pass.depth == 2 && std::strcmp(name, "Title") == 0) {
+    pass.gathering = Text::kTitle;
+    pass.text.clear();
+  }
+}
+
+// text without the blanks, tabs, CRs and LFs at both ends.
+std::string Trimmed(const std::string& text) {
+  const char* blanks = " \t\r\n";
+  size_t begin = text.find_first_not_of(blanks);
+  if (begin == std::string::npos) return std::string();
+  return text.substr(begin, text.find_last_not_of(blanks) + 1 - begin);
+}
+
+void XMLCALL OnEnd(void* data, const XML_Char* name) {
+  SlcPass& pass = *static_cast<SlcPass*>(data);
+  int32_t depth = pass.depth--;
+  if (pass.gathering == Text::kRow && depth == pass.levelDepth + 1) {
+    pass.rows.push_back(pass.text);
+    pass.gathering = Text::kNone;
+  } else if (pass.gathering == Text::kTitle && std::strcmp(name, "Title") == 0) {
+    std::string title = Trimmed(pass.text);
+    pass.collection.title.AssignBytes(static_cast<int32_t>(title.size()), title.data());
+    pass.gathering = Text::kNone;
+  } else if (depth == pass.levelDepth) {
+    EndLevel(pass);
+  }
+}
+
+void XMLCALL OnText(void* data, const XML_Char* text, int length) {
+  SlcPass& pass = *static_cast<SlcPass*>(data);
+  if (pass.gathering != Text::kNone) pass.text.append(text, static_cast<size_t>(length));
+}
+
+// Feeds the stream to the parser; false (after the message) on malformed XML.
+bool Parse(SlcPass& pass, KStream& stream, const char* path) {
+  std::vector<char> buffer(kChunk);
+  for (;;) {
+    int64_t before = stream.GetPosition();
+    uint32_t n = before < stream.GetSize() ? stream.Read(buffer.data(), kChunk) : 0;
+    bool last = n == 0;
+    if (XML_Parse(pass.parser, buffer.data(), static_cast<int>(n), last) == XML_STATUS_ERROR) {
+      std::fflush(stdout);
+      std::fprintf(stderr, kXmlFault, path,
+                   static_cast<unsigned long>(XML_GetCurrentLineNumber(pass.parser)),
+                   XML_ErrorString(XML_GetErrorCode(pass.parser)));
+      return false;
+    }
+    if (last) return true;
+  }
+}
+
+}  // namespace
+
+bool StartsLikeSlc(KStream& stream) {
+  uint32_t want = 64;
+  const uint8_t* p = stream.Peek(want);
+  if (!p) return false;
+  const char* text = reinterpret_cast<const char*>(p);
+  uint32_t at = 0;
+  if (want >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) at = 3;
+  auto startsWith = [&](const char* s) {
+    size_t n = std::strlen(s);
+    return want - at >= n && std::memcmp(text + at, s, n) == 0;
+  };
+  return startsWith("<?xml") || startsWith("<SokobanLevels");
+}
+
+bool ReadSlcFrom(c_SokobanCollection& collection, KStream& stream, const char* path) {
+  XML_Parser parser = XML_ParserCreate(nullptr);
+  if (!parser) return false;
+  SlcPass pass(collection, parser);
+  XML_SetUserData(parser, &pass);
+  XML_SetElementHandler(parser, OnStart, OnEnd);
+  XML_SetCharacterDataHandler(parser, OnText);
+  bool ok = Parse(pass, stream, path);
+  XML_ParserFree(parser);
+  return ok;
+}
