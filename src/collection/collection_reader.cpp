@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "collection/build_level.h"
+#include "collection/level_drawing.h"
 #include "collection/rle_line.h"
 #include "collection/slc_reader.h"
 #include "foundation/file_stream.h"
@@ -35,7 +36,7 @@ constexpr char kReportEnd[] = " < 0x20 ) in file %s at line %d\n";
 struct ReadPass {
   c_SokobanCollection& collection;
   const char* path;
-  const ReadFormats& formats;
+  const ReadFormats formats;  // a copy: read on every line
   int32_t lineNumber = 0;
   int32_t blockStart = 0;  // 0: no block open
   // The rows of the open block as cell codes, one after the other in
@@ -91,7 +92,10 @@ c_SokobanLevel* CloseBlock(ReadPass& pass, int32_t lastLine) {
     pass.blockTitle.clear();
     return nullptr;
   }
-  if (rle) level->source = LevelSource::kRle;
+  if (rle) {
+    level->source = LevelSource::kRle;
+    KeepDrawing(*level);
+  }
   if (!pass.blockTitle.empty()) {
     level->title.AssignBytes(static_cast<int32_t>(pass.blockTitle.size()), pass.blockTitle.data());
     pass.blockTitle.clear();
@@ -142,13 +146,18 @@ Key KeyOf(const char* key, uint32_t size) {
 // The key of a "KEY: value" line and the value's trimmed span; kNone for
 // unknown keys and lines without ':'. Most lines with a ':' (solutions,
 // comments) end here.
-Key ParseKeyword(const char* text, uint32_t size, uint32_t& valueBegin, uint32_t& valueEnd) {
+// keyed tells whether the line is a "key: value" line: a key without blanks.
+Key ParseKeyword(const char* text, uint32_t size, uint32_t& valueBegin, uint32_t& valueEnd,
+                 bool& keyed) {
   const void* colon = size > 0 ? std::memchr(text, ':', size) : nullptr;
+  keyed = false;
   if (!colon) return Key::kNone;
   uint32_t at = static_cast<uint32_t>(static_cast<const char*>(colon) - text);
   uint32_t keyBegin = 0;
   uint32_t keyEnd = at;
   TrimSpan(text, keyBegin, keyEnd);
+  keyed = keyBegin < keyEnd;
+  for (uint32_t i = keyBegin; i < keyEnd && keyed; ++i) keyed = text[i] != ' ' && text[i] != '\t';
   Key key = KeyOf(text + keyBegin, keyEnd - keyBegin);
   valueBegin = at + 1;
   valueEnd = size;
@@ -169,11 +178,13 @@ CountedString ValueText(const char* bytes, uint32_t n) {
 
 // Applies a "KEY: value" line to the last level built, or to the collection
 // before the first level. Unknown keys and lines without ':' change nothing.
-void ApplyKeyword(ReadPass& pass, const char* text, uint32_t size) {
+// True for a "key: value" line, known key or not.
+bool ApplyKeyword(ReadPass& pass, const char* text, uint32_t size) {
   uint32_t begin = 0;
   uint32_t end = 0;
-  Key key = ParseKeyword(text, size, begin, end);
-  if (key == Key::kNone) return;
+  bool keyed = false;
+  Key key = ParseKeyword(text, size, begin, end, keyed);
+  if (key == Key::kNone) return keyed;
   const char* value = text + begin;
   uint32_t n = end - begin;
   c_SokobanLevel* level = pass.lastLevel;
@@ -187,6 +198,7 @@ void ApplyKeyword(ReadPass& pass, const char* text, uint32_t size) {
                                                : (level ? level->title : all.title);
     field = ValueText(value, n);
   }
+  return keyed;
 }
 
 // Opens a block at the current line; it takes the title noted before it.
@@ -241,24 +253,13 @@ bool AddRleLine(ReadPass& pass, const char* text, uint32_t size) {
   return true;
 }
 
+// The floor characters, for telling separator lines from titles.
+const LevelLineTable kLineChars;
+
 // Longest line taken as a title.
 constexpr uint32_t kMaxTitle = 1024;
 
-// True for a "key: value" line: a colon after a key without blanks.
-bool IsKeyValueLine(const char* text, uint32_t size) {
-  const void* colon = std::memchr(text, ':', size);
-  if (!colon) return false;
-  uint32_t end = static_cast<uint32_t>(static_cast<const char*>(colon) - text);
-  uint32_t begin = 0;
-  TrimSpan(text, begin, end);
-  if (begin == end) return false;
-  for (uint32_t i = begin; i < end; ++i) {
-    if (text[i] == ' ' || text[i] == '\t') return false;
-  }
-  return true;
-}
-
-// Notes a text line that is not a keyword line as the title of the next
+// Notes a text line that is not a "key: value" line as the title of the next
 // level: trimmed, without a leading ';'. Empty lines, "::" comments and
 // lines of floor characters only (separators) are passed over; a line too
 // long for a title leaves the next level without one.
@@ -272,10 +273,8 @@ void NoteTitleLine(ReadPass& pass, const char* text, uint32_t size) {
     return;
   }
   if (end - begin >= 2 && text[begin] == ':' && text[begin + 1] == ':') return;
-  if (IsKeyValueLine(text + begin, end - begin)) return;
-  static const LevelLineTable chars;
   uint32_t k = begin;
-  while (k < end && chars.floor[static_cast<uint8_t>(text[k])]) ++k;
+  while (k < end && kLineChars.floor[static_cast<uint8_t>(text[k])]) ++k;
   if (k == end) return;
   if (text[begin] == ';') {
     ++begin;
@@ -300,8 +299,7 @@ void HandleCleanLine(ReadPass& pass, const char* text, uint32_t size, uint32_t r
     return;
   }
   if (pass.blockStart != 0) CloseBlock(pass, pass.lineNumber - 1);
-  ApplyKeyword(pass, text, size);
-  NoteTitleLine(pass, text, size);
+  if (!ApplyKeyword(pass, text, size)) NoteTitleLine(pass, text, size);
 }
 
 void HandleLine(ReadPass& pass, uint8_t result) {

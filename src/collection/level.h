@@ -52,6 +52,9 @@ class c_SokobanLevel : public c_SokobaseLevel {
   std::unique_ptr<uint8_t[]> cells;
   CountedString author;
   CountedString title;  // Title: line, SLC Id, or the text line above the drawing
+  // For RLE and SLC levels (their lines are no drawing): the grid as plain
+  // rows, each ended by '\n', as read (see KeepDrawing); empty otherwise.
+  CountedString drawing;
   int32_t normWidth = 0;
   int32_t normHeight = 0;
   int32_t normManPos = 0;

@@ -130,9 +130,10 @@ bool MayStartRle(uint8_t c) {
 
 bool DecodeRleLine(const char* text, uint32_t size, RleRows& rows) {
   const uint8_t* p = reinterpret_cast<const uint8_t*>(text);
+  // Leading blanks are floor, as in a plain row; trailing ones are dropped.
   uint32_t begin = 0;
   uint32_t end = size;
-  while (begin < end && IsBlank(p[begin])) ++begin;
+  while (begin < end && p[begin] == ' ') ++begin;
   while (end > begin && IsBlank(p[end - 1])) --end;
   if (begin == end) return false;
   // Most text lines fail here, before anything is allocated.
@@ -143,7 +144,7 @@ bool DecodeRleLine(const char* text, uint32_t size, RleRows& rows) {
     countOrBar |= IsDigit(c) || c == '|';
   }
   if (!countOrBar) return false;
-  std::string expanded;
+  std::string expanded(begin, ' ');
   Expander expander(p + begin, end - begin, expanded);
   if (!expander.Run() || !expander.sawCountOrBar()) return false;
   return SplitRows(expanded, rows);

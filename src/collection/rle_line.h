@@ -26,7 +26,8 @@ struct RleRows {
 // digit, '|', '(' or a drawing symbol of "#@+$*.-_".
 bool MayStartRle(uint8_t c);
 
-// Decodes the size bytes at text (outer blanks ignored) into rows when they
+// Decodes the size bytes at text (leading blanks are floor of the first row,
+// trailing blanks are ignored) into rows when they
 // are RLE: only digits, '|', '(', ')' and "#@+$*.-_", at least one digit
 // or '|', every row a level row or floor only, at most kRleMaxCells cells
 // and kRleMaxDepth nested groups. A '|' at the very end adds no row.

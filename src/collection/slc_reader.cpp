@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "collection/build_level.h"
+#include "collection/level_drawing.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ void EndLevel(SlcPass& pass) {
   }
   ++pass.levelCount;
   level->source = LevelSource::kSlc;
+  KeepDrawing(*level);
   level->firstLine = pass.firstLine;
   level->lastLine = pass.lastLine;
   level->mouse = pass.collection.mouse;

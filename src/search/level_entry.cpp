@@ -61,6 +61,7 @@ void FillEntry(LevelEntry* entry, c_SokobanLevel& level) {
   entry->firstLine = level.firstLine;
   entry->lastLine = level.lastLine;
   entry->freeBoxes = level.freeBoxes;
+  if (!level.drawing.IsEmpty()) entry->MarkDrawn();
 }
 
 }  // namespace

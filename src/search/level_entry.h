@@ -54,6 +54,10 @@ struct LevelEntry {
   void CopyNormForm(const uint8_t* bytes, int32_t size, uint8_t* room);
   // True for an entry made by an EntryArena (which owns it).
   bool InArena() const { return (storage_ & kInArena) != 0; }
+  // True when the level's file lines are not a drawing (RLE, SLC): the
+  // export writes its drawing instead of copying them.
+  bool Drawn() const { return (storage_ & kDrawn) != 0; }
+  void MarkDrawn() { storage_ |= kDrawn; }
 
   char mark = 0;  // '=', '~', '#' or 0
   bool manMoved = false;
@@ -64,7 +68,8 @@ struct LevelEntry {
   void ReleaseForm();                       // the empty form; an owned block is freed
   static constexpr uint8_t kFormOwned = 1;  // normCells_.heap is ours to free
   static constexpr uint8_t kInArena = 2;
-  uint8_t storage_ = 0;  // kFormOwned | kInArena; one byte keeps the record at 88
+  static constexpr uint8_t kDrawn = 4;
+  uint8_t storage_ = 0;  // kFormOwned | kInArena | kDrawn; one byte keeps the record at 88
 };
 
 // Builds the entry of a level's turn: -b/-t strip, normal form, moved out
