@@ -6,34 +6,36 @@
 
 namespace {
 
-char CharOf(uint8_t code, bool man) {
-  switch (code) {
-    case CellWall:
-      return '#';
-    case CellBox:
-      return '$';
-    case CellGoal:
-      return man ? '+' : '.';
-    case CellBoxOnGoal:
-      return '*';
-    default:
-      return man ? '@' : ' ';
+// Character of each cell code of a built grid; the man is placed apart.
+struct DrawTable {
+  char of[256];
+  constexpr DrawTable() : of() {
+    for (char& c : of) c = ' ';
+    of[CellWall] = '#';
+    of[CellBox] = '$';
+    of[CellGoal] = '.';
+    of[CellBoxOnGoal] = '*';
   }
-}
+};
+
+constexpr DrawTable kDraw;
 
 }  // namespace
 
 void KeepDrawing(c_SokobanLevel& level) {
-  std::string text;
+  const int32_t inner = level.width - 2;
+  std::string text(static_cast<size_t>(inner + 1) * (level.height - 2), '\0');
+  char* out = &text[0];
   for (int32_t r = 1; r + 1 < level.height; ++r) {
-    size_t start = text.size();
-    for (int32_t c = 1; c + 1 < level.width; ++c) {
-      int32_t i = r * level.width + c;
-      text += CharOf(level.cells[i], i == level.manPos);
+    const uint8_t* row = level.cells.get() + static_cast<size_t>(r) * level.width + 1;
+    char* start = out;
+    for (int32_t c = 0; c < inner; ++c) *out++ = kDraw.of[row[c]];
+    if (level.manPos >= 0 && level.manPos / level.width == r) {
+      char& man = start[level.manPos % level.width - 1];
+      man = man == '.' ? '+' : '@';
     }
-    size_t end = text.find_last_not_of(' ');
-    text.resize(end == std::string::npos || end < start ? start : end + 1);
-    text += '\n';
+    while (out > start && out[-1] == ' ') --out;
+    *out++ = '\n';
   }
-  level.drawing.AssignBytes(static_cast<int32_t>(text.size()), text.data());
+  level.drawing.AssignBytes(static_cast<int32_t>(out - text.data()), text.data());
 }

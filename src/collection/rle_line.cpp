@@ -69,7 +69,14 @@ class Expander {
         sawCountOrBar_ = true;
         out_.push_back('|');
       } else if (IsSymbol(c)) {
-        out_.push_back(c == '-' || c == '_' ? ' ' : static_cast<char>(c));
+        if (n > kRleMaxCells - out_.size()) return false;
+        char cell = c == '-' || c == '_' ? ' ' : static_cast<char>(c);
+        if (n == 1) {
+          out_.push_back(cell);
+        } else {
+          out_.append(n, cell);
+        }
+        continue;
       } else {
         return false;
       }
@@ -95,26 +102,27 @@ RowKind KindOf(const std::string& cells, uint32_t begin, uint32_t end) {
   return cells[begin] == '#' || cells[begin] == '*' ? RowKind::kLevel : RowKind::kOther;
 }
 
-// Splits the expanded text at its '|' into rows; false when a row is
-// neither floor only nor a level row.
-bool SplitRows(std::string& expanded, RleRows& rows) {
-  rows.cells.clear();
+// Splits rows.cells at its '|' into rows, in place (the bars go); false
+// when a row is neither floor only nor a level row.
+bool SplitRows(RleRows& rows) {
+  std::string& cells = rows.cells;
   rows.ends.clear();
   rows.anyLevel = false;
-  size_t start = 0;
-  while (start < expanded.size()) {
-    size_t bar = expanded.find('|', start);
-    size_t stop = bar == std::string::npos ? expanded.size() : bar;
-    uint32_t begin = static_cast<uint32_t>(rows.cells.size());
-    rows.cells.append(expanded, start, stop - start);
-    uint32_t end = static_cast<uint32_t>(rows.cells.size());
-    RowKind kind = KindOf(rows.cells, begin, end);
+  size_t size = cells.size();
+  size_t to = 0;
+  size_t from = 0;
+  while (from < size) {
+    uint32_t begin = static_cast<uint32_t>(to);
+    while (from < size && cells[from] != '|') cells[to++] = cells[from++];
+    uint32_t end = static_cast<uint32_t>(to);
+    RowKind kind = KindOf(cells, begin, end);
     if (kind == RowKind::kOther) return false;
     rows.anyLevel |= kind == RowKind::kLevel;
     rows.ends.push_back(end);
-    if (bar == std::string::npos) break;
-    start = bar + 1;
+    if (from == size) break;
+    ++from;  // the bar
   }
+  cells.resize(to);
   return true;
 }
 
@@ -135,7 +143,7 @@ bool DecodeRleLine(const char* text, uint32_t size, RleRows& rows) {
   uint32_t end = size;
   while (begin < end && p[begin] == ' ') ++begin;
   while (end > begin && IsBlank(p[end - 1])) --end;
-  if (begin == end) return false;
+  if (begin == end || begin > kRleMaxCells) return false;
   // Most text lines fail here, before anything is allocated.
   bool countOrBar = false;
   for (uint32_t i = begin; i < end; ++i) {
@@ -144,8 +152,8 @@ bool DecodeRleLine(const char* text, uint32_t size, RleRows& rows) {
     countOrBar |= IsDigit(c) || c == '|';
   }
   if (!countOrBar) return false;
-  std::string expanded(begin, ' ');
-  Expander expander(p + begin, end - begin, expanded);
+  rows.cells.assign(begin, ' ');
+  Expander expander(p + begin, end - begin, rows.cells);
   if (!expander.Run() || !expander.sawCountOrBar()) return false;
-  return SplitRows(expanded, rows);
+  return SplitRows(rows);
 }

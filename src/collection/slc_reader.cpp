@@ -29,7 +29,10 @@ struct SlcPass {
   Text gathering = Text::kNone;
   std::string text;
   int32_t levelDepth = 0;  // depth of the open Level element, 0: none
-  std::vector<std::string> rows;
+  // The rows of the open Level: row i is text[rowStart[i], rowStart[i + 1])
+  // (the last one ends at rowsEnd); text gathers them one after the other.
+  std::vector<size_t> rowStart;
+  size_t rowsEnd = 0;
   int32_t firstLine = 0;
   int32_t lastLine = 0;
   CountedString levelTitle;
@@ -59,7 +62,9 @@ void AssignText(CountedString& field, const char* value) {
 
 void StartLevel(SlcPass& pass, const XML_Char** attrs) {
   pass.levelDepth = pass.depth;
-  pass.rows.clear();
+  pass.rowStart.clear();
+  pass.text.clear();
+  pass.rowsEnd = 0;
   pass.firstLine = pass.lastLine = 0;
   AssignText(pass.levelTitle, Attribute(attrs, "Id"));
   const char* copyright = Attribute(attrs, "Copyright");
@@ -73,9 +78,11 @@ void StartLevel(SlcPass& pass, const XML_Char** attrs) {
 // Builds the level of the closed Level element from its rows, if any.
 void EndLevel(SlcPass& pass) {
   pass.levelDepth = 0;
-  std::vector<RowText> views(pass.rows.size());
-  for (size_t i = 0; i < pass.rows.size(); ++i) {
-    views[i] = {pass.rows[i].data(), static_cast<uint32_t>(pass.rows[i].size())};
+  const size_t count = pass.rowStart.size();
+  std::vector<RowText> views(count);
+  for (size_t i = 0; i < count; ++i) {
+    size_t end = i + 1 < count ? pass.rowStart[i + 1] : pass.rowsEnd;
+    views[i] = {pass.text.data() + pass.rowStart[i], static_cast<uint32_t>(end - pass.rowStart[i])};
   }
   c_SokobanLevel* level = BuildLevelFromRows(views.data(), views.size(), pass.levelCount + 1);
   if (!level || !pass.collection.levels.Append(level)) {
@@ -94,7 +101,8 @@ void EndLevel(SlcPass& pass) {
 
 void StartRow(SlcPass& pass) {
   pass.gathering = Text::kRow;
-  pass.text.clear();
+  pass.text.resize(pass.rowsEnd);  // drops text between the rows
+  pass.rowStart.push_back(pass.rowsEnd);
   pass.lastLine = CurrentLine(pass);
   if (pass.firstLine == 0) pass.firstLine = pass.lastLine;
 }
@@ -129,7 +137,7 @@ void XMLCALL OnEnd(void* data, const XML_Char* name) {
   SlcPass& pass = *static_cast<SlcPass*>(data);
   int32_t depth = pass.depth--;
   if (pass.gathering == Text::kRow && depth == pass.levelDepth + 1) {
-    pass.rows.push_back(pass.text);
+    pass.rowsEnd = pass.text.size();
     pass.gathering = Text::kNone;
   } else if (pass.gathering == Text::kTitle && std::strcmp(name, "Title") == 0) {
     std::string title = Trimmed(pass.text);
@@ -147,12 +155,18 @@ void XMLCALL OnText(void* data, const XML_Char* text, int length) {
 
 // Feeds the stream to the parser; false (after the message) on malformed XML.
 bool Parse(SlcPass& pass, KStream& stream, const char* path) {
-  std::vector<char> buffer(kChunk);
   for (;;) {
-    int64_t before = stream.GetPosition();
-    uint32_t n = before < stream.GetSize() ? stream.Read(buffer.data(), kChunk) : 0;
+    // Read straight into the parser's buffer: no copy.
+    void* buffer = XML_GetBuffer(pass.parser, static_cast<int>(kChunk));
+    if (!buffer) {
+      std::fflush(stdout);
+      std::fprintf(stderr, kXmlFault, path, static_cast<unsigned long>(CurrentLine(pass)),
+                   "out of memory");
+      return false;
+    }
+    uint32_t n = stream.GetPosition() < stream.GetSize() ? stream.Read(buffer, kChunk) : 0;
     bool last = n == 0;
-    if (XML_Parse(pass.parser, buffer.data(), static_cast<int>(n), last) == XML_STATUS_ERROR) {
+    if (XML_ParseBuffer(pass.parser, static_cast<int>(n), last) == XML_STATUS_ERROR) {
       std::fflush(stdout);
       std::fprintf(stderr, kXmlFault, path,
                    static_cast<unsigned long>(XML_GetCurrentLineNumber(pass.parser)),
