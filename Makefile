@@ -2,28 +2,52 @@
 BUILD    ?= build
 SANBUILD ?= build-san
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
+# Extra CMake settings, e.g. CMAKE_ARGS=-DSOKOTWIN_WERROR=ON (CI).
+CMAKE_ARGS ?=
 
-.PHONY: all build demo test sanitize install bench fuzz fuzz-smoke format clean
+# Headers the build needs, as HEADER:DEBIAN-PACKAGE (see tools/need_packages):
+# the program's libraries, and what only the tests need.
+PROGRAM_DEPS ?= expat.h:libexpat1-dev openssl/evp.h:libssl-dev
+TEST_DEPS    ?= gtest/gtest.h:libgtest-dev
+
+CXX_FILES = $$(git ls-files 'src/*.cpp' 'src/*.h' 'bench/*.cpp' 'bench/*.h' 'fuzz/*.cpp' 'fuzz/*.h')
+
+.PHONY: all deps test-deps program build demo test sanitize install bench fuzz fuzz-smoke \
+        format format-check check-layers clean
 
 all: build
 
-build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+deps:
+	@tools/need_packages $(PROGRAM_DEPS)
+
+test-deps: deps
+	@tools/need_packages $(TEST_DEPS)
+
+# The program alone: needs a compiler, CMake and the program's libraries.
+program: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF $(CMAKE_ARGS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target sokotwin
+
+# The program and the tests.
+build: test-deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON $(CMAKE_ARGS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-demo: build
+demo: program
 	cd examples && ../$(BUILD)/sokotwin new.txt
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-sanitize:
-	cmake -S . -B $(SANBUILD) -DCMAKE_BUILD_TYPE=Debug -DSOKOTWIN_SANITIZE=ON >/dev/null
+sanitize: test-deps
+	cmake -S . -B $(SANBUILD) -DCMAKE_BUILD_TYPE=Debug -DSOKOTWIN_SANITIZE=ON -DBUILD_TESTING=ON \
+	  $(CMAKE_ARGS) >/dev/null
 	cmake --build $(SANBUILD) -j $(JOBS)
 	ctest --test-dir $(SANBUILD) --output-on-failure -j $(JOBS)
 
-install: build
-	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX),)
+# Installs the stripped program and its manual page (PREFIX=/usr/local by default).
+install: program
+	cmake --install $(BUILD) --strip $(if $(PREFIX),--prefix $(PREFIX),)
 
 bench:
 	python3 bench/run
@@ -31,9 +55,9 @@ bench:
 # libFuzzer targets under ASan/UBSan (clang); not part of `make test`.
 # Run one with e.g.: build-fuzz/fuzz_reader -max_total_time=600 NEW_DIR fuzz/corpus/reader
 # (fuzz_options: add -close_fd_mask=2 to silence the program's messages).
-fuzz:
+fuzz: deps
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-	  -DSOKOTWIN_FUZZ=ON >/dev/null
+	  -DSOKOTWIN_FUZZ=ON -DBUILD_TESTING=OFF $(CMAKE_ARGS) >/dev/null
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_reader fuzz_normal_form fuzz_options
 
 # A few seconds per target over the kept inputs (the regressions among them).
@@ -44,7 +68,15 @@ fuzz-smoke: fuzz
 	done
 
 format:
-	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'bench/*.cpp')
+	clang-format -i $(CXX_FILES)
+
+# Fails, naming each place, when a C++ file differs from what `make format` gives.
+format-check:
+	clang-format --dry-run -Werror $(CXX_FILES)
+
+# Fails on any #include against the layer order (see CONTRIBUTING.md).
+check-layers:
+	python3 tools/check_layers.py
 
 clean:
 	rm -rf $(BUILD) $(SANBUILD)

@@ -11,6 +11,8 @@
 
 namespace {
 
+Analysis analysis;  // the buffers every benchmark here works in
+
 const std::vector<std::string> kTypical = {
     "    #####           ", "    #   #           ",  "    #$  #           ", "  ###  $##          ",
     "  #  $ $ #          ", "### # ## #   ###### ",  "#   # ## #####  ..# ", "# $  $          ..# ",
@@ -43,7 +45,7 @@ void Normalize(benchmark::State& state, const std::vector<std::string>& rows) {
     return;
   }
   for (auto _ : state) {
-    benchmark::DoNotOptimize(BuildNormalForm(*level));
+    benchmark::DoNotOptimize(BuildNormalForm(analysis, AnalysisMode{}, *level));
     benchmark::DoNotOptimize(level->normSize);
   }
   state.SetItemsProcessed(state.iterations());
@@ -146,7 +148,7 @@ void NormalizeMany(benchmark::State& state,
   for (auto _ : state) {
     c_SokobanLevel& level = *levels[next];
     std::copy(cells[next].begin(), cells[next].end(), level.cells.get());
-    benchmark::DoNotOptimize(BuildNormalForm(level));
+    benchmark::DoNotOptimize(BuildNormalForm(analysis, AnalysisMode{}, level));
     benchmark::DoNotOptimize(level.normSize);
     next = next + 1 == levels.size() ? 0 : next + 1;
   }

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "analysis/cells.h"
 #include "analysis/normal_form.h"
 #include "app/run_settings.h"
+#include "collection/cells.h"
 #include "collection/level.h"
 
 namespace {
@@ -74,7 +74,7 @@ struct Form {
 Form NormalForm(const Drawing& d, int32_t frame, bool* notClosed = nullptr,
                 bool* manMoved = nullptr) {
   auto level = MakeLevel(d, frame);
-  const bool moved = BuildNormalForm(*level);
+  const bool moved = BuildNormalForm(runSettings.analysis, runSettings.Mode(), *level);
   if (notClosed) *notClosed = level->notClosed;
   if (manMoved) *manMoved = moved;
   Form f{level->normWidth, level->normHeight, level->normSize, {}};

@@ -6,9 +6,12 @@ A case folder holds:
   in/       files copied into a fresh working folder (optional)
   setup     shell script run in the working folder first (optional; for
             pipes, links, sockets and other entries git cannot hold)
+  cwd       folder below the working folder to run the binary in, one line
+            (optional; for paths such as ".." that reach above it)
   stdout    expected standard output, byte for byte (missing: empty)
   stderr    expected standard error (missing: empty)
   status    expected exit status (missing: 0)
+  closed    standard descriptors (0, 1, 2) to close in the run, blank-separated
   expect/   files expected in the working folder afterwards, byte for byte
 Every file of in/ (or made by setup) that expect/ does not name must be unchanged
 afterwards.
@@ -66,11 +69,22 @@ def main():
         if os.path.exists(os.path.join(case, "setup")):
             subprocess.run(["bash", os.path.join(case, "setup")], cwd=work, check=True)
         before = snapshot(work)
+        run_dir = work
+        cwd_text = read(os.path.join(case, "cwd")).decode().strip()
+        if cwd_text:
+            run_dir = os.path.join(work, cwd_text)
         env = dict(os.environ)
         env.setdefault("ASAN_OPTIONS", "detect_leaks=1")
+        closed = [int(fd) for fd in read(os.path.join(case, "closed")).split()]
+
+        def close_descriptors():
+            for fd in closed:
+                os.close(fd)
+
         try:
-            proc = subprocess.run([binary] + args, cwd=work, capture_output=True,
-                                  stdin=subprocess.DEVNULL, timeout=120, env=env)
+            proc = subprocess.run([binary] + args, cwd=run_dir, capture_output=True,
+                                  stdin=subprocess.DEVNULL, timeout=120, env=env,
+                                  preexec_fn=close_descriptors if closed else None)
         except subprocess.TimeoutExpired:
             print("FAIL: the run did not end within 120 seconds")
             return 1

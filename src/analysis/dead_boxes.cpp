@@ -2,14 +2,11 @@
 
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "analysis/byte_lanes.h"
-#include "analysis/cells.h"
-#include "analysis/playfield.h"
+#include "collection/cells.h"
 
 namespace {
-
-// Scratch grid reused from call to call, so a run allocates it once.
-std::vector<uint8_t> blockingMap;
 
 // Wall-like on the left or right, and above or below, in grid g.
 bool WalledBothWays(const uint8_t* g, int32_t i, int32_t width) {
@@ -19,7 +16,7 @@ bool WalledBothWays(const uint8_t* g, int32_t i, int32_t width) {
 
 // One box of the scan at interior cell i: a corner box becomes a wall at
 // once (+1), a box that may be frozen goes to the work list.
-inline int32_t ScanBox(uint8_t* cells, int32_t i, int32_t width, int32_t& found) {
+inline int32_t ScanBox(uint8_t* cells, int32_t i, int32_t width, int32_t* list, int32_t& found) {
   const bool walledAcross = IsWallLike(cells[i - 1]) || IsWallLike(cells[i + 1]);
   const bool walledAlong = IsWallLike(cells[i - width]) || IsWallLike(cells[i + width]);
   if (walledAcross && walledAlong) {
@@ -29,7 +26,7 @@ inline int32_t ScanBox(uint8_t* cells, int32_t i, int32_t width, int32_t& found)
   const bool boxedAcross = HasBox(cells[i - 1]) || HasBox(cells[i + 1]);
   const bool boxedAlong = HasBox(cells[i - width]) || HasBox(cells[i + width]);
   if ((walledAcross && boxedAlong) || (walledAlong && boxedAcross) || (boxedAcross && boxedAlong)) {
-    playfield.workList[found++] = i;
+    list[found++] = i;
   }
   return 0;
 }
@@ -50,10 +47,9 @@ __attribute__((always_inline)) inline void WallAndBoxBits(const uint8_t* row, in
 // rowBits(r, walls, boxes) gives the wall-like and box cells of row r as the
 // cells were before the scan.
 template <typename RowBitsOf>
-int32_t ScanBoxRowsWith(uint8_t* cells, int32_t width, int32_t height, int32_t& found,
-                        RowBitsOf rowBits) {
+int32_t ScanBoxRowsWith(uint8_t* cells, int32_t width, int32_t height, int32_t* list,
+                        int32_t& found, RowBitsOf rowBits) {
   const uint64_t interior = (~uint64_t{0} >> (64 - (width - 2))) << 1;
-  int32_t* list = playfield.workList.data();
   int32_t converted = 0;
   uint64_t wallsAbove = 0, boxesAbove = 0, walls = 0, boxes = 0;
   rowBits(0, wallsAbove, boxesAbove);
@@ -95,17 +91,17 @@ int32_t ScanBoxRowsWith(uint8_t* cells, int32_t width, int32_t height, int32_t& 
 // be frozen go to the work list (they are walls in the blocking map only).
 // ScanBoxRowsWith on the rows of the cells; openRows and boxRows, when not
 // null, give the cells' open and box bits (else they are read from the cells).
-int32_t ScanBoxRows(uint8_t* cells, int32_t width, int32_t height, int32_t& found,
+int32_t ScanBoxRows(uint8_t* cells, int32_t width, int32_t height, int32_t* list, int32_t& found,
                     const uint64_t* openRows, const uint64_t* boxRows) {
   if (openRows != nullptr) {
-    return ScanBoxRowsWith(cells, width, height, found,
+    return ScanBoxRowsWith(cells, width, height, list, found,
                            [=](int32_t r, uint64_t& walls, uint64_t& boxes) {
                              walls = ~openRows[r];
                              boxes = boxRows[r];
                            });
   }
   const uint8_t* end = cells + width * height;
-  return ScanBoxRowsWith(cells, width, height, found,
+  return ScanBoxRowsWith(cells, width, height, list, found,
                          [=](int32_t r, uint64_t& walls, uint64_t& boxes) {
                            WallAndBoxBits(cells + r * width, width, end, walls, boxes);
                          });
@@ -113,11 +109,11 @@ int32_t ScanBoxRows(uint8_t* cells, int32_t width, int32_t height, int32_t& foun
 
 // Rows of at most 64 cells may come with their open and box bits (see
 // ScanBoxRows).
-int32_t ScanBoxes(uint8_t* cells, int32_t width, int32_t height, int32_t& found,
+int32_t ScanBoxes(uint8_t* cells, int32_t width, int32_t height, int32_t* list, int32_t& found,
                   const uint64_t* openRows, const uint64_t* boxRows) {
   found = 0;
   if (width >= 3 && width <= 64) {
-    return ScanBoxRows(cells, width, height, found, openRows, boxRows);
+    return ScanBoxRows(cells, width, height, list, found, openRows, boxRows);
   }
   int32_t converted = 0;
   for (int32_t r = 1; r <= height - 2; ++r) {
@@ -128,7 +124,7 @@ int32_t ScanBoxes(uint8_t* cells, int32_t width, int32_t height, int32_t& found,
         c += kLaneCount - 1;
         continue;
       }
-      if (HasBox(cells[i])) converted += ScanBox(cells, i, width, found);
+      if (HasBox(cells[i])) converted += ScanBox(cells, i, width, list, found);
     }
   }
   return converted;
@@ -136,8 +132,7 @@ int32_t ScanBoxes(uint8_t* cells, int32_t width, int32_t height, int32_t& found,
 
 // Drops candidates that the blocking map no longer holds in both directions
 // until none drops; the survivors are a frozen group and become walls.
-int32_t FreezeGroups(uint8_t* cells, int32_t width, uint8_t* map, int32_t found) {
-  int32_t* list = playfield.workList.data();
+int32_t FreezeGroups(uint8_t* cells, int32_t width, uint8_t* map, int32_t* list, int32_t found) {
   int32_t live = found;
   bool dropped = true;
   while (dropped && live > 0) {
@@ -162,20 +157,24 @@ int32_t FreezeGroups(uint8_t* cells, int32_t width, uint8_t* map, int32_t found)
 
 // The cells as the freeze test sees them: every candidate of the box scan
 // (front of the work list) a wall.
-uint8_t* BlockingMap(const uint8_t* cells, int32_t cellCount, int32_t found) {
+uint8_t* BlockingMap(std::vector<uint8_t>& blockingMap, const uint8_t* cells, int32_t cellCount,
+                     const int32_t* list, int32_t found) {
   blockingMap.assign(cells, cells + cellCount);
   uint8_t* map = blockingMap.data();
-  for (int32_t p = 0; p < found; ++p) map[playfield.workList[p]] = CellExtraWall;
+  for (int32_t p = 0; p < found; ++p) map[list[p]] = CellExtraWall;
   return map;
 }
 
 }  // namespace
 
-int32_t WallDeadBoxes(uint8_t* cells, int32_t width, int32_t height, const uint64_t* openRows,
-                      const uint64_t* boxRows) {
+int32_t WallDeadBoxes(Analysis& a, uint8_t* cells, int32_t width, int32_t height,
+                      const uint64_t* openRows, const uint64_t* boxRows) {
+  int32_t* list = a.playfield.workList.data();
   int32_t found = 0;
-  int32_t walled = ScanBoxes(cells, width, height, found, openRows, boxRows);
-  if (found > 0)
-    walled += FreezeGroups(cells, width, BlockingMap(cells, width * height, found), found);
+  int32_t walled = ScanBoxes(cells, width, height, list, found, openRows, boxRows);
+  if (found > 0) {
+    uint8_t* map = BlockingMap(a.blockingMap, cells, width * height, list, found);
+    walled += FreezeGroups(cells, width, map, list, found);
+  }
   return walled;
 }

@@ -3,11 +3,13 @@
 
 #include <cstdint>
 
+struct Analysis;
+
 // One cycle of the box scan: corner boxes become walls at once, then the
 // groups of boxes that hold each other in both directions. Uses the front
-// of playfield.workList (room for every cell) for the candidates. openRows
+// of a.playfield.workList (room for every cell) for the candidates. openRows
 // and boxRows, when not null, give each row's open and box cells as bits
 // (rows of 3 to 64 cells; else the cells are read). Returns the number of
 // boxes turned into CellExtraWall.
-int32_t WallDeadBoxes(uint8_t* cells, int32_t width, int32_t height, const uint64_t* openRows,
-                      const uint64_t* boxRows);
+int32_t WallDeadBoxes(Analysis& a, uint8_t* cells, int32_t width, int32_t height,
+                      const uint64_t* openRows, const uint64_t* boxRows);

@@ -1,15 +1,15 @@
+#include "analysis/dead_ends.h"
+
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "analysis/byte_lanes.h"
-#include "analysis/cells.h"
-#include "analysis/decorations.h"
-#include "analysis/playfield.h"
+#include "collection/cells.h"
 
 namespace {
-
-// Counter grid reused from call to call, so a run allocates it once.
-std::vector<uint8_t> wallCounts;
 
 constexpr uint8_t kWallCount = 5;  // counter of a wall-like cell (5 or more)
 constexpr uint8_t kDeadEnd = 3;    // three wall-like interior neighbours
@@ -118,27 +118,56 @@ bool LeaveDeadEnd(uint8_t* cells, int32_t width, int32_t& man) {
   return false;
 }
 
-// One row-major pass over the interior; true when a fill made a new dead
-// end behind the scan position. Only interior non-wall cells can have a
-// counter of 3 (walls have 5 or more, border cells at most 1), so the pass
-// jumps from one 3 to the next.
-bool DeadEndPass(uint8_t* cells, int32_t width, int32_t height, int32_t& man, uint8_t* count,
-                 int32_t& filled) {
-  bool repeat = false;
+// Fills the dead ends as repeated row-major passes over the interior do,
+// each pass filling the cells whose counter is 3 when it reaches them and
+// another pass following while a fill made a dead end behind the scan.
+// Only the cells that became dead ends are visited: a pass takes them in
+// rising order from three lists that each rise (the pass's own list and the
+// dead ends made right of and below a fill, in fill order); the dead ends
+// made left of and above a fill, merged, are the next pass's list. Skipped
+// cells (goals, the man stuck) stay skipped, so no pass needs them again.
+int32_t FillDeadEndsInOrder(uint8_t* cells, int32_t width, int32_t height, int32_t& man,
+                            uint8_t* count, DeadEndQueues& q) {
+  q.pass.clear();
   const int32_t end = (height - 1) * width;  // start of the bottom border row
   for (int32_t i = width; i < end; ++i) {
     const void* hit = std::memchr(count + i, kDeadEnd, end - i);
     if (!hit) break;
     i = static_cast<int32_t>(static_cast<const uint8_t*>(hit) - count);
-    if (HasGoal(cells[i])) continue;
-    if (man >= 0 && man == i && !LeaveDeadEnd(cells, width, man)) continue;
-    cells[i] = CellExtraWall;
-    count[i] = kWallCount;
-    BumpNeighbours(count, i, width);
-    ++filled;
-    if (count[i - 1] == kDeadEnd || count[i - width] == kDeadEnd) repeat = true;
+    q.pass.push_back(i);
   }
-  return repeat;
+  int32_t filled = 0;
+  while (!q.pass.empty()) {
+    q.right.clear();
+    q.below.clear();
+    q.left.clear();
+    q.above.clear();
+    size_t p = 0, r = 0, b = 0;
+    for (;;) {
+      int32_t i = INT32_MAX;
+      if (p < q.pass.size()) i = q.pass[p];
+      if (r < q.right.size() && q.right[r] < i) i = q.right[r];
+      if (b < q.below.size() && q.below[b] < i) i = q.below[b];
+      if (i == INT32_MAX) break;
+      // A cell reaches a counter of 3 once, so it is in one list only.
+      p += p < q.pass.size() && q.pass[p] == i;
+      r += r < q.right.size() && q.right[r] == i;
+      b += b < q.below.size() && q.below[b] == i;
+      if (count[i] != kDeadEnd || HasGoal(cells[i])) continue;
+      if (man >= 0 && man == i && !LeaveDeadEnd(cells, width, man)) continue;
+      cells[i] = CellExtraWall;
+      count[i] = kWallCount;
+      BumpNeighbours(count, i, width);
+      ++filled;
+      if (count[i - 1] == kDeadEnd) q.left.push_back(i - 1);
+      if (count[i - width] == kDeadEnd) q.above.push_back(i - width);
+      if (count[i + 1] == kDeadEnd) q.right.push_back(i + 1);
+      if (count[i + width] == kDeadEnd) q.below.push_back(i + width);
+    }
+    q.pass.resize(q.left.size() + q.above.size());
+    std::merge(q.left.begin(), q.left.end(), q.above.begin(), q.above.end(), q.pass.begin());
+  }
+  return filled;
 }
 
 // Wall-like cells of a row as bits (rows of at most 64 cells).
@@ -181,12 +210,12 @@ bool HasDeadEndStart(const uint8_t* cells, int32_t width, int32_t height) {
   });
 }
 
-// The dead-end fill itself: counters, then passes until none fills behind
-// its scan position.
-int32_t FillDeadEndsByCounts(uint8_t* cells, int32_t width, int32_t height, int32_t& man) {
+// The dead-end fill itself: counters, then the fills.
+int32_t FillDeadEndsByCounts(Analysis& a, uint8_t* cells, int32_t width, int32_t height,
+                             int32_t& man) {
   const size_t cellCount = static_cast<size_t>(width) * height;
-  if (wallCounts.size() < cellCount) wallCounts.resize(cellCount);
-  uint8_t* count = wallCounts.data();
+  if (a.wallCounts.size() < cellCount) a.wallCounts.resize(cellCount);
+  uint8_t* count = a.wallCounts.data();
   std::memset(count, 0, cellCount);
   if (width >= 3 && width <= 64) {
     const uint8_t* end = cells + cellCount;
@@ -201,23 +230,20 @@ int32_t FillDeadEndsByCounts(uint8_t* cells, int32_t width, int32_t height, int3
   } else {
     for (int32_t r = 1; r <= height - 2; ++r) CountRow(cells, r, width, height, count);
   }
-  int32_t filled = 0;
-  while (DeadEndPass(cells, width, height, man, count, filled)) {
-  }
-  return filled;
+  return FillDeadEndsInOrder(cells, width, height, man, count, a.deadEndQueues);
 }
 
 }  // namespace
 
-int32_t FillDeadEnds(uint8_t* cells, int32_t width, int32_t height, int32_t& man) {
+int32_t FillDeadEnds(Analysis& a, uint8_t* cells, int32_t width, int32_t height, int32_t& man) {
   // Without a cell to start from no fill happens: cells and man stay.
   if (width >= 3 && height >= 3 && width <= 64 && !HasDeadEndStart(cells, width, height)) return 0;
-  return FillDeadEndsByCounts(cells, width, height, man);
+  return FillDeadEndsByCounts(a, cells, width, height, man);
 }
 
-int32_t FillDeadEndsGivenRows(uint8_t* cells, int32_t width, int32_t height, int32_t& man,
-                              const uint64_t* openRows) {
+int32_t FillDeadEndsGivenRows(Analysis& a, uint8_t* cells, int32_t width, int32_t height,
+                              int32_t& man, const uint64_t* openRows) {
   const bool start =
       HasDeadEndStartIn(cells, width, height, [openRows](int32_t r) { return ~openRows[r]; });
-  return start ? FillDeadEndsByCounts(cells, width, height, man) : 0;
+  return start ? FillDeadEndsByCounts(a, cells, width, height, man) : 0;
 }

@@ -2,16 +2,16 @@
 
 #include <cstdio>
 
-#include "analysis/cells.h"
+#include "analysis/analysis.h"
 #include "analysis/dead_boxes.h"
-#include "analysis/playfield.h"
+#include "analysis/dead_ends.h"
 #include "analysis/render.h"
+#include "collection/cells.h"
 
 namespace {
 
-void PrintCleaned(const uint8_t* cells, int32_t width, int32_t height, int32_t man, char dump,
-                  int32_t boxesToWalls, int32_t extra) {
-  const c_SokobanLevel* level = playfield.currentLevel;
+void PrintCleaned(const c_SokobanLevel* level, const uint8_t* cells, int32_t width, int32_t height,
+                  int32_t man, char dump, int32_t boxesToWalls, int32_t extra) {
   std::printf("Cleaned level %d (%d - %d), number of boxes changed to walls = %d, extra walls %d\n",
               level ? level->number : 0, level ? level->firstLine : 0, level ? level->lastLine : 0,
               boxesToWalls, extra);
@@ -25,61 +25,61 @@ void PrintCleaned(const uint8_t* cells, int32_t width, int32_t height, int32_t m
 }
 
 // The candidate list lives in the work list: room for every cell.
-void SizeCandidateList(int32_t cellCount) {
-  if (playfield.workList.size() < static_cast<size_t>(cellCount)) {
-    playfield.workList.resize(cellCount);
-  }
+void SizeCandidateList(Playfield& pf, int32_t cellCount) {
+  if (pf.workList.size() < static_cast<size_t>(cellCount)) pf.workList.resize(cellCount);
 }
 
 // The cleaning loop after a first dead-end fill that filled `extra` cells;
 // the first box scan takes openRows and boxRows (may be null) when that fill
 // changed nothing.
-bool CleanAfterDeadEnds(uint8_t* cells, int32_t width, int32_t height, int32_t& man, char dump,
-                        int32_t& changed, int32_t extra, const uint64_t* openRows = nullptr,
-                        const uint64_t* boxRows = nullptr) {
+bool CleanAfterDeadEnds(Analysis& a, uint8_t* cells, int32_t width, int32_t height, int32_t& man,
+                        char dump, int32_t& changed, int32_t extra,
+                        const uint64_t* openRows = nullptr, const uint64_t* boxRows = nullptr) {
   int32_t boxesToWalls = 0;
   int32_t previous = 0;
   for (;;) {
-    boxesToWalls += WallDeadBoxes(cells, width, height, openRows, boxRows);
+    boxesToWalls += WallDeadBoxes(a, cells, width, height, openRows, boxRows);
     openRows = boxRows = nullptr;  // the scan may have changed the cells
     // Dead ends are filled to the end, so without a new wall there is
     // nothing to fill (and the loop ends either way).
-    const int32_t d = boxesToWalls == previous ? 0 : FillDeadEnds(cells, width, height, man);
+    const int32_t d = boxesToWalls == previous ? 0 : FillDeadEnds(a, cells, width, height, man);
     extra += d;
     if (boxesToWalls == previous || d == 0) break;
     previous = boxesToWalls;
   }
   if (man > 0 && boxesToWalls + extra > 0 && dump != 0) {
-    PrintCleaned(cells, width, height, man, dump, boxesToWalls, extra);
+    PrintCleaned(a.playfield.currentLevel, cells, width, height, man, dump, boxesToWalls, extra);
   }
   changed = boxesToWalls + extra;
   return boxesToWalls > 0;
 }
 
+// The cleaning, counting the cells it turned into walls.
+bool CleanDecorationsCounting(Analysis& a, uint8_t* cells, int32_t width, int32_t height,
+                              int32_t& man, char dump, int32_t& changed) {
+  SizeCandidateList(a.playfield, width * height);
+  const int32_t extra = FillDeadEnds(a, cells, width, height, man);
+  return CleanAfterDeadEnds(a, cells, width, height, man, dump, changed, extra);
+}
+
 }  // namespace
 
-bool CleanDecorations(uint8_t* cells, int32_t width, int32_t height, int32_t& man, char dump) {
+bool CleanDecorations(Analysis& a, uint8_t* cells, int32_t width, int32_t height, int32_t& man,
+                      char dump) {
   int32_t changed = 0;
-  return CleanDecorationsCounting(cells, width, height, man, dump, changed);
+  return CleanDecorationsCounting(a, cells, width, height, man, dump, changed);
 }
 
-bool CleanDecorationsCounting(uint8_t* cells, int32_t width, int32_t height, int32_t& man,
-                              char dump, int32_t& changed) {
-  SizeCandidateList(width * height);
-  const int32_t extra = FillDeadEnds(cells, width, height, man);
-  return CleanAfterDeadEnds(cells, width, height, man, dump, changed, extra);
-}
-
-bool CleanDecorationsAfterFill(uint8_t* cells, int32_t width, int32_t height, int32_t& man,
-                               char dump, int32_t& changed, const uint64_t* openRows,
+bool CleanDecorationsAfterFill(Analysis& a, uint8_t* cells, int32_t width, int32_t height,
+                               int32_t& man, char dump, int32_t& changed, const uint64_t* openRows,
                                const uint64_t* boxRows) {
   if (openRows == nullptr || width < 3 || height < 3 || width > 64) {
-    return CleanDecorationsCounting(cells, width, height, man, dump, changed);
+    return CleanDecorationsCounting(a, cells, width, height, man, dump, changed);
   }
-  SizeCandidateList(width * height);
-  const int32_t extra = FillDeadEndsGivenRows(cells, width, height, man, openRows);
+  SizeCandidateList(a.playfield, width * height);
+  const int32_t extra = FillDeadEndsGivenRows(a, cells, width, height, man, openRows);
   // No dead end filled: the cells are as the rows say.
   const bool rowsHold = extra == 0 && boxRows != nullptr;
-  return CleanAfterDeadEnds(cells, width, height, man, dump, changed, extra,
+  return CleanAfterDeadEnds(a, cells, width, height, man, dump, changed, extra,
                             rowsHold ? openRows : nullptr, rowsHold ? boxRows : nullptr);
 }

@@ -2,13 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
+#include "analysis/analysis.h"
+#include "analysis/dead_ends.h"
+#include "analysis/outside_fill.h"
 #include "analysis/playfield.h"
 #include "analysis/test_level.h"
+#include "analysis/testing/dead_ends_reference.h"
+#include "analysis/walk_distance.h"
 
 namespace {
+
+// The analysis state the tests here work in.
+Analysis testAnalysis;
+Playfield& playfield = testAnalysis.playfield;
 
 using Rows = std::vector<std::string>;
 
@@ -51,7 +61,8 @@ Cleaned Clean(c_SokobanLevel& level, char dump, int32_t man) {
   Cleaned result;
   result.man = man;
   testing::internal::CaptureStdout();
-  result.converted = CleanDecorations(cells.data(), level.width, level.height, result.man, dump);
+  result.converted =
+      CleanDecorations(testAnalysis, cells.data(), level.width, level.height, result.man, dump);
   result.out = testing::internal::GetCapturedStdout();
   result.rows = DrawInterior(cells.data(), level.width, level.height, result.man);
   return result;
@@ -367,8 +378,41 @@ TEST(FillDeadEnds, FillsBlindCorridorsUpToACrossingOrGoal) {
     std::vector<uint8_t> cells(level->cells.get(),
                                level->cells.get() + level->width * level->height);
     int32_t man = level->manPos;
-    EXPECT_EQ(FillDeadEnds(cells.data(), level->width, level->height, man), c.filled) << c.name;
+    EXPECT_EQ(FillDeadEnds(testAnalysis, cells.data(), level->width, level->height, man), c.filled)
+        << c.name;
     EXPECT_EQ(DrawInterior(cells.data(), level->width, level->height, man), c.after) << c.name;
+  }
+}
+
+// The work-list fill gives what restarted passes give: the same cells, man
+// and count, on random grids of both row paths (up to 64 cells and wider),
+// dense with walls so that corridors fill into each other both ways.
+TEST(FillDeadEnds, SameAsRestartedPassesOnRandomGrids) {
+  std::mt19937 dice(20261222);
+  for (int n = 0; n < 600; ++n) {
+    const int32_t width = 3 + static_cast<int32_t>(dice() % 80);
+    const int32_t height = 3 + static_cast<int32_t>(dice() % 30);
+    std::vector<uint8_t> cells(static_cast<size_t>(width) * height, CellOutside);
+    const uint32_t wallShare = 20 + dice() % 50;
+    for (int32_t r = 1; r <= height - 2; ++r) {
+      for (int32_t c = 1; c <= width - 2; ++c) {
+        const uint32_t roll = dice() % 100;
+        uint8_t code = roll < wallShare ? CellWall : CellFloor;
+        if (code == CellFloor && roll % 9 == 0) code = CellBox;
+        if (code != CellWall && roll % 13 == 0) code |= CellGoal;
+        cells[r * width + c] = code;
+      }
+    }
+    int32_t man = dice() % 4 == 0 ? -1 : static_cast<int32_t>(dice() % cells.size());
+    if (man >= 0 && IsBlocking(cells[man])) man = -1;
+    std::vector<uint8_t> expected = cells;
+    int32_t expectedMan = man;
+    const int32_t expectedFilled =
+        FillDeadEndsByPasses(expected.data(), width, height, expectedMan);
+    const int32_t filled = FillDeadEnds(testAnalysis, cells.data(), width, height, man);
+    ASSERT_EQ(filled, expectedFilled) << width << " x " << height << " #" << n;
+    ASSERT_EQ(man, expectedMan) << width << " x " << height << " #" << n;
+    ASSERT_EQ(cells, expected) << width << " x " << height << " #" << n;
   }
 }
 

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/cells.h"
+#include "analysis/testing/reference_encoding.h"
+#include "collection/cells.h"
 
 namespace {
 

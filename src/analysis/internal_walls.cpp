@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "analysis/cells.h"
 #include "analysis/playfield.h"
+#include "collection/cells.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ void ClearThinWalls(uint8_t* cells, uint8_t* grid, int32_t width, int32_t height
 
 // Stores the cells of the interior ring at the front of the work list;
 // returns their number.
-int32_t SeedInteriorRing(int32_t width, int32_t height) {
-  int32_t* list = playfield.workList.data();
+int32_t SeedInteriorRing(Playfield& pf, int32_t width, int32_t height) {
+  int32_t* list = pf.workList.data();
   int32_t count = 0;
   for (int32_t r = 1; r <= height - 2; ++r) {
     list[count++] = r * width + 1;
@@ -38,10 +38,8 @@ int32_t SeedInteriorRing(int32_t width, int32_t height) {
   return count;
 }
 
-}  // namespace
-
-bool WallVisitStep(int32_t position, int32_t& writePos) {
-  Playfield& pf = playfield;
+// Visit step of the wall search from the ring.
+bool WallVisitStep(Playfield& pf, int32_t position, int32_t& writePos) {
   const int32_t c = pf.workList[position];
   uint8_t* grid = pf.grid.get();
   if (grid[c] == CellOutside) return false;
@@ -55,15 +53,16 @@ bool WallVisitStep(int32_t position, int32_t& writePos) {
   return false;
 }
 
-void RemoveInternalWalls(uint8_t* cells) {
-  Playfield& pf = playfield;
+}  // namespace
+
+void RemoveInternalWalls(Playfield& pf, uint8_t* cells) {
   const int32_t width = pf.width;
   const int32_t height = width > 0 ? pf.cellCount / width : 0;
   if (width < 3 || height < 3) return;  // no interior
   uint8_t* grid = pf.grid.get();
   std::memcpy(grid, cells, pf.cellCount);
   ClearThinWalls(cells, grid, width, height);
-  RunPasses(SeedInteriorRing(width, height), WallVisitStep, nullptr);
+  RunPasses(pf, SeedInteriorRing(pf, width, height), WallVisitStep);
   // Walls the search did not reach from the ring stand free inside.
   for (int32_t r = 1; r <= height - 2; ++r) {
     for (int32_t c = 1; c <= width - 2; ++c) {

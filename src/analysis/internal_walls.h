@@ -3,9 +3,8 @@
 
 #include <cstdint>
 
-// Clears thin walls and walls not joined to the interior ring on the
-// working copy (playfield width/cellCount/grid/workList set up).
-void RemoveInternalWalls(uint8_t* cells);
+#include "analysis/playfield.h"
 
-// Visit step of the wall search, used with the pass scheme.
-bool WallVisitStep(int32_t position, int32_t& writePos);
+// Clears thin walls and walls not joined to the interior ring on the
+// working copy (pf width, cellCount, grid and workList set up).
+void RemoveInternalWalls(Playfield& pf, uint8_t* cells);

@@ -5,10 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis.h"
+#include "analysis/dead_ends.h"
+#include "analysis/outside_fill.h"
 #include "analysis/playfield.h"
 #include "analysis/test_level.h"
+#include "analysis/walk_distance.h"
 
 namespace {
+
+// The analysis state the tests here work in.
+Analysis testAnalysis;
+Playfield& playfield = testAnalysis.playfield;
 
 using Rows = std::vector<std::string>;
 
@@ -26,7 +34,7 @@ Rows RemoveFrom(const Rows& drawn) {
   playfield.cellCount = level->width * level->height;
   playfield.grid.reset(new uint8_t[playfield.cellCount]);
   playfield.SizeWorkList();
-  RemoveInternalWalls(level->cells.get());
+  RemoveInternalWalls(playfield, level->cells.get());
   playfield.grid.reset();
   return DrawInterior(level->cells.get(), level->width, level->height, level->manPos);
 }

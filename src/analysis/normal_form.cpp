@@ -4,21 +4,15 @@
 #include <vector>
 
 #include "analysis/byte_lanes.h"
-#include "analysis/cells.h"
 #include "analysis/decorations.h"
 #include "analysis/internal_walls.h"
 #include "analysis/orientation.h"
+#include "analysis/outside_fill.h"
 #include "analysis/playfield.h"
 #include "analysis/render.h"
-#include "app/run_settings.h"
+#include "collection/cells.h"
 
 namespace {
-
-// The working copy and the fill grid, kept from level to level (the grid
-// is lent to playfield.grid while a level is analysed).
-std::vector<uint8_t> workBuffer;
-std::unique_ptr<uint8_t[]> spareGrid;
-size_t spareGridSize = 0;
 
 #ifdef __SSE2__
 // Bytes of 16 cells: 0xFF where code & mask equals value.
@@ -149,17 +143,17 @@ void ForEachInterior(uint8_t* cells, int32_t width, int32_t height, F f) {
 }
 
 // Mode E: reachable space only, every box a wall.
-void ReduceEmptySpace(c_SokobanLevel& level, uint8_t* work) {
-  FillOutside(level.manPos, work, false);
+void ReduceEmptySpace(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level, uint8_t* work) {
+  FillOutside(a, level.manPos, work, false);
   ForEachInterior(work, level.width, level.height, [](uint8_t& code) {
     if (HasBox(code)) code = CellExtraWall;
   });
-  PrintNormalized(work, level.manPos, runSettings.normDump);
+  PrintNormalized(a.playfield, work, level.manPos, mode.normDump);
 }
 
 // Mode T: nothing but the reachable goals, all of them empty.
-void ReduceTargets(c_SokobanLevel& level, uint8_t* work) {
-  FillOutside(level.manPos, work, false);
+void ReduceTargets(Analysis& a, c_SokobanLevel& level, uint8_t* work) {
+  FillOutside(a, level.manPos, work, false);
   ForEachInterior(work, level.width, level.height,
                   [](uint8_t& code) { code = HasGoal(code) ? CellGoal : CellExtraWall; });
 }
@@ -168,33 +162,35 @@ void ReduceTargets(c_SokobanLevel& level, uint8_t* work) {
 // refilled until no box turns into a wall; then boxes and goals are counted.
 // Returns the open rows of the outside fill when the cells are still as
 // that fill left them (else null).
-const uint64_t* ReducePlayable(c_SokobanLevel& level, uint8_t* work, int32_t& man) {
+const uint64_t* ReducePlayable(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level,
+                               uint8_t* work, int32_t& man) {
   const int32_t width = level.width;
   const int32_t height = level.height;
-  level.notClosed = FillOutside(level.manPos, work, true);
+  const int32_t cellCount = a.playfield.cellCount;
+  const OutsideFill fill = FillOutside(a, level.manPos, work, true);
+  level.notClosed = fill.notClosed;
   int32_t changed = 0;
-  if (!CleanDecorationsAfterFill(work, width, height, man, runSettings.cleanDump, changed,
-                                 OpenRowsAfterFill(), BoxRowsAfterFill())) {
+  if (!CleanDecorationsAfterFill(a, work, width, height, man, mode.cleanDump, changed,
+                                 fill.openRows, fill.boxRows)) {
     // No box became a wall: refilling cuts nothing off (filled dead ends
     // had one open neighbour at most) and cleaning again changes nothing
     // (dead ends are filled to the end). Only whether the man's area
     // touches the ring can change, and all open cells are in that area.
     if (changed > 0 && man >= 0) {
-      const bool manOnFloor =
-          IsInteriorCell(man, width, playfield.cellCount) && !IsWallLike(work[man]);
-      level.notClosed =
-          manOnFloor ? OpenRingCell(work, width, height) : FillOutside(man, work, true);
+      const bool manOnFloor = IsInteriorCell(man, width, cellCount) && !IsWallLike(work[man]);
+      level.notClosed = manOnFloor ? OpenRingCell(work, width, height)
+                                   : FillOutside(a, man, work, true).notClosed;
     }
   } else {
     do {
-      if (man >= 0) level.notClosed = FillOutside(man, work, true);
-    } while (CleanDecorations(work, width, height, man, runSettings.cleanDump));
+      if (man >= 0) level.notClosed = FillOutside(a, man, work, true).notClosed;
+    } while (CleanDecorations(a, work, width, height, man, mode.cleanDump));
   }
-  CountBoxesAndGoals(level, work, playfield.cellCount);
-  const bool asFilled = changed == 0 && runSettings.checkMode != 'i';
-  if (runSettings.checkMode == 'i') RemoveInternalWalls(work);
-  PrintNormalized(work, man, runSettings.normDump);
-  return asFilled ? OpenRowsAfterFill() : nullptr;
+  CountBoxesAndGoals(level, work, cellCount);
+  const bool asFilled = changed == 0 && mode.checkMode != 'i';
+  if (mode.checkMode == 'i') RemoveInternalWalls(a.playfield, work);
+  PrintNormalized(a.playfield, work, man, mode.normDump);
+  return asFilled ? fill.openRows : nullptr;
 }
 
 // t (the whole grid and the man) cut to rows x columns cells from row top,
@@ -239,11 +235,10 @@ TrimmedView TrimRows(c_SokobanLevel& level, TrimmedView t, int32_t width, int32_
 // The smallest box of rows and columns of the working copy that holds every
 // non-wall cell, and the man's place in it; stores the offsets in the level.
 // openRows (may be null): the open cells of rows of at most 64 cells.
-TrimmedView Trim(c_SokobanLevel& level, const uint8_t* work, int32_t man,
+TrimmedView Trim(c_SokobanLevel& level, int32_t cellCount, const uint8_t* work, int32_t man,
                  const uint64_t* openRows) {
   TrimmedView t;
   const int32_t width = level.width;
-  const int32_t cellCount = playfield.cellCount;
   t.cells = work;
   t.stride = width;
   level.normOffsetX = 0;
@@ -301,40 +296,40 @@ void StoreEmptyForm(c_SokobanLevel& level) {
 
 }  // namespace
 
-bool BuildNormalForm(c_SokobanLevel& level) {
+bool BuildNormalForm(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level) {
   const int64_t cellCount = int64_t{level.width} * level.height;
   if (!level.cells || level.width <= 0 || level.height <= 0 || cellCount > INT32_MAX) {
     StoreEmptyForm(level);
     return false;
   }
-  Playfield& pf = playfield;
+  Playfield& pf = a.playfield;
   pf.width = level.width;
   pf.cellCount = static_cast<int32_t>(cellCount);
-  pf.target = -1;
   const size_t cells = static_cast<size_t>(pf.cellCount);
-  if (spareGridSize < cells) {
-    spareGrid.reset(new uint8_t[cells]);
-    spareGridSize = cells;
+  if (a.spareGridSize < cells) {
+    a.spareGrid.reset(new uint8_t[cells]);
+    a.spareGridSize = cells;
   }
-  pf.grid = std::move(spareGrid);
-  if (workBuffer.size() < cells) workBuffer.resize(cells);
-  uint8_t* work = workBuffer.data();
+  pf.grid = std::move(a.spareGrid);
+  if (a.workBuffer.size() < cells) a.workBuffer.resize(cells);
+  uint8_t* work = a.workBuffer.data();
   level.freeBoxes = CopyCountingFreeBoxes(level.cells.get(), work, pf.cellCount);
   pf.SizeWorkList();
   pf.currentLevel = &level;
   int32_t man = level.manPos;
   const uint64_t* openRows = nullptr;  // the cells' open rows, when known
-  if (runSettings.checkMode == 'E') {
-    ReduceEmptySpace(level, work);
-  } else if (runSettings.checkMode == 'T') {
-    ReduceTargets(level, work);
+  if (mode.checkMode == 'E') {
+    ReduceEmptySpace(a, mode, level, work);
+  } else if (mode.checkMode == 'T') {
+    ReduceTargets(a, level, work);
   } else {
-    openRows = ReducePlayable(level, work, man);
+    openRows = ReducePlayable(a, mode, level, work, man);
   }
-  const TrimmedView trimmed = Trim(level, work, man, openRows);
+  const TrimmedView trimmed = Trim(level, pf.cellCount, work, man, openRows);
   const uint8_t* encoding = nullptr;
-  const OrientationChoice best = ChooseBestOrientation(trimmed, &encoding);
+  const OrientationChoice best = ChooseBestOrientation(a.orientation, trimmed, &encoding);
   StoreForm(level, trimmed, best, encoding);
-  spareGrid = std::move(pf.grid);
+  pf.currentLevel = nullptr;
+  a.spareGrid = std::move(pf.grid);
   return man != level.manPos;
 }

@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/playfield.h"
 #include "analysis/test_level.h"
-#include "app/run_settings.h"
 
 namespace {
 
@@ -43,28 +41,28 @@ Form FormOf(const c_SokobanLevel& level) {
   return f;
 }
 
-// Settings the normal form reads, restored after every test.
+// One analysis for a test and the mode it runs in.
 class NormalFormTest : public testing::Test {
  protected:
-  void SetUp() override { SetMode(0, 0, 0); }
-  void TearDown() override { SetMode(0, 0, 0); }
-  static void SetMode(char checkMode, char cleanDump, char normDump) {
-    runSettings.checkMode = checkMode;
-    runSettings.cleanDump = cleanDump;
-    runSettings.normDump = normDump;
+  void SetMode(char checkMode, char cleanDump, char normDump) {
+    mode_ = AnalysisMode{checkMode, cleanDump, normDump};
   }
+  bool BuildNormalForm(c_SokobanLevel& level) { return ::BuildNormalForm(analysis_, mode_, level); }
   // Normalises the drawn level (null when the drawing is malformed).
-  static std::unique_ptr<c_SokobanLevel> Normalize(const Rows& rows, bool* moved = nullptr) {
+  std::unique_ptr<c_SokobanLevel> Normalize(const Rows& rows, bool* moved = nullptr) {
     auto level = MakeLevel(rows);
     if (!level) return nullptr;
     const bool result = BuildNormalForm(*level);
     if (moved) *moved = result;
     return level;
   }
-  static Form FormOfRows(const Rows& rows) {
+  Form FormOfRows(const Rows& rows) {
     auto level = Normalize(rows);
     return level ? FormOf(*level) : Form{-1, -1, -1, {}};
   }
+
+  Analysis analysis_;
+  AnalysisMode mode_;
 };
 
 // ---- Drawings and their variations ------------------------------------
@@ -292,7 +290,7 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o) {
 // rows, wider ones cell by cell; blank space added on the right, across
 // that width, must change nothing in any mode.
 TEST_F(NormalFormTest, WideGridsGiveWhatNarrowOnesGive) {
-  auto outcome = [](const Rows& rows) {
+  auto outcome = [this](const Rows& rows) {
     bool moved = false;
     auto level = Normalize(rows, &moved);
     if (!level) return Outcome{};
@@ -317,6 +315,36 @@ TEST_F(NormalFormTest, WideGridsGiveWhatNarrowOnesGive) {
         EXPECT_EQ(outcome(wide), narrow)
             << "mode " << int(mode) << ", grid width " << gridWidth << "\n"
             << Show(rows);
+      }
+    }
+  }
+}
+
+// Both row paths tell an open level: a gap in the wall on each side, the
+// grid widened with walls (away from the gap) to either side of the
+// 64-cell row limit, gives
+// what the narrow drawing gives (open, and the same form).
+TEST_F(NormalFormTest, OpenSidesAtEveryGridWidth) {
+  const std::vector<std::pair<const char*, Rows>> opened = {
+      {"left", {"#####", " @$.#", "#   #", "#####"}},
+      {"right", {"#####", "#@$. ", "#   #", "#####"}},
+      {"top", {"## ##", "#@$.#", "#   #", "#####"}},
+      {"bottom", {"#####", "#@$.#", "#   #", "## ##"}},
+  };
+  for (const auto& [side, rows] : opened) {
+    auto narrow = Normalize(rows);
+    ASSERT_TRUE(narrow) << side;
+    EXPECT_TRUE(narrow->notClosed) << side;
+    for (const size_t gridWidth : {60, 64, 65, 130}) {
+      const size_t extra = gridWidth - 2 - rows[0].size();
+      for (const bool padLeft : {false, true}) {
+        // Walls added on the side of the gap would close it.
+        if (padLeft ? side == std::string("left") : side == std::string("right")) continue;
+        const Rows wide = Pad(rows, padLeft ? extra : 0, 0, padLeft ? 0 : extra, 0, '#');
+        auto level = Normalize(wide);
+        ASSERT_TRUE(level) << side;
+        EXPECT_TRUE(level->notClosed) << side << ", grid width " << gridWidth;
+        EXPECT_EQ(FormOf(*level), FormOf(*narrow)) << side << ", grid width " << gridWidth;
       }
     }
   }
@@ -620,7 +648,7 @@ TEST_F(NormalFormTest, DegenerateLevelsGiveSmallOrEmptyForms) {
       EXPECT_EQ(level->normOffsetX, 0) << c.name;
       EXPECT_EQ(level->normOffsetY, 0) << c.name;
     }
-    EXPECT_EQ(playfield.grid, nullptr) << c.name;
+    EXPECT_EQ(analysis_.playfield.grid, nullptr) << c.name;
   }
   auto open = Normalize({"@ $", " . "});
   EXPECT_TRUE(open->notClosed);

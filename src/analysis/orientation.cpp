@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "analysis/byte_lanes.h"
 #include "analysis/encoding.h"
 #include "analysis/line_runs.h"
@@ -10,16 +11,9 @@
 
 namespace {
 
-// Working buffers reused from level to level.
-std::vector<uint8_t> classes;
-LineRuns rowRuns;
-LineRuns columnRuns;
-std::vector<uint8_t> bestCode;
-std::vector<uint8_t> candidateCode;
-
 // The class of every cell of the view, rows `columns` apart, with eight
 // bytes of slack for the row runs' word reads past the last cell.
-void FillClassGrid(const TrimmedView& grid) {
+void FillClassGrid(std::vector<uint8_t>& classes, const TrimmedView& grid) {
   const int32_t rows = grid.rows;
   const int32_t columns = grid.columns;
   const int32_t cellCount = rows * columns;
@@ -53,11 +47,15 @@ int32_t OrientedManIndex(const TrimmedView& grid, uint32_t code) {
   return static_cast<int32_t>(r * columns + c);
 }
 
-OrientationChoice ChooseBestOrientation(const TrimmedView& grid, const uint8_t** encoding) {
+OrientationChoice ChooseBestOrientation(OrientationBuffers& b, const TrimmedView& grid,
+                                        const uint8_t** encoding) {
+  std::vector<uint8_t>& classes = b.classes;
+  LineRuns& rowRuns = b.rowRuns;
+  LineRuns& columnRuns = b.columnRuns;
   const int32_t rows = grid.rows;
   const int32_t columns = grid.columns;
   const int32_t cellCount = rows * columns;
-  FillClassGrid(grid);
+  FillClassGrid(classes, grid);
   BuildRowRuns(rowRuns, classes.data(), rows, columns);
   if (columns <= 64) {
     BuildColumnRuns(columnRuns, classes.data(), rows, columns);
@@ -79,8 +77,8 @@ OrientationChoice ChooseBestOrientation(const TrimmedView& grid, const uint8_t**
   for (const int32_t s : symbols) fewest = s < fewest ? s : fewest;
   const int32_t length = (3 * fewest + 7) / 8;
   const size_t capacity = static_cast<size_t>(EncodedCapacity(cellCount));
-  GrowTo(bestCode, capacity);
-  GrowTo(candidateCode, capacity);
+  GrowTo(b.bestCode, capacity);
+  GrowTo(b.candidateCode, capacity);
   // The best so far and each challenger are encoded in step up to their
   // first differing byte; only the final winner is encoded to its end.
   static constexpr uint32_t kOrder[8] = {0, 7, 6, 4, 5, 1, 3, 2};
@@ -89,8 +87,9 @@ OrientationChoice ChooseBestOrientation(const TrimmedView& grid, const uint8_t**
   const uint32_t firstCode = kOrder[at];
   OrientationChoice best{firstCode, length, firstCode & 4 ? rows : columns,
                          OrientedManIndex(grid, firstCode)};
-  OrientationEncoder bestEncoder(firstCode & 4 ? columnRuns : rowRuns, firstCode, bestCode.data());
-  uint8_t* spare = candidateCode.data();
+  OrientationEncoder bestEncoder(firstCode & 4 ? columnRuns : rowRuns, firstCode,
+                                 b.bestCode.data());
+  uint8_t* spare = b.candidateCode.data();
   for (++at; at < 8; ++at) {
     const uint32_t code = kOrder[at];
     if ((3 * symbols[code] + 7) / 8 != length) continue;

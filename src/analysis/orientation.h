@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct OrientationBuffers;
+
 // A trimmed grid inside a larger buffer: rows x columns cells starting at
 // `cells`, rows `stride` bytes apart; the man's row and column in it (they
 // may lie outside it; no man when manKnown is false).
@@ -29,9 +31,10 @@ struct OrientationChoice {
 
 // Tries the orientations in the order 0 7 6 4 5 1 3 2 and keeps the first
 // best: shorter encoding, then smaller bytes, then the narrower grid, then
-// the smaller man index. The winner's encoding is at *encoding, owned by
-// this module and valid until the next call.
-OrientationChoice ChooseBestOrientation(const TrimmedView& grid, const uint8_t** encoding);
+// the smaller man index. The winner's encoding is at *encoding, in b and
+// valid until the next call with b.
+OrientationChoice ChooseBestOrientation(OrientationBuffers& b, const TrimmedView& grid,
+                                        const uint8_t** encoding);
 
 // The man's index in orientation `code` of the grid; -1 without man.
 int32_t OrientedManIndex(const TrimmedView& grid, uint32_t code);

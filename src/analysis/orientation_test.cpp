@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "analysis/cells.h"
+#include "analysis/analysis.h"
 #include "analysis/encoding.h"
-#include "analysis/normal_form.h"
+#include "analysis/testing/grid_transforms.h"
+#include "analysis/testing/reference_encoding.h"
+#include "collection/cells.h"
 
 namespace {
 
@@ -70,6 +72,12 @@ Choice BruteForce(const std::vector<uint8_t>& grid, const TrimmedView& view) {
 
 // Random grids, many of them symmetric (ties between orientations), some
 // with long runs (the long-run paths of the encoder) or wide rows.
+// One set of orientation buffers for the tests here.
+OrientationBuffers& Buffers() {
+  static OrientationBuffers buffers;
+  return buffers;
+}
+
 TEST(ChooseBestOrientation, SameChoiceAsEncodingEveryTurnedGrid) {
   std::mt19937 engine(4242);
   auto below = [&](int n) { return static_cast<int>(engine() % static_cast<uint32_t>(n)); };
@@ -107,7 +115,7 @@ TEST(ChooseBestOrientation, SameChoiceAsEncodingEveryTurnedGrid) {
     view.manColumn = below(columns + 2) - 1;
     const Choice expected = BruteForce(grid, view);
     const uint8_t* encoding = nullptr;
-    const OrientationChoice got = ChooseBestOrientation(view, &encoding);
+    const OrientationChoice got = ChooseBestOrientation(Buffers(), view, &encoding);
     ASSERT_EQ(got.code, expected.code) << "grid " << n << ": " << rows << " x " << columns;
     ASSERT_EQ(got.width, expected.width) << n;
     ASSERT_EQ(got.man, expected.man) << n;
@@ -152,7 +160,7 @@ TEST(ChooseBestOrientation, TiesBetweenSymmetricTurnsGoByWidthThenMan) {
       }
       const Choice expected = BruteForce(grid, view);
       const uint8_t* encoding = nullptr;
-      const OrientationChoice got = ChooseBestOrientation(view, &encoding);
+      const OrientationChoice got = ChooseBestOrientation(Buffers(), view, &encoding);
       ASSERT_EQ(got.code, expected.code) << drawing[0] << " man " << man;
       ASSERT_EQ(got.man, expected.man) << drawing[0] << " man " << man;
       ASSERT_EQ(std::vector<uint8_t>(encoding, encoding + got.length), expected.bytes);
@@ -170,9 +178,9 @@ TEST(ChooseBestOrientation, ReadsTheGridThroughItsStride) {
   TrimmedView inside{buffer.data() + 1, 5, 2, 3, 0, 0, true};
   TrimmedView alone{packed.data(), 3, 2, 3, 0, 0, true};
   const uint8_t* encoding = nullptr;
-  const OrientationChoice a = ChooseBestOrientation(inside, &encoding);
+  const OrientationChoice a = ChooseBestOrientation(Buffers(), inside, &encoding);
   const std::vector<uint8_t> first(encoding, encoding + a.length);
-  const OrientationChoice b = ChooseBestOrientation(alone, &encoding);
+  const OrientationChoice b = ChooseBestOrientation(Buffers(), alone, &encoding);
   EXPECT_EQ(a.code, b.code);
   EXPECT_EQ(a.man, b.man);
   EXPECT_EQ(first, std::vector<uint8_t>(encoding, encoding + b.length));

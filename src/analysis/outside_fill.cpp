@@ -1,9 +1,12 @@
-#include <cstring>
+#include "analysis/outside_fill.h"
+
+#include <algorithm>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "analysis/byte_lanes.h"
-#include "analysis/cells.h"
 #include "analysis/playfield.h"
+#include "collection/cells.h"
 
 namespace {
 
@@ -81,14 +84,6 @@ namespace {
 
 // Rows of at most 64 cells are filled as bit masks, column c at bit c.
 constexpr int32_t kBitRowWidth = 64;
-
-// Row bit masks of the open (not wall-like) cells and of the reached ones.
-std::vector<uint64_t> openRows;
-std::vector<uint64_t> reachedRows;
-std::vector<uint64_t> boxRows;
-// Whether the last FillOutside filled by row masks (and left openRows and
-// boxRows as the grid is after it).
-bool lastFillByRows = false;
 
 // seed widened along the runs of open bits, both ways; every run holds at
 // most `longest` cells (so shifts below longest reach its ends).
@@ -220,17 +215,17 @@ void WallBits(uint8_t* row, int32_t width, uint64_t cut) {
 // FillOutside for rows of at most 64 cells: the reached set as row masks;
 // the ring test also counts ring cells coded like the fill mark, as the
 // marked grid of the cell-by-cell fill does.
-bool FillOutsideRows(int32_t manPos, uint8_t* cells, bool closedTest, int32_t width,
+bool FillOutsideRows(Analysis& a, int32_t manPos, uint8_t* cells, bool closedTest, int32_t width,
                      int32_t height) {
   const size_t rows = static_cast<size_t>(height);
-  if (openRows.size() < rows) {
-    openRows.resize(rows);
-    reachedRows.resize(rows);
-    boxRows.resize(rows);
+  if (a.openRows.size() < rows) {
+    a.openRows.resize(rows);
+    a.reachedRows.resize(rows);
+    a.boxRows.resize(rows);
   }
-  uint64_t* open = openRows.data();
-  uint64_t* reach = reachedRows.data();
-  uint64_t* boxes = boxRows.data();
+  uint64_t* open = a.openRows.data();
+  uint64_t* reach = a.reachedRows.data();
+  uint64_t* boxes = a.boxRows.data();
   const uint8_t* end = cells + width * height;
   const uint64_t inRow = width >= kBitRowWidth ? ~uint64_t{0} : (uint64_t{1} << width) - 1;
   const uint64_t interior = width >= 3 ? ((~uint64_t{0} >> (kBitRowWidth - (width - 2))) << 1) : 0;
@@ -276,13 +271,18 @@ bool FillOutsideRows(int32_t manPos, uint8_t* cells, bool closedTest, int32_t wi
 
 }  // namespace
 
-bool FillOutside(int32_t manPos, uint8_t* cells, bool closedTest) {
-  Playfield& pf = playfield;
+OutsideFill FillOutside(Analysis& a, int32_t manPos, uint8_t* cells, bool closedTest) {
+  Playfield& pf = a.playfield;
   const int32_t width = pf.width;
   const int32_t cellCount = pf.cellCount;
   const int32_t height = width > 0 ? cellCount / width : 0;
-  lastFillByRows = width > 0 && width <= kBitRowWidth;
-  if (lastFillByRows) return FillOutsideRows(manPos, cells, closedTest, width, height);
+  OutsideFill result;
+  if (width > 0 && width <= kBitRowWidth) {
+    result.notClosed = FillOutsideRows(a, manPos, cells, closedTest, width, height);
+    result.openRows = a.openRows.data();
+    result.boxRows = a.boxRows.data();
+    return result;
+  }
   uint8_t* grid = pf.grid.get();
   CopyWithoutBoxes(cells, grid, cellCount);
   const int32_t start = manPos & INT32_MAX;
@@ -290,15 +290,8 @@ bool FillOutside(int32_t manPos, uint8_t* cells, bool closedTest) {
   if (IsInteriorCell(start, width, cellCount)) FloodFrom(grid, pf.workList.data(), width, start);
   for (int32_t r = 1; r <= height - 2; ++r)
     WallUnreached(grid + r * width, cells + r * width, width);
-  return closedTest && ReachedRing(grid, width, height);
-}
-
-const uint64_t* OpenRowsAfterFill() {
-  return lastFillByRows ? openRows.data() : nullptr;
-}
-
-const uint64_t* BoxRowsAfterFill() {
-  return lastFillByRows ? boxRows.data() : nullptr;
+  result.notClosed = closedTest && ReachedRing(grid, width, height);
+  return result;
 }
 
 bool OpenRingCell(const uint8_t* cells, int32_t width, int32_t height) {

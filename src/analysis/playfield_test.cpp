@@ -6,10 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "analysis/cells.h"
+#include "analysis/analysis.h"
+#include "analysis/outside_fill.h"
 #include "analysis/test_level.h"
+#include "analysis/walk_distance.h"
+#include "collection/cells.h"
 
 namespace {
+
+// The analysis state the tests here work in.
+Analysis testAnalysis;
+Playfield& playfield = testAnalysis.playfield;
 
 using Rows = std::vector<std::string>;
 
@@ -92,7 +99,6 @@ TEST(WalkDistance, BadArgumentsGiveMinusOne) {
 std::vector<uint8_t> PrepareFill(const c_SokobanLevel& level) {
   playfield.width = level.width;
   playfield.cellCount = level.width * level.height;
-  playfield.target = -1;
   playfield.grid.reset(new uint8_t[playfield.cellCount]);
   playfield.SizeWorkList();
   return std::vector<uint8_t>(level.cells.get(), level.cells.get() + playfield.cellCount);
@@ -175,7 +181,8 @@ TEST(FillOutside, WallsInWhatTheManCannotReachAndTestsTheRing) {
     auto level = MakeLevel(c.rows);
     ASSERT_TRUE(level) << c.name;
     std::vector<uint8_t> cells = PrepareFill(*level);
-    EXPECT_EQ(FillOutside(level->manPos, cells.data(), true), c.notClosed) << c.name;
+    EXPECT_EQ(FillOutside(testAnalysis, level->manPos, cells.data(), true).notClosed, c.notClosed)
+        << c.name;
     EXPECT_EQ(DrawInterior(cells.data(), level->width, level->height, level->manPos), c.after)
         << c.name;
     // The border is never written.
@@ -186,11 +193,13 @@ TEST(FillOutside, WallsInWhatTheManCannotReachAndTestsTheRing) {
     }
     // Without the closed test the result is always false; the fill is the same.
     std::vector<uint8_t> again(level->cells.get(), level->cells.get() + playfield.cellCount);
-    EXPECT_FALSE(FillOutside(level->manPos, again.data(), false)) << c.name;
+    EXPECT_FALSE(FillOutside(testAnalysis, level->manPos, again.data(), false).notClosed) << c.name;
     EXPECT_EQ(again, cells) << c.name;
     // Bit 31 (the variant turn) fills from the same cell.
     std::vector<uint8_t> variant(level->cells.get(), level->cells.get() + playfield.cellCount);
-    EXPECT_EQ(FillOutside(level->manPos | kVariantManBit, variant.data(), true), c.notClosed)
+    EXPECT_EQ(
+        FillOutside(testAnalysis, level->manPos | kVariantManBit, variant.data(), true).notClosed,
+        c.notClosed)
         << c.name;
     EXPECT_EQ(variant, cells) << c.name;
   }
@@ -202,7 +211,7 @@ TEST(FillOutside, StartOffTheInteriorReachesNothing) {
   ASSERT_TRUE(level);
   for (const int32_t man : {kVariantManBit, -1, 0, level->width + 0}) {
     std::vector<uint8_t> cells = PrepareFill(*level);
-    EXPECT_FALSE(FillOutside(man, cells.data(), true)) << man;
+    EXPECT_FALSE(FillOutside(testAnalysis, man, cells.data(), true).notClosed) << man;
     EXPECT_EQ(DrawInterior(cells.data(), level->width, level->height, -1), (Rows{"XXX", "X#X"}))
         << man;
   }

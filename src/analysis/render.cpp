@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-#include "analysis/cells.h"
-#include "analysis/playfield.h"
+#include "collection/cells.h"
 
 namespace {
 
@@ -37,17 +36,17 @@ void PrintCells(int32_t rows, const uint8_t* first, int32_t width, bool xMarking
   }
 }
 
-void PrintNormalized(const uint8_t* cells, int32_t man, char dump) {
+void PrintNormalized(const Playfield& pf, const uint8_t* cells, int32_t man, char dump) {
   if (man < 0 || dump == 0) return;
-  const c_SokobanLevel* level = playfield.currentLevel;
+  const c_SokobanLevel* level = pf.currentLevel;
   std::printf("Normalized level %d (%d - %d)\n", level ? level->number : 0,
               level ? level->firstLine : 0, level ? level->lastLine : 0);
-  const int32_t width = playfield.width;
-  const int32_t rows = width > 0 ? playfield.cellCount / width : 0;
+  const int32_t width = pf.width;
+  const int32_t rows = width > 0 ? pf.cellCount / width : 0;
   if (width <= 2) {
     PrintInvalidSize(width, rows);
     return;
   }
-  const uint8_t* manCell = man < playfield.cellCount ? cells + man : nullptr;
+  const uint8_t* manCell = man < pf.cellCount ? cells + man : nullptr;
   PrintCells(rows, cells + width + 1, width, dump == 'N', manCell);
 }

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "analysis/playfield.h"
+
 // Prints "invalid level xsz %d, ysz %d" without a line end.
 void PrintInvalidSize(int32_t width, int32_t rows);
 
@@ -12,5 +14,6 @@ void PrintInvalidSize(int32_t width, int32_t rows);
 void PrintCells(int32_t rows, const uint8_t* first, int32_t width, bool xMarking,
                 const uint8_t* manCell);
 
-// The -n / -N dump with its heading; nothing when man < 0 or dump is 0.
-void PrintNormalized(const uint8_t* cells, int32_t man, char dump);
+// The -n / -N dump of the working copy of pf's grid size, with its heading
+// naming pf.currentLevel; nothing when man < 0 or dump is 0.
+void PrintNormalized(const Playfield& pf, const uint8_t* cells, int32_t man, char dump);

@@ -5,10 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "analysis/cells.h"
+#include "analysis/analysis.h"
+#include "analysis/dead_ends.h"
+#include "analysis/outside_fill.h"
 #include "analysis/playfield.h"
+#include "analysis/walk_distance.h"
+#include "collection/cells.h"
 
 namespace {
+
+// The analysis state the tests here work in.
+Analysis testAnalysis;
+Playfield& playfield = testAnalysis.playfield;
 
 std::string Printed(int32_t rows, const uint8_t* first, int32_t width, bool xMarking,
                     const uint8_t* manCell) {
@@ -66,7 +74,7 @@ TEST(PrintCells, TooFewRowsPrintsTheSizeWithoutLineEnd) {
 
 std::string Normalized(const uint8_t* cells, int32_t man, char dump) {
   testing::internal::CaptureStdout();
-  PrintNormalized(cells, man, dump);
+  PrintNormalized(playfield, cells, man, dump);
   return testing::internal::GetCapturedStdout();
 }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "analysis/byte_lanes.h"
-#include "analysis/cells.h"
+#include "collection/cells.h"
 
 // Floor 0, box 1, wall 4 (wall-like first); +2 for the goal bit.
 inline uint8_t CellClass(uint8_t code) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/cells.h"
+#include "collection/cells.h"
 #include "collection/level.h"
 
 // A level of the given rows framed by a border of 0xFF, with the usual

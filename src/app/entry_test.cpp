@@ -57,7 +57,8 @@ TEST(RunMain, RunsAgainInOneProcessWithTheSameResult) {
   // The export file now holds data: the next run refuses it and reads nothing.
   RunOutput refused = RunProgram({"-c!", "-u" + exportPath, path});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err, "Can not create <" + exportPath + ">!\n");
+  EXPECT_EQ(refused.err, "Can not create <" + exportPath + ">!\nsokotwin: " + exportPath +
+                             ": file exists and is not empty\n");
   EXPECT_EQ(RunProgram(plain).out, first.out);
 }
 

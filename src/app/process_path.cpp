@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/dot_path.h"
 #include "app/messages.h"
 #include "app/run_settings.h"
 #include "collection/collection_reader.h"
@@ -87,7 +88,7 @@ void CheckValidity(c_SokobanLevel& level, uint32_t i) {
 LevelEntry* BuildMainEntry(c_SokobanLevel& level, uint32_t i, LevelTurnState& turn) {
   ++runCounters.totalLevels;
   turn.duplicateCounted = false;
-  LevelEntry* e = BuildRegistryEntry(level);
+  LevelEntry* e = BuildRegistryEntry(runSettings.analysis, runSettings.Mode(), level);
   CheckValidity(level, i);
   turn.previousMain = e;
   return e;
@@ -96,7 +97,7 @@ LevelEntry* BuildMainEntry(c_SokobanLevel& level, uint32_t i, LevelTurnState& tu
 // The variant turn's entry: built with the man ignored (bit 31 of manPos).
 LevelEntry* BuildVariantEntry(c_SokobanLevel& level) {
   level.manPos = static_cast<int32_t>(static_cast<uint32_t>(level.manPos) | 0x80000000u);
-  LevelEntry* e = BuildRegistryEntry(level);
+  LevelEntry* e = BuildRegistryEntry(runSettings.analysis, runSettings.Mode(), level);
   if (e != nullptr) e->variant = true;
   return e;
 }
@@ -181,6 +182,13 @@ void ProcessPath(const char* path) {
   }
   const std::string prefix(path, PrefixLength(path));
   PrintWalkMessage(kProcessing, path);
+  if (EndsInDotName(path)) {
+    // "levels/." or "a/.." names that folder: its search yields only the
+    // dot entry, which a walk passes over, so the folder is entered here.
+    platform::FindClose(search);
+    ProcessPath((std::string(path) + "\\*.*").c_str());
+    return;
+  }
   do {
     ProcessEntry(prefix, data);
   } while (platform::FindNext(search, &data) == 0);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "analysis/analysis.h"
 #include "collection/read_formats.h"
 #include "foundation/counted_string.h"
 #include "foundation/dump_lines.h"
@@ -37,8 +38,13 @@ struct RunSettings {
   uint64_t exportDevice = 0;
   uint64_t exportInode = 0;
 
+  // The level analysis' buffers, kept for the whole run (not reset).
+  Analysis analysis;
+
   // Every field back to its default (collectionFolder "Collections").
   void Reset();
+  // The settings the analysis reads.
+  AnalysisMode Mode() const { return AnalysisMode{checkMode, cleanDump, normDump}; }
 };
 
 extern RunSettings runSettings;

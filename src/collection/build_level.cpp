@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "analysis/cells.h"
+#include "collection/cells.h"
 
 namespace {
 

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/cells.h"
+#include "collection/cells.h"
 #include "collection/collection_reader.h"
+#include "collection/testing/level_line_rule.h"
 
 namespace {
 

@@ -9,10 +9,6 @@
 #include "foundation/counted_string.h"
 #include "foundation/stream.h"
 
-// True when line is a level line (floor characters, then '#' or '*', then
-// only level characters up to the last non-floor character).
-bool IsLevelLine(const char* text, uint32_t length);
-
 // Reads the file at path into collection (freshly constructed), in the
 // formats asked for: an SLC file is known by its first bytes, RLE lines and
 // plain drawings may mix in a text file. A file that cannot be opened

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "collection/testing/level_line_rule.h"
 #include "foundation/file_stream.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "analysis/cells.h"
+#include "collection/cells.h"
 
 namespace {
 

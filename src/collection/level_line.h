@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "analysis/cells.h"
+#include "collection/cells.h"
 
 // Marks the man's squares among the cell codes of a coded row; no cell code
 // of a drawing uses this bit.

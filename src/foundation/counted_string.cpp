@@ -6,6 +6,8 @@
 #include <memory>
 #include <new>
 
+#include "foundation/allocation.h"
+
 namespace {
 
 // Count policy primitives: plain integer updates or interlocked ones.
@@ -59,7 +61,7 @@ template <typename Count>
 CountedBlock<Count>* NewBlock(uint32_t capacity, uint32_t length) {
   size_t size = HeaderSize<Count>() + capacity;
   if (size < sizeof(CountedBlock<Count>)) size = sizeof(CountedBlock<Count>);
-  void* raw = std::malloc(size);
+  void* raw = AllocateBlock(size);
   if (!raw) return nullptr;
   auto* block = static_cast<CountedBlock<Count>*>(raw);
   InitCount(block->refs);
@@ -82,7 +84,7 @@ bool CopyIfAliased(const CountedBlock<Count>* block, const char* p, uint32_t n, 
   const char* begin = block->bytes;
   const char* end = begin + block->capacity;
   if (p >= end || p + n <= begin) return true;
-  out->reset(static_cast<char*>(std::malloc(n ? n : 1)));
+  out->reset(static_cast<char*>(AllocateBlock(n ? n : 1)));
   if (!*out) return false;
   std::memcpy(out->get(), p, n);
   return true;
@@ -195,7 +197,7 @@ bool BasicCountedString<Count>::Resize(uint32_t n) {
     block_->length = n;
     return true;
   }
-  void* grown = std::realloc(static_cast<void*>(block_), HeaderSize<Count>() + n);
+  void* grown = ReallocateBlock(static_cast<void*>(block_), HeaderSize<Count>() + n);
   if (!grown) return false;
   block_ = static_cast<Block*>(grown);
   InitCount(block_->refs);  // private: the count was 1

@@ -1,6 +1,11 @@
 #include "foundation/dump_lines.h"
 
+#include <errno.h>
+
 #include <cstdio>
+#include <cstring>
+
+#include "platform/file.h"
 
 namespace {
 
@@ -13,21 +18,53 @@ bool IsBlank(const AtomicCountedString& line) {
   return true;
 }
 
+// The reason for an open that failed with code.
+const char* OpenFailure(uint32_t code) {
+  if (code == EISDIR || code == ENXIO) return kReasonNotRegular;
+  return code != 0 ? std::strerror(static_cast<int>(code)) : "unknown error";
+}
+
+// Why the existing file open in probe may not become the export file; null
+// when it may. A size of 0 is not enough: proc files report 0 and hold data.
+const char* TakeOverRefusal(const KFileStream& probe) {
+  if (platform::OnPseudoFileSystem(probe.Handle())) return kReasonNotRegular;
+  uint8_t byte = 0;
+  int error = 0;
+  int64_t n = platform::ReadAt(probe.Handle(), 0, &byte, 1, &error);
+  if (n < 0) return std::strerror(error);
+  return n > 0 ? kReasonNotEmpty : nullptr;
+}
+
+// Creates the export file at path, or takes over an existing empty one.
+// Null when output is open for writing; else the reason for the refusal.
+const char* OpenExport(KFileStream& output, const char* path) {
+  if (output.Open(path, kModeCreateExport)) return nullptr;
+  if (output.SystemError() != EEXIST) return OpenFailure(output.SystemError());
+  if (!output.Open(path, kModeProbeExport)) return OpenFailure(output.SystemError());
+  const char* reason = TakeOverRefusal(output);
+  output.Close();
+  if (reason != nullptr) return reason;
+  if (!output.Open(path, kModeReuseExport)) return OpenFailure(output.SystemError());
+  // The second look closes the gap in which the file may have gained data
+  // or been replaced by another.
+  if (platform::OnPseudoFileSystem(output.Handle())) {
+    reason = kReasonNotRegular;
+  } else if (output.GetSize() != 0) {
+    reason = kReasonNotEmpty;
+  }
+  if (reason != nullptr) output.Close();
+  return reason;
+}
+
 }  // namespace
 
 DumpLines::DumpLines(const char* path) {
-  if (path && output.Open(path, kModeCreateExport)) {
-    ready = true;
-    return;
-  }
-  if (path && output.Open(path, kModeProbeExport)) {
-    int64_t size = output.GetSize();
-    output.Close();
-    // The second size check closes the gap in which the file may have gained data.
-    ready = size == 0 && output.Open(path, kModeReuseExport) && output.GetSize() == 0;
-    if (!ready) output.Close();
-  }
-  if (!ready) std::fprintf(stderr, kCanNotCreateFormat, path ? path : "");
+  const char* name = path ? path : "";
+  const char* reason = OpenExport(output, name);
+  ready = reason == nullptr;
+  if (ready) return;
+  std::fprintf(stderr, kCanNotCreateFormat, name);
+  std::fprintf(stderr, kRefusalReasonFormat, name, reason);
 }
 
 DumpLines::~DumpLines() = default;  // members go in reverse order: output, then source

@@ -7,15 +7,21 @@
 #include "foundation/file_stream.h"
 #include "foundation/stream.h"
 
-// Printed on standard error when the export file cannot be created or reused.
+// Printed on standard error when the export file cannot be created or reused,
+// followed by the path and the reason.
 constexpr char kCanNotCreateFormat[] = "Can not create <%s>!\n";
+constexpr char kRefusalReasonFormat[] = "sokotwin: %s: %s\n";
+constexpr char kReasonNotEmpty[] = "file exists and is not empty";
+constexpr char kReasonNotRegular[] = "not a regular file";
 
 // Owns the copy source (read forward line by line) and the export file.
-// An existing export file that holds data is never written.
+// An existing export file is taken over only when it is a regular file from
+// which reading yields no byte; files on proc and sysfs are never taken.
 class DumpLines : public KObject {
  public:
   // Creates the export file, or reuses an existing empty one. On failure
-  // prints "Can not create <%s>!\n" on standard error; ready stays false.
+  // prints "Can not create <%s>!\n" and the reason on standard error;
+  // ready stays false.
   explicit DumpLines(const char* path);
   ~DumpLines() override;  // closes output, then source
 

@@ -28,15 +28,21 @@ TEST(DumpLinesOpen, CreatesNewOrReusesEmptyAndRefusesEverythingElse) {
   struct Case {
     std::string path;
     bool ready;
+    std::string reason;  // the second line's reason when refused
   };
+  const std::string notEmpty = kReasonNotEmpty;
+  const std::string notRegular = kReasonNotRegular;
   const Case cases[] = {
-      {dir / "new.txt", true},
-      {dir / "empty", true},
-      {full, false},
-      {one, false},
-      {folder, false},
-      {dir / "fifo", false},
-      {dir / "dangling", false},
+      {dir / "new.txt", true, ""},
+      {dir / "empty", true, ""},
+      {full, false, notEmpty},
+      {one, false, notEmpty},
+      {folder, false, notRegular},
+      {dir / "fifo", false, notRegular},
+      {dir / "dangling", false, "No such file or directory"},
+      {dir / "missing/out.txt", false, "No such file or directory"},
+      // Reports a size of 0 but holds data; a proc file is never taken over.
+      {"/proc/version", false, notRegular},
   };
   for (const Case& c : cases) {
     CaptureStderr();
@@ -53,7 +59,8 @@ TEST(DumpLinesOpen, CreatesNewOrReusesEmptyAndRefusesEverythingElse) {
       EXPECT_EQ(err, "") << c.path;
       EXPECT_EQ(TestTempDir::Read(c.path), "line\r\n") << c.path;
     } else {
-      EXPECT_EQ(err, "Can not create <" + c.path + ">!\n");
+      EXPECT_EQ(err,
+                "Can not create <" + c.path + ">!\nsokotwin: " + c.path + ": " + c.reason + "\n");
     }
   }
   EXPECT_EQ(TestTempDir::Read(full), data);  // byte for byte untouched

@@ -48,6 +48,8 @@ class KFileStream : public KStream {
   bool SetWindowSize(uint32_t size);
 
   bool HasFile() const { return file_ != platform::kInvalidFile; }
+  // The open file's platform handle (kInvalidFile when none).
+  platform::FileHandle Handle() const { return file_; }
 
  private:
   // Moves the platform file pointer to x; on success position = x.

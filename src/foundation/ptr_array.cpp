@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/allocation.h"
+
 namespace {
 
 // Storage of exactly n slots with the old contents; null on failure.
 void** Reallocate(void** items, uint32_t n) {
-  return static_cast<void**>(std::realloc(items, size_t{n} * sizeof(void*)));
+  return static_cast<void**>(ReallocateBlock(items, size_t{n} * sizeof(void*)));
 }
 
 }  // namespace

@@ -36,6 +36,10 @@ void DropReadAhead(FileHandle file);
 // True on success; otherwise *error is set.
 bool CloseFile(FileHandle file, int* error);
 
+// True when the open file lies on a proc or sysfs file system: its files
+// report a size of 0 yet hold data, and writes to them act on the system.
+bool OnPseudoFileSystem(FileHandle file);
+
 // Device and inode of the file a path names (links followed); false when
 // it cannot be read. Lets the walk recognise the export file.
 bool FileIdentity(const char* path, uint64_t* device, uint64_t* inode);

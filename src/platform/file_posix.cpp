@@ -6,6 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __linux__
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
+
 #include <cstring>
 #include <new>
 
@@ -232,6 +237,17 @@ bool CloseFile(FileHandle file, int* error) {
   if (close(file) == 0 || errno == EINTR) return true;
   *error = errno;
   return false;
+}
+
+bool OnPseudoFileSystem(FileHandle file) {
+#ifdef __linux__
+  struct statfs fs;
+  if (fstatfs(file, &fs) != 0) return false;
+  return fs.f_type == PROC_SUPER_MAGIC || fs.f_type == SYSFS_MAGIC;
+#else
+  (void)file;
+  return false;
+#endif
 }
 
 bool FileIdentity(const char* path, uint64_t* device, uint64_t* inode) {

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <new>
 
-#include "analysis/cells.h"
 #include "analysis/normal_form.h"
 #include "app/run_settings.h"
+#include "collection/cells.h"
 #include "search/entry_arena.h"
 
 void ClearCellBits(c_SokobanLevel& level, uint8_t mask) {
@@ -50,11 +50,11 @@ static_assert(sizeof(void*) != 8 || sizeof(LevelEntry) <= 88, "an entry fits a 9
 namespace {
 
 // Everything of the entry but its form, which stays in level.normCells.
-void FillEntry(LevelEntry* entry, c_SokobanLevel& level) {
+void FillEntry(Analysis& a, const AnalysisMode& mode, LevelEntry* entry, c_SokobanLevel& level) {
   entry->variant = (level.manPos & kVariantManBit) != 0;
   if (runSettings.stripMode == 1) ClearCellBits(level, CellBox);
   if (runSettings.stripMode == 2) ClearCellBits(level, CellBox | CellGoal);
-  if (!level.normCells) entry->manMoved = BuildNormalForm(level);
+  if (!level.normCells) entry->manMoved = BuildNormalForm(a, mode, level);
   entry->normWidth = level.normWidth;
   entry->normHeight = level.normHeight;
   entry->normManPos = level.normManPos;
@@ -66,19 +66,20 @@ void FillEntry(LevelEntry* entry, c_SokobanLevel& level) {
 
 }  // namespace
 
-LevelEntry* BuildEntry(c_SokobanLevel& level) {
+LevelEntry* BuildEntry(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level) {
   LevelEntry* entry = new (std::nothrow) LevelEntry;
   if (entry == nullptr) return nullptr;
-  FillEntry(entry, level);
+  FillEntry(a, mode, entry, level);
   entry->SetNormForm(std::move(level.normCells), level.normSize);
   level.normSize = 0;
   return entry;
 }
 
-LevelEntry* BuildEntryIn(c_SokobanLevel& level, EntryArena& arena) {
+LevelEntry* BuildEntryIn(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level,
+                         EntryArena& arena) {
   LevelEntry* entry = arena.NewEntry();
   if (entry == nullptr) return nullptr;
-  FillEntry(entry, level);
+  FillEntry(a, mode, entry, level);
   const int32_t size = level.normCells ? level.normSize : 0;
   uint8_t* room = size > LevelEntry::kInlineFormBytes ? arena.NewFormRoom(size) : nullptr;
   if (room != nullptr || size <= LevelEntry::kInlineFormBytes) {

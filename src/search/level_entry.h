@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "analysis/analysis.h"
 #include "collection/level.h"
 #include "foundation/counted_string.h"
 
@@ -74,13 +75,14 @@ struct LevelEntry {
 
 // Builds the entry of a level's turn: -b/-t strip, normal form, moved out
 // of the level. Owned by the caller until registered; null when memory runs
-// out (the level is then untouched).
-LevelEntry* BuildEntry(c_SokobanLevel& level);
+// out (the level is then untouched). The normal form works in a, by mode.
+LevelEntry* BuildEntry(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level);
 
 class EntryArena;
 // The same, made in arena (which owns it from the start: registering it
 // changes nothing there); null when memory runs out.
-LevelEntry* BuildEntryIn(c_SokobanLevel& level, EntryArena& arena);
+LevelEntry* BuildEntryIn(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level,
+                         EntryArena& arena);
 
 // Clears mask in every interior cell of the level.
 void ClearCellBits(c_SokobanLevel& level, uint8_t mask);

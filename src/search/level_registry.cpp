@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "analysis/cells.h"
 #include "app/run_settings.h"
+#include "collection/cells.h"
 
 LevelRegistry mainRegistry;
 LevelRegistry variantRegistry;
@@ -235,8 +235,8 @@ LevelRegistry& HomeOf(bool variant) {
 
 }  // namespace
 
-LevelEntry* BuildRegistryEntry(c_SokobanLevel& level) {
-  return BuildEntryIn(level, HomeOf((level.manPos & kVariantManBit) != 0).arena);
+LevelEntry* BuildRegistryEntry(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level) {
+  return BuildEntryIn(a, mode, level, HomeOf((level.manPos & kVariantManBit) != 0).arena);
 }
 
 void RegisterEntry(LevelEntry* e, const CountedString& displayName, bool examined) {

@@ -66,7 +66,7 @@ extern LevelRegistry fileVariantRegistry;
 // The entry of a level's turn (BuildEntry), made in the arena of the
 // registry RegisterEntry will file it into: by runSettings.secondPass and
 // the variant bit of level.manPos. Null when memory runs out.
-LevelEntry* BuildRegistryEntry(c_SokobanLevel& level);
+LevelEntry* BuildRegistryEntry(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level);
 
 // Files E: second pass into the file's
 // registries, folder pass into the global ones with mainIndex/groupSlot.

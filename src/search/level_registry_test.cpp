@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "analysis/cells.h"
+#include "collection/cells.h"
 #include "search/search_test_util.h"
 
 namespace {
@@ -204,8 +204,9 @@ TEST_F(RegistryTest, RunEntriesLiveInTheArenaOfTheirRegistry) {
         "#######",  //
     });
     if (c.variant) copy->manPos |= kVariantManBit;
-    std::unique_ptr<LevelEntry> expected(BuildEntry(*copy));
-    LevelEntry* e = BuildRegistryEntry(*level);
+    std::unique_ptr<LevelEntry> expected(
+        BuildEntry(runSettings.analysis, runSettings.Mode(), *copy));
+    LevelEntry* e = BuildRegistryEntry(runSettings.analysis, runSettings.Mode(), *level);
     ASSERT_NE(e, nullptr);
     EXPECT_TRUE(e->InArena());
     EXPECT_EQ(c.home->arena.Entries(), 1u);

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <utility>
 
-#include "analysis/cells.h"
-#include "analysis/playfield.h"
+#include "analysis/walk_distance.h"
 #include "app/run_settings.h"
+#include "collection/cells.h"
 
 uint32_t CountTargets(const c_SokobanLevel& level) {
   if (!level.cells) return 0;

@@ -53,7 +53,7 @@ class PairMarksTest : public SearchTest {
   };
   Built Build(const Drawing& d) {
     Built b{Draw(d), nullptr};
-    b.entry.reset(BuildEntry(*b.level));
+    b.entry.reset(BuildEntry(runSettings.analysis, runSettings.Mode(), *b.level));
     return b;
   }
 };

@@ -1,6 +1,6 @@
-#include <algorithm>
+#include "analysis/testing/grid_transforms.h"
 
-#include "analysis/normal_form.h"
+#include <algorithm>
 
 void FlipRows(int32_t rows, int32_t rowLength, uint8_t* buffer) {
   for (int32_t i = 0; i < rows / 2; ++i) {
@@ -29,16 +29,4 @@ void AntiTransposeInto(int32_t rows, int32_t columns, const uint8_t* in, uint8_t
       out[i * rows + j] = in[(rows - 1 - j) * columns + (columns - 1 - i)];
     }
   }
-}
-
-std::unique_ptr<uint8_t[]> Transpose(int32_t rows, int32_t columns, const uint8_t* buffer) {
-  std::unique_ptr<uint8_t[]> out(new uint8_t[static_cast<size_t>(rows) * columns]);
-  TransposeInto(rows, columns, buffer, out.get());
-  return out;
-}
-
-std::unique_ptr<uint8_t[]> AntiTranspose(int32_t rows, const uint8_t* buffer, int32_t columns) {
-  std::unique_ptr<uint8_t[]> out(new uint8_t[static_cast<size_t>(rows) * columns]);
-  AntiTransposeInto(rows, columns, buffer, out.get());
-  return out;
 }

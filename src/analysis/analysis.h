@@ -1,0 +1,55 @@
+// The analysis' settings and the scratch state it works in.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "analysis/line_runs.h"
+#include "analysis/playfield.h"
+
+// The settings the analysis reads.
+struct AnalysisMode {
+  char checkMode = 0;  // 0 (default), 'i', 'E' or 'T'
+  char cleanDump = 0;  // 'd' or 'D': print each cleaned level; 0: none
+  char normDump = 0;   // 'n' or 'N': print each reduced level; 0: none
+};
+
+// The dead-end fill's candidate lists, each in rising cell order.
+struct DeadEndQueues {
+  std::vector<int32_t> pass;   // this pass's cells whose counter was three
+  std::vector<int32_t> right;  // made dead ends right of a fill
+  std::vector<int32_t> below;  // below one
+  std::vector<int32_t> left;   // left of one, for the next pass
+  std::vector<int32_t> above;  // above one, for the next pass
+};
+
+// Buffers of the orientation choice, kept from level to level.
+struct OrientationBuffers {
+  std::vector<uint8_t> classes;
+  LineRuns rowRuns;
+  LineRuns columnRuns;
+  std::vector<uint8_t> bestCode;
+  std::vector<uint8_t> candidateCode;
+};
+
+// Everything one analysis at a time works in: the playfield and the scratch
+// buffers of every step, grown as levels need and kept, so a run allocates
+// them about once. Analyses with their own object may run side by side.
+struct Analysis {
+  Playfield playfield;
+  // Row masks of the outside fill (rows of at most 64 cells).
+  std::vector<uint64_t> openRows;
+  std::vector<uint64_t> reachedRows;
+  std::vector<uint64_t> boxRows;
+  // Dead ends: wall counters and the cells whose counters reached three.
+  std::vector<uint8_t> wallCounts;
+  DeadEndQueues deadEndQueues;
+  std::vector<uint8_t> blockingMap;  // dead boxes
+  OrientationBuffers orientation;
+  // The normal form's working copy and the fill grid it lends the playfield.
+  std::vector<uint8_t> workBuffer;
+  std::unique_ptr<uint8_t[]> spareGrid;
+  size_t spareGridSize = 0;
+};
