@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -153,20 +154,31 @@ void XMLCALL OnText(void* data, const XML_Char* text, int length) {
   if (pass.gathering != Text::kNone) pass.text.append(text, static_cast<size_t>(length));
 }
 
+// The parser ran out of memory: the program's answer to that (the new
+// handler, when one is installed), else a message like any XML fault.
+void OutOfMemory(SlcPass& pass, const char* path) {
+  if (std::new_handler handler = std::get_new_handler()) handler();
+  std::fflush(stdout);
+  std::fprintf(stderr, kXmlFault, path, static_cast<unsigned long>(CurrentLine(pass)),
+               "out of memory");
+}
+
 // Feeds the stream to the parser; false (after the message) on malformed XML.
 bool Parse(SlcPass& pass, KStream& stream, const char* path) {
   for (;;) {
     // Read straight into the parser's buffer: no copy.
     void* buffer = XML_GetBuffer(pass.parser, static_cast<int>(kChunk));
     if (!buffer) {
-      std::fflush(stdout);
-      std::fprintf(stderr, kXmlFault, path, static_cast<unsigned long>(CurrentLine(pass)),
-                   "out of memory");
+      OutOfMemory(pass, path);
       return false;
     }
     uint32_t n = stream.GetPosition() < stream.GetSize() ? stream.Read(buffer, kChunk) : 0;
     bool last = n == 0;
     if (XML_ParseBuffer(pass.parser, static_cast<int>(n), last) == XML_STATUS_ERROR) {
+      if (XML_GetErrorCode(pass.parser) == XML_ERROR_NO_MEMORY) {
+        OutOfMemory(pass, path);
+        return false;
+      }
       std::fflush(stdout);
       std::fprintf(stderr, kXmlFault, path,
                    static_cast<unsigned long>(XML_GetCurrentLineNumber(pass.parser)),
@@ -195,7 +207,10 @@ bool StartsLikeSlc(KStream& stream) {
 
 bool ReadSlcFrom(c_SokobanCollection& collection, KStream& stream, const char* path) {
   XML_Parser parser = XML_ParserCreate(nullptr);
-  if (!parser) return false;
+  if (!parser) {
+    if (std::new_handler handler = std::get_new_handler()) handler();
+    return false;
+  }
   SlcPass pass(collection, parser);
   XML_SetUserData(parser, &pass);
   XML_SetElementHandler(parser, OnStart, OnEnd);
