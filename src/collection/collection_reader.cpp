@@ -1,5 +1,6 @@
 #include "collection/collection_reader.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -38,10 +39,18 @@ struct ReadPass {
   uint32_t mask = 0;
   bool firstReport = true;
   bool blockRle = false;  // the open block holds an RLE line
+  // Widest row among the open block's first widthScanned rows.
+  uint32_t blockWidth = 0;
+  size_t widthScanned = 0;
   RleRows rle;
   // The title of the next block (the last text line since a block closed)
   // and that of the open block.
+  // The next block's title is held as a view of its line while that line's
+  // bytes stay put (titleView non-null), copied into textTitle only when
+  // they may go (KeepTitle).
   std::string textTitle;
+  const char* titleView = nullptr;
+  uint32_t titleSize = 0;
   std::string blockTitle;
 
   ReadPass(c_SokobanCollection& c, const char* p, const ReadFormats& f)
@@ -71,6 +80,8 @@ c_SokobanLevel* CloseBlock(ReadPass& pass, int32_t lastLine) {
                                                   pass.codes.data(), ++pass.levelCount);
   pass.codesUsed = 0;
   pass.rows.clear();
+  pass.blockWidth = 0;
+  pass.widthScanned = 0;
   bool rle = pass.blockRle;
   pass.blockRle = false;
   if (!level || !pass.collection.levels.Append(level)) {
@@ -118,7 +129,7 @@ enum class Key { kNone, kMouse, kAuthor, kTitle };
 
 // text[begin, end) without the blanks Trim removes: trailing blanks, tabs,
 // CRs and LFs, then leading blanks and tabs.
-void TrimSpan(const char* text, uint32_t& begin, uint32_t& end) {
+inline void TrimSpan(const char* text, uint32_t& begin, uint32_t& end) {
   while (end > begin && IsTrailingSpace(text[end - 1])) --end;
   while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
 }
@@ -191,8 +202,38 @@ bool ApplyKeyword(ReadPass& pass, const char* text, uint32_t size) {
 // Opens a block at the current line; it takes the title noted before it.
 void OpenBlock(ReadPass& pass) {
   pass.blockStart = pass.lineNumber;
-  pass.blockTitle.swap(pass.textTitle);
+  if (pass.titleView) {
+    pass.blockTitle.assign(pass.titleView, pass.titleSize);
+    pass.titleView = nullptr;
+  } else {
+    pass.blockTitle.swap(pass.textTitle);
+  }
   pass.textTitle.clear();
+}
+
+// Widest row of the open block; each row is looked at once.
+uint32_t BlockWidth(ReadPass& pass) {
+  for (; pass.widthScanned < pass.rows.size(); ++pass.widthScanned) {
+    uint32_t w = pass.rows[pass.widthScanned].size;
+    if (w > pass.blockWidth) pass.blockWidth = w;
+  }
+  return pass.blockWidth;
+}
+
+// A plain row joined a block with RLE rows and made its grid larger than
+// kRleMaxCells: the block ends before that row, which opens the next one.
+void SplitAtLastRow(ReadPass& pass) {
+  if (uint64_t{BlockWidth(pass)} * pass.rows.size() <= kRleMaxCells) return;
+  CodedRow last = pass.rows.back();
+  pass.rows.pop_back();
+  std::vector<uint8_t> codes(pass.codes.begin() + last.offset,
+                             pass.codes.begin() + last.offset + last.size);
+  CloseBlock(pass, pass.lineNumber - 1);
+  std::copy(codes.begin(), codes.end(), pass.codes.begin());
+  last.offset = 0;
+  pass.rows.push_back(last);
+  pass.codesUsed = last.size;
+  OpenBlock(pass);
 }
 
 // Adds the line to the open block (opening one) when it is a level line;
@@ -210,6 +251,7 @@ __attribute__((always_inline)) inline bool AddLevelRow(ReadPass& pass, const cha
   }
   pass.codesUsed += row.size;
   if (pass.blockStart == 0) OpenBlock(pass);
+  if (pass.blockRle) SplitAtLastRow(pass);
   return true;
 }
 
@@ -221,6 +263,24 @@ void AddDecodedRow(ReadPass& pass, const char* text, uint32_t size) {
   pass.codesUsed += row.size;
 }
 
+// True when the decoded rows, added to the open block (if any), keep its
+// grid (widest row times rows) within kRleMaxCells: a short line must not
+// make a huge level.
+bool RleFits(ReadPass& pass, const RleRows& rle, bool whole) {
+  uint64_t width = 0;
+  for (size_t i = 0; i < rle.Count(); ++i) {
+    uint64_t w = rle.ends[i] - rle.Begin(i);
+    if (w > width) width = w;
+  }
+  uint64_t rows = rle.Count();
+  if (!whole && pass.blockStart != 0) {
+    uint64_t blockWidth = BlockWidth(pass);
+    if (blockWidth > width) width = blockWidth;
+    rows += pass.rows.size();
+  }
+  return width * rows <= kRleMaxCells;
+}
+
 // Takes an RLE line: a line of several rows is a level of its own, a line
 // of one row joins the open block (a row of floor only never opens one).
 // False when the line is not taken (it is text).
@@ -229,6 +289,7 @@ bool AddRleLine(ReadPass& pass, const char* text, uint32_t size) {
   if (!DecodeRleLine(text, size, rle)) return false;
   bool whole = rle.Count() > 1;
   if (!rle.anyLevel && (whole || pass.blockStart == 0)) return false;
+  if (!RleFits(pass, rle, whole)) return false;
   if (whole && pass.blockStart != 0) CloseBlock(pass, pass.lineNumber - 1);
   if (pass.blockStart == 0) OpenBlock(pass);
   pass.blockRle = true;
@@ -251,12 +312,14 @@ constexpr uint32_t kMaxTitle = 1024;
 // lines of floor characters only (separators) are passed over; a line too
 // long for a title leaves the next level without one.
 void NoteTitleLine(ReadPass& pass, const char* text, uint32_t size) {
+  if (size == 0) return;
   uint32_t begin = 0;
   uint32_t end = size;
   TrimSpan(text, begin, end);
   if (begin == end) return;
   if (end - begin > kMaxTitle) {
     pass.textTitle.clear();
+    pass.titleView = nullptr;
     return;
   }
   if (end - begin >= 2 && text[begin] == ':' && text[begin + 1] == ':') return;
@@ -268,7 +331,15 @@ void NoteTitleLine(ReadPass& pass, const char* text, uint32_t size) {
     TrimSpan(text, begin, end);
     if (begin == end) return;
   }
-  pass.textTitle.assign(text + begin, end - begin);
+  pass.titleView = text + begin;
+  pass.titleSize = end - begin;
+}
+
+// Copies a title held as a view before its line's bytes may go.
+inline void KeepTitle(ReadPass& pass) {
+  if (!pass.titleView) return;
+  pass.textTitle.assign(pass.titleView, pass.titleSize);
+  pass.titleView = nullptr;
 }
 
 // True for a first byte that may begin an RLE line.
@@ -323,6 +394,7 @@ uint32_t HandleViewLines(KStream& stream, ReadPass& pass, int64_t size) {
     offset += end;
     ++lines;
   }
+  KeepTitle(pass);
   if (offset > 0) stream.Advance(offset);
   return lines;
 }
@@ -355,6 +427,7 @@ void ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const 
     position = after;
     ++pass.lineNumber;
     HandleLine(pass, result);
+    KeepTitle(pass);
   }
   bool endLevel = false;
   if (pass.blockStart != 0) {

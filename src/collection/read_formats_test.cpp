@@ -112,6 +112,25 @@ TEST(ReadFormats, RleLinesStandForLevelsOrRows) {
   EXPECT_EQ(seen[2].source, LevelSource::kRle);
 }
 
+TEST(ReadFormats, RleLinesNeverMakeHugeGrids) {
+  // One wide row and many short ones: few cells, but a grid of width x rows.
+  std::string wide = "4000000#|" + std::string(2, '#');
+  for (int i = 0; i < 1000; ++i) wide += "|#";
+  EXPECT_EQ(Read(wide + "\n").size(), 0u);
+  // The same over several lines, joining one block.
+  std::string lines = "4000000#\n";
+  for (int i = 0; i < 1000; ++i) lines += "#\n";
+  // The wide RLE row is a level alone; the plain rows that would make the
+  // grid too large start the next level.
+  std::vector<Seen> seen = Read(lines);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].last, 1);
+  EXPECT_EQ(seen[0].width, 4000002);
+  EXPECT_EQ(seen[1].first, 2);
+  EXPECT_EQ(seen[1].last, 1001);
+  EXPECT_EQ(seen[1].width, 3);
+}
+
 TEST(ReadFormats, PlainOnlyReadsAsBeforeAndSkipsRleAndSlc) {
   ReadFormats plain;
   ASSERT_TRUE(ParseReadFormats("plain", plain));

@@ -132,10 +132,6 @@ bool IsBlank(uint8_t c) {
 
 }  // namespace
 
-bool MayStartRle(uint8_t c) {
-  return IsDigit(c) || c == '|' || c == '(' || IsSymbol(c);
-}
-
 bool DecodeRleLine(const char* text, uint32_t size, RleRows& rows) {
   const uint8_t* p = reinterpret_cast<const uint8_t*>(text);
   // Leading blanks are floor, as in a plain row; trailing ones are dropped.

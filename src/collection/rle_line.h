@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-// Most cells one line may decode to; a line holding more is text.
+// Most cells one line may decode to, and the largest grid (widest row times
+// rows) a level with RLE rows may have; a line beyond either is text.
 constexpr uint32_t kRleMaxCells = 1u << 22;
 // Deepest nesting of groups a line may hold.
 constexpr uint32_t kRleMaxDepth = 8;
@@ -22,9 +23,20 @@ struct RleRows {
   uint32_t Begin(size_t i) const { return i == 0 ? 0 : ends[i - 1]; }
 };
 
-// True for the bytes a line must start with to be worth decoding: a
-// digit, '|', '(' or a drawing symbol of "#@+$*.-_".
-bool MayStartRle(uint8_t c);
+// The bytes an RLE line may start with: a digit, '|', '(' or a drawing
+// symbol of "#@+$*.-_".
+struct RleStartTable {
+  bool starts[256];
+  constexpr RleStartTable() : starts() {
+    for (const char* c = "0123456789|(#@+$*.-_"; *c; ++c) starts[static_cast<uint8_t>(*c)] = true;
+  }
+};
+inline constexpr RleStartTable kRleStarts;
+
+// True for the bytes a line must start with to be worth decoding.
+inline bool MayStartRle(uint8_t c) {
+  return kRleStarts.starts[c];
+}
 
 // Decodes the size bytes at text (leading blanks are floor of the first row,
 // trailing blanks are ignored) into rows when they
