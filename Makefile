@@ -60,11 +60,15 @@ fuzz: deps
 	  -DSOKOTWIN_FUZZ=ON -DBUILD_TESTING=OFF $(CMAKE_ARGS) >/dev/null
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_reader fuzz_normal_form fuzz_options
 
-# A few seconds per target over the kept inputs (the regressions among them).
+# A few seconds per target over the kept inputs (the regressions among them),
+# named by relative paths; a target must leave its temporary folder empty.
 fuzz-smoke: fuzz
 	for t in reader normal_form options; do \
-	  d=$$(mktemp -d) && build-fuzz/fuzz_$$t -max_total_time=5 -close_fd_mask=3 $$d $(CURDIR)/fuzz/corpus/$$t \
-	    || exit 1; rm -rf $$d; \
+	  d=$$(mktemp -d) && s=$$(mktemp -d) && \
+	  TMPDIR=$$s build-fuzz/fuzz_$$t -max_total_time=5 -close_fd_mask=3 $$d fuzz/corpus/$$t \
+	    || exit 1; \
+	  if [ -n "$$(ls -A $$s)" ]; then echo "fuzz_$$t left files in its temporary folder"; exit 1; fi; \
+	  rm -rf $$d $$s; \
 	done
 
 format:

@@ -2,7 +2,12 @@
 // scratch folder with a small collection. Checks that the exit status is 0
 // or 1 and that a status of 1 leaves every file as it was. The program's
 // messages on standard error are best silenced with -close_fd_mask=2.
+// Only the runs go into the scratch folder: the fuzzer itself keeps the
+// working folder it was started in (relative corpus and artifact paths),
+// and the scratch folder is removed at exit.
 #include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,22 +62,52 @@ void WriteFile(const char* path, const char* text) {
 }
 
 Snapshot initial;
+std::string scratch;  // absolute path of the scratch folder
+int home = -1;        // the folder the fuzzer was started in
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
+  remove(path);
+  return 0;
+}
+
+void RemoveScratch() {
+  if (!scratch.empty()) nftw(scratch.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+// Enters the scratch folder for its lifetime, then returns to home.
+class InScratch {
+ public:
+  InScratch() {
+    if (chdir(scratch.c_str()) != 0) abort();
+  }
+  ~InScratch() {
+    if (fchdir(home) != 0) abort();
+  }
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char tmpl[] = "/tmp/sokotwin-fuzz-options-XXXXXX";
-  if (!mkdtemp(tmpl) || chdir(tmpl) != 0) abort();
-  mkdir("Collections", 0777);
-  WriteFile("Collections/a.txt", kLevels);
-  WriteFile("new.txt", kLevels);
-  WriteFile("empty.txt", "");
-  Walk(".", initial);
+  const char* temp = getenv("TMPDIR");
+  std::string tmpl = std::string(temp && *temp ? temp : "/tmp") + "/sokotwin-fuzz-options-XXXXXX";
+  home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (home < 0 || !mkdtemp(&tmpl[0])) abort();
+  scratch = tmpl;
+  atexit(RemoveScratch);
+  {
+    InScratch in;
+    mkdir("Collections", 0777);
+    WriteFile("Collections/a.txt", kLevels);
+    WriteFile("new.txt", kLevels);
+    WriteFile("empty.txt", "");
+    Walk(".", initial);
+  }
   if (!freopen("/dev/null", "w", stdout)) abort();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  InScratch in;
   std::vector<std::string> args{"sokotwin"};
   std::string current;
   for (size_t i = 0; i <= size && args.size() < 12; ++i) {

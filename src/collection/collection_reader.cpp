@@ -19,6 +19,10 @@ namespace {
 constexpr char kReportStart[] = "  ***** binary content (";
 constexpr char kReportCode[] = " 0x%2x";
 constexpr char kReportEnd[] = " < 0x20 ) in file %s at line %d\n";
+// In place of the reports past the first kShownReports of a binary file.
+constexpr char kMoreReports[] =
+    "  ***** ... and %u more lines with control characters in file %s\n";
+constexpr uint32_t kShownReports = 10;
 
 // State of one ReadCollection pass over a file.
 struct ReadPass {
@@ -52,10 +56,28 @@ struct ReadPass {
   const char* titleView = nullptr;
   uint32_t titleSize = 0;
   std::string blockTitle;
+  // Reports past the first kShownReports, once a binary line was met, wait
+  // for the verdict at the end: up to kShownReports of them in `held`, the
+  // rest only counted.
+  uint32_t reports = 0;
+  std::string held;
+  uint32_t heldCount = 0;
+  uint32_t dropped = 0;
 
   ReadPass(c_SokobanCollection& c, const char* p, const ReadFormats& f)
       : collection(c), path(p), formats(f) {}
 };
+
+// Appends the printf output of format with its arguments to out.
+template <typename... Args>
+void AppendFormat(std::string& out, const char* format, Args... args) {
+  int n = std::snprintf(nullptr, 0, format, args...);
+  if (n <= 0) return;
+  size_t at = out.size();
+  out.resize(at + static_cast<size_t>(n) + 1);
+  std::snprintf(&out[at], static_cast<size_t>(n) + 1, format, args...);
+  out.resize(at + static_cast<size_t>(n));
+}
 
 void ReportControls(ReadPass& pass, uint8_t result) {
   if (result == kLineBinary) pass.collection.binary = true;
@@ -63,12 +85,39 @@ void ReportControls(ReadPass& pass, uint8_t result) {
     std::printf("\n");  // ends the caller's "Reading" line
     pass.firstReport = false;
   }
-  std::printf("%s", kReportStart);
-  for (uint32_t c = 0; c < 32; ++c) {
-    if (pass.mask & (1u << c)) std::printf(kReportCode, c);
+  bool shown = ++pass.reports <= kShownReports || !pass.collection.binary;
+  if (!shown && pass.heldCount == kShownReports) {
+    ++pass.dropped;
+    return;
   }
-  std::printf(kReportEnd, pass.path, pass.lineNumber);
+  std::string text = kReportStart;
+  for (uint32_t c = 0; c < 32; ++c) {
+    if (pass.mask & (1u << c)) AppendFormat(text, kReportCode, c);
+  }
+  AppendFormat(text, kReportEnd, pass.path, pass.lineNumber);
+  if (shown) {
+    std::fputs(text.c_str(), stdout);
+    return;
+  }
+  pass.held += text;
+  ++pass.heldCount;
 }
+
+// Prints the held reports once the verdict is known: a binary file gets
+// only their count, any other file the reports and the count of the rest.
+void FinishReports(ReadPass& pass) {
+  uint32_t more = pass.dropped;
+  if (pass.collection.binary) {
+    more += pass.heldCount;
+  } else {
+    std::fputs(pass.held.c_str(), stdout);
+  }
+  if (more > 0) std::printf(kMoreReports, more, pass.path);
+}
+
+// Buffers kept from line to line and block to block are given back once
+// they pass this size, so a long line is not held twice beside its level.
+constexpr size_t kKeptBufferLimit = 1 << 20;
 
 // Builds the level of the open block and appends it to the collection; the
 // block is closed in any case. Returns the level (owned by the collection)
@@ -80,6 +129,7 @@ c_SokobanLevel* CloseBlock(ReadPass& pass, int32_t lastLine) {
                                                   pass.codes.data(), ++pass.levelCount);
   pass.codesUsed = 0;
   pass.rows.clear();
+  if (pass.codes.capacity() > kKeptBufferLimit) std::vector<uint8_t>().swap(pass.codes);
   pass.blockWidth = 0;
   pass.widthScanned = 0;
   bool rle = pass.blockRle;
@@ -228,7 +278,8 @@ void SplitAtLastRow(ReadPass& pass) {
   pass.rows.pop_back();
   std::vector<uint8_t> codes(pass.codes.begin() + last.offset,
                              pass.codes.begin() + last.offset + last.size);
-  CloseBlock(pass, pass.lineNumber - 1);
+  CloseBlock(pass, pass.lineNumber - 1);  // may give the code buffer back
+  if (pass.codes.size() < codes.size() + 16) pass.codes.resize(codes.size() + 16);
   std::copy(codes.begin(), codes.end(), pass.codes.begin());
   last.offset = 0;
   pass.rows.push_back(last);
@@ -363,6 +414,8 @@ void HandleCleanLine(ReadPass& pass, const char* text, uint32_t size, uint32_t r
 void HandleLine(ReadPass& pass, uint8_t result) {
   if (result != kLineClean) ReportControls(pass, result);
   HandleCleanLine(pass, pass.line.Text(), pass.line.Size(), pass.line.Size());
+  KeepTitle(pass);  // the line's bytes go with the next line or the release
+  if (pass.line.Capacity() > kKeptBufferLimit) pass.line.Release();
 }
 
 // Bytes a view is asked for: lines up to this length never straddle the
@@ -404,6 +457,8 @@ uint32_t HandleViewLines(KStream& stream, ReadPass& pass, int64_t size) {
 void ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const char* path,
                         const ReadFormats& formats) {
   collection.path.Assign(path);
+  // A file is read up to the size it has now, however it grows meanwhile.
+  stream.FixSize();
   if (formats.slc && StartsLikeSlc(stream)) {
     ReadSlcFrom(collection, stream, path);
     return;
@@ -427,7 +482,6 @@ void ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const 
     position = after;
     ++pass.lineNumber;
     HandleLine(pass, result);
-    KeepTitle(pass);
   }
   bool endLevel = false;
   if (pass.blockStart != 0) {
@@ -436,6 +490,7 @@ void ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const 
   }
   // A file that ends inside a level with a man is not skipped as binary.
   if (endLevel) collection.binary = false;
+  FinishReports(pass);
 }
 
 // Window of a collection file's stream: whole reads of the file system's

@@ -16,7 +16,8 @@
 void ReadCollection(c_SokobanCollection& collection, const char* path,
                     const ReadFormats& formats = ReadFormats());
 
-// The reading of ReadCollection over a stream that is already open; path is
-// stored in the collection and shown in the reports. The caller owns both.
+// The reading of ReadCollection over a stream that is already open, up to
+// its size at the call (FixSize); path is stored in the collection and
+// shown in the reports. The caller owns both.
 void ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const char* path,
                         const ReadFormats& formats = ReadFormats());

@@ -116,19 +116,22 @@ TEST(ReaderFileFaults, TruncationWhileReading) {
   EXPECT_EQ("", out);
 }
 
-TEST(ReaderFileFaults, GrowthWhileReadingStillEnds) {
+TEST(ReaderFileFaults, GrowthWhileReadingGoesUnread) {
   TestTempDir dir;
   std::string out;
-  // Growth behind what the first read saw of a small file goes unseen.
+  // A file is read up to the size it had when the reading began: the bytes
+  // it gains meanwhile (zero bytes here) are never seen.
   EXPECT_EQ(ReadSteady(dir, kThreeLevels),
             ReadShifting(dir.Write("grows.txt", kThreeLevels), 4096, &out));
   EXPECT_EQ("", out);
-  // A large file is read on into the zero bytes it gained: a binary tail,
-  // and the reading ends.
   const std::string large = LargeCollection();
   const off_t grown = static_cast<off_t>(large.size()) + 4096;
   EXPECT_EQ(ReadSteady(dir, large), ReadShifting(dir.Write("large.txt", large), grown, &out));
-  EXPECT_NE(std::string::npos, out.find("binary content ( 0x 0 < 0x20 )")) << out;
+  EXPECT_EQ("", out);
+  // The same for a last line without a line end that the growth continues.
+  const std::string open = large + "#####";
+  EXPECT_EQ(ReadSteady(dir, open), ReadShifting(dir.Write("open.txt", open), grown + 5, &out));
+  EXPECT_EQ("", out);
 }
 
 }  // namespace

@@ -72,25 +72,63 @@ DumpLines::~DumpLines() = default;  // members go in reverse order: output, then
 void DumpLines::OpenSource(const char* path) {
   if (sourceLines >= 0) source.Close();
   sourceLines = -1;
+  lineIndex.assign(1, 0);
+  indexedPath.clear();
   if (path && source.Open(path, kModeReadShared)) sourceLines = 0;
+  source.FixSize();
+}
+
+void DumpLines::ReopenSource(const char* path) {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool known = path && platform::FileIdentity(path, &device, &inode);
+  if (known && sourceLines >= 0 && source.HasFile() && indexedPath == path &&
+      device == indexedDevice && inode == indexedInode) {
+    source.SeekKeepingReadAhead(0);
+    sourceLines = 0;
+    return;
+  }
+  OpenSource(path);
+  if (!known || sourceLines < 0) return;
+  indexedPath = path;
+  indexedDevice = device;
+  indexedInode = inode;
+}
+
+bool DumpLines::NextSourceLine(AtomicCountedString& line) {
+  if (!source.GetLine(line)) return false;
+  ++sourceLines;
+  if (sourceLines % kIndexStep == 0 &&
+      static_cast<size_t>(sourceLines / kIndexStep) == lineIndex.size()) {
+    lineIndex.push_back(source.GetPosition());
+  }
+  return true;
+}
+
+void DumpLines::JumpTowards(int64_t lines) {
+  if (lineIndex.empty() || sourceLines < 0) return;
+  size_t k = static_cast<size_t>(lines / kIndexStep);
+  if (k >= lineIndex.size()) k = lineIndex.size() - 1;
+  if (static_cast<int64_t>(k) * kIndexStep <= sourceLines) return;
+  source.SeekKeepingReadAhead(lineIndex[k]);
+  sourceLines = static_cast<int32_t>(k) * kIndexStep;
 }
 
 void DumpLines::CopyLines(int32_t first, int32_t last) {
   AtomicCountedString line;
   int64_t skipTo = int64_t{first} - 1;
+  JumpTowards(skipTo);
   while (sourceLines < skipTo) {
-    if (!source.GetLine(line)) {
+    if (!NextSourceLine(line)) {
       sourceLines = static_cast<int32_t>(skipTo);  // at the end the count still advances
       break;
     }
-    ++sourceLines;
   }
   bool inBlankRun = false;
   if (source.GetPosition() >= source.GetSize()) return;
   for (;;) {
     if (last >= 0 && sourceLines >= last) break;
-    source.GetLine(line);
-    ++sourceLines;
+    if (!NextSourceLine(line)) ++sourceLines;
     if (!IsBlank(line)) {
       inBlankRun = false;
       WriteLine(line, output);

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "foundation/counted_string.h"
 #include "foundation/file_stream.h"
@@ -27,6 +29,10 @@ class DumpLines : public KObject {
 
   // Closes an open source; opens path (may be null) with mode 33.
   void OpenSource(const char* path);
+  // OpenSource, except that the source already open from the same path,
+  // still naming the same file, is only moved back to its start: its line
+  // index stays, so copies skip to known lines without reading them again.
+  void ReopenSource(const char* path);
   // Copies source lines first .. last (last < 0: to the end), folding runs of
   // blank lines into one empty line; never moves backwards.
   void CopyLines(int32_t first, int32_t last);
@@ -38,4 +44,19 @@ class DumpLines : public KObject {
   KFileStream output;
   int32_t sourceLines = -1;  // lines consumed from source; -1: none open
   bool ready = false;
+
+ private:
+  // Reads one source line; on success counts it and notes every
+  // kIndexStep-th line start the index does not hold yet.
+  bool NextSourceLine(AtomicCountedString& line);
+  // Moves the source forward to the furthest indexed line start at or
+  // before the start of line `lines` + 1.
+  void JumpTowards(int64_t lines);
+
+  static constexpr int32_t kIndexStep = 32;
+  // lineIndex[k]: source offset after k * kIndexStep lines.
+  std::vector<int64_t> lineIndex;
+  std::string indexedPath;  // the source the index describes; empty: none
+  uint64_t indexedDevice = 0;
+  uint64_t indexedInode = 0;
 };

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -123,6 +124,48 @@ TEST(DumpLinesCopy, MissingSourceWritesNothingButCounts) {
     EXPECT_TRUE(dump.output.WriteLineEnd(1));
   }
   EXPECT_EQ(TestTempDir::Read(out), "b\r\n\r\n");
+}
+
+// Copies of ranges in any order from one source kept open give the bytes of
+// copies from a source opened afresh for each range.
+TEST(DumpLinesCopy, ReopenedSourceCopiesAsAFreshOpen) {
+  std::mt19937 random(12);
+  const char* pieces[] = {"#####", "#@$.#", "", "  ", "\t", "text"};
+  const char* ends[] = {"\n", "\r\n", "\r"};
+  std::string source;
+  for (int i = 0; i < 40000; ++i) {
+    source += pieces[random() % 6];
+    source += ends[random() % 3];
+  }
+  source += "last";  // no line end
+  std::vector<std::pair<int, int>> ranges;
+  for (int i = 0; i < 300; ++i) {
+    int first = static_cast<int>(random() % 40010);
+    int span = static_cast<int>(random() % 70);
+    ranges.push_back({first, i % 50 == 0 ? -1 : first + span});
+  }
+  ranges.push_back({40001, 40001});
+  ranges.push_back({1, 1});
+  TestTempDir dir;
+  std::string src = dir.Write("src", source);
+  std::string fresh = dir / "fresh";
+  std::string kept = dir / "kept";
+  {
+    DumpLines once(fresh.c_str());
+    DumpLines reused(kept.c_str());
+    for (const auto& r : ranges) {
+      once.OpenSource(src.c_str());
+      once.CopyLines(r.first, r.second);
+      reused.ReopenSource(src.c_str());
+      EXPECT_EQ(reused.sourceLines, 0);
+      reused.CopyLines(r.first, r.second);
+      EXPECT_EQ(reused.sourceLines, once.sourceLines) << r.first << " " << r.second;
+    }
+    reused.ReopenSource((dir / "missing").c_str());
+    EXPECT_EQ(reused.sourceLines, -1);
+  }
+  EXPECT_EQ(TestTempDir::Read(kept), TestTempDir::Read(fresh));
+  EXPECT_GT(TestTempDir::Read(kept).size(), 10000u);
 }
 
 }  // namespace

@@ -71,6 +71,7 @@ bool KFileStream::Open(const char* path, uint32_t mode) {
     return false;
   }
   file_ = file;
+  fixedSize_ = -1;
   flags_ |= kStreamCapabilities | kStreamOpened;
   SetError(kErrNone, 0);
   position_ = 0;
@@ -91,8 +92,21 @@ void KFileStream::Close() {
   }
   // POSIX releases the descriptor even when close fails: never keep it.
   file_ = platform::kInvalidFile;
+  fixedSize_ = -1;
   position_ = 0;
   windowFill_ = 0;
+}
+
+void KFileStream::FixSize() {
+  if (!HasFile()) return;
+  fixedSize_ = -1;
+  fixedSize_ = GetSize();
+}
+
+uint32_t KFileStream::BelowFixedSize(int64_t at, uint32_t count) const {
+  if (fixedSize_ < 0) return count;
+  if (at >= fixedSize_) return 0;
+  return fixedSize_ - at < count ? static_cast<uint32_t>(fixedSize_ - at) : count;
 }
 
 int64_t KFileStream::GetSize() {
@@ -100,6 +114,7 @@ int64_t KFileStream::GetSize() {
   int error = 0;
   int64_t size = platform::FileSize(file_, &error);
   RecordSystemError(size < 0 ? error : 0);
+  if (fixedSize_ >= 0 && size > fixedSize_) return fixedSize_;
   return size < 0 ? 0 : size;
 }
 
@@ -137,6 +152,17 @@ int64_t KFileStream::Seek(int64_t offset, uint32_t origin) {
   return position_;
 }
 
+int64_t KFileStream::SeekKeepingReadAhead(int64_t offset) {
+  if (!IsOpen() || !HasFile()) return 0;
+  if (offset < 0) {
+    SetError(kErrNegativeSeek, 0);
+    return position_;
+  }
+  if (!((flags_ & kStreamReadable) && buffer_ && WindowHolds(offset))) windowFill_ = 0;
+  MoveFilePointer(offset);
+  return position_;
+}
+
 bool KFileStream::SetWindowSize(uint32_t size) {
   if (buffer_ || size == 0) return false;
   bufferSize_ = size;
@@ -155,8 +181,10 @@ bool KFileStream::FillWindow() {
   MoveFilePointer(position_);
   if (errorKind_ != kErrNone) return false;
   int error = EBADF;
-  int64_t n =
-      HasFile() ? platform::ReadAt(file_, position_, buffer_.get(), bufferSize_, &error) : -1;
+  uint32_t count = BelowFixedSize(position_, bufferSize_);
+  int64_t n = !HasFile()  ? -1
+              : count > 0 ? platform::ReadAt(file_, position_, buffer_.get(), count, &error)
+                          : 0;
   if (n < 0) {
     RecordSystemError(error);
     return false;
@@ -177,8 +205,10 @@ bool KFileStream::TopUpWindow() {
   if (!MoveFilePointer(windowStart_ + windowFill_)) return false;
   position_ = keep;
   int error = 0;
-  int64_t n = platform::ReadAt(file_, windowStart_ + windowFill_, buffer_.get() + windowFill_,
-                               bufferSize_ - windowFill_, &error);
+  int64_t at = windowStart_ + windowFill_;
+  uint32_t count = BelowFixedSize(at, bufferSize_ - windowFill_);
+  int64_t n =
+      count > 0 ? platform::ReadAt(file_, at, buffer_.get() + windowFill_, count, &error) : 0;
   if (n > 0) windowFill_ += static_cast<uint32_t>(n);  // a failure only gives fewer bytes
   return true;
 }
@@ -216,6 +246,8 @@ uint32_t KFileStream::Read(void* dst, uint32_t count) {
   MoveFilePointer(position_);
   if (errorKind_ != kErrNone) return done;
   int error = 0;
+  count = BelowFixedSize(position_, count);
+  if (count == 0) return done;
   int64_t n = HasFile() ? platform::ReadAt(file_, position_, out + done, count, &error) : -1;
   if (n > 0) {
     done += static_cast<uint32_t>(n);

@@ -39,9 +39,16 @@ class KFileStream : public KStream {
   int64_t GetSize() override;
   void Close() override;
   const uint8_t* Peek(uint32_t& want) override;
+  // Reads end at the size the file has now; GetSize reports no more, even
+  // when the file grows. Open and Close undo it.
+  void FixSize() override;
   // Closes any open file, then opens path with the mode; false on failure
   // (error kind 1002 for an invalid mode, 1 with errno otherwise).
   virtual bool Open(const char* path, uint32_t mode);
+
+  // Seek from the start that keeps the platform read-ahead: for moves back
+  // and forth in a file read earlier and taken as unchanged. New position.
+  int64_t SeekKeepingReadAhead(int64_t offset);
 
   // Size of the window buffer, set before the first read (1024 bytes when
   // never set); false, changing nothing, once the buffer exists or for 0.
@@ -64,5 +71,9 @@ class KFileStream : public KStream {
   // stays contiguous; false only when the file pointer cannot be moved.
   bool TopUpWindow();
 
+  // count cut so that bytes from offset at on stay below the fixed size.
+  uint32_t BelowFixedSize(int64_t at, uint32_t count) const;
+
   platform::FileHandle file_ = platform::kInvalidFile;
+  int64_t fixedSize_ = -1;  // -1: reads go to the end of the file as it is
 };

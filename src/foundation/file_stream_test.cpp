@@ -268,4 +268,45 @@ TEST_F(FileStreamTest, AppendBitAndCreationDispositions) {
   EXPECT_FALSE(stream.Open((dir / "h").c_str(), kModeWrite | kTruncateExisting));
 }
 
+// Appends bytes to the file through another descriptor.
+void AppendTo(const std::string& path, const std::string& bytes) {
+  int fd = open(path.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  close(fd);
+}
+
+// After FixSize the reads by window, by Read and by line end at the size of
+// that moment, however much the file gains before or while it is read.
+TEST_F(FileStreamTest, FixedSizeEndsReadsWhereTheFileEndedThen) {
+  const std::string path = dir.Write("f", Pattern(100000));
+  for (int way = 0; way < 3; ++way) {
+    ASSERT_TRUE(stream.Open(path.c_str(), kModeReadShared));
+    stream.SetWindowSize(4096);
+    stream.FixSize();
+    const int64_t size = stream.GetSize();
+    AppendTo(path, Pattern(70000));
+    int64_t total = 0;
+    uint8_t chunk[3000];
+    AtomicCountedString line;
+    for (int guard = 0; guard < 100000; ++guard) {
+      uint32_t want = 4096;
+      uint32_t n = 0;
+      if (way == 0 && stream.Peek(want) && want > 0) n = want;
+      if (way == 1) n = stream.Read(chunk, sizeof chunk);
+      if (way == 2 && stream.GetLine(line)) n = 1;
+      if (n == 0) break;
+      if (way == 0) stream.Advance(n);
+      if (guard == 3) AppendTo(path, Pattern(5000));  // growth while reading
+      total = stream.GetPosition();
+    }
+    EXPECT_EQ(total, size) << way;
+    EXPECT_EQ(stream.GetSize(), size) << way;
+    EXPECT_EQ(stream.IsEof(), 1u);
+    stream.Close();
+  }
+  ASSERT_TRUE(stream.Open(path.c_str(), kModeReadShared));  // a new open sees it all
+  EXPECT_EQ(stream.GetSize(), 100000 + 3 * 75000);
+}
+
 }  // namespace

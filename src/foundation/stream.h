@@ -69,6 +69,9 @@ class KStream : public KObject {
   // Consumes n bytes delivered by Peek.
   virtual void Advance(uint32_t n);
   virtual uint32_t GetFlags();
+  // Ends the data at the present size: bytes a file gains later are not
+  // read. Nothing to do for streams that cannot grow (the default).
+  virtual void FixSize() {}
   // Bit 30 set: error cleared, true; else error kind 3, false.
   virtual bool IsOpen();
 

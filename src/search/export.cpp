@@ -113,7 +113,7 @@ void ExportDuplicate(const LevelEntry& candidate, const LevelEntry& e, int32_t i
   path += '/';
   path += NameOf(candidate);
   if (!candidate.Drawn() || !WriteDrawnCandidate(candidate, path.c_str(), writer->output)) {
-    writer->OpenSource(path.c_str());
+    writer->ReopenSource(path.c_str());
     writer->CopyLines(candidate.firstLine, candidate.lastLine);
   }
   const char* name = NameOf(candidate);

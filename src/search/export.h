@@ -14,7 +14,8 @@ bool PassesExportFilter(const c_SokobanLevel& level);
 // level read from RLE or SLC is written as its drawing and title line.
 void ExportUnique(const c_SokobanLevel& level, const LevelEntry& e, int32_t index,
                   const c_SokobanCollection& collection, const char* path);
-// -l: copies the candidate's lines from its folder file (reopened; an RLE or
-// SLC level is written as its drawing and title line), then the label naming
-// its collection and the matching level e (number index + 1).
+// -l: copies the candidate's lines from its folder file (kept open, its line
+// starts indexed, while the same file follows; an RLE or SLC level is written
+// as its drawing and title line), then the label naming its collection and
+// the matching level e (number index + 1).
 void ExportDuplicate(const LevelEntry& candidate, const LevelEntry& e, int32_t index);
