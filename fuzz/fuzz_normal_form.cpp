@@ -2,6 +2,8 @@
 // Checks that a grid and its seven other orientations give the same
 // (normWidth, normHeight, encoding), and so do copies placed in frames of
 // wall of different thickness (and, for a closed level, the bare grid).
+// Checks too that a -b/-t strip or the -E/-T modes keep the form of their
+// own cells and the counts the default mode takes of the cells as drawn.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/drawn_counts.h"
 #include "analysis/normal_form.h"
 #include "app/run_settings.h"
 #include "collection/cells.h"
@@ -82,6 +85,35 @@ Form NormalForm(const Drawing& d, int32_t frame, bool* notClosed = nullptr,
   return f;
 }
 
+// BuildFormWithDrawnCounts against the plain normal form: the drawn level's
+// default counts, the stripped level's form and cells.
+void CheckDrawnCounts(const Drawing& d, uint8_t strip) {
+  Analysis& a = runSettings.analysis;
+  const AnalysisMode mode = runSettings.Mode();
+  auto drawn = MakeLevel(d, 1);
+  BuildNormalForm(a, AnalysisMode{}, *drawn);
+  auto reference = MakeLevel(d, 1);
+  ClearCellBits(*reference, strip);
+  const bool referenceMoved = BuildNormalForm(a, mode, *reference);
+  auto level = MakeLevel(d, 1);
+  const bool moved = BuildFormWithDrawnCounts(a, mode, strip, *level);
+  const LevelCounts c = CountsOf(*level), dc = CountsOf(*drawn);
+  const size_t cells = static_cast<size_t>(level->width) * level->height;
+  const bool sameCounts = c.boxes == dc.boxes && c.goals == dc.goals &&
+                          c.freeBoxes == dc.freeBoxes && c.notClosed == dc.notClosed;
+  const bool sameForm =
+      moved == referenceMoved && level->normSize == reference->normSize &&
+      level->normWidth == reference->normWidth && level->normManPos == reference->normManPos &&
+      level->normOffsetX == reference->normOffsetX &&
+      level->normOffsetY == reference->normOffsetY &&
+      memcmp(level->normCells.get(), reference->normCells.get(), level->normSize) == 0 &&
+      memcmp(level->cells.get(), reference->cells.get(), cells) == 0;
+  if (!sameCounts || !sameForm) {
+    fprintf(stderr, "strip %d: %s differ\n", strip, sameCounts ? "forms" : "counts");
+    abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -103,6 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   d.manRow = man / d.w;
   d.manCol = man % d.w;
   d.codes[man] &= CellGoal;  // the man stands on floor or a goal
+  const uint8_t strips[] = {0, CellBox, CellBox | CellGoal};
+  CheckDrawnCounts(d, strips[data[2] / sizeof(kModes) % 3]);
   bool notClosed = false, manMoved = false;
   const Form base = NormalForm(d, 0, &notClosed, &manMoved);
   // Known scan-order effects: internal walls (-i) are removed in scan order,

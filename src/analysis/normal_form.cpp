@@ -158,20 +158,25 @@ void ReduceTargets(Analysis& a, c_SokobanLevel& level, uint8_t* work) {
                   [](uint8_t& code) { code = HasGoal(code) ? CellGoal : CellExtraWall; });
 }
 
+// What the default reduction did to the working copy.
+struct Reduction {
+  const uint64_t* openRows;  // the fill's open rows while the cells are as it left them, else null
+  bool boxWalled;            // a box became a wall
+};
+
 // Default and -i: unreachable space, dead boxes and dead ends become walls,
 // refilled until no box turns into a wall; then boxes and goals are counted.
-// Returns the open rows of the outside fill when the cells are still as
-// that fill left them (else null).
-const uint64_t* ReducePlayable(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level,
-                               uint8_t* work, int32_t& man) {
+Reduction ReduceAndCount(Analysis& a, char cleanDump, c_SokobanLevel& level, uint8_t* work,
+                         int32_t& man) {
   const int32_t width = level.width;
   const int32_t height = level.height;
   const int32_t cellCount = a.playfield.cellCount;
   const OutsideFill fill = FillOutside(a, level.manPos, work, true);
   level.notClosed = fill.notClosed;
   int32_t changed = 0;
-  if (!CleanDecorationsAfterFill(a, work, width, height, man, mode.cleanDump, changed,
-                                 fill.openRows, fill.boxRows)) {
+  const bool boxWalled = CleanDecorationsAfterFill(a, work, width, height, man, cleanDump, changed,
+                                                   fill.openRows, fill.boxRows);
+  if (!boxWalled) {
     // No box became a wall: refilling cuts nothing off (filled dead ends
     // had one open neighbour at most) and cleaning again changes nothing
     // (dead ends are filled to the end). Only whether the man's area
@@ -184,13 +189,28 @@ const uint64_t* ReducePlayable(Analysis& a, const AnalysisMode& mode, c_SokobanL
   } else {
     do {
       if (man >= 0) level.notClosed = FillOutside(a, man, work, true).notClosed;
-    } while (CleanDecorations(a, work, width, height, man, mode.cleanDump));
+    } while (CleanDecorations(a, work, width, height, man, cleanDump));
   }
   CountBoxesAndGoals(level, work, cellCount);
-  const bool asFilled = changed == 0 && mode.checkMode != 'i';
-  if (mode.checkMode == 'i') RemoveInternalWalls(a.playfield, work);
+  return Reduction{changed == 0 ? fill.openRows : nullptr, boxWalled};
+}
+
+// The rest of the default and -i reduction after the counts: -i removes the
+// internal walls; the dump. Returns the open rows the trim may use, or null.
+const uint64_t* FinishPlayable(Analysis& a, const AnalysisMode& mode, uint8_t* work, int32_t man,
+                               const Reduction& r) {
+  if (mode.checkMode != 'i') {
+    PrintNormalized(a.playfield, work, man, mode.normDump);
+    return r.openRows;
+  }
+  RemoveInternalWalls(a.playfield, work);
   PrintNormalized(a.playfield, work, man, mode.normDump);
-  return asFilled ? fill.openRows : nullptr;
+  return nullptr;
+}
+
+const uint64_t* ReducePlayable(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level,
+                               uint8_t* work, int32_t& man) {
+  return FinishPlayable(a, mode, work, man, ReduceAndCount(a, mode.cleanDump, level, work, man));
 }
 
 // t (the whole grid and the man) cut to rows x columns cells from row top,
@@ -294,13 +314,14 @@ void StoreEmptyForm(c_SokobanLevel& level) {
   level.normSize = 0;
 }
 
-}  // namespace
-
-bool BuildNormalForm(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level) {
+// Lends a's buffers to the playfield for level and copies its cells into
+// the working copy, storing its free boxes; returns the working copy, or
+// null (free boxes 0) when the level has no usable grid. EndWork undoes it.
+uint8_t* BeginWork(Analysis& a, c_SokobanLevel& level) {
   const int64_t cellCount = int64_t{level.width} * level.height;
   if (!level.cells || level.width <= 0 || level.height <= 0 || cellCount > INT32_MAX) {
-    StoreEmptyForm(level);
-    return false;
+    level.freeBoxes = 0;
+    return nullptr;
   }
   Playfield& pf = a.playfield;
   pf.width = level.width;
@@ -316,6 +337,40 @@ bool BuildNormalForm(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& leve
   level.freeBoxes = CopyCountingFreeBoxes(level.cells.get(), work, pf.cellCount);
   pf.SizeWorkList();
   pf.currentLevel = &level;
+  return work;
+}
+
+void EndWork(Analysis& a) {
+  a.playfield.currentLevel = nullptr;
+  a.spareGrid = std::move(a.playfield.grid);
+}
+
+// Trims, orients and encodes the reduced working copy into the level; ends the work.
+void FinishForm(Analysis& a, c_SokobanLevel& level, const uint8_t* work, int32_t man,
+                const uint64_t* openRows) {
+  const TrimmedView trimmed = Trim(level, a.playfield.cellCount, work, man, openRows);
+  const uint8_t* encoding = nullptr;
+  const OrientationChoice best = ChooseBestOrientation(a.orientation, trimmed, &encoding);
+  StoreForm(level, trimmed, best, encoding);
+  EndWork(a);
+}
+
+// True when the man at man has fewer than three wall-like neighbours: the
+// dead-end fill never found him in a dead end (wall counts only grow).
+bool ManNeverInDeadEnd(const uint8_t* work, int32_t width, int32_t man) {
+  const int32_t walls = IsWallLike(work[man - 1]) + IsWallLike(work[man + 1]) +
+                        IsWallLike(work[man - width]) + IsWallLike(work[man + width]);
+  return walls < 3;
+}
+
+}  // namespace
+
+bool BuildNormalForm(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level) {
+  uint8_t* work = BeginWork(a, level);
+  if (work == nullptr) {
+    StoreEmptyForm(level);
+    return false;
+  }
   int32_t man = level.manPos;
   const uint64_t* openRows = nullptr;  // the cells' open rows, when known
   if (mode.checkMode == 'E') {
@@ -325,11 +380,36 @@ bool BuildNormalForm(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& leve
   } else {
     openRows = ReducePlayable(a, mode, level, work, man);
   }
-  const TrimmedView trimmed = Trim(level, pf.cellCount, work, man, openRows);
-  const uint8_t* encoding = nullptr;
-  const OrientationChoice best = ChooseBestOrientation(a.orientation, trimmed, &encoding);
-  StoreForm(level, trimmed, best, encoding);
-  pf.currentLevel = nullptr;
-  a.spareGrid = std::move(pf.grid);
+  FinishForm(a, level, work, man, openRows);
   return man != level.manPos;
+}
+
+void TakeLevelCounts(Analysis& a, c_SokobanLevel& level) {
+  uint8_t* work = BeginWork(a, level);
+  if (work == nullptr) return;
+  int32_t man = level.manPos;
+  ReducePlayable(a, AnalysisMode{}, level, work, man);
+  EndWork(a);
+}
+
+bool BuildBoxlessFormFromDrawn(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level,
+                               bool& moved) {
+  uint8_t* work = BeginWork(a, level);
+  if (work == nullptr) return false;
+  int32_t man = level.manPos;
+  const Reduction r = ReduceAndCount(a, 0, level, work, man);
+  // With no box turned into a wall and no man in a dead end (where a box
+  // could hold him), the boxes changed nothing but their own bits: the
+  // reduction of the boxless cells is this one without them.
+  if (r.boxWalled || !IsInteriorCell(man, level.width, a.playfield.cellCount) ||
+      !ManNeverInDeadEnd(work, level.width, man)) {
+    EndWork(a);
+    return false;
+  }
+  ClearCellBits(level, CellBox);
+  ForEachInterior(work, level.width, level.height,
+                  [](uint8_t& code) { code &= static_cast<uint8_t>(~CellBox); });
+  FinishForm(a, level, work, man, FinishPlayable(a, mode, work, man, r));
+  moved = man != level.manPos;
+  return true;
 }

@@ -9,3 +9,17 @@
 // reduce and what to print. Returns true when the cleaning moved the man.
 // REQUIRES: level has cells and a man (bit 31 aside).
 bool BuildNormalForm(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level);
+
+// Stores freeBoxes, boxes, goals and notClosed as BuildNormalForm in the
+// default mode does, and nothing else: no trim, orientation, encoding or
+// dump. Works in a. REQUIRES: as for BuildNormalForm.
+void TakeLevelCounts(Analysis& a, c_SokobanLevel& level);
+
+// -b in the default or -i mode without a cleaning dump: takes the counts as
+// TakeLevelCounts does; then, when the boxes cannot have shaped the
+// reduction, clears the box bits from the level's cells and builds the form
+// BuildNormalForm would build of them (moved: its result) and returns true.
+// Otherwise returns false with cells and form untouched.
+// REQUIRES: as for BuildNormalForm, and not a variant turn.
+bool BuildBoxlessFormFromDrawn(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level,
+                               bool& moved);

@@ -96,6 +96,15 @@ c_SokobanCollection::~c_SokobanCollection() {
   levels.ReleaseStorage();
 }
 
+void ClearCellBits(c_SokobanLevel& level, uint8_t mask) {
+  if (!level.cells) return;
+  const uint8_t keep = static_cast<uint8_t>(~mask);
+  for (int32_t row = 1; row < level.height - 1; ++row) {
+    uint8_t* cell = level.cells.get() + row * level.width;
+    for (int32_t column = 1; column < level.width - 1; ++column) cell[column] &= keep;
+  }
+}
+
 c_SokobanLevel* c_SokobanCollection::LevelAt(uint32_t i) const {
   if (i >= levels.count) return nullptr;
   c_SokobaseLevel* item = static_cast<c_SokobaseLevel*>(levels.items[i]);

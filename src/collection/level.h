@@ -65,6 +65,9 @@ class c_SokobanLevel : public c_SokobaseLevel {
   int32_t normSize = 0;
 };
 
+// Clears mask in every interior cell of the level (its border ring keeps its code).
+void ClearCellBits(c_SokobanLevel& level, uint8_t mask);
+
 // One collection file; owns its levels (deleted last to first).
 class c_SokobanCollection {
  public:

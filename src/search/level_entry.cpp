@@ -3,19 +3,10 @@
 #include <cstring>
 #include <new>
 
-#include "analysis/normal_form.h"
+#include "analysis/drawn_counts.h"
 #include "app/run_settings.h"
 #include "collection/cells.h"
 #include "search/entry_arena.h"
-
-void ClearCellBits(c_SokobanLevel& level, uint8_t mask) {
-  if (!level.cells) return;
-  const uint8_t keep = static_cast<uint8_t>(~mask);
-  for (int32_t row = 1; row < level.height - 1; ++row) {
-    uint8_t* cell = level.cells.get() + row * level.width;
-    for (int32_t column = 1; column < level.width - 1; ++column) cell[column] &= keep;
-  }
-}
 
 void LevelEntry::ReleaseForm() {
   if (normSize > kInlineFormBytes && (storage_ & kFormOwned)) delete[] normCells_.heap;
@@ -52,9 +43,10 @@ namespace {
 // Everything of the entry but its form, which stays in level.normCells.
 void FillEntry(Analysis& a, const AnalysisMode& mode, LevelEntry* entry, c_SokobanLevel& level) {
   entry->variant = (level.manPos & kVariantManBit) != 0;
-  if (runSettings.stripMode == 1) ClearCellBits(level, CellBox);
-  if (runSettings.stripMode == 2) ClearCellBits(level, CellBox | CellGoal);
-  if (!level.normCells) entry->manMoved = BuildNormalForm(a, mode, level);
+  const uint8_t strip = runSettings.stripMode == 1   ? CellBox
+                        : runSettings.stripMode == 2 ? CellBox | CellGoal
+                                                     : 0;
+  if (!level.normCells) entry->manMoved = BuildFormWithDrawnCounts(a, mode, strip, level);
   entry->normWidth = level.normWidth;
   entry->normHeight = level.normHeight;
   entry->normManPos = level.normManPos;

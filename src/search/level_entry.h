@@ -73,7 +73,8 @@ struct LevelEntry {
   uint8_t storage_ = 0;  // kFormOwned | kInArena | kDrawn; one byte keeps the record at 88
 };
 
-// Builds the entry of a level's turn: -b/-t strip, normal form, moved out
+// Builds the entry of a level's turn: -b/-t strip, normal form (the level
+// keeping the counts of its cells as drawn, BuildFormWithDrawnCounts), moved out
 // of the level. Owned by the caller until registered; null when memory runs
 // out (the level is then untouched). The normal form works in a, by mode.
 LevelEntry* BuildEntry(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level);
@@ -83,6 +84,3 @@ class EntryArena;
 // changes nothing there); null when memory runs out.
 LevelEntry* BuildEntryIn(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level,
                          EntryArena& arena);
-
-// Clears mask in every interior cell of the level.
-void ClearCellBits(c_SokobanLevel& level, uint8_t mask);

@@ -1,0 +1,57 @@
+// Time of the level codes of one typical 20 x 20 level: the project's ids
+// with and without building the default normal form, the community's codes.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/level_ids.h"
+#include "analysis/normal_form.h"
+#include "analysis/scse_ids.h"
+#include "analysis/test_level.h"
+
+namespace {
+
+const std::vector<std::string> kTypical = {
+    "    #####           ", "    #   #           ",  "    #$  #           ", "  ###  $##          ",
+    "  #  $ $ #          ", "### # ## #   ###### ",  "#   # ## #####  ..# ", "# $  $          ..# ",
+    "##### ### #@##  ..# ", "    #     #########  ", "    #######         ", "  ####    ####      ",
+    "  #  #### #  #      ", "  # $   # #$ #      ",  "  #   $   #  ###    ", "  ## ###    .  #    ",
+    "   #   ###### .#    ", "   #  .        #    ",  "   #############    ", "                    ",
+};
+
+std::unique_ptr<c_SokobanLevel> Typical() {
+  std::vector<std::string> rows = kTypical;
+  for (std::string& row : rows) row.resize(20, ' ');
+  return MakeLevel(rows);
+}
+
+void BM_ComputeLevelIds(benchmark::State& state) {
+  std::unique_ptr<c_SokobanLevel> level = Typical();
+  Analysis a;
+  LevelIds ids;
+  for (auto _ : state) benchmark::DoNotOptimize(ComputeLevelIds(a, *level, ids));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ComputeLevelIds);
+
+// The ids of a form already built, as a run in the default mode has it.
+void BM_IdsOfForm(benchmark::State& state) {
+  std::unique_ptr<c_SokobanLevel> level = Typical();
+  Analysis a;
+  BuildNormalForm(a, AnalysisMode{}, *level);
+  LevelIds ids;
+  for (auto _ : state) benchmark::DoNotOptimize(IdsOfForm(FormOfLevel(*level), ids));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_IdsOfForm);
+
+void BM_ComputeScseIds(benchmark::State& state) {
+  std::unique_ptr<c_SokobanLevel> level = Typical();
+  ScseIds ids;
+  for (auto _ : state) benchmark::DoNotOptimize(ComputeScseIds(*level, ids));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ComputeScseIds);
+
+}  // namespace

@@ -1,0 +1,20 @@
+// The cells of an encoded normal form, decoded again.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Cell classes of a decoded form, as the encoding writes them.
+enum FormClass : uint8_t {
+  kFormFloor = 0,
+  kFormBox = 1,
+  kFormGoal = 2,
+  kFormBoxOnGoal = 3,
+  kFormWall = 4
+};
+
+// Decodes the size encoded bytes of a width x height form into one class per
+// cell, row-major. False when the bytes are not exactly the encoding of such
+// a grid (checked by encoding the result again); classes is then unspecified.
+bool DecodeNormalForm(const uint8_t* bytes, int32_t size, int32_t width, int32_t height,
+                      std::vector<uint8_t>& classes);

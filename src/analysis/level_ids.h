@@ -1,0 +1,42 @@
+// The project's own level identities: digests of texts drawn from the
+// default-mode normal form (byte strings defined in doc/identities.md).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "analysis/analysis.h"
+#include "collection/level.h"
+
+// An encoded normal form: width x height cells, size bytes, and the man's
+// index in it (-1: none). Not owned.
+struct FormRef {
+  int32_t width = 0;
+  int32_t height = 0;
+  const uint8_t* bytes = nullptr;
+  int32_t size = 0;
+  int32_t man = -1;
+};
+
+// The form of a level whose normal form was built and not yet taken over
+// (normCells still set).
+FormRef FormOfLevel(const c_SokobanLevel& level);
+
+// The texts behind the ids: the tag line, then the form's rows with the
+// man's region (id) or his square (exact) drawn as men. False when the form
+// does not decode or the man stands on no floor or goal square of it.
+bool DrawIdTexts(const FormRef& form, std::string& idText, std::string& exactText);
+
+// Both ids, 32 lowercase hex digits each (the first 128 bits of SHA-256).
+struct LevelIds {
+  std::string id;       // equal for "==" and "~=" pairs of the default mode
+  std::string exactId;  // equal for "==" pairs
+};
+
+// The ids of a form; false as DrawIdTexts, or when the digest fails.
+bool IdsOfForm(const FormRef& form, LevelIds& ids);
+
+// The ids of a level as drawn (cells before any -b / -t strip), whatever the
+// run's comparison mode: the default-mode normal form of a copy, built in a.
+// The level is left as it is. False without cells or man, or as IdsOfForm.
+bool ComputeLevelIds(Analysis& a, const c_SokobanLevel& level, LevelIds& ids);

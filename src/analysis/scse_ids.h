@@ -1,0 +1,23 @@
+// The level codes of the public level-identity service: Unique-Id and
+// Exact-Id (MD5 of the playable part's drawing; doc/identities.md).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "collection/level.h"
+
+// 16 uppercase hex digits each (the first 64 bits of MD5).
+struct ScseIds {
+  std::string uniqueId;  // the man's region drawn as men, smallest of 8 orientations
+  std::string exactId;   // the drawing as it stands
+};
+
+// The playable part of a level as drawn: what the man reaches (boxes not
+// stopping him) in its bounding box with one ring of wall; the man's
+// region (no pushes) drawn as men when `region` is set. Empty without man.
+std::vector<std::string> ScsePlayableRows(const c_SokobanLevel& level, bool region);
+
+// Both codes of a level as drawn; false without cells or man, or when the
+// digest fails.
+bool ComputeScseIds(const c_SokobanLevel& level, ScseIds& ids);
