@@ -8,7 +8,7 @@
 #include "analysis/level_ids.h"
 #include "analysis/normal_form.h"
 #include "analysis/scse_ids.h"
-#include "analysis/test_level.h"
+#include "collection/testing/test_support.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/normal_form.h"
-#include "analysis/test_level.h"
+#include "collection/testing/test_support.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "analysis/drawn_counts.h"
 #include "analysis/normal_form.h"
-#include "app/run_settings.h"
 #include "collection/cells.h"
 #include "collection/level.h"
 
@@ -66,6 +66,10 @@ Drawing Orient(const Drawing& d, int t) {
   return o;
 }
 
+// The harness's own analysis and mode (one input at a time).
+Analysis fuzzAnalysis;
+AnalysisMode fuzzMode;
+
 struct Form {
   int32_t w, h, size;
   std::vector<uint8_t> bytes;
@@ -77,7 +81,7 @@ struct Form {
 Form NormalForm(const Drawing& d, int32_t frame, bool* notClosed = nullptr,
                 bool* manMoved = nullptr) {
   auto level = MakeLevel(d, frame);
-  const bool moved = BuildNormalForm(runSettings.analysis, runSettings.Mode(), *level);
+  const bool moved = BuildNormalForm(fuzzAnalysis, fuzzMode, *level);
   if (notClosed) *notClosed = level->notClosed;
   if (manMoved) *manMoved = moved;
   Form f{level->normWidth, level->normHeight, level->normSize, {}};
@@ -88,8 +92,8 @@ Form NormalForm(const Drawing& d, int32_t frame, bool* notClosed = nullptr,
 // BuildFormWithDrawnCounts against the plain normal form: the drawn level's
 // default counts, the stripped level's form and cells.
 void CheckDrawnCounts(const Drawing& d, uint8_t strip) {
-  Analysis& a = runSettings.analysis;
-  const AnalysisMode mode = runSettings.Mode();
+  Analysis& a = fuzzAnalysis;
+  const AnalysisMode mode = fuzzMode;
   auto drawn = MakeLevel(d, 1);
   BuildNormalForm(a, AnalysisMode{}, *drawn);
   auto reference = MakeLevel(d, 1);
@@ -117,7 +121,7 @@ void CheckDrawnCounts(const Drawing& d, uint8_t strip) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  runSettings.Reset();
+  fuzzMode = AnalysisMode{};
   if (!freopen("/dev/null", "w", stdout)) abort();
   return 0;
 }
@@ -127,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Drawing d;
   d.h = 1 + data[0] % 10;
   d.w = 1 + data[1] % 10;
-  runSettings.checkMode = kModes[data[2] % sizeof(kModes)];
+  fuzzMode.checkMode = kModes[data[2] % sizeof(kModes)];
   const size_t cells = static_cast<size_t>(d.h * d.w);
   d.codes.resize(cells);
   for (size_t i = 0; i < cells; ++i) d.codes[i] = kCodes[(4 + i < size ? data[4 + i] : 0) % 8];
@@ -143,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // and when the cleaning walks the man out of dead ends (pushing boxes),
   // whether a box is still pushable depends on which dead box became a wall
   // first. Orientations are compared where neither applies.
-  const char mode = runSettings.checkMode;
+  const char mode = fuzzMode.checkMode;
   if (mode == 'E' || mode == 'T' || (mode == 0 && !manMoved)) {
     for (int t = 1; t < 8; ++t) {
       bool moved = false;

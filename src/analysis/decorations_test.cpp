@@ -10,9 +10,9 @@
 #include "analysis/dead_ends.h"
 #include "analysis/outside_fill.h"
 #include "analysis/playfield.h"
-#include "analysis/test_level.h"
 #include "analysis/testing/dead_ends_reference.h"
 #include "analysis/walk_distance.h"
+#include "collection/testing/test_support.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "analysis/normal_form.h"
-#include "analysis/test_level.h"
 #include "collection/cells.h"
+#include "collection/testing/test_support.h"
 
 // Found by argument lookup, so beside LevelCounts.
 bool operator==(const LevelCounts& x, const LevelCounts& y) {

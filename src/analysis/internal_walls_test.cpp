@@ -9,8 +9,8 @@
 #include "analysis/dead_ends.h"
 #include "analysis/outside_fill.h"
 #include "analysis/playfield.h"
-#include "analysis/test_level.h"
 #include "analysis/walk_distance.h"
+#include "collection/testing/test_support.h"
 
 namespace {
 

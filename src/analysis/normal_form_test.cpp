@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/test_level.h"
+#include "collection/testing/test_support.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "analysis/analysis.h"
 #include "analysis/outside_fill.h"
-#include "analysis/test_level.h"
 #include "analysis/walk_distance.h"
 #include "collection/cells.h"
+#include "collection/testing/test_support.h"
 
 namespace {
 

@@ -1,30 +1,21 @@
 #include "app/entry.h"
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "app/messages.h"
 #include "app/options.h"
-#include "app/process_path.h"
-#include "app/run_settings.h"
 #include "app/usage.h"
+#include "app/walk.h"
 #include "foundation/dump_lines.h"
 #include "platform/file.h"
-#include "search/level_registry.h"
 #include "search/reports.h"
-#include "search/run_counters.h"
+#include "search/run_context.h"
+#include "search/text_report.h"
 
 namespace {
 
 constexpr int kGoOn = -1;  // the run goes on (not an exit status)
-
-// Fresh settings, counters and registries: RunMain may run again in one process.
-void ResetRun() {
-  runSettings.Reset();
-  runCounters = RunCounters{};
-  DestroyAllRegistries();
-}
 
 bool IsOption(const char* arg) {
   return arg[0] == '-';
@@ -32,32 +23,31 @@ bool IsOption(const char* arg) {
 
 // Visits every option once. kGoOn, or the exit status: 0 after --help or
 // --version, 1 after an invalid option (reported on standard error).
-int RunFirstPass(int argc, char** argv, OptionNotes& notes) {
+int RunFirstPass(RunContext& run, ReportOut& out, int argc, char** argv, OptionNotes& notes) {
   for (int a = 1; a < argc; ++a) {
     const char* arg = argv[a];
     if (!IsOption(arg)) continue;
     if (std::strcmp(arg, "--help") == 0) {
-      PrintUsage();
+      PrintUsage(out);
       return 0;
     }
     if (std::strcmp(arg, "--version") == 0) return 0;
-    if (!ApplyFirstPassOption(arg, notes)) {
-      std::fflush(stdout);
-      std::fprintf(stderr, kInvalidOption, arg);
+    if (!ApplyFirstPassOption(arg, run.settings, notes)) {
+      out.PrintError(kInvalidOption, arg);
       return 1;
     }
   }
   return kGoOn;
 }
 
-// False (after its message) for a forbidden combination of options.
-bool CheckCombinations(const OptionNotes& notes) {
-  if (runSettings.reducedReport && runSettings.exportMode != 0) {
-    std::printf("%s", kMixGroupsExport);
+// False (after its record) for a forbidden combination of options.
+bool CheckCombinations(RunContext& run, const OptionNotes& notes) {
+  if (run.settings.reducedReport && run.settings.exportMode != 0) {
+    run.sink->OnSetupRefused(SetupRefusal::MixGroupsExport);
     return false;
   }
   if (notes.sawTargets + notes.sawEmpty + notes.sawInternal >= 2) {
-    std::printf("%s", kMixCheckModes);
+    run.sink->OnSetupRefused(SetupRefusal::MixCheckModes);
     return false;
   }
   return true;
@@ -72,85 +62,100 @@ char CheckModeOf(const OptionNotes& notes) {
 
 // Creates the export writer when a file was named. False when the file
 // cannot be created (the writer has printed why); export is then off.
-bool OpenExport(const OptionNotes& notes) {
+bool OpenExport(RunContext& run, ReportOut& out, const OptionNotes& notes) {
   if (notes.exportName.IsEmpty()) {
-    runSettings.exportMode = 0;
+    run.settings.exportMode = 0;
     return true;
   }
   const char* name = notes.exportName.Text();
-  std::fflush(stdout);
+  out.Flush();
   auto writer = std::make_unique<DumpLines>(name);
   if (!writer->ready) {
-    runSettings.exportMode = 0;
+    run.settings.exportMode = 0;
     return false;
   }
-  runSettings.exportWriter = std::move(writer);
-  runSettings.exportIdentityKnown =
-      platform::FileIdentity(name, &runSettings.exportDevice, &runSettings.exportInode);
+  ExportTarget& t = run.exportTarget;
+  t.writer = std::move(writer);
+  t.identityKnown = platform::FileIdentity(name, &t.device, &t.inode);
   return true;
 }
 
 // The collection folder: the reference set, then its report.
-void RunFolderPass() {
-  runSettings.secondPass = false;
-  if (runSettings.collectionFolder.Equals("!")) return;
-  ProcessPath(runSettings.collectionFolder.Text());
-  std::fflush(stdout);
-  std::fprintf(stderr, "%s", kFolderPassEnd);
-  PrintFolderReport();
+void RunFolderPass(RunContext& run) {
+  run.settings.secondPass = false;
+  if (run.settings.collectionFolder.Equals("!")) return;
+  ProcessPath(run, run.settings.collectionFolder.Text());
+  run.sink->OnFolderPassEnd();
+  ReportFolder(run);
 }
 
 // The counters that speak of one path argument alone.
-void ClearArgumentCounters() {
-  runCounters.totalLevels = 0;
-  runCounters.uniqueLevels = 0;
-  runCounters.duplicateLevels = 0;
-  runCounters.noManLevels = 0;
-  runCounters.boxGoalLevels = 0;
-  runCounters.notClosedLevels = 0;
+void ClearArgumentCounters(RunCounters& c) {
+  c.totalLevels = 0;
+  c.uniqueLevels = 0;
+  c.duplicateLevels = 0;
+  c.noManLevels = 0;
+  c.boxGoalLevels = 0;
+  c.notClosedLevels = 0;
 }
 
 // Every argument in order: positional options, then each path and its totals.
-void RunSecondPass(int argc, char** argv) {
-  runSettings.reportUnique = true;
-  runSettings.secondPass = true;
+void RunSecondPass(RunContext& run, int argc, char** argv) {
+  run.settings.reportUnique = true;
+  run.settings.secondPass = true;
   for (int a = 1; a < argc; ++a) {
     const char* arg = argv[a];
     if (IsOption(arg)) {
-      ApplySecondPassOption(arg);
+      ApplySecondPassOption(arg, run.settings);
       continue;
     }
-    ClearArgumentCounters();
-    ProcessPath(arg);
-    PrintArgumentTotals(arg);
+    ClearArgumentCounters(run.counters);
+    ProcessPath(run, arg);
+    ReportArgumentTotals(run, arg);
   }
 }
 
-int Run(int argc, char** argv) {
-  PrintBanner();
+int Run(RunContext& run, ReportOut& out, int argc, char** argv) {
+  PrintBanner(out);
   if (argc <= 1) {
-    PrintUsage();
+    PrintUsage(out);
     return 0;
   }
   OptionNotes notes;
-  int status = RunFirstPass(argc, argv, notes);
+  int status = RunFirstPass(run, out, argc, argv, notes);
   if (status != kGoOn) return status;
-  if (!CheckCombinations(notes)) return 1;
-  runSettings.checkMode = CheckModeOf(notes);
-  if (!OpenExport(notes)) return 1;
-  RunFolderPass();
-  RunSecondPass(argc, argv);
+  if (!CheckCombinations(run, notes)) return 1;
+  run.settings.checkMode = CheckModeOf(notes);
+  if (!OpenExport(run, out, notes)) return 1;
+  RunFolderPass(run);
+  RunSecondPass(run, argc, argv);
   return 0;
+}
+
+std::unique_ptr<ReportSink> MakeSink(ReportFormat format, ReportOut& out,
+                                     const SearchSettings& settings) {
+  switch (format) {
+    case ReportFormat::Text:
+      break;
+  }
+  return std::make_unique<TextReport>(out, settings);
 }
 
 }  // namespace
 
-int RunMain(int argc, char** argv) {
-  ResetRun();
-  int status = Run(argc, argv);
-  runSettings.exportWriter.reset();  // closes the export file
-  DestroyAllRegistries();
-  std::fflush(stdout);
-  std::fflush(stderr);
+int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out) {
+  int status = 0;
+  {
+    RunContext run;
+    std::unique_ptr<ReportSink> sink = MakeSink(format, out, run.settings);
+    run.sink = sink.get();
+    status = Run(run, out, argc, argv);
+  }  // the context closes the export file and frees the registries
+  out.Flush();
   return status;
+}
+
+int RunMain(int argc, char** argv) {
+  ReportOut out;
+  return RunProgram(argc, argv, ReportFormat::Text, out);
 }

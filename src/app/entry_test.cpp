@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "foundation/test_temp_dir.h"
+#include "collection/testing/test_support.h"
 
 namespace {
 
@@ -60,6 +61,101 @@ TEST(RunMain, RunsAgainInOneProcessWithTheSameResult) {
   EXPECT_EQ(refused.err, "Can not create <" + exportPath + ">!\nsokotwin: " + exportPath +
                              ": file exists and is not empty\n");
   EXPECT_EQ(RunProgram(plain).out, first.out);
+}
+
+// One report stream (standard output and standard error into one file, as
+// 2>&1 gives them) of an in-process run; DIR stands for the folder.
+RunOutput RunInterleaved(const TestTempDir& dir, std::vector<std::string> args) {
+  args.insert(args.begin(), "sokotwin");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  FILE* both = std::tmpfile();
+  if (both == nullptr) return {-1, "", ""};
+  int status = 0;
+  {
+    ReportOut out(both, both);
+    status = RunProgram(static_cast<int>(argv.size()), argv.data(), ReportFormat::Text, out);
+  }
+  std::rewind(both);
+  std::string text;
+  for (int c = std::fgetc(both); c != EOF; c = std::fgetc(both)) text += static_cast<char>(c);
+  std::fclose(both);
+  for (size_t at = text.find(dir.path()); at != std::string::npos; at = text.find(dir.path())) {
+    text.replace(at, dir.path().size(), "DIR");
+  }
+  return {status, text, ""};
+}
+
+// Two runs with different settings, each twice, in one process: every run
+// gives what the program gives in a process of its own (the expected
+// texts), with its lines of both streams in the same order.
+TEST(RunMain, RunsWithOtherSettingsInOneProcessGiveWhatSeparateProcessesGive) {
+  TestTempDir dir;
+  mkdir((dir / "Collections").c_str(), 0777);
+  dir.Write("Collections/a.txt",
+            "#####\n#   #\n# $ #\n# .@#\n#####\n\n######\n#@$. #\n######\n\n#####\n#@$.#\n#####\n");
+  const std::string x = dir.Write(
+      "x.txt", "#####\n#   #\n# $ #\n#@. #\n#####\n\n#####\n#.$@#\n#####\n\n####\n#  #\n####\n");
+  const std::string folder = "-c" + (dir / "Collections");
+  const std::vector<std::string> plain = {"-c", folder, x};
+  const std::vector<std::string> groups = {"-C", "-m", "-f", "-0", folder, "-*", x};
+  const std::string plainText =
+      "sokotwin - duplicate finder for Sokoban level collections\n"
+      "version 1.0.0 (build 1)\n"
+      "Processing DIR/Collections\n"
+      "Processing DIR/Collections\\*.*\n"
+      "Reading DIR/Collections\\a.txt (3 levels)\n"
+      "  ***    1 (    1 -    5) is unique\n"
+      "!!! Invalid level 2 (balls 0 != targets 1) lines 7 - 9\n"
+      "  ***    2 (    7 -    9) is unique\n"
+      "  ***    3 (   11 -   13) is unique\n"
+      "-------\n"
+      "\n"
+      "Total number of levels: 3\n"
+      "Processing DIR/x.txt\n"
+      "Reading DIR/x.txt (3 levels)\n"
+      "dup(1)         1 (    1 -    5) ==     1 (    1 -    5) from a.txt\n"
+      "dup(2)         2 (    7 -    9) ==     3 (   11 -   13) from a.txt\n"
+      "!!! Invalid level 3 (no person) lines 11 - 13\n"
+      "\n"
+      "Total number of levels in DIR/x.txt: 2\n"
+      "      levels without man:      1\n"
+      "Total number of unique levels: 0\n"
+      "Total number of duplicate levels: 2\n";
+  const std::string groupsText =
+      "sokotwin - duplicate finder for Sokoban level collections\n"
+      "version 1.0.0 (build 1)\n"
+      "Processing DIR/Collections\n"
+      "Processing DIR/Collections\\*.*\n"
+      "Reading DIR/Collections\\a.txt (3 levels)\n"
+      "!!! Invalid level 2 (balls 0 != targets 1) lines 7 - 9\n"
+      "-------\n"
+      "\n"
+      "  *****    2 (    7 -    9) (free 1) from a.txt\n"
+      "     ##    3 (   11 -   13) from a.txt\n"
+      "\n"
+      "Total number of levels: 3\n"
+      "Total number of unique levels: 2\n"
+      "Total number of duplicate levels: 1\n"
+      "Total number of duplicate groups: 1\n"
+      "Processing DIR/x.txt\n"
+      "Reading DIR/x.txt (3 levels)\n"
+      "dup(1)         1 (    1 -    5) (free 1) ==     1 (    1 -    5) from a.txt\n"
+      "dup(2)         2 (    7 -    9) (free 1) ==     3 (   11 -   13) from a.txt\n"
+      "!!! Invalid level 3 (no person) lines 11 - 13\n"
+      "\n"
+      "Total number of levels in DIR/x.txt: 2\n"
+      "      levels without man:      1\n"
+      "Total number of unique levels: 0\n"
+      "Total number of duplicate levels: 2\n";
+  for (int round = 0; round < 2; ++round) {
+    const RunOutput first = RunInterleaved(dir, plain);
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(first.out, plainText) << "round " << round;
+    const RunOutput second = RunInterleaved(dir, groups);
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.out, groupsText) << "round " << round;
+  }
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 #include <cctype>
 #include <cstring>
 
-#include "app/run_settings.h"
-
 namespace {
 
 constexpr int32_t kInt32Max = 2147483647;
@@ -28,26 +26,26 @@ bool IsSeparator(char c) {
 }
 
 // -s: rows, an optional 'x', then columns; 0 means no bound for both.
-void ApplySizeOption(const char* rest) {
-  int32_t r = ParseRange(rest, runSettings.rowsMin, runSettings.rowsMax, 0);
+void ApplySizeOption(const char* rest, SearchSettings& s) {
+  int32_t r = ParseRange(rest, s.rowsMin, s.rowsMax, 0);
   if (r < 0) return;
   const char* p = rest + r;
   if (*p == 'x') ++p;
-  ParseRange(p, runSettings.colsMin, runSettings.colsMax, 0);
+  ParseRange(p, s.colsMin, s.colsMax, 0);
 }
 
 // -c alone checks the folder; -cNAME names it.
-void ApplyFolderOption(const char* arg) {
+void ApplyFolderOption(const char* arg, SearchSettings& s) {
   if (std::strcmp(arg, "-c") == 0) {
-    runSettings.checkFolder = true;
+    s.checkFolder = true;
     return;
   }
-  SetFolderName(runSettings.collectionFolder, arg + 2);
+  SetFolderName(s.collectionFolder, arg + 2);
 }
 
-void SetExport(OptionNotes& notes, const char* name, int32_t mode) {
+void SetExport(SearchSettings& s, OptionNotes& notes, const char* name, int32_t mode) {
   notes.exportName.Assign(name);
-  runSettings.exportMode = mode;
+  s.exportMode = mode;
 }
 
 }  // namespace
@@ -103,10 +101,9 @@ void SetFolderName(CountedString& folder, const char* value) {
   if (cut) folder.Erase(1, n - 1);
 }
 
-bool ApplyFirstPassOption(const char* arg, OptionNotes& notes) {
+bool ApplyFirstPassOption(const char* arg, SearchSettings& s, OptionNotes& notes) {
   if (arg[0] != '-' || arg[1] == '\0') return false;
   const char* rest = arg + 2;
-  RunSettings& s = runSettings;
   switch (arg[1]) {
     case '$':
       ParseRange(rest, s.boxesMin, s.boxesMax, -1);
@@ -141,13 +138,13 @@ bool ApplyFirstPassOption(const char* arg, OptionNotes& notes) {
       s.targetThreshold = ParseThreshold(rest);
       break;
     case 'U':
-      SetExport(notes, rest, 2);
+      SetExport(s, notes, rest, 2);
       break;
     case 'b':
       s.stripMode = 1;
       break;
     case 'c':
-      ApplyFolderOption(arg);
+      ApplyFolderOption(arg, s);
       break;
     case 'f':
       if (ParseRange(rest, s.freeMin, s.freeMax, -1) == 0) s.showFree = true;
@@ -156,19 +153,19 @@ bool ApplyFirstPassOption(const char* arg, OptionNotes& notes) {
       notes.sawInternal = true;
       break;
     case 'l':
-      SetExport(notes, rest, -1);
+      SetExport(s, notes, rest, -1);
       break;
     case 'm':
       s.reportManMoved = true;
       break;
     case 's':
-      ApplySizeOption(rest);
+      ApplySizeOption(rest, s);
       break;
     case 't':
       s.stripMode = 2;
       break;
     case 'u':
-      SetExport(notes, rest, 1);
+      SetExport(s, notes, rest, 1);
       break;
     case '-':
       return std::strncmp(arg, kFormatsOption, sizeof kFormatsOption - 1) == 0 &&
@@ -179,10 +176,9 @@ bool ApplyFirstPassOption(const char* arg, OptionNotes& notes) {
   return true;
 }
 
-void ApplySecondPassOption(const char* arg) {
+void ApplySecondPassOption(const char* arg, SearchSettings& s) {
   // Only whole two-character arguments act here ("-nx" does not dump).
   if (arg[0] != '-' || arg[1] == '\0' || arg[2] != '\0') return;
-  RunSettings& s = runSettings;
   switch (arg[1]) {
     case '0':
       s.reportUnique = false;

@@ -5,8 +5,9 @@
 #include <cstdint>
 
 #include "foundation/counted_string.h"
+#include "search/search_settings.h"
 
-// What the first pass notes besides RunSettings.
+// What the first pass notes besides the settings.
 struct OptionNotes {
   CountedString exportName;  // value of the last -u, -U or -l
   bool sawTargets = false;   // -T
@@ -31,10 +32,9 @@ int32_t ParseThreshold(const char* text);
 // when that leaves a usable folder name ("Levels\" and "Levels/" give Levels).
 void SetFolderName(CountedString& folder, const char* value);
 
-// First-pass effect of one option argument (text starting with '-'), the
-// long option --formats=LIST included. False for an invalid option or an
-// invalid LIST; nothing is printed.
-bool ApplyFirstPassOption(const char* arg, OptionNotes& notes);
+// First-pass effect of one option argument (text starting with '-') on
+// the settings. False for an invalid option; nothing is printed.
+bool ApplyFirstPassOption(const char* arg, SearchSettings& s, OptionNotes& notes);
 
 // Second-pass effect of one option argument (the few that act by position).
-void ApplySecondPassOption(const char* arg);
+void ApplySecondPassOption(const char* arg, SearchSettings& s);

@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "app/run_settings.h"
-
 namespace {
 
 constexpr int32_t kMax = 2147483647;
@@ -112,9 +110,8 @@ TEST(SetFolderName, RemovesOneTrailingSeparator) {
 
 class FirstPassTest : public ::testing::Test {
  protected:
-  void SetUp() override { runSettings.Reset(); }
-  void TearDown() override { runSettings.Reset(); }
-  void Apply(const char* arg) { ASSERT_TRUE(ApplyFirstPassOption(arg, notes)) << arg; }
+  void Apply(const char* arg) { ASSERT_TRUE(ApplyFirstPassOption(arg, settings, notes)) << arg; }
+  SearchSettings settings;
   OptionNotes notes;
 };
 
@@ -128,12 +125,12 @@ TEST_F(FirstPassTest, SizeForms) {
       {"-s3x", 3, 3, 0, 0},        {"-s3y4", 3, 3, 0, 0},
   };
   for (const Case& c : cases) {
-    runSettings.Reset();
+    settings = SearchSettings{};
     Apply(c.arg);
-    EXPECT_EQ(runSettings.rowsMin, c.rowsMin) << c.arg;
-    EXPECT_EQ(runSettings.rowsMax, c.rowsMax) << c.arg;
-    EXPECT_EQ(runSettings.colsMin, c.colsMin) << c.arg;
-    EXPECT_EQ(runSettings.colsMax, c.colsMax) << c.arg;
+    EXPECT_EQ(settings.rowsMin, c.rowsMin) << c.arg;
+    EXPECT_EQ(settings.rowsMax, c.rowsMax) << c.arg;
+    EXPECT_EQ(settings.colsMin, c.colsMin) << c.arg;
+    EXPECT_EQ(settings.colsMax, c.colsMax) << c.arg;
   }
 }
 
@@ -149,13 +146,13 @@ TEST_F(FirstPassTest, BoxAndFreeRanges) {
       {"-f1-", -1, -1, 1, -1, false},
   };
   for (const Case& c : cases) {
-    runSettings.Reset();
+    settings = SearchSettings{};
     Apply(c.arg);
-    EXPECT_EQ(runSettings.boxesMin, c.boxesMin) << c.arg;
-    EXPECT_EQ(runSettings.boxesMax, c.boxesMax) << c.arg;
-    EXPECT_EQ(runSettings.freeMin, c.freeMin) << c.arg;
-    EXPECT_EQ(runSettings.freeMax, c.freeMax) << c.arg;
-    EXPECT_EQ(runSettings.showFree, c.showFree) << c.arg;
+    EXPECT_EQ(settings.boxesMin, c.boxesMin) << c.arg;
+    EXPECT_EQ(settings.boxesMax, c.boxesMax) << c.arg;
+    EXPECT_EQ(settings.freeMin, c.freeMin) << c.arg;
+    EXPECT_EQ(settings.freeMax, c.freeMax) << c.arg;
+    EXPECT_EQ(settings.showFree, c.showFree) << c.arg;
   }
 }
 
@@ -165,9 +162,9 @@ TEST_F(FirstPassTest, TargetThreshold) {
     int32_t threshold;
   } cases[] = {{"-T", 0}, {"-T5", 5}, {"-Tx", 0}, {"-T-2", -2}, {"-T99999999999", kMax}};
   for (const Case& c : cases) {
-    runSettings.targetThreshold = 77;
+    settings.targetThreshold = 77;
     Apply(c.arg);
-    EXPECT_EQ(runSettings.targetThreshold, c.threshold) << c.arg;
+    EXPECT_EQ(settings.targetThreshold, c.threshold) << c.arg;
   }
   EXPECT_TRUE(notes.sawTargets);
   EXPECT_FALSE(notes.sawEmpty || notes.sawInternal);
@@ -175,70 +172,70 @@ TEST_F(FirstPassTest, TargetThreshold) {
 
 TEST_F(FirstPassTest, FolderOption) {
   Apply("-c");
-  EXPECT_TRUE(runSettings.checkFolder);
-  EXPECT_STREQ(runSettings.collectionFolder.Text(), "Collections");
-  runSettings.Reset();
+  EXPECT_TRUE(settings.checkFolder);
+  EXPECT_STREQ(settings.collectionFolder.Text(), "Collections");
+  settings = SearchSettings{};
   Apply("-cLevels\\");
-  EXPECT_FALSE(runSettings.checkFolder);
-  EXPECT_STREQ(runSettings.collectionFolder.Text(), "Levels");
+  EXPECT_FALSE(settings.checkFolder);
+  EXPECT_STREQ(settings.collectionFolder.Text(), "Levels");
   Apply("-c!");
-  EXPECT_STREQ(runSettings.collectionFolder.Text(), "!");
+  EXPECT_STREQ(settings.collectionFolder.Text(), "!");
 }
 
 TEST_F(FirstPassTest, LaterOptionsOverwriteEarlier) {
   Apply("-b");
   Apply("-t");
-  EXPECT_EQ(runSettings.stripMode, 2);
+  EXPECT_EQ(settings.stripMode, 2);
   Apply("-uA.txt");
   Apply("-Ub.txt");
   Apply("-lC.txt");
   EXPECT_STREQ(notes.exportName.Text(), "C.txt");
-  EXPECT_EQ(runSettings.exportMode, -1);
+  EXPECT_EQ(settings.exportMode, -1);
   Apply("-u");
   EXPECT_TRUE(notes.exportName.IsEmpty());
-  EXPECT_EQ(runSettings.exportMode, 1);
+  EXPECT_EQ(settings.exportMode, 1);
   Apply("-0");
-  EXPECT_FALSE(runSettings.reportUnique);
+  EXPECT_FALSE(settings.reportUnique);
   Apply("-=");
-  EXPECT_TRUE(runSettings.reportUnique);
-  EXPECT_FALSE(runSettings.showDuplicates);
+  EXPECT_TRUE(settings.reportUnique);
+  EXPECT_FALSE(settings.showDuplicates);
 }
 
 TEST_F(FirstPassTest, FlagsIgnoreTrailingCharacters) {
   for (const char* arg : {"-mx", "-Cfoo", "-Iz", "-i1", "-Eq", "-*!", "-1x", "-nN", "-dd"}) {
     Apply(arg);
   }
-  EXPECT_TRUE(runSettings.reportManMoved);
-  EXPECT_TRUE(runSettings.allMatches && runSettings.checkFolder && runSettings.reducedReport);
-  EXPECT_TRUE(runSettings.includeInvalid);
+  EXPECT_TRUE(settings.reportManMoved);
+  EXPECT_TRUE(settings.allMatches && settings.checkFolder && settings.reducedReport);
+  EXPECT_TRUE(settings.includeInvalid);
   EXPECT_TRUE(notes.sawInternal && notes.sawEmpty);
-  EXPECT_EQ(runSettings.normDump, 0);  // dumps act only in the second pass
-  EXPECT_EQ(runSettings.cleanDump, 0);
+  EXPECT_EQ(settings.normDump, 0);  // dumps act only in the second pass
+  EXPECT_EQ(settings.cleanDump, 0);
 }
 
 TEST_F(FirstPassTest, InvalidOptions) {
   for (const char* arg : {"-", "-x", "--", "--help2", "-?", "-\xb5", "-B", "-M"}) {
-    EXPECT_FALSE(ApplyFirstPassOption(arg, notes)) << arg;
+    EXPECT_FALSE(ApplyFirstPassOption(arg, settings, notes)) << arg;
   }
 }
 
 TEST_F(FirstPassTest, FormatsOption) {
   Apply("--formats=rle,slc");
-  EXPECT_FALSE(runSettings.formats.plain);
-  EXPECT_TRUE(runSettings.formats.rle && runSettings.formats.slc);
+  EXPECT_FALSE(settings.formats.plain);
+  EXPECT_TRUE(settings.formats.rle && settings.formats.slc);
   for (const char* arg : {"--formats=", "--formats=xml", "--formats", "--formatsplain"}) {
-    EXPECT_FALSE(ApplyFirstPassOption(arg, notes)) << arg;
+    EXPECT_FALSE(ApplyFirstPassOption(arg, settings, notes)) << arg;
   }
-  EXPECT_FALSE(runSettings.formats.plain);  // a bad value changes nothing
+  EXPECT_FALSE(settings.formats.plain);  // a bad value changes nothing
 }
 
 TEST_F(FirstPassTest, SecondPassActsOnWholeArgumentsOnly) {
-  ApplySecondPassOption("-nx");
-  ApplySecondPassOption("-d1");
-  ApplySecondPassOption("-0x");
-  EXPECT_EQ(runSettings.normDump, 0);
-  EXPECT_EQ(runSettings.cleanDump, 0);
-  EXPECT_TRUE(runSettings.reportUnique);
+  ApplySecondPassOption("-nx", settings);
+  ApplySecondPassOption("-d1", settings);
+  ApplySecondPassOption("-0x", settings);
+  EXPECT_EQ(settings.normDump, 0);
+  EXPECT_EQ(settings.cleanDump, 0);
+  EXPECT_TRUE(settings.reportUnique);
   struct Case {
     const char* arg;
     char cleanDump, normDump;
@@ -249,14 +246,14 @@ TEST_F(FirstPassTest, SecondPassActsOnWholeArgumentsOnly) {
       {"-1", 'D', 'N', false, false}, {"-=", 'D', 'N', false, true}, {"-b", 'D', 'N', false, true},
   };
   for (const Case& c : cases) {
-    ApplySecondPassOption(c.arg);
-    EXPECT_EQ(runSettings.cleanDump, c.cleanDump) << c.arg;
-    EXPECT_EQ(runSettings.normDump, c.normDump) << c.arg;
-    EXPECT_EQ(runSettings.allMatches, c.allMatches) << c.arg;
-    EXPECT_EQ(runSettings.reportUnique, c.reportUnique) << c.arg;
+    ApplySecondPassOption(c.arg, settings);
+    EXPECT_EQ(settings.cleanDump, c.cleanDump) << c.arg;
+    EXPECT_EQ(settings.normDump, c.normDump) << c.arg;
+    EXPECT_EQ(settings.allMatches, c.allMatches) << c.arg;
+    EXPECT_EQ(settings.reportUnique, c.reportUnique) << c.arg;
   }
-  EXPECT_FALSE(runSettings.showDuplicates);
-  EXPECT_EQ(runSettings.stripMode, 0);
+  EXPECT_FALSE(settings.showDuplicates);
+  EXPECT_EQ(settings.stripMode, 0);
 }
 
 }  // namespace

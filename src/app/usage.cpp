@@ -1,7 +1,5 @@
 #include "app/usage.h"
 
-#include <cstdio>
-
 // The build passes the version and the build number (CMakeLists.txt).
 #if !defined(SOKOTWIN_VERSION) || !defined(SOKOTWIN_BUILD)
 #error "SOKOTWIN_VERSION and SOKOTWIN_BUILD must be defined by the build"
@@ -36,12 +34,12 @@ const char* const kUsageLines[kUsageLineCount] = {
     "  '-lFNAME' = dump non unique levels in file FNAME (no space after -l).",
 };
 
-void PrintBanner() {
-  std::printf("%s\n", kBannerTitle);
-  std::printf("version %s (build %s)\n", SOKOTWIN_VERSION, SOKOTWIN_BUILD);
+void PrintBanner(ReportOut& out) {
+  out.Print("%s\n", kBannerTitle);
+  out.Print("version %s (build %s)\n", SOKOTWIN_VERSION, SOKOTWIN_BUILD);
 }
 
-void PrintUsage() {
-  std::printf("\n");
-  for (const char* line : kUsageLines) std::printf("%s\n", line);
+void PrintUsage(ReportOut& out) {
+  out.Write("\n");
+  for (const char* line : kUsageLines) out.Print("%s\n", line);
 }

@@ -3,12 +3,14 @@
 
 #include <cstddef>
 
+#include "foundation/report_out.h"
+
 constexpr const char* kBannerTitle = "sokotwin - duplicate finder for Sokoban level collections";
 constexpr size_t kUsageLineCount = 26;
 // The usage lines, without their line ends.
 extern const char* const kUsageLines[kUsageLineCount];
 
-// Prints the two banner lines (title, version and build) on standard output.
-void PrintBanner();
-// Prints an empty line and the usage lines on standard output.
-void PrintUsage();
+// Prints the two banner lines (title, version and build) on out.
+void PrintBanner(ReportOut& out);
+// Prints an empty line and the usage lines on out.
+void PrintUsage(ReportOut& out);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "collection/collection_reader.h"
-#include "foundation/test_temp_dir.h"
+#include "platform/testing/temp_dir.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "collection/collection_reader.h"
+#include "collection/testing/test_support.h"
 #include "foundation/file_stream.h"
-#include "foundation/test_temp_dir.h"
 
 namespace {
 

@@ -50,7 +50,11 @@ class Expander {
   bool Repeat(size_t from, uint32_t n) {
     size_t piece = out_.size() - from;
     if (piece != 0 && (n - 1) > (kRleMaxCells - out_.size()) / piece) return false;
-    for (uint32_t i = 1; i < n; ++i) out_.append(out_, from, piece);
+    if (piece == 1) {
+      out_.append(n - 1, out_[from]);  // a counted '|' or one-cell group
+    } else {
+      for (uint32_t i = 1; i < n; ++i) out_.append(out_, from, piece);
+    }
     return true;
   }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "collection/collection_reader.h"
-#include "foundation/test_temp_dir.h"
+#include "platform/testing/temp_dir.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/test_temp_dir.h"
+#include "platform/testing/temp_dir.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "foundation/test_temp_dir.h"
+#include "platform/testing/temp_dir.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "foundation/test_temp_dir.h"
+#include "platform/testing/temp_dir.h"
 
 namespace {
 

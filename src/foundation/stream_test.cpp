@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/file_stream.h"
-#include "foundation/test_temp_dir.h"
+#include "platform/testing/temp_dir.h"
 
 namespace {
 

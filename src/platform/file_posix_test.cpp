@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/test_temp_dir.h"
 #include "platform/file.h"
+#include "platform/testing/temp_dir.h"
 
 namespace {
 

@@ -4,11 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/run_settings.h"
 #include "collection/collection_reader.h"
 #include "foundation/counted_string.h"
 #include "foundation/dump_lines.h"
-#include "search/report_lines.h"
 
 namespace {
 
@@ -24,11 +22,11 @@ bool Above(int32_t value, int32_t bound) {
 
 // The lines of the unique level at index (with the text up to the next
 // level for -u, from the previous one for -U); last -1: the end of file.
-void UniqueRange(const c_SokobanCollection& collection, const LevelEntry& e, int32_t index,
-                 int32_t& first, int32_t& last) {
+void UniqueRange(int32_t exportMode, const c_SokobanCollection& collection, const LevelEntry& e,
+                 int32_t index, int32_t& first, int32_t& last) {
   const int32_t n = static_cast<int32_t>(collection.LevelCount());
   const bool lastLevel = index == n - 1;
-  if (runSettings.exportMode == 1) {
+  if (exportMode == 1) {
     const c_SokobanLevel* next = lastLevel ? nullptr : collection.LevelAt(index + 1);
     first = e.firstLine;
     last = lastLevel ? -1 : (next != nullptr ? next->firstLine - 1 : e.lastLine);
@@ -58,9 +56,10 @@ void WriteDrawing(const c_SokobanLevel& level, KStream& output) {
 
 // -l of a folder level without a drawing in its file: the file is read
 // again for the level's grid as it was read. False when it is not found.
-bool WriteDrawnCandidate(const LevelEntry& candidate, const char* path, KStream& output) {
+bool WriteDrawnCandidate(const RunContext& run, const LevelEntry& candidate, const char* path,
+                         KStream& output) {
   c_SokobanCollection collection;
-  ReadCollection(collection, path, runSettings.formats);
+  ReadCollection(collection, path, run.settings.formats);
   const c_SokobanLevel* level =
       candidate.number >= 1 ? collection.LevelAt(static_cast<uint32_t>(candidate.number - 1))
                             : nullptr;
@@ -71,8 +70,7 @@ bool WriteDrawnCandidate(const LevelEntry& candidate, const char* path, KStream&
 
 }  // namespace
 
-bool PassesExportFilter(const c_SokobanLevel& level) {
-  const RunSettings& s = runSettings;
+bool PassesExportFilter(const SearchSettings& s, const c_SokobanLevel& level) {
   const int32_t rows = level.height - 2;
   const int32_t columns = level.width - 2;
   if (Below(level.boxes, s.boxesMin) || Above(level.boxes, s.boxesMax)) return false;
@@ -84,12 +82,13 @@ bool PassesExportFilter(const c_SokobanLevel& level) {
   return !level.invalid || s.includeInvalid;
 }
 
-void ExportUnique(const c_SokobanLevel& level, const LevelEntry& e, int32_t index,
+void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index,
                   const c_SokobanCollection& collection, const char* path) {
-  DumpLines* writer = runSettings.exportWriter.get();
+  DumpLines* writer = run.exportTarget.writer.get();
   if (writer == nullptr) return;
-  if (!level.drawing.IsEmpty()) {
-    WriteDrawing(level, writer->output);
+  const c_SokobanLevel* level = collection.LevelAt(static_cast<uint32_t>(index));
+  if (level != nullptr && !level->drawing.IsEmpty()) {
+    WriteDrawing(*level, writer->output);
     writer->output.WriteLineEnd(2);
     return;
   }
@@ -99,20 +98,21 @@ void ExportUnique(const c_SokobanLevel& level, const LevelEntry& e, int32_t inde
   } else {
     int32_t first = 0;
     int32_t last = -1;
-    UniqueRange(collection, e, index, first, last);
+    UniqueRange(run.settings.exportMode, collection, e, index, first, last);
     writer->CopyLines(first, last);
   }
   writer->output.WriteLineEnd(2);
 }
 
-void ExportDuplicate(const LevelEntry& candidate, const LevelEntry& e, int32_t index) {
-  DumpLines* writer = runSettings.exportWriter.get();
+void ExportDuplicate(RunContext& run, const LevelEntry& candidate, const LevelEntry& e,
+                     int32_t index) {
+  DumpLines* writer = run.exportTarget.writer.get();
   if (writer == nullptr) return;
-  const char* folder = runSettings.collectionFolder.Text();
+  const char* folder = run.settings.collectionFolder.Text();
   std::string path = folder != nullptr ? folder : "";
   path += '/';
   path += NameOf(candidate);
-  if (!candidate.Drawn() || !WriteDrawnCandidate(candidate, path.c_str(), writer->output)) {
+  if (!candidate.Drawn() || !WriteDrawnCandidate(run, candidate, path.c_str(), writer->output)) {
     writer->ReopenSource(path.c_str());
     writer->CopyLines(candidate.firstLine, candidate.lastLine);
   }
@@ -124,4 +124,11 @@ void ExportDuplicate(const LevelEntry& candidate, const LevelEntry& e, int32_t i
                 e.lastLine);
   DumpLines::WriteLine(AtomicCountedString(text.c_str()), writer->output);
   writer->output.WriteLineEnd(1);
+}
+
+void ResetCopySource(RunContext& run) {
+  DumpLines* writer = run.exportTarget.writer.get();
+  if (run.settings.exportMode <= 0 || writer == nullptr) return;
+  if (writer->sourceLines >= 0) writer->source.Close();
+  writer->sourceLines = -1;
 }

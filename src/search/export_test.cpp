@@ -19,7 +19,7 @@ class ExportTest : public SearchTest {
     folder_ = pattern;
   }
   void TearDown() override {
-    runSettings.exportWriter.reset();
+    ctx.exportTarget.writer.reset();
     for (const char* name : {"/out.txt", "/a.txt"}) std::remove((folder_ + name).c_str());
     rmdir(folder_.c_str());
     SearchTest::TearDown();
@@ -65,7 +65,7 @@ TEST_F(ExportTest, FilterBounds) {
   level->boxes = 3;
   level->freeBoxes = 1;
   for (const Case& c : cases) {
-    RunSettings& s = runSettings;
+    SearchSettings& s = ctx.settings;
     s.boxesMin = c.boxesMin;
     s.boxesMax = c.boxesMax;
     s.freeMin = c.freeMin;
@@ -76,7 +76,7 @@ TEST_F(ExportTest, FilterBounds) {
     s.colsMax = c.colsMax;
     s.includeInvalid = c.includeInvalid;
     level->invalid = c.invalid;
-    EXPECT_EQ(PassesExportFilter(*level), c.passes) << c.what;
+    EXPECT_EQ(PassesExportFilter(ctx.settings, *level), c.passes) << c.what;
   }
 }
 
@@ -84,9 +84,9 @@ TEST_F(ExportTest, FilterBounds) {
 // level that matched; a source that is gone leaves label and line ends.
 TEST_F(ExportTest, DuplicateExportCopiesAndLabels) {
   Write(folder_ + "/a.txt", "title\n#####\n#@$.#\n#####\nend\n");
-  runSettings.collectionFolder.Assign(folder_.c_str());
-  runSettings.exportWriter.reset(new DumpLines((folder_ + "/out.txt").c_str()));
-  ASSERT_TRUE(runSettings.exportWriter->ready);
+  ctx.settings.collectionFolder.Assign(folder_.c_str());
+  ctx.exportTarget.writer.reset(new DumpLines((folder_ + "/out.txt").c_str()));
+  ASSERT_TRUE(ctx.exportTarget.writer->ready);
   std::unique_ptr<LevelEntry> candidate(MakeEntry("x", 1, 1, 1));
   candidate->firstLine = 2;
   candidate->lastLine = 4;
@@ -94,10 +94,10 @@ TEST_F(ExportTest, DuplicateExportCopiesAndLabels) {
   std::unique_ptr<LevelEntry> e(MakeEntry("x"));
   e->firstLine = 40;
   e->lastLine = 48;
-  ExportDuplicate(*candidate, *e, 6);
+  ExportDuplicate(ctx, *candidate, *e, 6);
   std::remove((folder_ + "/a.txt").c_str());
-  ExportDuplicate(*candidate, *e, 7);
-  runSettings.exportWriter.reset();
+  ExportDuplicate(ctx, *candidate, *e, 7);
+  ctx.exportTarget.writer.reset();
   EXPECT_EQ(Contents(folder_ + "/out.txt"),
             "#####\r\n#@$.#\r\n#####\r\na.txt 7 (40 -48)\r\n\r\n"
             "a.txt 8 (40 -48)\r\n\r\n");

@@ -1,32 +1,34 @@
 #include "search/groups.h"
 
 #include "search/level_registry.h"
-#include "search/run_counters.h"
 
 namespace {
 
 // The entryList element at a 0-based index, or null outside the list.
-LevelEntry* ListedAt(int32_t index) {
+LevelEntry* ListedAt(const PtrArray& entryList, int32_t index) {
   if (index < 0 || static_cast<uint32_t>(index) >= entryList.count) return nullptr;
   return static_cast<LevelEntry*>(entryList[static_cast<uint32_t>(index)]);
 }
 
 }  // namespace
 
-LevelEntry* GroupHeadOf(LevelEntry* hit) {
+LevelEntry* GroupHeadOf(const Registries& r, LevelEntry* hit) {
   if (hit->groupNumber == 0 || hit->groupSlot == 0) return hit;
-  LevelEntry* head = ListedAt(hit->groupSlot - 1);
+  LevelEntry* head = ListedAt(r.entryList, hit->groupSlot - 1);
   return head != nullptr ? head : hit;
 }
 
-void JoinGroup(LevelEntry& candidate, bool candidateIsVariant, LevelEntry& e, char markChar) {
+void JoinGroup(RunContext& run, LevelEntry& candidate, bool candidateIsVariant, LevelEntry& e,
+               char markChar) {
+  const PtrArray& entryList = run.registries.entryList;
   LevelEntry* head = &candidate;
   if (candidateIsVariant) {
-    LevelEntry* main = ListedAt(candidate.mainIndex);
+    LevelEntry* main = ListedAt(entryList, candidate.mainIndex);
     if (main != nullptr) head = main;
   }
-  if (head->groupNumber == 0) head->groupNumber = ++runCounters.lastGroupNumber;
-  LevelEntry* member = e.variant ? ListedAt(static_cast<int32_t>(entryList.count) - 1) : &e;
+  if (head->groupNumber == 0) head->groupNumber = ++run.counters.lastGroupNumber;
+  LevelEntry* member =
+      e.variant ? ListedAt(entryList, static_cast<int32_t>(entryList.count) - 1) : &e;
   // A member already marked stays in its group; a level never joins itself.
   if (member == nullptr || member->mark != 0 || member == head) return;
   member->groupNumber = head->groupNumber;

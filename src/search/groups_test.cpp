@@ -9,7 +9,7 @@ class GroupsTest : public SearchTest {
   LevelEntry* Folder(const char* bytes, int32_t number, bool variant = false) {
     LevelEntry* e = MakeEntry(bytes, 1, 1, number);
     e->variant = variant;
-    RegisterEntry(e, CountedString("a.txt"), false);
+    Register(e, CountedString("a.txt"), false);
     return e;
   }
 };
@@ -17,11 +17,11 @@ class GroupsTest : public SearchTest {
 TEST_F(GroupsTest, MembersJoinAtTheEndOfTheHeadsChain) {
   LevelEntry* head = Folder("x", 1);
   LevelEntry* b = Folder("x", 2);
-  JoinGroup(*head, false, *b, '=');
+  JoinGroup(ctx, *head, false, *b, '=');
   LevelEntry* c = MakeEntry("x", 1, 1, 3);
   // The candidate found first may be a member: c still joins group 1.
-  JoinGroup(*b, false, *c, '~');
-  EXPECT_EQ(runCounters.lastGroupNumber, 1);
+  JoinGroup(ctx, *b, false, *c, '~');
+  EXPECT_EQ(ctx.counters.lastGroupNumber, 1);
   EXPECT_EQ(head->next, b);
   EXPECT_EQ(b->next, c);
   EXPECT_EQ(c->groupNumber, 1);
@@ -37,14 +37,14 @@ TEST_F(GroupsTest, VariantsJoinThroughTheirLevelsMainEntry) {
   LevelEntry* second = Folder("y", 2);
   LevelEntry* secondVariant = MakeEntry("v", 1, 1, 2);
   secondVariant->variant = true;
-  JoinGroup(*firstVariant, true, *secondVariant, '#');
+  JoinGroup(ctx, *firstVariant, true, *secondVariant, '#');
   EXPECT_EQ(first->groupNumber, 1);
   EXPECT_EQ(first->next, second);
   EXPECT_EQ(second->mark, '#');
   EXPECT_EQ(secondVariant->mark, 0);
   // A member with a mark stays in its group.
   LevelEntry* third = MakeEntry("z", 1, 1, 3);
-  JoinGroup(*third, false, *second, '=');
+  JoinGroup(ctx, *third, false, *second, '=');
   EXPECT_EQ(second->mark, '#');
   EXPECT_EQ(third->groupNumber, 2);
   EXPECT_EQ(third->next, nullptr);
@@ -56,10 +56,10 @@ TEST_F(GroupsTest, HeadOfAHitIsItsGroupsHead) {
   LevelEntry* head = Folder("x", 1);
   LevelEntry* loner = Folder("x", 2);
   LevelEntry* member = Folder("x", 3);
-  EXPECT_EQ(GroupHeadOf(loner), loner);
-  JoinGroup(*head, false, *member, '#');
-  EXPECT_EQ(GroupHeadOf(member), head);
-  EXPECT_EQ(GroupHeadOf(head), head);
+  EXPECT_EQ(GroupHeadOf(ctx.registries, loner), loner);
+  JoinGroup(ctx, *head, false, *member, '#');
+  EXPECT_EQ(GroupHeadOf(ctx.registries, member), head);
+  EXPECT_EQ(GroupHeadOf(ctx.registries, head), head);
 }
 
 }  // namespace

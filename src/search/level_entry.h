@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "analysis/analysis.h"
 #include "collection/level.h"
 #include "foundation/counted_string.h"
 
@@ -59,6 +58,11 @@ struct LevelEntry {
   // export writes its drawing instead of copying them.
   bool Drawn() const { return (storage_ & kDrawn) != 0; }
   void MarkDrawn() { storage_ |= kDrawn; }
+  // Orientation code (0-7) that turned the level's drawing into the form.
+  uint32_t NormTransform() const { return (storage_ >> kTransformShift) & 7u; }
+  void SetNormTransform(uint32_t code) {
+    storage_ = static_cast<uint8_t>((storage_ & kStorageBits) | (code & 7u) << kTransformShift);
+  }
 
   char mark = 0;  // '=', '~', '#' or 0
   bool manMoved = false;
@@ -69,18 +73,16 @@ struct LevelEntry {
   void ReleaseForm();                       // the empty form; an owned block is freed
   static constexpr uint8_t kFormOwned = 1;  // normCells_.heap is ours to free
   static constexpr uint8_t kInArena = 2;
-  static constexpr uint8_t kDrawn = 4;
-  uint8_t storage_ = 0;  // kFormOwned | kInArena | kDrawn; one byte keeps the record at 88
+  static constexpr uint8_t kDrawn = 0x20;  // above the orientation code
+  static constexpr uint8_t kStorageBits = kFormOwned | kInArena | kDrawn;
+  static constexpr int kTransformShift = 2;
+  // kFormOwned | kInArena, the orientation code above them, kDrawn: one byte
+  // keeps the record at 88.
+  uint8_t storage_ = 0;
 };
 
-// Builds the entry of a level's turn: -b/-t strip, normal form (the level
-// keeping the counts of its cells as drawn, BuildFormWithDrawnCounts), moved out
-// of the level. Owned by the caller until registered; null when memory runs
-// out (the level is then untouched). The normal form works in a, by mode.
-LevelEntry* BuildEntry(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level);
-
-class EntryArena;
-// The same, made in arena (which owns it from the start: registering it
-// changes nothing there); null when memory runs out.
-LevelEntry* BuildEntryIn(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level,
-                         EntryArena& arena);
+// The entry's collection name, "" when it has none.
+inline const char* NameOf(const LevelEntry& e) {
+  const char* name = e.collectionName.Text();
+  return name != nullptr ? name : "";
+}

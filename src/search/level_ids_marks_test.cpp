@@ -45,8 +45,8 @@ class LevelIdsMarksTest : public SearchTest {
         for (const std::string& r : Orient(d, t)) rows.emplace_back(r.c_str());
         Built b{std::unique_ptr<c_SokobanLevel>(BuildLevel(rows, 1)), nullptr, {}};
         ASSERT_TRUE(b.level);
-        ASSERT_TRUE(ComputeLevelIds(runSettings.analysis, *b.level, b.ids));
-        b.entry.reset(BuildEntry(runSettings.analysis, runSettings.Mode(), *b.level));
+        ASSERT_TRUE(ComputeLevelIds(ctx.analysis, *b.level, b.ids));
+        b.entry.reset(BuildEntry(ctx.analysis, AnalysisModeOf(ctx.settings), *b.level));
         built_.push_back(std::move(b));
       }
     }
@@ -60,7 +60,7 @@ class LevelIdsMarksTest : public SearchTest {
         const Built& b = built_[j];
         std::string mark = "different forms";
         if (CompareEntries(a.entry.get(), b.entry.get()) == 0) {
-          mark = ClassifyPair(*a.level, *a.entry, *b.entry, 0).text;
+          mark = ClassifyPair(ctx.settings, *a.level, *a.entry, *b.entry, 0).text;
         }
         if (seen.find(mark) == std::string::npos) seen += mark + " ";
         EXPECT_EQ(a.ids.id == b.ids.id, mark == "==" || mark == "~=") << i << " " << j;

@@ -3,14 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "app/run_settings.h"
 #include "collection/cells.h"
-
-LevelRegistry mainRegistry;
-LevelRegistry variantRegistry;
-PtrArray entryList;
-LevelRegistry fileRegistry;
-LevelRegistry fileVariantRegistry;
+#include "search/entry_builder.h"
 
 LevelRegistry::~LevelRegistry() {
   DestroyRegistry(*this);
@@ -199,7 +193,7 @@ void FileInto(LevelRegistry& r, LevelEntry* e) {
 
 // Grows entryList by half when full: growing by a tenth copies the list
 // again and again. When that fails, Append still tries its own step.
-void MakeRoomInEntryList() {
+void MakeRoomInEntryList(PtrArray& entryList) {
   const uint32_t capacity = entryList.capacity;
   if (entryList.count < capacity || capacity >= UINT32_MAX / 3 * 2) return;
   entryList.Reserve(capacity < 1024 ? 1024 : capacity + capacity / 2);
@@ -207,63 +201,67 @@ void MakeRoomInEntryList() {
 
 // Folder pass: variants know their level's main entry, main entries get
 // their place in entryList (their own group slot unless a group gave one).
-void RegisterInFolder(LevelEntry* e, const CountedString& displayName) {
+void RegisterInFolder(Registries& r, LevelEntry* e, const CountedString& displayName) {
   e->collectionName = displayName;
+  PtrArray& entryList = r.entryList;
   if (e->variant) {
     e->mainIndex = static_cast<int32_t>(entryList.count) - 1;
-    FileInto(variantRegistry, e);
+    FileInto(r.variant, e);
     return;
   }
-  MakeRoomInEntryList();
+  MakeRoomInEntryList(entryList);
   if (!entryList.Append(e)) {
-    KeepUnfiled(mainRegistry, e);
+    KeepUnfiled(r.main, e);
     return;
   }
-  if (!InsertEntry(mainRegistry, e)) {
+  if (!InsertEntry(r.main, e)) {
     entryList.count--;
-    KeepUnfiled(mainRegistry, e);
+    KeepUnfiled(r.main, e);
     return;
   }
   if (e->groupSlot == 0) e->groupSlot = static_cast<int32_t>(entryList.count);
 }
 
 // The registry that files an entry of this kind in the current pass.
-LevelRegistry& HomeOf(bool variant) {
-  if (runSettings.secondPass) return variant ? fileVariantRegistry : fileRegistry;
-  return variant ? variantRegistry : mainRegistry;
+LevelRegistry& HomeOf(Registries& r, bool secondPass, bool variant) {
+  if (secondPass) return variant ? r.fileVariant : r.file;
+  return variant ? r.variant : r.main;
 }
 
 }  // namespace
 
-LevelEntry* BuildRegistryEntry(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level) {
-  return BuildEntryIn(a, mode, level, HomeOf((level.manPos & kVariantManBit) != 0).arena);
+LevelEntry* BuildRegistryEntry(Registries& r, bool secondPass, Analysis& a,
+                               const AnalysisMode& mode, int32_t stripMode, c_SokobanLevel& level) {
+  const bool variant = (level.manPos & kVariantManBit) != 0;
+  return BuildEntryIn(a, mode, level, stripMode, HomeOf(r, secondPass, variant).arena);
 }
 
-void RegisterEntry(LevelEntry* e, const CountedString& displayName, bool examined) {
+void RegisterEntry(Registries& r, bool secondPass, LevelEntry* e, const CountedString& displayName,
+                   bool examined) {
   if (e == nullptr) return;
   if (e->variant && examined) {
     if (e->InArena()) {
-      HomeOf(true).arena.Drop(e);
+      HomeOf(r, secondPass, true).arena.Drop(e);
     } else {
       delete e;
     }
     return;
   }
-  if (runSettings.secondPass) {
-    FileInto(HomeOf(e->variant), e);
+  if (secondPass) {
+    FileInto(HomeOf(r, secondPass, e->variant), e);
     return;
   }
-  RegisterInFolder(e, displayName);
+  RegisterInFolder(r, e, displayName);
 }
 
-void ClearFileRegistries() {
-  DestroyRegistry(fileRegistry);
-  DestroyRegistry(fileVariantRegistry);
+void ClearFileRegistries(Registries& r) {
+  DestroyRegistry(r.file);
+  DestroyRegistry(r.fileVariant);
 }
 
-void DestroyAllRegistries() {
-  ClearFileRegistries();
-  DestroyRegistry(mainRegistry);
-  DestroyRegistry(variantRegistry);
-  entryList.ReleaseStorage();
+void DestroyAllRegistries(Registries& r) {
+  ClearFileRegistries(r);
+  DestroyRegistry(r.main);
+  DestroyRegistry(r.variant);
+  r.entryList.ReleaseStorage();
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "analysis/analysis.h"
 #include "foundation/counted_string.h"
 #include "foundation/ptr_array.h"
 #include "search/entry_arena.h"
@@ -56,25 +57,30 @@ bool InsertEntry(LevelRegistry& r, LevelEntry* e);
 // Deletes owned entries and frees the storage; the registry becomes empty.
 void DestroyRegistry(LevelRegistry& r);
 
-// The run's registries.
-extern LevelRegistry mainRegistry;     // folder pass main entries
-extern LevelRegistry variantRegistry;  // folder pass variant entries
-extern PtrArray entryList;             // folder pass main entries in filing order
-extern LevelRegistry fileRegistry;     // second pass: one file's main entries
-extern LevelRegistry fileVariantRegistry;
+// The run's registries: the folder pass's reference set and the second
+// pass's registries of the file being read.
+struct Registries {
+  LevelRegistry main;         // folder pass main entries
+  LevelRegistry variant;      // folder pass variant entries
+  PtrArray entryList;         // folder pass main entries in filing order
+  LevelRegistry file;         // second pass: one file's main entries
+  LevelRegistry fileVariant;  // second pass: one file's variant entries
+};
 
-// The entry of a level's turn (BuildEntry), made in the arena of the
-// registry RegisterEntry will file it into: by runSettings.secondPass and
-// the variant bit of level.manPos. Null when memory runs out.
-LevelEntry* BuildRegistryEntry(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level);
+// The entry of a level's turn (BuildEntry in a, by mode, under the strip
+// mode), made in the arena of the registry RegisterEntry will file it into:
+// by secondPass and the variant bit of level.manPos. Null when memory runs out.
+LevelEntry* BuildRegistryEntry(Registries& r, bool secondPass, Analysis& a,
+                               const AnalysisMode& mode, int32_t stripMode, c_SokobanLevel& level);
 
-// Files E: second pass into the file's
-// registries, folder pass into the global ones with mainIndex/groupSlot.
-// A variant entry whose match examined a candidate is destroyed instead.
-// Takes over e, whether made by new or by BuildRegistryEntry.
-void RegisterEntry(LevelEntry* e, const CountedString& displayName, bool examined);
+// Files e: second pass into the file's registries, folder pass into the
+// reference set with mainIndex/groupSlot. A variant entry whose match
+// examined a candidate is destroyed instead. Takes over e, whether made by
+// new or by BuildRegistryEntry.
+void RegisterEntry(Registries& r, bool secondPass, LevelEntry* e, const CountedString& displayName,
+                   bool examined);
 
 // Empties the file registries (their entries die) at the end of a file.
-void ClearFileRegistries();
-// Destroys every registry (program end).
-void DestroyAllRegistries();
+void ClearFileRegistries(Registries& r);
+// Destroys every registry (run end).
+void DestroyAllRegistries(Registries& r);

@@ -123,16 +123,16 @@ TEST_F(RegistryTest, FolderPassFilesMainEntriesInOrderAndVariantsWithTheirMain) 
   variant->variant = true;
   variant->normManPos = -1;
   second->groupSlot = 1;  // joined a group before filing: keeps its slot
-  RegisterEntry(first, name, true);
-  RegisterEntry(second, name, false);
-  RegisterEntry(variant, name, false);
-  ASSERT_EQ(entryList.count, 2u);
-  EXPECT_EQ(entryList[0], first);
-  EXPECT_EQ(entryList[1], second);
+  Register(first, name, true);
+  Register(second, name, false);
+  Register(variant, name, false);
+  ASSERT_EQ(ctx.registries.entryList.count, 2u);
+  EXPECT_EQ(ctx.registries.entryList[0], first);
+  EXPECT_EQ(ctx.registries.entryList[1], second);
   EXPECT_EQ(first->groupSlot, 1);
   EXPECT_EQ(second->groupSlot, 1);
-  EXPECT_EQ(mainRegistry.Count(), 2u);
-  ASSERT_EQ(variantRegistry.Count(), 1u);
+  EXPECT_EQ(ctx.registries.main.Count(), 2u);
+  ASSERT_EQ(ctx.registries.variant.Count(), 1u);
   EXPECT_EQ(variant->mainIndex, 1);
   EXPECT_STREQ(variant->collectionName.Text(), "a.txt");
   EXPECT_EQ(name.RefCount(), 4u);  // shared, not copied
@@ -143,30 +143,32 @@ TEST_F(RegistryTest, ExaminedVariantIsDroppedEvenWithAPositiveManIndex) {
   LevelEntry* variant = MakeEntry("v");
   variant->variant = true;
   variant->normManPos = 5;
-  RegisterEntry(variant, CountedString("a.txt"), true);
-  EXPECT_EQ(variantRegistry.Count(), 0u);
-  EXPECT_EQ(mainRegistry.Count(), 0u);
+  Register(variant, CountedString("a.txt"), true);
+  EXPECT_EQ(ctx.registries.variant.Count(), 0u);
+  EXPECT_EQ(ctx.registries.main.Count(), 0u);
   // A main entry with a negative man index is still a main entry.
   LevelEntry* main = MakeEntry("m");
   main->normManPos = -3;
-  RegisterEntry(main, CountedString("a.txt"), true);
-  EXPECT_EQ(mainRegistry.Count(), 1u);
-  EXPECT_EQ(entryList.count, 1u);
+  Register(main, CountedString("a.txt"), true);
+  EXPECT_EQ(ctx.registries.main.Count(), 1u);
+  EXPECT_EQ(ctx.registries.entryList.count, 1u);
 }
 
 TEST_F(RegistryTest, SecondPassFilesIntoTheFileRegistriesWithoutName) {
-  runSettings.secondPass = true;
+  ctx.settings.secondPass = true;
   LevelEntry* main = MakeEntry("m");
   LevelEntry* variant = MakeEntry("m");
   variant->variant = true;
-  RegisterEntry(main, CountedString("b.txt"), false);
-  RegisterEntry(variant, CountedString("b.txt"), false);
-  EXPECT_EQ(fileRegistry.Count(), 1u);
-  EXPECT_EQ(fileVariantRegistry.Count(), 1u);
+  Register(main, CountedString("b.txt"), false);
+  Register(variant, CountedString("b.txt"), false);
+  EXPECT_EQ(ctx.registries.file.Count(), 1u);
+  EXPECT_EQ(ctx.registries.fileVariant.Count(), 1u);
   EXPECT_TRUE(main->collectionName.IsNull());
-  EXPECT_EQ(mainRegistry.Count() + variantRegistry.Count() + entryList.count, 0u);
-  ClearFileRegistries();
-  EXPECT_EQ(fileRegistry.Count() + fileVariantRegistry.Count(), 0u);
+  EXPECT_EQ(
+      ctx.registries.main.Count() + ctx.registries.variant.Count() + ctx.registries.entryList.count,
+      0u);
+  ClearFileRegistries(ctx.registries);
+  EXPECT_EQ(ctx.registries.file.Count() + ctx.registries.fileVariant.Count(), 0u);
 }
 
 }  // namespace
@@ -181,14 +183,14 @@ TEST_F(RegistryTest, RunEntriesLiveInTheArenaOfTheirRegistry) {
     bool variant;
     LevelRegistry* home;
   } cases[] = {
-      {false, false, &mainRegistry},
-      {false, true, &variantRegistry},
-      {true, false, &fileRegistry},
-      {true, true, &fileVariantRegistry},
+      {false, false, &ctx.registries.main},
+      {false, true, &ctx.registries.variant},
+      {true, false, &ctx.registries.file},
+      {true, true, &ctx.registries.fileVariant},
   };
   CountedString name("c.txt");
   for (const Case& c : cases) {
-    runSettings.secondPass = c.secondPass;
+    ctx.settings.secondPass = c.secondPass;
     std::unique_ptr<c_SokobanLevel> level = DrawLevel({
         "#######",  //
         "#@ $ .#",  //
@@ -204,9 +206,8 @@ TEST_F(RegistryTest, RunEntriesLiveInTheArenaOfTheirRegistry) {
         "#######",  //
     });
     if (c.variant) copy->manPos |= kVariantManBit;
-    std::unique_ptr<LevelEntry> expected(
-        BuildEntry(runSettings.analysis, runSettings.Mode(), *copy));
-    LevelEntry* e = BuildRegistryEntry(runSettings.analysis, runSettings.Mode(), *level);
+    std::unique_ptr<LevelEntry> expected(BuildEntry(ctx.analysis, AnalysisMode{}, *copy));
+    LevelEntry* e = BuildInRegistry(*level);
     ASSERT_NE(e, nullptr);
     EXPECT_TRUE(e->InArena());
     EXPECT_EQ(c.home->arena.Entries(), 1u);
@@ -215,7 +216,7 @@ TEST_F(RegistryTest, RunEntriesLiveInTheArenaOfTheirRegistry) {
     EXPECT_EQ(e->normManPos, expected->normManPos);
     EXPECT_EQ(e->variant, c.variant);
     EXPECT_EQ(e->lastLine, 4);
-    RegisterEntry(e, name, true);  // drops a variant, files a main entry
+    Register(e, name, true);  // drops a variant, files a main entry
     EXPECT_EQ(c.home->arena.Entries(), c.variant ? 0u : 1u);
     EXPECT_EQ(c.home->Count(), c.variant ? 0u : 1u);
     Clean();

@@ -1,20 +1,20 @@
 #include "search/matching.h"
 
-#include "app/run_settings.h"
+#include "analysis/transform_names.h"
 #include "search/export.h"
 #include "search/groups.h"
 #include "search/level_registry.h"
 #include "search/pair_marks.h"
-#include "search/report_lines.h"
-#include "search/run_counters.h"
 
 namespace {
 
 // State of one turn (one call) of MatchLevel.
 struct Turn {
+  RunContext& run;
   c_SokobanLevel& level;
   LevelEntry& e;
   int32_t index;
+  const FileRecord& file;
   LevelTurnState& state;
   uint32_t targets = 0;
   bool matched = false;      // a pair was reported
@@ -25,55 +25,75 @@ struct Turn {
 // What examining one candidate decides for the search.
 enum class Outcome { NextCandidate, EndWalk, EndSearch };
 
-bool GroupingPass() {
-  return !runSettings.secondPass && runSettings.reducedReport;
+bool GroupingPass(const SearchSettings& s) {
+  return !s.secondPass && s.reducedReport;
 }
 
-// Prints one reported pair (-l also exports the candidate's level).
-void PrintPair(Turn& t, const LevelEntry& candidate, const PairMark& m) {
-  if (!t.state.duplicateCounted) PrintCounterPiece(++runCounters.duplicateLevels);
-  t.state.duplicateCounted = true;
-  t.e.mark = m.character;
-  if (t.lineStarted) {
-    PrintBlankPiece();
-  } else {
-    PrintLevelPiece(t.index + 1, t.e);
+// Sends one pair; a listed one counts the level as a duplicate and marks
+// it (-l also exports the candidate's level).
+void ReportPair(Turn& t, const LevelEntry& candidate, const PairMark& m, bool listed) {
+  RunContext& run = t.run;
+  int32_t duplicateNumber = 0;
+  if (listed) {
+    if (!t.state.duplicateCounted) duplicateNumber = ++run.counters.duplicateLevels;
+    t.state.duplicateCounted = true;
+    t.e.mark = m.character;
   }
-  PrintCandidatePiece(m.text, candidate);
-  PrintPairEnd(candidate);
-  if (!candidate.collectionName.IsEmpty() && runSettings.exportMode == -1 &&
-      runSettings.exportWriter && PassesExportFilter(t.level)) {
-    ExportDuplicate(candidate, t.e, t.index);
+  const PairRecord record{&t.file,
+                          t.index + 1,
+                          t.e.firstLine,
+                          t.e.lastLine,
+                          t.e.freeBoxes,
+                          duplicateNumber,
+                          t.lineStarted,
+                          listed,
+                          t.e.variant,
+                          m.character,
+                          m.text,
+                          candidate.collectionName.IsEmpty() ? nullptr : NameOf(candidate),
+                          candidate.number,
+                          candidate.firstLine,
+                          candidate.lastLine,
+                          TransformBetween(t.e.NormTransform(), candidate.NormTransform())};
+  run.sink->OnPair(record);
+  if (listed && !candidate.collectionName.IsEmpty() && run.settings.exportMode == -1 &&
+      run.exportTarget.writer && PassesExportFilter(run.settings, t.level)) {
+    ExportDuplicate(run, candidate, t.e, t.index);
   }
 }
 
 // Marks the pair (candidate, E); reports, groups or passes it over.
-Outcome Examine(Turn& t, LevelEntry& candidate, bool fromVariants) {
+Outcome Examine(Turn& t, LevelEntry& candidate, bool fromVariants, bool allMatches) {
   if (&candidate == t.state.previousMain) return Outcome::NextCandidate;
   t.notExamined = false;
-  const PairMark m = ClassifyPair(t.level, t.e, candidate, t.targets);
+  const SearchSettings& s = t.run.settings;
+  const PairMark m = ClassifyPair(s, t.level, t.e, candidate, t.targets);
   if (!m.reported) return Outcome::NextCandidate;
   t.matched = true;
-  if (GroupingPass()) {
-    JoinGroup(candidate, fromVariants, t.e, m.character);
+  if (GroupingPass(s)) {
+    JoinGroup(t.run, candidate, fromVariants, t.e, m.character);
     return Outcome::EndSearch;
   }
-  if (runSettings.showDuplicates) PrintPair(t, candidate, m);
+  ReportPair(t, candidate, m, s.showDuplicates);
   t.lineStarted = true;
-  if (m.full && !runSettings.allMatches) return Outcome::EndWalk;
+  if (m.full && !allMatches) return Outcome::EndWalk;
   return Outcome::NextCandidate;
 }
 
 // Walks the entries equal to E in one registry pair, oldest first, main
-// entries before variants. False when a group was joined (search over).
-bool SearchPair(Turn& t, const LevelRegistry& mains, const LevelRegistry& variants) {
+// entries before variants; allMatches: a full match does not end the walk.
+// False when a group was joined (search over).
+bool SearchPair(Turn& t, const LevelRegistry& mains, const LevelRegistry& variants,
+                bool allMatches) {
   if (t.e.variant && t.state.previousMain && t.state.previousMain->mark != 0) return true;
   bool fromVariants = false;
   // The walk goes on from the hit even when a group head is tried first.
   LevelEntry* hit = FindEqual(mains, &t.e, FindWhich::First);
   LevelEntry* candidate = hit;
   if (hit != nullptr) {
-    if (GroupingPass() && runSettings.reportManMoved) candidate = GroupHeadOf(hit);
+    if (GroupingPass(t.run.settings) && t.run.settings.reportManMoved) {
+      candidate = GroupHeadOf(t.run.registries, hit);
+    }
   } else {
     if (!t.notExamined) return true;
     hit = FindEqual(variants, &t.e, FindWhich::First);
@@ -82,7 +102,7 @@ bool SearchPair(Turn& t, const LevelRegistry& mains, const LevelRegistry& varian
     candidate = hit;
   }
   for (;;) {
-    const Outcome o = Examine(t, *candidate, fromVariants);
+    const Outcome o = Examine(t, *candidate, fromVariants, allMatches);
     if (o == Outcome::EndSearch) return false;
     if (o == Outcome::EndWalk) return true;
     hit = hit->nextEqual;
@@ -91,30 +111,33 @@ bool SearchPair(Turn& t, const LevelRegistry& mains, const LevelRegistry& varian
   }
 }
 
-// No pair reported: count, print and export the level as unique.
-void ReportUnique(Turn& t, c_SokobanCollection& collection, const char* path) {
-  runCounters.uniqueLevels++;
-  if (runSettings.reportUnique) PrintUniqueLine(t.index + 1, t.e);
-  if (runSettings.exportMode > 0 && runSettings.exportWriter && PassesExportFilter(t.level)) {
-    ExportUnique(t.level, t.e, t.index, collection, path);
+// No pair reported: count, send and export the level as unique.
+void ReportUnique(Turn& t, const c_SokobanCollection& collection) {
+  RunContext& run = t.run;
+  run.counters.uniqueLevels++;
+  const UniqueRecord record{&t.file,      t.index + 1,   t.e.firstLine,
+                            t.e.lastLine, t.e.freeBoxes, run.settings.reportUnique};
+  run.sink->OnUnique(record);
+  if (run.settings.exportMode > 0 && run.exportTarget.writer &&
+      PassesExportFilter(run.settings, t.level)) {
+    ExportUnique(run, t.e, t.index, collection, t.file.path);
   }
 }
 
 }  // namespace
 
-bool MatchLevel(c_SokobanLevel& level, LevelEntry* e, int32_t index,
-                c_SokobanCollection& collection, const char* path, LevelTurnState& turn) {
+bool MatchLevel(RunContext& run, c_SokobanLevel& level, LevelEntry* e, int32_t index,
+                const c_SokobanCollection& collection, const FileRecord& file,
+                LevelTurnState& turn) {
   if (e == nullptr) return false;
-  const bool savedAllMatches = runSettings.allMatches;
-  Turn t{level, *e, index, turn};
-  if (runSettings.checkMode == 'T') t.targets = CountTargets(level);
-  bool searching = SearchPair(t, mainRegistry, variantRegistry);
-  if (searching && runSettings.secondPass) {
+  const SearchSettings& s = run.settings;
+  Turn t{run, level, *e, index, file, turn};
+  if (s.checkMode == 'T') t.targets = CountTargets(level);
+  const Registries& r = run.registries;
+  if (SearchPair(t, r.main, r.variant, s.allMatches) && s.secondPass) {
     // Earlier levels of the same file: the first full match ends the walk.
-    runSettings.allMatches = false;
-    searching = SearchPair(t, fileRegistry, fileVariantRegistry);
+    SearchPair(t, r.file, r.fileVariant, false);
   }
-  if (!t.matched && !e->variant && !GroupingPass()) ReportUnique(t, collection, path);
-  runSettings.allMatches = savedAllMatches;
+  if (!t.matched && !e->variant && !GroupingPass(s)) ReportUnique(t, collection);
   return !t.notExamined;
 }

@@ -1,18 +1,23 @@
-// Matching of a new entry against the registered ones, with its report.
+// Matching of a new entry against the registered ones; its findings go to
+// the run's sink as pair and unique records.
 #pragma once
 
 #include <cstdint>
 
 #include "collection/level.h"
 #include "search/level_entry.h"
+#include "search/report_records.h"
+#include "search/run_context.h"
 
-// State the run driver keeps for the level being processed.
+// State the level loop keeps for the level being processed.
 struct LevelTurnState {
   LevelEntry* previousMain = nullptr;  // the main entry of the current level
   bool duplicateCounted = false;       // counted as a duplicate already
 };
 
-// Reports E's duplicates (or E as unique), groups (-C), exports (-u -U -l).
+// Finds e's duplicates (or e as unique), groups (-C), exports (-u -U -l);
+// e is the entry of level `index` of collection, read from file.path.
 // Returns whether any candidate was examined (for RegisterEntry).
-bool MatchLevel(c_SokobanLevel& level, LevelEntry* e, int32_t index,
-                c_SokobanCollection& collection, const char* path, LevelTurnState& turn);
+bool MatchLevel(RunContext& run, c_SokobanLevel& level, LevelEntry* e, int32_t index,
+                const c_SokobanCollection& collection, const FileRecord& file,
+                LevelTurnState& turn);

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "analysis/walk_distance.h"
-#include "app/run_settings.h"
 #include "collection/cells.h"
 
 uint32_t CountTargets(const c_SokobanLevel& level) {
@@ -43,21 +42,21 @@ void SetText(PairMark& m, const char* text) {
 }
 
 // A pair whose men cannot meet: reported only under -m.
-void MarkApart(PairMark& m) {
+void MarkApart(const SearchSettings& s, PairMark& m) {
   SetText(m, kMarkApart);
   m.character = '#';
   m.full = false;
-  m.reported = runSettings.reportManMoved;
+  m.reported = s.reportManMoved;
 }
 
 // -b -t -E -i -T: the men do not matter; -T also weighs the goal count.
-void MarkLoose(PairMark& m, uint32_t targets) {
+void MarkLoose(const SearchSettings& s, PairMark& m, uint32_t targets) {
   m.full = true;
   SetText(m, kMarkLoose);
-  if (runSettings.checkMode != 'T') return;
-  if (targets < static_cast<uint32_t>(runSettings.targetThreshold)) {
+  if (s.checkMode != 'T') return;
+  if (targets < static_cast<uint32_t>(s.targetThreshold)) {
     m.full = false;
-    m.reported = runSettings.reportManMoved;
+    m.reported = s.reportManMoved;
   } else {
     std::snprintf(m.text, sizeof m.text, kMarkTargets, targets);
   }
@@ -65,12 +64,12 @@ void MarkLoose(PairMark& m, uint32_t targets) {
 
 }  // namespace
 
-PairMark ClassifyPair(const c_SokobanLevel& level, const LevelEntry& e, const LevelEntry& candidate,
-                      uint32_t targets) {
+PairMark ClassifyPair(const SearchSettings& s, const c_SokobanLevel& level, const LevelEntry& e,
+                      const LevelEntry& candidate, uint32_t targets) {
   PairMark m;
   const bool bothMain = !e.variant && !candidate.variant;
-  if (runSettings.stripMode != 0 || runSettings.checkMode != 0) {
-    MarkLoose(m, targets);
+  if (s.stripMode != 0 || s.checkMode != 0) {
+    MarkLoose(s, m, targets);
   } else if (bothMain && e.normManPos >= 0 && e.normManPos == candidate.normManPos) {
     SetText(m, kMarkSame);
     m.full = true;
@@ -81,10 +80,10 @@ PairMark ClassifyPair(const c_SokobanLevel& level, const LevelEntry& e, const Le
       m.character = '~';
       m.full = true;
     } else {
-      MarkApart(m);
+      MarkApart(s, m);
     }
   } else {
-    MarkApart(m);
+    MarkApart(s, m);
   }
   return m;
 }

@@ -5,6 +5,7 @@
 
 #include "collection/level.h"
 #include "search/level_entry.h"
+#include "search/search_settings.h"
 
 constexpr const char* kMarkSame = "==";       // men on one square
 constexpr const char* kMarkWalk = "~=";       // one man can walk to the other
@@ -26,7 +27,7 @@ uint32_t CountTargets(const c_SokobanLevel& level);
 // orientation and trim; -1 when it falls outside the grid.
 int32_t MapManSquare(const c_SokobanLevel& level, const LevelEntry& candidate);
 
-// Marks the pair (candidate, e), e being the entry of `level`; targets is
-// CountTargets(level) under -T.
-PairMark ClassifyPair(const c_SokobanLevel& level, const LevelEntry& e, const LevelEntry& candidate,
-                      uint32_t targets);
+// Marks the pair (candidate, e), e being the entry of `level`, under the
+// comparison settings; targets is CountTargets(level) under -T.
+PairMark ClassifyPair(const SearchSettings& s, const c_SokobanLevel& level, const LevelEntry& e,
+                      const LevelEntry& candidate, uint32_t targets);

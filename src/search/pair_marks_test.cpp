@@ -53,7 +53,7 @@ class PairMarksTest : public SearchTest {
   };
   Built Build(const Drawing& d) {
     Built b{Draw(d), nullptr};
-    b.entry.reset(BuildEntry(runSettings.analysis, runSettings.Mode(), *b.level));
+    b.entry.reset(BuildEntry(ctx.analysis, AnalysisModeOf(ctx.settings), *b.level));
     return b;
   }
 };
@@ -72,7 +72,8 @@ TEST_F(PairMarksTest, ManSquareMapsBackThroughEveryOrientation) {
       if (levelTurn == 0) {
         EXPECT_EQ(square, expected) << "orientation " << t;
       }
-      const PairMark m = ClassifyPair(*turned.level, *turned.entry, *candidate.entry, 0);
+      const PairMark m =
+          ClassifyPair(ctx.settings, *turned.level, *turned.entry, *candidate.entry, 0);
       EXPECT_STREQ(m.text, "~=") << t;
       EXPECT_EQ(m.character, '~');
       EXPECT_TRUE(m.full && m.reported);
@@ -91,7 +92,7 @@ TEST_F(PairMarksTest, ManSquareOutsideTheGridIsApart) {
     std::unique_ptr<LevelEntry> big(MakeEntry("x", c.width, c.height));
     big->normManPos = c.manPos;
     EXPECT_EQ(MapManSquare(*level.level, *big), -1) << c.manPos;
-    const PairMark m = ClassifyPair(*level.level, *level.entry, *big, 0);
+    const PairMark m = ClassifyPair(ctx.settings, *level.level, *level.entry, *big, 0);
     EXPECT_STREQ(m.text, "##");
     EXPECT_FALSE(m.reported);
   }
@@ -108,15 +109,15 @@ TEST_F(PairMarksTest, MenOnOneSquareOrBehindBoxes) {
   Built left = Build(WithMan(split, 2, 1));
   Built right = Build(WithMan(split, 1, 5));
   Built same = Build(Orient(WithMan(split, 2, 1), 3));
-  PairMark m = ClassifyPair(*left.level, *left.entry, *same.entry, 0);
+  PairMark m = ClassifyPair(ctx.settings, *left.level, *left.entry, *same.entry, 0);
   EXPECT_STREQ(m.text, "==");
   EXPECT_TRUE(m.full);
-  m = ClassifyPair(*left.level, *left.entry, *right.entry, 0);
+  m = ClassifyPair(ctx.settings, *left.level, *left.entry, *right.entry, 0);
   EXPECT_STREQ(m.text, "##");
   EXPECT_EQ(m.character, '#');
   EXPECT_FALSE(m.full || m.reported);
-  runSettings.reportManMoved = true;
-  m = ClassifyPair(*left.level, *left.entry, *right.entry, 0);
+  ctx.settings.reportManMoved = true;
+  m = ClassifyPair(ctx.settings, *left.level, *left.entry, *right.entry, 0);
   EXPECT_TRUE(m.reported && !m.full);
 }
 
@@ -148,17 +149,17 @@ TEST_F(PairMarksTest, MarksTable) {
   };
   Built level = Build(WithMan(kRoom, 1, 1));
   for (const Case& c : cases) {
-    runSettings.stripMode = c.stripMode;
-    runSettings.checkMode = c.checkMode;
-    runSettings.targetThreshold = c.threshold;
-    runSettings.reportManMoved = c.reportManMoved;
+    ctx.settings.stripMode = c.stripMode;
+    ctx.settings.checkMode = c.checkMode;
+    ctx.settings.targetThreshold = c.threshold;
+    ctx.settings.reportManMoved = c.reportManMoved;
     // Equal man indices: only the variant turn keeps them from "==".
     std::unique_ptr<LevelEntry> e(MakeEntry("x"));
     std::unique_ptr<LevelEntry> candidate(MakeEntry("x"));
     e->normManPos = candidate->normManPos = 3;
     e->variant = c.eVariant;
     candidate->variant = c.cVariant;
-    const PairMark m = ClassifyPair(*level.level, *e, *candidate, c.targets);
+    const PairMark m = ClassifyPair(ctx.settings, *level.level, *e, *candidate, c.targets);
     EXPECT_STREQ(m.text, c.text) << c.what;
     EXPECT_EQ(m.character, c.character) << c.what;
     EXPECT_EQ(m.full, c.full) << c.what;

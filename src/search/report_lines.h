@@ -1,9 +1,23 @@
-// The report's fixed texts and the printers of its per-level lines.
+// The fixed texts of the text report (printf formats).
 #pragma once
 
-#include <cstdint>
+// Refused combinations of options (standard output).
+constexpr const char* kMixGroupsExport =
+    "Do not mix -C and -u, -U, -l, please use lowercase -c instead\n";
+constexpr const char* kMixCheckModes = "Do not mix -T, -E, -i\n";
 
-#include "search/level_entry.h"
+// Walk (standard error).
+constexpr const char* kProcessing = "Processing %s\n";
+constexpr const char* kNoFile = "No file (or directory) <%s>!\n";
+constexpr const char* kFolderPassEnd = "-------\n";
+
+// Files and levels (standard output).
+constexpr const char* kReading = "Reading %s";
+constexpr const char* kBinarySkipped = " *** seems like binary file - skipped!\n";
+constexpr const char* kLevelCount = " (%u levels)\n";
+constexpr const char* kNoPerson = "!!! Invalid level %d (no person) lines %d - %d\n";
+constexpr const char* kBoxGoal = "!!! Invalid level %d (balls %d != targets %d) lines %d - %d\n";
+constexpr const char* kNotClosed = "!!! Invalid level %d (not closed) lines %d - %d\n";
 
 // Duplicate line, printed piece by piece for each reported pair:
 //   [counter] level [free] | blank   candidate   source | same-file
@@ -38,18 +52,3 @@ constexpr const char* kNoManTotal = "      levels without man:%7u\n";
 constexpr const char* kBoxGoalTotal = "      levels box != target: %4u\n";
 constexpr const char* kNotClosedTotal = "      not closed levels:%8u\n";
 constexpr const char* kInvalidTotal = "      all invalid levels:%7u\n";
-
-// The entry's collection name, "" when it has none.
-const char* NameOf(const LevelEntry& e);
-
-// Counter piece with the level's duplicate number.
-void PrintCounterPiece(int32_t duplicateNumber);
-// Level piece of the level numbered `number` (free piece under -f).
-void PrintLevelPiece(int32_t number, const LevelEntry& e);
-void PrintBlankPiece();
-// Candidate piece with the pair's mark text.
-void PrintCandidatePiece(const char* markText, const LevelEntry& candidate);
-// Source piece, or the same-file piece when the candidate has no name.
-void PrintPairEnd(const LevelEntry& candidate);
-// "  ***" line of a unique level numbered `number`.
-void PrintUniqueLine(int32_t number, const LevelEntry& e);

@@ -1,7 +1,9 @@
-// Totals and the group listing.
+// The group listing and the totals, sent to the run's sink.
 #pragma once
 
-// After the folder pass: group listing (-C), folder totals, no-levels message.
-void PrintFolderReport();
+#include "search/run_context.h"
+
+// After the folder pass: group listing (-C), then the folder totals.
+void ReportFolder(RunContext& run);
 // After one path argument of the second pass.
-void PrintArgumentTotals(const char* argument);
+void ReportArgumentTotals(RunContext& run, const char* argument);

@@ -8,59 +8,61 @@ namespace {
 using ::testing::internal::CaptureStdout;
 using ::testing::internal::GetCapturedStdout;
 
-LevelEntry* Listed(int32_t number, int32_t first, int32_t last, const char* name) {
-  LevelEntry* e = MakeEntry("x");
-  e->number = number;
-  e->firstLine = first;
-  e->lastLine = last;
-  RegisterEntry(e, CountedString(name), false);
-  return e;
-}
+class ReportsTest : public SearchTest {
+ protected:
+  LevelEntry* Listed(int32_t number, int32_t first, int32_t last, const char* name) {
+    LevelEntry* e = MakeEntry("x");
+    e->number = number;
+    e->firstLine = first;
+    e->lastLine = last;
+    Register(e, CountedString(name), false);
+    return e;
+  }
+};
 
-class ReportsTest : public SearchTest {};
-
+// The pieces of the duplicate lines: counter only on a level's first
+// pair, the blank continuation, the source or the same-file end.
 TEST_F(ReportsTest, DuplicateLinePiecesWithBlankContinuation) {
-  std::unique_ptr<LevelEntry> e(MakeEntry("x"));
-  e->firstLine = 40;
-  e->lastLine = 48;
-  std::unique_ptr<LevelEntry> folder(MakeEntry("x", 1, 1, 2));
-  folder->firstLine = 10;
-  folder->lastLine = 18;
-  folder->collectionName.Assign("Easy\\a.txt");
-  std::unique_ptr<LevelEntry> sameFile(MakeEntry("x", 1, 1, 7));
-  sameFile->firstLine = 70;
-  sameFile->lastLine = 79;
+  const FileRecord file{"x.txt", "x.txt", true};
+  PairRecord first{
+      &file, 5, 40, 48, 2, 3, false, true, false, '=', "==", "Easy\\a.txt", 2, 10, 18, kId};
+  PairRecord next = first;
+  next.duplicateNumber = 0;
+  next.continued = true;
+  next.markText = "~=";
+  next.candidateName = nullptr;
+  next.candidateNumber = 7;
+  next.candidateFirstLine = 70;
+  next.candidateLastLine = 79;
+  PairRecord hidden = first;
+  hidden.listed = false;  // -=
   CaptureStdout();
-  PrintCounterPiece(3);
-  PrintLevelPiece(5, *e);
-  PrintCandidatePiece("==", *folder);
-  PrintPairEnd(*folder);
-  PrintBlankPiece();
-  PrintCandidatePiece("~=", *sameFile);
-  PrintPairEnd(*sameFile);
+  text.OnPair(first);
+  text.OnPair(next);
+  text.OnPair(hidden);
   EXPECT_EQ(GetCapturedStdout(),
             "dup(3)         5 (   40 -   48) ==     2 (   10 -   18) from Easy\\a.txt\n"
             "                          ~=     7 (   70 -   79) ***\n");
 }
 
 TEST_F(ReportsTest, FreePieceFollowsLevelPiecesAndUniqueLinesUnderShowFree) {
-  std::unique_ptr<LevelEntry> e(MakeEntry("x"));
-  e->firstLine = 50;
-  e->lastLine = 58;
-  e->freeBoxes = 2;
+  const FileRecord file{"x.txt", "x.txt", true};
+  const UniqueRecord unique{&file, 6, 50, 58, 2, true};
+  PairRecord pair{&file, 6, 50, 58, 2, 0, false, true, false, '=', "==", nullptr, 1, 1, 3, kId};
   CaptureStdout();
-  PrintUniqueLine(6, *e);
-  runSettings.showFree = true;
-  PrintUniqueLine(6, *e);
-  PrintLevelPiece(6, *e);
+  text.OnUnique(unique);
+  ctx.settings.showFree = true;
+  text.OnUnique(unique);
+  text.OnPair(pair);
+  text.OnUnique(UniqueRecord{&file, 6, 50, 58, 2, false});  // -0
   EXPECT_EQ(GetCapturedStdout(),
             "  ***    6 (   50 -   58) is unique\n"
             "  ***    6 (   50 -   58) (free 2) is unique\n"
-            "         6 (   50 -   58) (free 2)");
+            "         6 (   50 -   58) (free 2) ==     1 (    1 -    3) ***\n");
 }
 
 TEST_F(ReportsTest, GroupListingHeadsMembersAndLoners) {
-  runSettings.reducedReport = true;
+  ctx.settings.reducedReport = true;
   LevelEntry* head = Listed(1, 1, 9, "a.txt");
   LevelEntry* loner = Listed(2, 11, 19, "a.txt");
   LevelEntry* member = Listed(4, 30, 38, "b.txt");
@@ -71,9 +73,9 @@ TEST_F(ReportsTest, GroupListingHeadsMembersAndLoners) {
   apart->mark = '#';
   head->next = member;
   member->next = apart;
-  runCounters.totalLevels = 4;
+  ctx.counters.totalLevels = 4;
   CaptureStdout();
-  PrintFolderReport();
+  ReportFolder(ctx);
   EXPECT_EQ(GetCapturedStdout(),
             "\n"
             "  *****    1 (    1 -    9) from a.txt\n"
@@ -88,26 +90,26 @@ TEST_F(ReportsTest, GroupListingHeadsMembersAndLoners) {
 }
 
 TEST_F(ReportsTest, GroupListingUnderShowOnlyUniqueAndNoUnique) {
-  runSettings.reducedReport = true;
+  ctx.settings.reducedReport = true;
   LevelEntry* head = Listed(1, 1, 9, "a.txt");
   LevelEntry* member = Listed(2, 11, 19, "a.txt");
   Listed(3, 21, 29, "a.txt");
   head->groupNumber = member->groupNumber = 1;
   member->mark = '=';
   head->next = member;
-  runCounters.totalLevels = 3;
-  runSettings.showDuplicates = false;  // -=: loners only, nothing counted as duplicate
+  ctx.counters.totalLevels = 3;
+  ctx.settings.showDuplicates = false;  // -=: loners only, nothing counted as duplicate
   CaptureStdout();
-  PrintFolderReport();
+  ReportFolder(ctx);
   EXPECT_EQ(GetCapturedStdout(),
             "  *****    3 (   21 -   29) from a.txt is unique\n"
             "\nTotal number of levels: 3\n");
-  runCounters = RunCounters{};
-  runCounters.totalLevels = 3;
-  runSettings.showDuplicates = true;
-  runSettings.reportUnique = false;  // -0: loners counted, not printed
+  ctx.counters = RunCounters{};
+  ctx.counters.totalLevels = 3;
+  ctx.settings.showDuplicates = true;
+  ctx.settings.reportUnique = false;  // -0: loners counted, not printed
   CaptureStdout();
-  PrintFolderReport();
+  ReportFolder(ctx);
   EXPECT_EQ(GetCapturedStdout(),
             "\n"
             "  *****    1 (    1 -    9) from a.txt\n"
@@ -120,15 +122,15 @@ TEST_F(ReportsTest, GroupListingUnderShowOnlyUniqueAndNoUnique) {
 
 TEST_F(ReportsTest, FolderTotalsWithoutLevelsOrDuplicates) {
   CaptureStdout();
-  PrintFolderReport();
+  ReportFolder(ctx);
   EXPECT_EQ(GetCapturedStdout(),
             "\nTotal number of levels: 0\n"
             "\n\nNo levels found!\nPlease put some levels in Collections directory!\n");
   Listed(1, 1, 3, "a.txt");
-  runCounters.totalLevels = 1;
-  runCounters.uniqueLevels = 1;  // no duplicates: no unique count either
+  ctx.counters.totalLevels = 1;
+  ctx.counters.uniqueLevels = 1;  // no duplicates: no unique count either
   CaptureStdout();
-  PrintFolderReport();
+  ReportFolder(ctx);
   EXPECT_EQ(GetCapturedStdout(), "\nTotal number of levels: 1\n");
 }
 
@@ -156,16 +158,16 @@ TEST_F(ReportsTest, ArgumentTotalsWithTheValidityBreakdown) {
        "      all invalid levels:     15\n"},
   };
   for (const Case& c : cases) {
-    runCounters = RunCounters{};
-    runCounters.totalLevels = 7;
-    runCounters.uniqueLevels = 5;
-    runCounters.duplicateLevels = c.duplicates;
-    runCounters.duplicateGroups = 9;  // never printed after an argument
-    runCounters.noManLevels = c.noMan;
-    runCounters.boxGoalLevels = c.boxGoal;
-    runCounters.notClosedLevels = c.notClosed;
+    ctx.counters = RunCounters{};
+    ctx.counters.totalLevels = 7;
+    ctx.counters.uniqueLevels = 5;
+    ctx.counters.duplicateLevels = c.duplicates;
+    ctx.counters.duplicateGroups = 9;  // never printed after an argument
+    ctx.counters.noManLevels = c.noMan;
+    ctx.counters.boxGoalLevels = c.boxGoal;
+    ctx.counters.notClosedLevels = c.notClosed;
     CaptureStdout();
-    PrintArgumentTotals("x.txt");
+    ReportArgumentTotals(ctx, "x.txt");
     EXPECT_EQ(GetCapturedStdout(), c.expected);
   }
 }

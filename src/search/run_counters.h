@@ -1,4 +1,4 @@
-// The counters behind the totals: one record for the whole run.
+// The counters behind the totals; the run context holds one.
 #pragma once
 
 #include <cstdint>
@@ -13,5 +13,3 @@ struct RunCounters {
   int32_t boxGoalLevels = 0;
   int32_t notClosedLevels = 0;
 };
-
-extern RunCounters runCounters;

@@ -1,5 +1,5 @@
-// Helpers shared by the search tests: hand-made entries, drawn levels and
-// a clean slate of settings, counters and registries.
+// The search tests' fixture: hand-made entries and a run context with a
+// clean slate of settings, counters and registries.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/run_settings.h"
-#include "collection/build_level.h"
+#include "collection/testing/test_support.h"
+#include "foundation/report_out.h"
+#include "search/entry_builder.h"
 #include "search/level_entry.h"
 #include "search/level_registry.h"
-#include "search/run_counters.h"
+#include "search/run_context.h"
+#include "search/text_report.h"
 
 // An entry whose normal form is `bytes`, width x height.
 inline LevelEntry* MakeEntry(const std::string& bytes, int32_t width = 1, int32_t height = 1,
@@ -29,32 +31,31 @@ inline LevelEntry* MakeEntry(const std::string& bytes, int32_t width = 1, int32_
   return e;
 }
 
-// Draws a level from rows of equal width (checked: a missing comma joins
-// two rows silently); lines start at firstLine.
-inline std::unique_ptr<c_SokobanLevel> DrawLevel(std::initializer_list<const char*> rows,
-                                                 int32_t firstLine = 1) {
-  std::vector<CountedString> texts;
-  size_t width = std::strlen(*rows.begin());
-  for (const char* row : rows) {
-    EXPECT_EQ(std::strlen(row), width) << "row \"" << row << "\"";
-    texts.emplace_back(row);
-  }
-  std::unique_ptr<c_SokobanLevel> level(BuildLevel(texts, 1));
-  if (level) {
-    level->firstLine = firstLine;
-    level->lastLine = firstLine + static_cast<int32_t>(rows.size()) - 1;
-  }
-  return level;
-}
-
-// Default settings, zero counters and empty registries around each test.
+// A run context with default settings, zero counters and empty
+// registries around each test; its records print as the text report.
 class SearchTest : public ::testing::Test {
  protected:
-  void SetUp() override { Clean(); }
-  void TearDown() override { Clean(); }
-  static void Clean() {
-    runSettings.Reset();
-    runCounters = RunCounters{};
-    DestroyAllRegistries();
+  void SetUp() override {
+    Clean();
+    ctx.sink = &text;
   }
+  void TearDown() override { Clean(); }
+  void Clean() {
+    ctx.settings = SearchSettings{};
+    ctx.counters = RunCounters{};
+    ctx.exportTarget.writer.reset();
+    DestroyAllRegistries(ctx.registries);
+  }
+  // Files e as the run would in the current pass.
+  void Register(LevelEntry* e, const CountedString& name, bool examined) {
+    RegisterEntry(ctx.registries, ctx.settings.secondPass, e, name, examined);
+  }
+  LevelEntry* BuildInRegistry(c_SokobanLevel& level) {
+    return BuildRegistryEntry(ctx.registries, ctx.settings.secondPass, ctx.analysis,
+                              AnalysisModeOf(ctx.settings), ctx.settings.stripMode, level);
+  }
+
+  RunContext ctx;
+  ReportOut out;
+  TextReport text{out, ctx.settings};
 };

@@ -1,14 +1,21 @@
-// Test helpers: levels drawn inline, and grids drawn back as rows.
+// The helpers the unit tests from the collection layer up share: the
+// temporary folder, levels drawn inline (as cells or through the reader's
+// builder), and grids drawn back as rows. Header-only; built only into the tests.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "collection/build_level.h"
 #include "collection/cells.h"
 #include "collection/level.h"
+#include "platform/testing/temp_dir.h"
 
 // A level of the given rows framed by a border of 0xFF, with the usual
 // characters ('#' wall, '$' box, '.' goal, '*' box on goal, '@' man, '+' man
@@ -82,4 +89,22 @@ inline std::vector<std::string> DrawInterior(const uint8_t* cells, int32_t width
     rows.push_back(row);
   }
   return rows;
+}
+
+// Draws a level from rows of equal width (checked: a missing comma joins
+// two rows silently); lines start at firstLine.
+inline std::unique_ptr<c_SokobanLevel> DrawLevel(std::initializer_list<const char*> rows,
+                                                 int32_t firstLine = 1) {
+  std::vector<CountedString> texts;
+  size_t width = std::strlen(*rows.begin());
+  for (const char* row : rows) {
+    EXPECT_EQ(std::strlen(row), width) << "row \"" << row << "\"";
+    texts.emplace_back(row);
+  }
+  std::unique_ptr<c_SokobanLevel> level(BuildLevel(texts, 1));
+  if (level) {
+    level->firstLine = firstLine;
+    level->lastLine = firstLine + static_cast<int32_t>(rows.size()) - 1;
+  }
+  return level;
 }

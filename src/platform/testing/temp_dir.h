@@ -1,5 +1,4 @@
-// Test helper: a private temporary folder (mkdtemp), removed with its
-// contents when the object goes away. Header-only; used by unit tests.
+// Test support: a private temporary folder for the tests of every layer.
 #pragma once
 
 #include <ftw.h>
@@ -11,6 +10,8 @@
 #include <iterator>
 #include <string>
 
+// A private temporary folder (mkdtemp), removed with its contents when the
+// object goes away.
 class TestTempDir {
  public:
   TestTempDir() {

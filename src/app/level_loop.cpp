@@ -1,0 +1,137 @@
+#include "app/level_loop.h"
+
+#include <cstdint>
+
+#include "collection/cells.h"
+#include "collection/collection_reader.h"
+#include "collection/level.h"
+#include "foundation/counted_string.h"
+#include "search/export.h"
+#include "search/level_entry.h"
+#include "search/level_registry.h"
+#include "search/level_verdict.h"
+#include "search/matching.h"
+
+namespace {
+
+constexpr uint32_t kLevelSlots = 256;
+
+// Everything the level loop of one file needs to route its entries.
+struct FileContext {
+  RunContext& run;
+  c_SokobanCollection& collection;
+  const FileRecord& record;   // record.path opens the file for the export
+  CountedString displayName;  // registered as the entries' collection name
+  LevelTurnState turn;
+};
+
+// The folder pass registers Collections\Easy\a.txt as Easy\a.txt; paths with
+// a drive letter and every second-pass path keep their full form.
+CountedString DisplayName(const std::string& path, bool secondPass) {
+  CountedString name(path.c_str());
+  size_t cut = path.find('\\');
+  if (!secondPass && cut != std::string::npos && path.size() > 2 && path[1] != ':') {
+    name.Assign(path.c_str() + cut + 1);
+  }
+  return name;
+}
+
+// Judges a level with a man whose main entry was just built: counted,
+// marked invalid when it has a problem, sent.
+void JudgeBuiltLevel(FileContext& file, c_SokobanLevel& level, const LevelEntry* e,
+                     int32_t number) {
+  const LevelProblem problem = JudgeLevel(level);
+  if (problem != LevelProblem::None) level.invalid = true;
+  CountProblem(file.run.counters, problem);
+  file.run.sink->OnLevelJudged(RecordOfLevel(file.record, level, e, number, problem));
+}
+
+LevelEntry* BuildEntryOfTurn(RunContext& run, c_SokobanLevel& level) {
+  return BuildRegistryEntry(run.registries, run.settings.secondPass, run.analysis,
+                            AnalysisModeOf(run.settings), run.settings.stripMode, level);
+}
+
+// The main turn's entry: counted and judged. Null only when it could not be built.
+LevelEntry* BuildMainEntry(FileContext& file, c_SokobanLevel& level, int32_t number) {
+  ++file.run.counters.totalLevels;
+  file.turn.duplicateCounted = false;
+  LevelEntry* e = BuildEntryOfTurn(file.run, level);
+  JudgeBuiltLevel(file, level, e, number);
+  file.turn.previousMain = e;
+  return e;
+}
+
+// The variant turn's entry: built with the man ignored (the variant bit of manPos).
+LevelEntry* BuildVariantEntry(RunContext& run, c_SokobanLevel& level) {
+  level.manPos |= kVariantManBit;
+  LevelEntry* e = BuildEntryOfTurn(run, level);
+  if (e != nullptr) e->variant = true;
+  return e;
+}
+
+// Matches e unless the folder pass only builds the reference set; then files it.
+void RouteEntry(FileContext& file, LevelEntry* e, c_SokobanLevel& level, uint32_t i) {
+  RunContext& run = file.run;
+  const bool secondPass = run.settings.secondPass;
+  bool examined = false;
+  if (secondPass || run.settings.checkFolder) {
+    examined =
+        MatchLevel(run, level, e, static_cast<int32_t>(i), file.collection, file.record, file.turn);
+  }
+  RegisterEntry(run.registries, secondPass, e, file.displayName, examined);
+}
+
+// One turn of level i (its main turn, or its variant turn when variant is
+// set). Returns whether a variant turn of the same level follows.
+bool RunLevelTurn(FileContext& file, c_SokobanLevel& level, uint32_t i, bool variant) {
+  RunContext& run = file.run;
+  const int32_t number = static_cast<int32_t>(i) + 1;
+  if (level.manPos <= 0) {
+    CountProblem(run.counters, LevelProblem::NoMan);
+    level.invalid = true;
+    run.sink->OnLevelJudged(
+        RecordOfLevel(file.record, level, nullptr, number, LevelProblem::NoMan));
+    return false;
+  }
+  LevelEntry* e = variant ? BuildVariantEntry(run, level) : BuildMainEntry(file, level, number);
+  if (e == nullptr) return false;
+  bool pending = !variant && run.settings.reportManMoved && e->manMoved;
+  e->number = number;
+  RouteEntry(file, e, level, i);  // e may be gone afterwards
+  return pending;
+}
+
+void RunLevelLoop(FileContext& file) {
+  bool variantPending = false;
+  uint32_t i = 0;
+  while (i < file.collection.LevelCount()) {
+    c_SokobanLevel* level = file.collection.LevelAt(i);
+    variantPending = level != nullptr && RunLevelTurn(file, *level, i, variantPending);
+    if (!variantPending) ++i;
+  }
+}
+
+}  // namespace
+
+void ProcessFile(RunContext& run, const std::string& path) {
+  const bool secondPass = run.settings.secondPass;
+  const CountedString displayName = DisplayName(path, secondPass);
+  FileRecord record{path.c_str(), displayName.Text(), secondPass};
+  run.sink->OnFileStart(record);
+  c_SokobanCollection collection;
+  // Room for the levels of most files at once: the list grows by a tenth.
+  collection.levels.Reserve(kLevelSlots);
+  ReadCollection(collection, path.c_str(), run.settings.formats);
+  record.binary = collection.binary;
+  record.levels = collection.LevelCount();
+  if (collection.binary) {
+    run.sink->OnFileRead(record);
+    return;
+  }
+  ResetCopySource(run);
+  run.sink->OnFileRead(record);
+  if (secondPass) ClearFileRegistries(run.registries);
+  FileContext file{run, collection, record, displayName, LevelTurnState{}};
+  RunLevelLoop(file);
+  if (secondPass) ClearFileRegistries(run.registries);
+}

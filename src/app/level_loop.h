@@ -1,0 +1,11 @@
+// The level loop: one collection file read, each level taken through its
+// turns (main, and variant under -m) and the matching.
+#pragma once
+
+#include <string>
+
+#include "search/run_context.h"
+
+// Reads one collection file and takes its levels through the search; the
+// file, level and match records go to run.sink.
+void ProcessFile(RunContext& run, const std::string& path);

@@ -1,0 +1,34 @@
+// The checked writer every report line goes through: standard output, and
+// standard error for the messages that interleave with it.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+// Writes to one output stream and one error stream (stdout and stderr by
+// default) and remembers the first failure. An error line is written only
+// after the pending output has been flushed, so the two keep their order.
+class ReportOut {
+ public:
+  explicit ReportOut(FILE* out = stdout, FILE* err = stderr) : out_(out), err_(err) {}
+  ReportOut(const ReportOut&) = delete;
+  ReportOut& operator=(const ReportOut&) = delete;
+
+  // printf onto the output stream.
+  void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // The text as it is onto the output stream.
+  void Write(const char* text);
+  // Flushes the output stream, then printf onto the error stream.
+  void PrintError(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Flushes both streams.
+  void Flush();
+
+  // errno of the first failed write or flush (EIO when none was set); 0 while all succeeded.
+  int FirstError() const { return firstError_; }
+
+ private:
+  void Check(bool ok);
+  FILE* out_;
+  FILE* err_;
+  int firstError_ = 0;
+};

@@ -1,0 +1,19 @@
+// The validity verdict on a level and the record that carries it.
+#pragma once
+
+#include <cstdint>
+
+#include "collection/level.h"
+#include "search/report_records.h"
+#include "search/run_counters.h"
+
+// The verdict on a level with a man, once its normal form has been built
+// (that stores boxes, goals and notClosed): box/goal count first.
+LevelProblem JudgeLevel(const c_SokobanLevel& level);
+
+// Counts a problem in its counter; None counts nothing.
+void CountProblem(RunCounters& counters, LevelProblem problem);
+
+// The record of level `number` (1-based) of file; entry: its main entry, or null.
+LevelRecord RecordOfLevel(const FileRecord& file, const c_SokobanLevel& level,
+                          const LevelEntry* entry, int32_t number, LevelProblem problem);

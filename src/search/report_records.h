@@ -1,0 +1,106 @@
+// The findings of a run as records, in the order the run makes them. They
+// point into the run's data and are valid only during the sink call.
+#pragma once
+
+#include <cstdint>
+
+#include "analysis/transform_names.h"
+#include "collection/level.h"
+#include "search/level_entry.h"
+#include "search/run_counters.h"
+
+// A walk message: a path entered, or one that names nothing.
+enum class WalkEvent : uint8_t { Processing, NoFile };
+struct WalkRecord {
+  WalkEvent event;
+  const char* path;
+};
+
+// One collection file: OnFileStart before it is read (levels, binary and
+// readError not known yet), OnFileRead after.
+struct FileRecord {
+  const char* path;         // as the walk names it
+  const char* displayName;  // as the report and the registry name it
+  bool secondPass = false;  // false: the folder pass
+  uint32_t levels = 0;
+  bool binary = false;  // skipped
+  int readError = 0;    // errno of a failed read; 0 when none is known
+};
+
+// Why a level takes no part in the export unless -I.
+enum class LevelProblem : uint8_t { None, NoMan, BoxesGoals, NotClosed };
+
+// One level, judged in its main turn (after its normal form, for a level
+// with a man).
+struct LevelRecord {
+  const FileRecord* file;
+  const c_SokobanLevel* level;  // its cells (after the -b/-t strip), title, author
+  const LevelEntry* entry;      // its main entry and normal form; null without man or memory
+  int32_t number;               // 1-based in its file
+  int32_t firstLine;
+  int32_t lastLine;
+  int32_t rows;  // interior, without the border
+  int32_t columns;
+  int32_t boxes;
+  int32_t goals;
+  int32_t freeBoxes;
+  LevelProblem problem;
+  const char* title;  // null when none is known
+};
+
+// One reported pair: the level of the current turn and an earlier, equal
+// one (the candidate).
+struct PairRecord {
+  const FileRecord* file;  // the current level's file
+  int32_t number;          // the current level, 1-based
+  int32_t firstLine;
+  int32_t lastLine;
+  int32_t freeBoxes;
+  int32_t duplicateNumber;  // run's duplicate count when this pair made the level one; else 0
+  bool continued;           // another pair of this turn came first
+  bool listed;              // false under -=: found, not shown, not counted
+  bool variant;             // found in the level's variant (-m) turn
+  char mark;                // '=', '~' or '#'
+  const char* markText;     // "==", "~=", "##", "~~" or "~n~"
+  // The candidate's collection as the folder pass named it (relative to the
+  // collection folder); null: an earlier level of this file.
+  const char* candidateName;
+  int32_t candidateNumber;
+  int32_t candidateFirstLine;
+  int32_t candidateLastLine;
+  NamedTransform transform;  // maps this level's drawing onto the candidate's
+};
+
+// A level that matched nothing; listed false under -0.
+struct UniqueRecord {
+  const FileRecord* file;
+  int32_t number;
+  int32_t firstLine;
+  int32_t lastLine;
+  int32_t freeBoxes;
+  bool listed;
+};
+
+// A folder level in the -C listing: a loner, a group head or a member.
+struct ListedLevel {
+  const char* name;  // its collection
+  int32_t number;
+  int32_t firstLine;
+  int32_t lastLine;
+  int32_t freeBoxes;
+  int32_t groupNumber;       // 0 for a loner
+  char mark;                 // a member's '=', '~' or '#'; 0 otherwise
+  NamedTransform transform;  // a member: maps its drawing onto its head's; else kId
+  bool listed;               // a loner under -0: counted, not shown
+  bool afterGroup;           // a loner shown right after a group
+};
+
+// Totals after the folder pass and after each path argument.
+struct TotalsRecord {
+  const char* argument;  // null for the folder pass
+  RunCounters counters;
+  uint32_t registered;  // folder levels in the reference set
+};
+
+// Combinations of options that end the run before any file is read.
+enum class SetupRefusal : uint8_t { MixGroupsExport, MixCheckModes };

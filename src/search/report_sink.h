@@ -1,0 +1,24 @@
+// The receiver of a run's records: a renderer that turns them into output.
+#pragma once
+
+#include "search/report_records.h"
+
+// One call per record, in the order of the run. The default does nothing,
+// so that a renderer overrides only what it shows.
+class ReportSink {
+ public:
+  virtual ~ReportSink() = default;
+  virtual void OnSetupRefused(SetupRefusal) {}
+  virtual void OnWalk(const WalkRecord&) {}
+  virtual void OnFileStart(const FileRecord&) {}
+  virtual void OnFileRead(const FileRecord&) {}
+  virtual void OnLevelJudged(const LevelRecord&) {}
+  virtual void OnPair(const PairRecord&) {}
+  virtual void OnUnique(const UniqueRecord&) {}
+  virtual void OnFolderPassEnd() {}
+  virtual void OnLoner(const ListedLevel&) {}
+  virtual void OnGroupHead(const ListedLevel&) {}
+  virtual void OnGroupMember(const ListedLevel&) {}
+  virtual void OnFolderTotals(const TotalsRecord&) {}
+  virtual void OnArgumentTotals(const TotalsRecord&) {}
+};

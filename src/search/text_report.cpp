@@ -1,0 +1,128 @@
+#include "search/text_report.h"
+
+#include "search/report_lines.h"
+
+void TextReport::PrintFree(int32_t freeBoxes) {
+  if (settings_.showFree) out_.Print(kFreePiece, freeBoxes);
+}
+
+void TextReport::OnSetupRefused(SetupRefusal refusal) {
+  out_.Write(refusal == SetupRefusal::MixGroupsExport ? kMixGroupsExport : kMixCheckModes);
+}
+
+void TextReport::OnWalk(const WalkRecord& walk) {
+  out_.PrintError(walk.event == WalkEvent::Processing ? kProcessing : kNoFile, walk.path);
+}
+
+void TextReport::OnFileStart(const FileRecord& file) {
+  out_.Print(kReading, file.path);
+}
+
+void TextReport::OnFileRead(const FileRecord& file) {
+  if (file.binary) {
+    out_.Write(kBinarySkipped);
+  } else {
+    out_.Print(kLevelCount, file.levels);
+  }
+}
+
+void TextReport::OnLevelJudged(const LevelRecord& l) {
+  switch (l.problem) {
+    case LevelProblem::None:
+      break;
+    case LevelProblem::NoMan:
+      out_.Print(kNoPerson, l.number, l.firstLine, l.lastLine);
+      break;
+    case LevelProblem::BoxesGoals:
+      out_.Print(kBoxGoal, l.number, l.boxes, l.goals, l.firstLine, l.lastLine);
+      break;
+    case LevelProblem::NotClosed:
+      out_.Print(kNotClosed, l.number, l.firstLine, l.lastLine);
+      break;
+  }
+}
+
+void TextReport::OnPair(const PairRecord& p) {
+  if (!p.listed) return;
+  if (p.duplicateNumber > 0) out_.Print(kCounterPiece, p.duplicateNumber);
+  if (p.continued) {
+    out_.Print(kBlankPiece, "");
+  } else {
+    out_.Print(kLevelPiece, p.number, p.firstLine, p.lastLine);
+    PrintFree(p.freeBoxes);
+  }
+  out_.Print(kCandidatePiece, p.markText, p.candidateNumber, p.candidateFirstLine,
+             p.candidateLastLine);
+  if (p.candidateName == nullptr) {
+    out_.Write(kSameFilePiece);
+  } else {
+    out_.Print(kSourcePiece, p.candidateName);
+  }
+}
+
+void TextReport::OnUnique(const UniqueRecord& u) {
+  if (!u.listed) return;
+  out_.Print(kUniqueStart, u.number, u.firstLine, u.lastLine);
+  PrintFree(u.freeBoxes);
+  out_.Write(kUniqueEnd);
+}
+
+void TextReport::OnFolderPassEnd() {
+  out_.PrintError("%s", kFolderPassEnd);
+}
+
+void TextReport::OnLoner(const ListedLevel& l) {
+  if (!l.listed) return;
+  if (l.afterGroup) out_.Write("\n");
+  out_.Print(kLonerStart, l.number, l.firstLine, l.lastLine);
+  PrintFree(l.freeBoxes);
+  out_.Print(kLonerEnd, l.name);
+}
+
+void TextReport::OnGroupHead(const ListedLevel& h) {
+  out_.Print(kHeadStart, h.number, h.firstLine, h.lastLine);
+  PrintFree(h.freeBoxes);
+  out_.Print(kHeadEnd, h.name);
+}
+
+void TextReport::OnGroupMember(const ListedLevel& m) {
+  out_.Print(kMemberLine, m.mark, m.mark == '#' ? '#' : '=', m.number, m.firstLine, m.lastLine,
+             m.name);
+}
+
+void TextReport::PrintDuplicateTotals(const RunCounters& c) {
+  if (c.duplicateLevels == 0) return;
+  out_.Print(kUniqueTotal, c.uniqueLevels);
+  out_.Print(kDuplicateTotal, c.duplicateLevels);
+}
+
+// Validity breakdown; the sum only when two or more kinds occurred.
+void TextReport::PrintInvalidTotals(const RunCounters& c) {
+  const uint32_t counts[] = {static_cast<uint32_t>(c.noManLevels),
+                             static_cast<uint32_t>(c.boxGoalLevels),
+                             static_cast<uint32_t>(c.notClosedLevels)};
+  const char* formats[] = {kNoManTotal, kBoxGoalTotal, kNotClosedTotal};
+  uint32_t printed = 0;
+  uint32_t invalid = 0;
+  for (int k = 0; k < 3; ++k) {
+    invalid += counts[k];
+    if (counts[k] == 0) continue;
+    out_.Print(formats[k], counts[k]);
+    printed++;
+  }
+  if (printed >= 2) out_.Print(kInvalidTotal, invalid);
+}
+
+void TextReport::OnFolderTotals(const TotalsRecord& t) {
+  const RunCounters& c = t.counters;
+  out_.Print(kFolderTotal, c.totalLevels);
+  PrintDuplicateTotals(c);
+  if (c.duplicateLevels != 0 && c.duplicateGroups != 0) out_.Print(kGroupTotal, c.duplicateGroups);
+  if (t.registered == 0) out_.Write(kNoLevels);
+}
+
+void TextReport::OnArgumentTotals(const TotalsRecord& t) {
+  out_.Print(kArgumentTotal, t.argument, t.counters.totalLevels);
+  PrintInvalidTotals(t.counters);
+  PrintDuplicateTotals(t.counters);
+}
