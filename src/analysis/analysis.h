@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/id_buffers.h"
 #include "analysis/line_runs.h"
 #include "analysis/playfield.h"
 #include "foundation/report_out.h"
@@ -53,6 +54,7 @@ struct Analysis {
   std::vector<uint8_t> workBuffer;
   std::unique_ptr<uint8_t[]> spareGrid;
   size_t spareGridSize = 0;
+  IdBuffers ids;  // the level codes
   // Where the -d/-n dumps go: the run's report writer (not owned), or, when
   // none is set, standardOut, a writer of this analysis on standard output.
   ReportOut* dumpOut = nullptr;

@@ -121,7 +121,7 @@ void ProcessFile(RunContext& run, const std::string& path) {
   c_SokobanCollection collection;
   // Room for the levels of most files at once: the list grows by a tenth.
   collection.levels.Reserve(kLevelSlots);
-  record.readError = ReadCollection(collection, path.c_str(), *run.out);
+  record.readError = ReadCollection(collection, path.c_str(), *run.out, run.settings.formats);
   record.binary = collection.binary;
   record.levels = collection.LevelCount();
   if (collection.binary) {

@@ -5,19 +5,23 @@
 
 #include "collection/level.h"
 #include "collection/line_reader.h"
+#include "collection/read_formats.h"
 #include "foundation/counted_string.h"
 #include "foundation/report_out.h"
 #include "foundation/stream.h"
 
-// Reads the file at path into collection (freshly constructed); the lines
-// with control characters are reported through out. Returns 0, or the errno
-// of a failed open (the collection untouched) or of a failed read (the
-// levels before it kept); nothing is printed about the failure.
-int ReadCollection(c_SokobanCollection& collection, const char* path, ReportOut& out);
+// Reads the file at path into collection (freshly constructed), in the
+// formats asked for: an SLC file is known by its first bytes, RLE lines and
+// plain drawings may mix in a text file. The reader's reports (control
+// characters, XML faults) go through out. Returns 0, or the errno of a
+// failed open (the collection untouched) or of a failed read (the levels
+// before it kept); nothing is printed about that failure.
+int ReadCollection(c_SokobanCollection& collection, const char* path, ReportOut& out,
+                   const ReadFormats& formats = ReadFormats());
 
 // The reading of ReadCollection over a stream that is already open, up to
 // its size at the call (FixSize); path is stored in the collection and
 // shown in the reports. The caller owns both. Returns 0, or the system
 // error of a read that failed before that size (EIO when none was given).
 int ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const char* path,
-                       ReportOut& out);
+                       ReportOut& out, const ReadFormats& formats = ReadFormats());

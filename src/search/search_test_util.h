@@ -38,6 +38,7 @@ class SearchTest : public ::testing::Test {
   void SetUp() override {
     Clean();
     ctx.sink = &text;
+    ctx.out = &out;
   }
   void TearDown() override { Clean(); }
   void Clean() {
