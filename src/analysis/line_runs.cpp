@@ -1,5 +1,7 @@
 #include "analysis/line_runs.h"
 
+#include <algorithm>
+
 #include "analysis/byte_lanes.h"
 
 void SymbolCount::Add(int32_t entryClass, int32_t entryLength, int32_t entrySymbols,
@@ -21,9 +23,19 @@ void SymbolCount::Add(int32_t entryClass, int32_t entryLength, int32_t entrySymb
 
 namespace {
 
-// Sizes the run arrays for lineCount lines of lineLength cells.
-void PrepareRuns(LineRuns& t, int32_t lineCount, int32_t lineLength) {
-  const size_t size = static_cast<size_t>(lineCount) * (lineLength + 1) + 1;
+// Run slots are sized for the worst case (every cell a run) up to this many;
+// the lines of a larger grid grow the slots as their runs need (a large
+// level has far fewer runs than cells).
+constexpr size_t kWorstCaseSlots = size_t{1} << 20;
+
+// Sizes the run arrays for lineCount lines of lineLength cells; with
+// byLine, a grid of more than kWorstCaseSlots slots gets room for its
+// first lines only (RoomForLine grows it).
+void PrepareRuns(LineRuns& t, int32_t lineCount, int32_t lineLength, bool byLine) {
+  size_t size = static_cast<size_t>(lineCount) * (lineLength + 1) + 1;
+  if (byLine && size > kWorstCaseSlots) {
+    size = std::max(kWorstCaseSlots, static_cast<size_t>(lineLength) + 2);
+  }
   GrowTo(t.runClass, size);
   GrowTo(t.runStart, size);
   GrowTo(t.runCode, size);
@@ -31,6 +43,18 @@ void PrepareRuns(LineRuns& t, int32_t lineCount, int32_t lineLength) {
   t.symbols = 0;
   t.forward = SymbolCount();
   t.backward = SymbolCount();
+}
+
+// Makes room for a line of lineLength cells whose runs start at slot k (its
+// end slot included). True when the arrays moved.
+bool RoomForLine(LineRuns& t, int32_t k, int32_t lineLength) {
+  const size_t need = static_cast<size_t>(k) + lineLength + 2;
+  if (t.runClass.size() >= need) return false;
+  const size_t size = std::max(need, 2 * t.runClass.size());
+  GrowTo(t.runClass, size);
+  GrowTo(t.runStart, size);
+  GrowTo(t.runCode, size);
+  return true;
 }
 
 // Sets the RunCode of a run of n cells of one class (kLongRun alone from
@@ -75,11 +99,15 @@ __attribute__((always_inline)) inline void FinishLine(LineRuns& t, int32_t l, in
 void BuildRuns(LineRuns& t, const uint8_t* grid, int32_t lineCount, int32_t lineLength,
                int32_t lineStep, int32_t cellStep) {
   if (lineLength <= 0) lineCount = 0;  // a grid without cells has no lines
-  PrepareRuns(t, lineCount, lineLength);
+  PrepareRuns(t, lineCount, lineLength, true);
   uint8_t* runClass = t.runClass.data();
   int32_t* runStart = t.runStart.data();
   int32_t k = 0;
   for (int32_t l = 0; l < lineCount; ++l) {
+    if (RoomForLine(t, k, lineLength)) {
+      runClass = t.runClass.data();
+      runStart = t.runStart.data();
+    }
     const uint8_t* cell = grid + static_cast<int64_t>(l) * lineStep;
     const int32_t begin = k;
     int32_t previous = -1;
@@ -106,12 +134,17 @@ void BuildRuns(LineRuns& t, const uint8_t* grid, int32_t lineCount, int32_t line
 // the work goes by runs rather than by cells.
 void BuildRowRuns(LineRuns& t, const uint8_t* grid, int32_t rows, int32_t columns) {
   if (columns <= 0) rows = 0;
-  PrepareRuns(t, rows, columns);
+  PrepareRuns(t, rows, columns, true);
   uint8_t* runClass = t.runClass.data();
   int32_t* runStart = t.runStart.data();
   uint64_t* runCode = t.runCode.data();
   int32_t k = 0;
   for (int32_t l = 0; l < rows; ++l) {
+    if (RoomForLine(t, k, columns)) {
+      runClass = t.runClass.data();
+      runStart = t.runStart.data();
+      runCode = t.runCode.data();
+    }
     const uint8_t* cell = grid + static_cast<int64_t>(l) * columns;
     const int32_t begin = k;
     int32_t runClassNow = cell[0];
@@ -160,7 +193,7 @@ void BuildRowRuns(LineRuns& t, const uint8_t* grid, int32_t rows, int32_t column
 // runs from slot c * (rows + 1).
 void BuildColumnRuns(LineRuns& t, const uint8_t* grid, int32_t rows, int32_t columns) {
   if (rows <= 0) columns = 0;
-  PrepareRuns(t, columns, rows);
+  PrepareRuns(t, columns, rows, false);  // columns keep fixed slots
   uint8_t* runClass = t.runClass.data();
   int32_t* runStart = t.runStart.data();
   uint64_t* runCode = t.runCode.data();

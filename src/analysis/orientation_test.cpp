@@ -123,6 +123,39 @@ TEST(ChooseBestOrientation, SameChoiceAsEncodingEveryTurnedGrid) {
   }
 }
 
+// Grids of more cells than the run slots sized for the worst case: their
+// lines grow the slots as they go, in long rows, long columns, and a grid
+// of more runs than that first size.
+TEST(ChooseBestOrientation, LargeGridsGrowTheirRunSlotsLineByLine) {
+  std::mt19937 engine(77);
+  struct Shape {
+    int32_t rows, columns, runLength;
+  };
+  for (const Shape& shape : {Shape{20, 60000, 5}, Shape{60000, 20, 5}, Shape{1100, 1100, 1}}) {
+    std::vector<uint8_t> grid(static_cast<size_t>(shape.rows) * shape.columns);
+    uint8_t code = CellFloor;
+    for (uint8_t& cell : grid) {
+      if (engine() % shape.runLength == 0) code = engine() % 3 == 0 ? CellWall : CellFloor;
+      cell = code;
+    }
+    TrimmedView view;
+    view.cells = grid.data();
+    view.stride = shape.columns;
+    view.rows = shape.rows;
+    view.columns = shape.columns;
+    view.manKnown = true;
+    view.manRow = shape.rows / 2;
+    view.manColumn = shape.columns / 3;
+    const Choice expected = BruteForce(grid, view);
+    const uint8_t* encoding = nullptr;
+    OrientationBuffers buffers;
+    const OrientationChoice got = ChooseBestOrientation(buffers, view, &encoding);
+    EXPECT_EQ(got.code, expected.code) << shape.rows << " x " << shape.columns;
+    EXPECT_EQ(got.man, expected.man);
+    EXPECT_EQ(std::vector<uint8_t>(encoding, encoding + got.length), expected.bytes);
+  }
+}
+
 // Symmetric grids: several orientations give the same bytes, and the width,
 // then the man index, then the order of trial must decide. Every man
 // position of each grid is tried.
