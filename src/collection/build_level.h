@@ -6,6 +6,7 @@
 
 #include "collection/level.h"
 #include "collection/level_line.h"
+#include "collection/level_pool.h"
 #include "foundation/counted_string.h"
 
 // Removes the indentation (first '#' over all rows), frames the drawing with
@@ -24,6 +25,7 @@ struct RowText {
 c_SokobanLevel* BuildLevelFromRows(const RowText* rows, size_t count, int32_t number);
 
 // The level of count coded rows, as BuildLevelFromRows builds it from their
-// text; codes is the buffer the rows' offsets point into.
+// text; codes is the buffer the rows' offsets point into. The record comes
+// from pool (the heap when null); free it with DeleteLevel(pool, level).
 c_SokobanLevel* BuildLevelFromCodedRows(const CodedRow* rows, size_t count, const uint8_t* codes,
-                                        int32_t number);
+                                        int32_t number, LevelPool* pool);

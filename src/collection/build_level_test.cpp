@@ -227,7 +227,7 @@ TEST(BuildLevel, CodedRowsGiveTheLevelOfTheirText) {
     for (const std::string& t : texts) views.push_back({t.data(), static_cast<uint32_t>(t.size())});
     std::unique_ptr<c_SokobanLevel> fromText(BuildLevelFromRows(views.data(), views.size(), 4));
     std::unique_ptr<c_SokobanLevel> fromCodes(
-        BuildLevelFromCodedRows(coded.data(), coded.size(), codes.data(), 4));
+        BuildLevelFromCodedRows(coded.data(), coded.size(), codes.data(), 4, nullptr));
     ASSERT_EQ(!fromText, !fromCodes) << round;
     if (!fromText) continue;
     EXPECT_EQ(fromCodes->width, fromText->width) << round;
@@ -300,7 +300,7 @@ TEST(BuildLevel, CodedRowsAgreeWithTheirTextWhateverFollowsThem) {
       }
       for (auto [row, codes] : {std::pair{rowAlone, &alone}, std::pair{rowInData, &inData}}) {
         std::unique_ptr<c_SokobanLevel> fromCodes(
-            BuildLevelFromCodedRows(&row, 1, codes->data(), 2));
+            BuildLevelFromCodedRows(&row, 1, codes->data(), 2, nullptr));
         ASSERT_EQ(!fromText, !fromCodes) << c.name << text;
         if (!fromText) continue;
         EXPECT_EQ(fromCodes->width, fromText->width) << c.name << text;

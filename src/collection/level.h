@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
 
 #include "foundation/counted_string.h"
 #include "foundation/ptr_array.h"
@@ -25,12 +24,6 @@ class c_SokobanLevel : public c_SokobaseLevel {
  public:
   int32_t Hook(int32_t value) override;
   c_SokobanLevel* AsSokobanLevel() override { return this; }
-
-  // Level records are recycled: a file's levels die together and the next
-  // file's take their memory (a bounded list, on the one thread that reads).
-  static void* operator new(size_t size);
-  static void* operator new(size_t size, const std::nothrow_t&) noexcept;
-  static void operator delete(void* p, size_t size) noexcept;
 
   int32_t firstLine = 0;
   int32_t lastLine = 0;
@@ -60,7 +53,10 @@ class c_SokobanLevel : public c_SokobaseLevel {
 // Clears mask in every interior cell of the level (its border ring keeps its code).
 void ClearCellBits(c_SokobanLevel& level, uint8_t mask);
 
-// One collection file; owns its levels (deleted last to first).
+class LevelPool;
+
+// One collection file; owns its levels (deleted last to first, into pool
+// when one is set: the reader then takes the levels it builds from there).
 class c_SokobanCollection {
  public:
   c_SokobanCollection() = default;
@@ -76,6 +72,7 @@ class c_SokobanCollection {
   CountedString author;
   CountedString title;
   CountedString path;
-  PtrArray levels;  // c_SokobaseLevel*, owned
+  PtrArray levels;            // c_SokobaseLevel*, owned
+  LevelPool* pool = nullptr;  // not owned; must outlive the collection
   bool binary = false;
 };

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "analysis/analysis.h"
+#include "collection/level_pool.h"
 #include "foundation/dump_lines.h"
 #include "search/level_registry.h"
 #include "search/report_sink.h"
@@ -31,7 +32,8 @@ struct RunContext {
 
   SearchSettings settings;
   RunCounters counters;
-  Analysis analysis;  // the normal form's buffers, kept for the whole run
+  Analysis analysis;    // the normal form's buffers, kept for the whole run
+  LevelPool levelPool;  // level records, recycled from file to file
   Registries registries;
   ExportTarget exportTarget;
   ReportSink* sink = nullptr;  // not owned; set before the run starts
