@@ -48,7 +48,7 @@ struct Playable {
 bool DrawPlayable(const c_SokobanLevel& level, Playable& p) {
   const int32_t width = level.width;
   const int64_t count = int64_t{width} * level.height;
-  const int32_t man = level.manPos & INT32_MAX;
+  const int32_t man = ManCell(level.manPos);
   if (!level.cells || level.manPos == -1 || man >= count || count > INT32_MAX) return false;
   // The border ring is wall-like, so neither fill leaves the grid.
   const std::vector<uint8_t> part = Reach(level, man, [](uint8_t c) { return !IsWallLike(c); });

@@ -17,8 +17,19 @@ class c_SokobaseLevel {
   virtual class c_SokobanLevel* AsSokobanLevel();
 };
 
+// The mark in a man position for the man-moved variant turn.
+constexpr int32_t kVariantManBit = INT32_MIN;
+// The man's cell index without the variant mark.
+inline int32_t ManCell(int32_t manPos) {
+  return manPos & ~kVariantManBit;
+}
+// True when manPos carries the variant mark (as -1, no man, does).
+inline bool IsVariantTurn(int32_t manPos) {
+  return (manPos & kVariantManBit) != 0;
+}
+
 // One level. `cells` is width x height bytes, row-major, with a border ring
-// of 0xFF; the man is the index `manPos` (-1: none; bit 31 marks the
+// of 0xFF; the man is the index `manPos` (-1: none; kVariantManBit marks the
 // man-moved variant turn), never a cell code.
 class c_SokobanLevel : public c_SokobaseLevel {
  public:
