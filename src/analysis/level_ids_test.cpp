@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "analysis/normal_form.h"
-#include "collection/build_level.h"
 #include "collection/collection_reader.h"
+#include "collection/testing/build_level_text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/transform_names.h"
-#include "collection/build_level.h"
+#include "collection/testing/build_level_text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "analysis/form_cells.h"
 #include "analysis/normal_form.h"
-#include "collection/build_level.h"
+#include "collection/testing/build_level_text.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include "collection/cells.h"
 #include "collection/collection_reader.h"
+#include "collection/testing/build_level_text.h"
 #include "collection/testing/level_line_rule.h"
 
 namespace {

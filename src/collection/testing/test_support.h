@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "collection/build_level.h"
 #include "collection/cells.h"
 #include "collection/level.h"
+#include "collection/testing/build_level_text.h"
 #include "platform/testing/temp_dir.h"
 
 // A level of the given rows framed by a border of 0xFF, with the usual
