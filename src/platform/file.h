@@ -61,10 +61,7 @@ bool OnPseudoFileSystem(const FileHandle& file);
 // it cannot be read. Lets the walk recognise the export file.
 bool FileIdentity(const char* path, uint64_t* device, uint64_t* inode);
 
-// Turns every '\' into '/' (the only place where that happens). Copies at
-// most outSize - 1 bytes and always terminates (prefer NativePath).
-void ToNativePath(const char* path, char* out, uint32_t outSize);
-// The same conversion without a length limit; null gives "".
+// Turns every '\' into '/' (the only place where that happens); null gives "".
 std::string NativePath(const char* path);
 
 }  // namespace platform

@@ -286,13 +286,6 @@ bool FileIdentity(const char* path, uint64_t* device, uint64_t* inode) {
   return true;
 }
 
-void ToNativePath(const char* path, char* out, uint32_t outSize) {
-  if (!out || outSize == 0) return;
-  uint32_t i = 0;
-  for (; path && path[i] && i + 1 < outSize; ++i) out[i] = path[i] == '\\' ? '/' : path[i];
-  out[i] = '\0';
-}
-
 std::string NativePath(const char* path) {
   std::string native = path ? path : "";
   for (char& c : native) {
