@@ -32,3 +32,9 @@ c_SokobanLevel* BuildLevel(std::vector<CountedString>& rows, int32_t number) {
   rows.clear();
   return level;
 }
+
+std::unique_ptr<c_SokobanLevel> BuildRows(const std::vector<std::string>& rows) {
+  std::vector<CountedString> strings;
+  for (const std::string& row : rows) strings.emplace_back(row.c_str());
+  return std::unique_ptr<c_SokobanLevel>(BuildLevel(strings, 1));
+}

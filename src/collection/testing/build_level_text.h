@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "collection/build_level.h"
@@ -22,3 +24,6 @@ c_SokobanLevel* BuildLevelFromRows(const RowText* rows, size_t count, int32_t nu
 
 // The same from strings; consumes the rows (each is released).
 c_SokobanLevel* BuildLevel(std::vector<CountedString>& rows, int32_t number);
+
+// The level BuildLevel makes of the drawn rows as level 1 (null likewise).
+std::unique_ptr<c_SokobanLevel> BuildRows(const std::vector<std::string>& rows);
