@@ -6,7 +6,6 @@
 
 #include "collection/level.h"
 #include "collection/level_line.h"
-#include "collection/level_pool.h"
 
 // The level of count coded rows (codes is the buffer the rows' offsets
 // point into): removes the indentation (first '#' over all rows), frames

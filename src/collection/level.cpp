@@ -1,6 +1,17 @@
 #include "collection/level.h"
 
-#include "collection/level_pool.h"
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SOKOTWIN_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SOKOTWIN_ASAN 1
+#endif
+#endif
+#ifdef SOKOTWIN_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
 
 int32_t c_SokobaseLevel::Hook(int32_t) {
   return 0;
@@ -41,4 +52,66 @@ c_SokobanLevel* c_SokobanCollection::LevelAt(uint32_t i) const {
   if (i >= levels.count) return nullptr;
   c_SokobaseLevel* item = static_cast<c_SokobaseLevel*>(levels.items[i]);
   return item ? item->AsSokobanLevel() : nullptr;
+}
+
+namespace {
+
+// A kept block stays poisoned, so a use after delete is still caught.
+void Poison(void* p, bool on) {
+#ifdef SOKOTWIN_ASAN
+  if (on) {
+    __asan_poison_memory_region(p, sizeof(c_SokobanLevel));
+  } else {
+    __asan_unpoison_memory_region(p, sizeof(c_SokobanLevel));
+  }
+#else
+  (void)p;
+  (void)on;
+#endif
+}
+
+}  // namespace
+
+LevelPool::~LevelPool() {
+  while (count_ > 0) {
+    void* p = kept_[--count_];
+    Poison(p, false);
+    ::operator delete(p);
+  }
+}
+
+c_SokobanLevel* LevelPool::New() {
+  void* p = nullptr;
+  if (count_ > 0) {
+    p = kept_[--count_];
+    Poison(p, false);
+  } else {
+    p = ::operator new(sizeof(c_SokobanLevel), std::nothrow);
+    if (!p) return nullptr;
+  }
+  return new (p) c_SokobanLevel;
+}
+
+void LevelPool::Delete(c_SokobanLevel* level) {
+  if (!level) return;
+  level->~c_SokobanLevel();
+  void* p = level;
+  if (count_ == kKept) {
+    ::operator delete(p);
+    return;
+  }
+  Poison(p, true);
+  kept_[count_++] = p;
+}
+
+c_SokobanLevel* NewLevel(LevelPool* pool) {
+  return pool ? pool->New() : new (std::nothrow) c_SokobanLevel;
+}
+
+void DeleteLevel(LevelPool* pool, c_SokobanLevel* level) {
+  if (pool) {
+    pool->Delete(level);
+  } else {
+    delete level;
+  }
 }

@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "analysis/analysis.h"
-#include "collection/level_pool.h"
 #include "foundation/dump_lines.h"
 #include "search/level_registry.h"
 #include "search/report_sink.h"
