@@ -122,7 +122,7 @@ void ProcessFile(RunContext& run, const std::string& path) {
   collection.pool = &run.levelPool;
   // Room for the levels of most files at once: the list grows by a tenth.
   collection.levels.Reserve(kLevelSlots);
-  ReadCollection(collection, path.c_str());
+  ReadCollection(collection, path.c_str(), run.settings.formats);
   record.binary = collection.binary;
   record.levels = collection.LevelCount();
   if (collection.binary) {

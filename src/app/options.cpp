@@ -7,6 +7,9 @@ namespace {
 
 constexpr int32_t kInt32Max = 2147483647;
 
+// The one long option read here (--help and --version end the run earlier).
+constexpr char kFormatsOption[] = "--formats=";
+
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -164,6 +167,9 @@ bool ApplyFirstPassOption(const char* arg, SearchSettings& s, OptionNotes& notes
     case 'u':
       SetExport(s, notes, rest, 1);
       break;
+    case '-':
+      return std::strncmp(arg, kFormatsOption, sizeof kFormatsOption - 1) == 0 &&
+             ParseReadFormats(arg + sizeof kFormatsOption - 1, s.formats);
     default:
       return false;
   }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "collection/read_formats.h"
 #include "foundation/counted_string.h"
 
 struct SearchSettings {
@@ -28,4 +29,5 @@ struct SearchSettings {
   int32_t rowsMin = 0, rowsMax = 0;
   int32_t colsMin = 0, colsMax = 0;
   bool secondPass = false;
+  ReadFormats formats;  // --formats=LIST: what the reader accepts
 };
