@@ -8,6 +8,13 @@
 
 namespace {
 
+// Characters of row without its trailing blanks, tabs, CRs and LFs.
+uint32_t TrimmedLength(const RowText& row) {
+  uint32_t n = row.size;
+  while (n > 0 && IsTrailingBlank(row.text[n - 1])) --n;
+  return n;
+}
+
 // What the measuring needs of a row: its length after trimming and the
 // position of its first '#' (the length when none).
 struct RowShape {
@@ -51,6 +58,19 @@ Drawing Measure(size_t count, ShapeOf shapeOf) {
   while (d.last > 0 && SpanOf(shapeOf(d.last - 1), d.indent).Empty()) --d.last;
   while (d.first < d.last && SpanOf(shapeOf(d.first), d.indent).Empty()) ++d.first;
   return d;
+}
+
+// Translates n drawn bytes into cell codes at out, the man's squares still
+// with kManBit; returns the codes' kManBit bits or-ed together.
+uint8_t TranslateRow(uint8_t* __restrict out, const uint8_t* __restrict from, uint32_t n) {
+  const uint8_t* code = kCells.code;
+  uint8_t seen = 0;
+  for (uint32_t j = 0; j < n; ++j) {
+    uint8_t v = code[from[j]];
+    out[j] = v;
+    seen |= v;
+  }
+  return seen & kManBit;
 }
 
 // Clears kManBit in line[1, n]; the leftmost marked square, if any, sets
@@ -153,6 +173,21 @@ c_SokobanLevel* BuildGrid(size_t count, int32_t number, LevelPool* pool, ShapeOf
 }
 
 }  // namespace
+
+c_SokobanLevel* BuildLevelFromRows(const RowText* rows, size_t count, int32_t number,
+                                   LevelPool* pool) {
+  auto shapeOf = [rows](size_t i) {
+    uint32_t end = TrimmedLength(rows[i]);
+    return RowShape{end, FirstWall(rows[i].text, end)};
+  };
+  auto fillRow = [rows](c_SokobanLevel& level, int32_t gridRow, size_t i, RowSpan span) {
+    uint32_t n = span.end - span.start;
+    uint8_t* line = PrepareRow(level, gridRow, n);
+    const uint8_t* from = reinterpret_cast<const uint8_t*>(rows[i].text) + span.start;
+    if (TranslateRow(line + 1, from, n)) PlaceMan(level, gridRow, line, n);
+  };
+  return BuildGrid(count, number, pool, shapeOf, fillRow);
+}
 
 c_SokobanLevel* BuildLevelFromCodedRows(const CodedRow* rows, size_t count, const uint8_t* codes,
                                         int32_t number, LevelPool* pool) {

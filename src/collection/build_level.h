@@ -7,10 +7,21 @@
 #include "collection/level.h"
 #include "collection/level_line.h"
 
-// The level of count coded rows (codes is the buffer the rows' offsets
-// point into): removes the indentation (first '#' over all rows), frames
-// the drawing with a border of 0xFF and places the man. The record comes
-// from pool (the heap when null); free it with DeleteLevel(pool, level).
-// Null when the drawing is empty or too large.
+// One drawn row: size bytes at text, not owned.
+struct RowText {
+  const char* text;
+  uint32_t size;
+};
+
+// The level of count drawn rows (not changed): removes the indentation
+// (first '#' over all rows), frames the drawing with a border of 0xFF and
+// translates the characters into cell codes. The record comes from pool
+// (the heap when null); free it with DeleteLevel(pool, level). Null when
+// the drawing is empty or too large.
+c_SokobanLevel* BuildLevelFromRows(const RowText* rows, size_t count, int32_t number,
+                                   LevelPool* pool);
+
+// The same level from count coded rows; codes is the buffer the rows'
+// offsets point into.
 c_SokobanLevel* BuildLevelFromCodedRows(const CodedRow* rows, size_t count, const uint8_t* codes,
                                         int32_t number, LevelPool* pool);
