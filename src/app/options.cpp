@@ -47,6 +47,29 @@ void SetExport(SearchSettings& s, OptionNotes& notes, const char* name, int32_t 
 
 }  // namespace
 
+int ParseFormatOption(const char* arg, ReportFormat& format) {
+  constexpr char kPrefix[] = "--format=";
+  if (std::strncmp(arg, kPrefix, sizeof kPrefix - 1) != 0) return 0;
+  const char* value = arg + sizeof kPrefix - 1;
+  static const struct {
+    const char* name;
+    ReportFormat format;
+  } kFormats[] = {
+      {"text", ReportFormat::Text}, {"json", ReportFormat::Json}, {"tsv", ReportFormat::Tsv}};
+  for (const auto& f : kFormats) {
+    if (std::strcmp(value, f.name) != 0) continue;
+    format = f.format;
+    return 1;
+  }
+  return -1;
+}
+
+ReportFormat FormatOfArguments(int argc, char** argv, ReportFormat fallback) {
+  ReportFormat format = fallback;
+  for (int a = 1; a < argc; ++a) ParseFormatOption(argv[a], format);
+  return format;
+}
+
 int32_t ParseNumber(const char* text, int32_t& value) {
   if (text == nullptr) return -1;
   value = 0;
@@ -102,6 +125,10 @@ bool ApplyFirstPassOption(const char* arg, SearchSettings& s, OptionNotes& notes
   if (arg[0] != '-' || arg[1] == '\0') return false;
   const char* rest = arg + 2;
   switch (arg[1]) {
+    case '-': {
+      ReportFormat format;
+      return ParseFormatOption(arg, format) > 0;
+    }
     case '$':
       ParseRange(rest, s.boxesMin, s.boxesMax, -1);
       break;

@@ -62,7 +62,7 @@ void AppendFormat(std::string& out, const char* format, Args... args) {
 void ReportControls(ReadPass& pass, uint8_t result) {
   if (result == kLineBinary) pass.collection.binary = true;
   if (pass.firstReport) {
-    std::printf("\n");  // ends the caller's "Reading" line
+    std::fputs("\n", pass.collection.messages);  // ends the caller's "Reading" line
     pass.firstReport = false;
   }
   bool shown = ++pass.reports <= kShownReports || !pass.collection.binary;
@@ -76,7 +76,7 @@ void ReportControls(ReadPass& pass, uint8_t result) {
   }
   AppendFormat(text, kReportEnd, pass.path, pass.lineNumber);
   if (shown) {
-    std::fputs(text.c_str(), stdout);
+    std::fputs(text.c_str(), pass.collection.messages);
     return;
   }
   pass.held += text;
@@ -90,9 +90,9 @@ void FinishReports(ReadPass& pass) {
   if (pass.collection.binary) {
     more += pass.heldCount;
   } else {
-    std::fputs(pass.held.c_str(), stdout);
+    std::fputs(pass.held.c_str(), pass.collection.messages);
   }
-  if (more > 0) std::printf(kMoreReports, more, pass.path);
+  if (more > 0) std::fprintf(pass.collection.messages, kMoreReports, more, pass.path);
 }
 
 // Buffers kept from line to line and block to block are given back once

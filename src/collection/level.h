@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <new>
 
@@ -78,4 +79,5 @@ class c_SokobanCollection {
   CountedString path;
   PtrArray levels;  // c_SokobaseLevel*, owned
   bool binary = false;
+  FILE* messages = stdout;  // where the reader reports control characters
 };

@@ -28,4 +28,7 @@ struct SearchSettings {
   int32_t rowsMin = 0, rowsMax = 0;
   int32_t colsMin = 0, colsMax = 0;
   bool secondPass = false;
+  // The report shows level identities and keeps standard output for data:
+  // the reader's control-character reports go to standard error.
+  bool levelIdentities = false;
 };
