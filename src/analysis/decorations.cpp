@@ -10,18 +10,19 @@
 
 namespace {
 
-void PrintCleaned(const c_SokobanLevel* level, const uint8_t* cells, int32_t width, int32_t height,
-                  int32_t man, char dump, int32_t boxesToWalls, int32_t extra) {
-  std::printf("Cleaned level %d (%d - %d), number of boxes changed to walls = %d, extra walls %d\n",
-              level ? level->number : 0, level ? level->firstLine : 0, level ? level->lastLine : 0,
-              boxesToWalls, extra);
+void PrintCleaned(FILE* out, const c_SokobanLevel* level, const uint8_t* cells, int32_t width,
+                  int32_t height, int32_t man, char dump, int32_t boxesToWalls, int32_t extra) {
+  std::fprintf(
+      out, "Cleaned level %d (%d - %d), number of boxes changed to walls = %d, extra walls %d\n",
+      level ? level->number : 0, level ? level->firstLine : 0, level ? level->lastLine : 0,
+      boxesToWalls, extra);
   if (width <= 2) {
-    PrintInvalidSize(width, height);
+    PrintInvalidSize(out, width, height);
     return;
   }
   const int64_t cellCount = int64_t{width} * height;
   const uint8_t* manCell = man < cellCount ? cells + man : nullptr;
-  PrintCells(height, cells + width + 1, width, dump == 'D', manCell);
+  PrintCells(out, height, cells + width + 1, width, dump == 'D', manCell);
 }
 
 // The candidate list lives in the work list: room for every cell.
@@ -48,7 +49,8 @@ bool CleanAfterDeadEnds(Analysis& a, uint8_t* cells, int32_t width, int32_t heig
     previous = boxesToWalls;
   }
   if (man > 0 && boxesToWalls + extra > 0 && dump != 0) {
-    PrintCleaned(a.playfield.currentLevel, cells, width, height, man, dump, boxesToWalls, extra);
+    PrintCleaned(a.playfield.dumpOut, a.playfield.currentLevel, cells, width, height, man, dump,
+                 boxesToWalls, extra);
   }
   changed = boxesToWalls + extra;
   return boxesToWalls > 0;

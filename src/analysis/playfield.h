@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct Playfield {
   std::vector<int32_t> workList;                 // kept for the whole run
   int32_t writeStep = 0;                         // +1 or -1
   const c_SokobanLevel* currentLevel = nullptr;  // named in the dumps
+  FILE* dumpOut = stdout;                        // where the -d / -n dumps go
 
   // Resizes workList to cellCount entries (kept ones stay, new ones 0).
   void SizeWorkList();

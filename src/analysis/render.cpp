@@ -17,36 +17,36 @@ char CellChar(uint8_t code, bool isMan, bool xMarking) {
 
 }  // namespace
 
-void PrintInvalidSize(int32_t width, int32_t rows) {
-  std::printf("invalid level xsz %d, ysz %d", width, rows);
+void PrintInvalidSize(FILE* out, int32_t width, int32_t rows) {
+  std::fprintf(out, "invalid level xsz %d, ysz %d", width, rows);
 }
 
-void PrintCells(int32_t rows, const uint8_t* first, int32_t width, bool xMarking,
+void PrintCells(FILE* out, int32_t rows, const uint8_t* first, int32_t width, bool xMarking,
                 const uint8_t* manCell) {
   if (rows <= 2) {
-    PrintInvalidSize(width, rows);
+    PrintInvalidSize(out, width, rows);
     return;
   }
   for (int32_t r = 0; r < rows - 2; ++r) {
     const uint8_t* row = first + static_cast<int64_t>(r) * width;
     for (int32_t c = 0; c < width - 2; ++c) {
-      std::printf("%c", CellChar(row[c], row + c == manCell, xMarking));
+      std::fputc(CellChar(row[c], row + c == manCell, xMarking), out);
     }
-    std::printf("\n");
+    std::fputc('\n', out);
   }
 }
 
 void PrintNormalized(const Playfield& pf, const uint8_t* cells, int32_t man, char dump) {
   if (man < 0 || dump == 0) return;
   const c_SokobanLevel* level = pf.currentLevel;
-  std::printf("Normalized level %d (%d - %d)\n", level ? level->number : 0,
-              level ? level->firstLine : 0, level ? level->lastLine : 0);
+  std::fprintf(pf.dumpOut, "Normalized level %d (%d - %d)\n", level ? level->number : 0,
+               level ? level->firstLine : 0, level ? level->lastLine : 0);
   const int32_t width = pf.width;
   const int32_t rows = width > 0 ? pf.cellCount / width : 0;
   if (width <= 2) {
-    PrintInvalidSize(width, rows);
+    PrintInvalidSize(pf.dumpOut, width, rows);
     return;
   }
   const uint8_t* manCell = man < pf.cellCount ? cells + man : nullptr;
-  PrintCells(rows, cells + width + 1, width, dump == 'N', manCell);
+  PrintCells(pf.dumpOut, rows, cells + width + 1, width, dump == 'N', manCell);
 }

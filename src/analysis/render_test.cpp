@@ -21,7 +21,7 @@ Playfield& playfield = testAnalysis.playfield;
 std::string Printed(int32_t rows, const uint8_t* first, int32_t width, bool xMarking,
                     const uint8_t* manCell) {
   testing::internal::CaptureStdout();
-  PrintCells(rows, first, width, xMarking, manCell);
+  PrintCells(stdout, rows, first, width, xMarking, manCell);
   return testing::internal::GetCapturedStdout();
 }
 

@@ -158,7 +158,10 @@ int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out) {
   {
     RunContext run;
     format = FormatOfArguments(argc, argv, format);
-    run.settings.levelIdentities = format != ReportFormat::Text;
+    if (format != ReportFormat::Text) {
+      run.settings.levelIdentities = true;  // and standard output holds data only:
+      run.analysis.playfield.dumpOut = stderr;
+    }
     std::unique_ptr<ReportSink> sink = MakeSink(format, out, run.settings, argc, argv);
     run.sink = sink.get();
     status = Run(run, out, argc, argv, format);

@@ -3,9 +3,9 @@
 #include "search/report_lines.h"
 
 const char* LevelFindings::Status() const {
-  if (problem != LevelProblem::None) return "invalid";
   if (!matches.empty()) return "duplicate";
   if (unique) return "unique";
+  if (problem != LevelProblem::None) return "invalid";
   return "registered";
 }
 
@@ -76,6 +76,7 @@ void FindingsReport::OnPair(const PairRecord& p) {
   if (p.candidateName == nullptr) {
     m.path = level_.path;
     m.display = level_.display;
+    m.folder = false;
   } else {
     m.path = FolderPath(p.candidateName);
     m.display = p.candidateName;

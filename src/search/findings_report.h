@@ -15,6 +15,7 @@ struct MatchFinding {
   std::string mark;     // "==", "~=", "##", "~~" or "~n~"
   std::string path;     // the candidate's file as the system names it
   std::string display;  // as the text report names it
+  bool folder = true;   // a folder level; false: an earlier level of this file
   int32_t number = 0;
   int32_t firstLine = 0;
   int32_t lastLine = 0;
@@ -45,7 +46,8 @@ struct LevelFindings {
   bool unique = false;
   bool uniqueListed = false;
 
-  // "invalid", "duplicate", "unique" or "registered" (folder levels not matched).
+  // "duplicate", "unique", "invalid" (took no part: no man) or "registered"
+  // (a folder level not matched).
   const char* Status() const;
 };
 

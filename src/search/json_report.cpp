@@ -143,6 +143,8 @@ void JsonReport::EmitLevel(const LevelFindings& l) {
     Text(m.path);
     w_.Key("display");
     Text(m.display);
+    w_.Key("pass");
+    Text(PassName(!m.folder));
     w_.Key("number");
     w_.Int(m.number);
     w_.Key("first_line");
