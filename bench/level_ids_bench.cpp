@@ -41,15 +41,16 @@ void BM_IdsOfForm(benchmark::State& state) {
   Analysis a;
   BuildNormalForm(a, AnalysisMode{}, *level);
   LevelIds ids;
-  for (auto _ : state) benchmark::DoNotOptimize(IdsOfForm(FormOfLevel(*level), ids));
+  for (auto _ : state) benchmark::DoNotOptimize(IdsOfForm(a.ids, FormOfLevel(*level), ids));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_IdsOfForm);
 
 void BM_ComputeScseIds(benchmark::State& state) {
   std::unique_ptr<c_SokobanLevel> level = Typical();
+  IdBuffers buffers;
   ScseIds ids;
-  for (auto _ : state) benchmark::DoNotOptimize(ComputeScseIds(*level, ids));
+  for (auto _ : state) benchmark::DoNotOptimize(ComputeScseIds(buffers, *level, ids));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ComputeScseIds);

@@ -1,7 +1,7 @@
-// Fuzz target: the collection reader and the level builder on arbitrary bytes.
-// Checks that every level has firstLine <= lastLine, a grid of at least 3 x 3
-// framed by a ring of 0xFF with no 0xFF inside, and a man index that is -1
-// or inside the drawing.
+// Fuzz target: the collection reader and the level builder on arbitrary bytes,
+// plain, RLE and SLC (XML) alike. Checks that every level has firstLine <=
+// lastLine, a grid of at least 3 x 3 framed by a ring of 0xFF with no 0xFF
+// inside, and a man index that is -1 or inside the drawing.
 #include <unistd.h>
 
 #include <cstdint>
@@ -62,7 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const c_SokobanLevel* level = collection.LevelAt(i);
     Check(level != nullptr, "every item is a level");
     CheckLevel(*level);
-    Check(level->firstLine > lastEnd, "levels in file order, not overlapping");
+    // SLC levels may share a line (a whole file on one line).
+    if (level->source == LevelSource::kSlc) {
+      Check(level->firstLine >= lastEnd, "levels in file order");
+    } else {
+      Check(level->firstLine > lastEnd, "levels in file order, not overlapping");
+    }
     Check(level->number == static_cast<int32_t>(i) + 1, "levels numbered from 1");
     lastEnd = level->lastLine;
   }

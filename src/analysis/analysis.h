@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/id_buffers.h"
 #include "analysis/line_runs.h"
 #include "analysis/playfield.h"
 
@@ -52,4 +53,5 @@ struct Analysis {
   std::vector<uint8_t> workBuffer;
   std::unique_ptr<uint8_t[]> spareGrid;
   size_t spareGridSize = 0;
+  IdBuffers ids;  // the level codes
 };

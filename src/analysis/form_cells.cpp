@@ -59,6 +59,12 @@ void ReadRun(int32_t s, SymbolReader& r, uint8_t& cellClass, int32_t& length) {
 
 bool DecodeNormalForm(const uint8_t* bytes, int32_t size, int32_t width, int32_t height,
                       std::vector<uint8_t>& classes) {
+  FormCheckBuffers buffers;
+  return DecodeNormalForm(bytes, size, width, height, classes, buffers);
+}
+
+bool DecodeNormalForm(const uint8_t* bytes, int32_t size, int32_t width, int32_t height,
+                      std::vector<uint8_t>& classes, FormCheckBuffers& buffers) {
   if (width < 0 || height < 0 || size < 0 || (size > 0 && bytes == nullptr)) return false;
   const int64_t cellCount = int64_t{width} * height;
   if (cellCount > INT32_MAX / 4) return false;
@@ -77,10 +83,9 @@ bool DecodeNormalForm(const uint8_t* bytes, int32_t size, int32_t width, int32_t
   }
   if (cellCount == 0) return size == 0;
   // Encoded again as the normal form encodes its rows (orientation 0).
-  LineRuns runs;
-  BuildRuns(runs, classes.data(), height, width, width, 1);
-  std::vector<uint8_t> again(static_cast<size_t>(EncodedCapacity(static_cast<int32_t>(cellCount))));
-  OrientationEncoder encoder(runs, 0, again.data());
+  BuildRuns(buffers.runs, classes.data(), height, width, width, 1);
+  GrowTo(buffers.encoded, static_cast<size_t>(EncodedCapacity(static_cast<int32_t>(cellCount))));
+  OrientationEncoder encoder(buffers.runs, 0, buffers.encoded.data());
   encoder.Complete();
-  return encoder.Written() == size && std::memcmp(again.data(), bytes, size) == 0;
+  return encoder.Written() == size && std::memcmp(buffers.encoded.data(), bytes, size) == 0;
 }

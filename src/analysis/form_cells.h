@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/line_runs.h"
+
 // Cell classes of a decoded form, as the encoding writes them.
 enum FormClass : uint8_t {
   kFormFloor = 0,
@@ -18,3 +20,13 @@ enum FormClass : uint8_t {
 // a grid (checked by encoding the result again); classes is then unspecified.
 bool DecodeNormalForm(const uint8_t* bytes, int32_t size, int32_t width, int32_t height,
                       std::vector<uint8_t>& classes);
+
+// What the check of a decoding works in, kept from form to form.
+struct FormCheckBuffers {
+  LineRuns runs;
+  std::vector<uint8_t> encoded;
+};
+
+// DecodeNormalForm with its check working in buffers.
+bool DecodeNormalForm(const uint8_t* bytes, int32_t size, int32_t width, int32_t height,
+                      std::vector<uint8_t>& classes, FormCheckBuffers& buffers);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "analysis/form_cells.h"
+#include "analysis/grid_fill.h"
 #include "analysis/normal_form.h"
 #include "foundation/digest.h"
 
@@ -11,54 +12,63 @@ namespace {
 
 constexpr char kIdTag[] = "sokotwin-id-1\n";
 constexpr char kExactTag[] = "sokotwin-exact-id-1\n";
+constexpr size_t kIdTagLength = sizeof(kIdTag) - 1;
+constexpr size_t kExactTagLength = sizeof(kExactTag) - 1;
 constexpr size_t kIdBytes = 16;  // 128 bits of the digest
+// The rows are drawn once, after room for the longer tag; the text of id
+// starts this far into the drawing, its shorter tag just before the rows.
+constexpr size_t kIdTextStart = kExactTagLength - kIdTagLength;
 
 bool IsOpen(uint8_t cellClass) {
   return cellClass == kFormFloor || cellClass == kFormGoal;
 }
 
-// Marks (1) the cells the man reaches from `man` without pushing a box.
-std::vector<uint8_t> ManRegion(const std::vector<uint8_t>& classes, int32_t width, int32_t man) {
-  std::vector<uint8_t> in(classes.size(), 0);
-  std::vector<int32_t> queue{man};
-  in[man] = 1;
-  const int32_t count = static_cast<int32_t>(classes.size());
-  for (size_t next = 0; next < queue.size(); ++next) {
-    const int32_t at = queue[next];
-    const int32_t column = at % width;
-    const int32_t around[4] = {column > 0 ? at - 1 : -1, column + 1 < width ? at + 1 : -1,
-                               at - width, at + width};
-    for (const int32_t n : around) {
-      if (n < 0 || n >= count || in[n] || !IsOpen(classes[n])) continue;
-      in[n] = 1;
-      queue.push_back(n);
-    }
-  }
-  return in;
+// Where cell i of a form `width` cells wide is drawn: after the room for
+// the longer tag, one line feed after each row.
+size_t DrawnAt(int32_t i, int32_t width) {
+  return kExactTagLength + static_cast<size_t>(i) + static_cast<size_t>(i / width);
 }
 
-// The tag, then every row ended by a line feed; cells with men[i] set are
-// drawn as the man.
-std::string DrawRows(const char* tag, const std::vector<uint8_t>& classes, int32_t width,
-                     const std::vector<uint8_t>& men) {
+// Decodes the form into b.classes and draws the text of exact_id into
+// b.drawing. False as DrawIdTexts.
+bool DrawExactText(IdBuffers& b, const FormRef& form) {
+  if (!DecodeNormalForm(form.bytes, form.size, form.width, form.height, b.classes, b.formCheck)) {
+    return false;
+  }
+  const std::vector<uint8_t>& classes = b.classes;
+  if (form.man < 0 || form.man >= static_cast<int64_t>(classes.size()) ||
+      !IsOpen(classes[form.man])) {
+    return false;
+  }
   static const char kPlain[5] = {' ', '$', '.', '*', '#'};
-  const size_t tagLength = std::strlen(tag);
-  const size_t rows = classes.size() / static_cast<size_t>(width);
-  std::string text(tagLength + classes.size() + rows, '\n');
-  std::memcpy(&text[0], tag, tagLength);
-  char* out = &text[tagLength];
+  b.drawing.resize(kExactTagLength + classes.size() + static_cast<size_t>(form.height));
+  std::memcpy(b.drawing.data(), kExactTag, kExactTagLength);
+  char* out = b.drawing.data() + kExactTagLength;
   for (size_t i = 0; i < classes.size(); ++out) {  // ++out: over the line feed
-    for (const size_t end = i + static_cast<size_t>(width); i < end; ++i) {
-      *out++ = men[i] ? (classes[i] == kFormGoal ? '+' : '@') : kPlain[classes[i]];
+    for (const size_t end = i + static_cast<size_t>(form.width); i < end; ++i) {
+      *out++ = kPlain[classes[i]];
     }
+    *out = '\n';
   }
-  return text;
+  b.drawing[DrawnAt(form.man, form.width)] = classes[form.man] == kFormGoal ? '+' : '@';
+  return true;
 }
 
-bool HexId(const std::string& text, std::string& id) {
-  uint8_t digest[kSha256Bytes];
-  if (!Sha256(text.data(), text.size(), digest)) return false;
-  id = HexDigits(digest, kIdBytes, false);
+// Turns the text of exact_id in b into that of id (from kIdTextStart): the
+// id tag, and every floor or goal square the man reaches drawn as the man.
+void TurnIntoIdText(IdBuffers& b, const FormRef& form) {
+  std::memcpy(b.drawing.data() + kIdTextStart, kIdTag, kIdTagLength);
+  char* rows = b.drawing.data() + kExactTagLength;
+  const int32_t man = static_cast<int32_t>(DrawnAt(form.man, form.width) - kExactTagLength);
+  // The line feeds end the rows, so no step leaves the form by a side.
+  FillFrom(b.queue, man, form.width + 1, static_cast<int32_t>(b.drawing.size() - kExactTagLength),
+           [rows](int32_t n) { return EnterAsMan(rows[n]); });
+}
+
+bool HexId(DigestContext& digest, const char* text, size_t size, std::string& id) {
+  uint8_t out[kSha256Bytes];
+  if (!digest.Sha256(text, size, out)) return false;
+  SetHexDigits(out, kIdBytes, false, id);
   return true;
 }
 
@@ -75,24 +85,26 @@ FormRef FormOfLevel(const c_SokobanLevel& level) {
 }
 
 bool DrawIdTexts(const FormRef& form, std::string& idText, std::string& exactText) {
-  std::vector<uint8_t> classes;
-  if (!DecodeNormalForm(form.bytes, form.size, form.width, form.height, classes)) return false;
-  if (form.man < 0 || form.man >= static_cast<int64_t>(classes.size()) ||
-      !IsOpen(classes[form.man])) {
-    return false;
-  }
-  std::vector<uint8_t> man(classes.size(), 0);
-  man[form.man] = 1;
-  idText = DrawRows(kIdTag, classes, form.width, ManRegion(classes, form.width, form.man));
-  exactText = DrawRows(kExactTag, classes, form.width, man);
+  IdBuffers b;
+  if (!DrawExactText(b, form)) return false;
+  exactText.assign(b.drawing.begin(), b.drawing.end());
+  TurnIntoIdText(b, form);
+  idText.assign(b.drawing.begin() + kIdTextStart, b.drawing.end());
   return true;
 }
 
+bool IdsOfForm(IdBuffers& b, const FormRef& form, LevelIds& ids) {
+  if (!DrawExactText(b, form) ||
+      !HexId(b.digest, b.drawing.data(), b.drawing.size(), ids.exactId)) {
+    return false;
+  }
+  TurnIntoIdText(b, form);
+  return HexId(b.digest, b.drawing.data() + kIdTextStart, b.drawing.size() - kIdTextStart, ids.id);
+}
+
 bool IdsOfForm(const FormRef& form, LevelIds& ids) {
-  std::string idText;
-  std::string exactText;
-  return DrawIdTexts(form, idText, exactText) && HexId(idText, ids.id) &&
-         HexId(exactText, ids.exactId);
+  IdBuffers b;
+  return IdsOfForm(b, form, ids);
 }
 
 bool ComputeLevelIds(Analysis& a, const c_SokobanLevel& level, LevelIds& ids) {
@@ -106,5 +118,5 @@ bool ComputeLevelIds(Analysis& a, const c_SokobanLevel& level, LevelIds& ids) {
   copy.cells.reset(new uint8_t[static_cast<size_t>(cellCount)]);
   std::memcpy(copy.cells.get(), level.cells.get(), static_cast<size_t>(cellCount));
   BuildNormalForm(a, AnalysisMode{}, copy);  // the default mode, whatever the run's
-  return IdsOfForm(FormOfLevel(copy), ids);
+  return IdsOfForm(a.ids, FormOfLevel(copy), ids);
 }

@@ -33,10 +33,14 @@ struct LevelIds {
   std::string exactId;  // equal for "==" pairs
 };
 
-// The ids of a form; false as DrawIdTexts, or when the digest fails.
+// The ids of a form, working in b; false as DrawIdTexts, or when the
+// digest fails. On success b.classes holds the decoded form (form_cells.h).
+bool IdsOfForm(IdBuffers& b, const FormRef& form, LevelIds& ids);
+// IdsOfForm in buffers of its own (slower: for a single form).
 bool IdsOfForm(const FormRef& form, LevelIds& ids);
 
 // The ids of a level as drawn (cells before any -b / -t strip), whatever the
 // run's comparison mode: the default-mode normal form of a copy, built in a.
 // The level is left as it is. False without cells or man, or as IdsOfForm.
+// Works in a (a.ids for the codes).
 bool ComputeLevelIds(Analysis& a, const c_SokobanLevel& level, LevelIds& ids);

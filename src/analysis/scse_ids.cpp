@@ -1,34 +1,15 @@
 #include "analysis/scse_ids.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 
+#include "analysis/grid_fill.h"
 #include "collection/cells.h"
 #include "foundation/digest.h"
 
 namespace {
 
 constexpr size_t kCodeBytes = 8;
-
-// Marks the cells reached from start through cells that `enter` allows.
-template <typename Enter>
-std::vector<uint8_t> Reach(const c_SokobanLevel& level, int32_t start, Enter enter) {
-  const int32_t width = level.width;
-  const int32_t count = width * level.height;
-  std::vector<uint8_t> in(static_cast<size_t>(count), 0);
-  std::vector<int32_t> queue{start};
-  in[start] = 1;
-  for (size_t next = 0; next < queue.size(); ++next) {
-    const int32_t at = queue[next];
-    for (const int32_t n : {at - 1, at + 1, at - width, at + width}) {
-      if (n < 0 || n >= count || in[n] || !enter(level.cells[n])) continue;
-      in[n] = 1;
-      queue.push_back(n);
-    }
-  }
-  return in;
-}
-
 char Drawn(uint8_t code, bool man) {
   if (man) return HasGoal(code) ? '+' : '@';
   if (IsWallLike(code)) return '#';
@@ -36,96 +17,166 @@ char Drawn(uint8_t code, bool man) {
   return kOpen[(code >> 5) & 3];
 }
 
-// The playable part as rows x columns characters, row-major, twice: with
-// the man on his square (exact) and with his region drawn as men (unique).
-struct Playable {
+// The playable part's frame in the level: its bounding box with the ring
+// of wall around it.
+struct Frame {
+  int32_t top = 0;
+  int32_t left = 0;
   int32_t rows = 0;
   int32_t columns = 0;
-  std::string exact;
-  std::string unique;
+  // Where the drawing shows cell i of a level `width` cells wide.
+  size_t DrawnAt(int32_t i, int32_t width) const {
+    return static_cast<size_t>(i / width - top) * (columns + 1) + (i % width - left);
+  }
 };
 
-bool DrawPlayable(const c_SokobanLevel& level, Playable& p) {
+// The frame of the cells marked in b.marks, a level `width` cells wide.
+Frame FrameOfMarks(const IdBuffers& b, int32_t width) {
+  const int32_t height = static_cast<int32_t>(b.marks.size()) / width;
+  int32_t top = height, bottom = 0, left = width, right = 0;
+  for (int32_t r = 0; r < height; ++r) {
+    const uint8_t* row = b.marks.data() + static_cast<size_t>(r) * width;
+    int32_t c = 0;
+    while (c < width && !row[c]) ++c;
+    if (c == width) continue;
+    top = r < top ? r : top;
+    bottom = r;
+    left = c < left ? c : left;
+    c = width - 1;
+    while (!row[c]) --c;
+    right = c > right ? c : right;
+  }
+  return Frame{top - 1, left - 1, bottom - top + 3, right - left + 3};
+}
+
+// Draws the playable part with the man on his square into b.drawing, every
+// row ended by a line feed: what the man reaches, boxes not stopping him
+// (b.marks), in its frame. False without cells or man. The border ring is
+// wall-like, so the fill never leaves the grid.
+bool DrawPlayable(IdBuffers& b, const c_SokobanLevel& level, Frame& f) {
   const int32_t width = level.width;
   const int64_t count = int64_t{width} * level.height;
   const int32_t man = level.manPos & INT32_MAX;
   if (!level.cells || level.manPos == -1 || man >= count || count > INT32_MAX) return false;
-  // The border ring is wall-like, so neither fill leaves the grid.
-  const std::vector<uint8_t> part = Reach(level, man, [](uint8_t c) { return !IsWallLike(c); });
-  const std::vector<uint8_t> region = Reach(level, man, [](uint8_t c) { return !IsBlocking(c); });
-  int32_t top = level.height, bottom = 0, left = width, right = 0;
-  for (int32_t r = 0; r < level.height; ++r) {
-    for (int32_t c = 0; c < width; ++c) {
-      if (!part[r * width + c]) continue;
-      top = r < top ? r : top;
-      bottom = r;
-      left = c < left ? c : left;
-      right = c > right ? c : right;
+  b.marks.assign(static_cast<size_t>(count), 0);
+  uint8_t* marks = b.marks.data();
+  const uint8_t* cells = level.cells.get();
+  marks[man] = 1;
+  FillFrom(b.queue, man, width, static_cast<int32_t>(count), [marks, cells](int32_t n) {
+    const bool enter = (marks[n] | (cells[n] & WallMask)) == 0;
+    marks[n] |= enter;
+    return enter;
+  });
+  const Frame frame = FrameOfMarks(b, width);  // a copy the stores below cannot alias
+  f = frame;
+  b.drawing.resize(static_cast<size_t>(frame.rows) * (frame.columns + 1));
+  // Marked cells are open but for the man's, drawn after: no branch per cell.
+  static const char kSquares[5] = {' ', '$', '.', '*', '#'};
+  char* out = b.drawing.data();
+  for (int32_t r = frame.top; r < frame.top + frame.rows; ++r) {
+    const int32_t begin = r * width + frame.left;
+    for (int32_t i = begin; i < begin + frame.columns; ++i) {
+      *out++ = kSquares[marks[i] ? (cells[i] >> 5) & 3 : 4];
     }
+    *out++ = '\n';
   }
-  p.rows = bottom - top + 3;
-  p.columns = right - left + 3;
-  p.exact.assign(static_cast<size_t>(p.rows) * p.columns, '#');
-  p.unique.assign(p.exact.size(), '#');
-  size_t at = 0;
-  for (int32_t r = top - 1; r <= bottom + 1; ++r) {
-    for (int32_t c = left - 1; c <= right + 1; ++c, ++at) {
-      const int32_t i = r * width + c;
-      if (!part[i]) continue;
-      p.exact[at] = Drawn(level.cells[i], i == man);
-      p.unique[at] = Drawn(level.cells[i], region[i] != 0);
-    }
+  b.drawing[frame.DrawnAt(man, width)] = Drawn(cells[man], true);
+  return true;
+}
+
+// Draws the man's region in b.drawing as men: every floor or goal square
+// he reaches from his square without pushing.
+void DrawRegionAsMen(IdBuffers& b, const c_SokobanLevel& level, const Frame& f) {
+  const int32_t stride = f.columns + 1;
+  const size_t start = f.DrawnAt(level.manPos & INT32_MAX, level.width);
+  char* drawing = b.drawing.data();
+  // Line feeds end the rows and the frame's ring is wall: no step leaves it.
+  FillFrom(b.queue, static_cast<int32_t>(start), stride, static_cast<int32_t>(b.drawing.size()),
+           [drawing](int32_t n) { return EnterAsMan(drawing[n]); });
+}
+
+// b.drawing in orientation code (bit 2 transposes, then bit 0 reverses the
+// rows, bit 1 every row), each row ended by a line feed, into b.turned.
+void Orient(IdBuffers& b, const Frame& f, uint32_t code) {
+  const ptrdiff_t stride = f.columns + 1;  // over the line feed
+  const bool transposed = code & 4;
+  const int32_t outRows = transposed ? f.columns : f.rows;
+  const int32_t outColumns = transposed ? f.rows : f.columns;
+  // The source steps from one output cell to the next in a row, and from
+  // one output row to the next.
+  const ptrdiff_t across = transposed ? stride : 1;
+  const ptrdiff_t down = transposed ? 1 : stride;
+  const ptrdiff_t rowStep = code & 1 ? -down : down;
+  const ptrdiff_t cellStep = code & 2 ? -across : across;
+  const ptrdiff_t first =
+      (code & 1 ? (outRows - 1) * down : 0) + (code & 2 ? (outColumns - 1) * across : 0);
+  b.turned.resize(static_cast<size_t>(outRows) * (outColumns + 1));
+  const char* in = b.drawing.data();
+  char* out = b.turned.data();
+  for (int32_t r = 0; r < outRows; ++r) {
+    ptrdiff_t at = first + r * rowStep;
+    for (int32_t c = 0; c < outColumns; ++c, at += cellStep) *out++ = in[at];
+    *out++ = '\n';
+  }
+}
+
+// The first 8 bytes of a digest as the big-endian number they write.
+uint64_t Leading(const uint8_t* digest) {
+  uint64_t value = 0;
+  for (size_t i = 0; i < kCodeBytes; ++i) value = value << 8 | digest[i];
+  return value;
+}
+
+// The smallest leading number of the MD5s of the 8 orientations of the
+// unique drawing in b.drawing; false when a digest fails.
+bool SmallestOfOrientations(IdBuffers& b, const Frame& f, uint64_t& smallest) {
+  uint8_t digest[kMd5Bytes];
+  if (!b.digest.Md5(b.drawing.data(), b.drawing.size(), digest)) return false;
+  smallest = Leading(digest);
+  for (uint32_t code = 1; code < 8; ++code) {
+    Orient(b, f, code);
+    if (!b.digest.Md5(b.turned.data(), b.turned.size(), digest)) return false;
+    const uint64_t value = Leading(digest);
+    smallest = value < smallest ? value : smallest;
   }
   return true;
 }
 
-// The drawing in orientation code (bit 2 transposes, then bit 0 reverses
-// the rows, bit 1 every row), each row ended by a line feed, into text.
-void Orient(const std::string& cells, int32_t rows, int32_t columns, uint32_t code,
-            std::string& text) {
-  const bool transposed = code & 4;
-  const int32_t outRows = transposed ? columns : rows;
-  const int32_t outColumns = transposed ? rows : columns;
-  text.resize(static_cast<size_t>(outRows) * (outColumns + 1));
-  char* out = &text[0];
-  for (int32_t r = 0; r < outRows; ++r) {
-    const int32_t rr = code & 1 ? outRows - 1 - r : r;
-    for (int32_t c = 0; c < outColumns; ++c) {
-      const int32_t cc = code & 2 ? outColumns - 1 - c : c;
-      *out++ = transposed ? cells[cc * columns + rr] : cells[rr * columns + cc];
-    }
-    *out++ = '\n';
-  }
+void SetCode(uint64_t value, std::string& code) {
+  uint8_t bytes[kCodeBytes];
+  for (size_t i = 0; i < kCodeBytes; ++i) bytes[i] = static_cast<uint8_t>(value >> (56 - 8 * i));
+  SetHexDigits(bytes, kCodeBytes, true, code);
 }
 
 }  // namespace
 
 std::vector<std::string> ScsePlayableRows(const c_SokobanLevel& level, bool region) {
-  Playable p;
-  if (!DrawPlayable(level, p)) return {};
-  const std::string& cells = region ? p.unique : p.exact;
+  IdBuffers b;
+  Frame f;
+  if (!DrawPlayable(b, level, f)) return {};
+  if (region) DrawRegionAsMen(b, level, f);
   std::vector<std::string> rows;
-  for (int32_t r = 0; r < p.rows; ++r) rows.push_back(cells.substr(r * p.columns, p.columns));
+  for (int32_t r = 0; r < f.rows; ++r) {
+    rows.emplace_back(b.drawing.data() + static_cast<size_t>(r) * (f.columns + 1), f.columns);
+  }
   return rows;
 }
 
-bool ComputeScseIds(const c_SokobanLevel& level, ScseIds& ids) {
-  Playable p;
-  if (!DrawPlayable(level, p)) return false;
-  std::string text;
+bool ComputeScseIds(IdBuffers& b, const c_SokobanLevel& level, ScseIds& ids) {
+  Frame f;
   uint8_t digest[kMd5Bytes];
-  Orient(p.exact, p.rows, p.columns, 0, text);
-  if (!Md5(text.data(), text.size(), digest)) return false;
-  ids.exactId = HexDigits(digest, kCodeBytes, true);
-  uint8_t smallest[kMd5Bytes];
-  for (uint32_t code = 0; code < 8; ++code) {
-    Orient(p.unique, p.rows, p.columns, code, text);
-    if (!Md5(text.data(), text.size(), digest)) return false;
-    // Big-endian bytes order as the numbers they write.
-    if (code == 0 || std::memcmp(digest, smallest, kCodeBytes) < 0) {
-      std::memcpy(smallest, digest, kCodeBytes);
-    }
+  if (!DrawPlayable(b, level, f) || !b.digest.Md5(b.drawing.data(), b.drawing.size(), digest)) {
+    return false;
   }
-  ids.uniqueId = HexDigits(smallest, kCodeBytes, true);
+  SetHexDigits(digest, kCodeBytes, true, ids.exactId);
+  DrawRegionAsMen(b, level, f);
+  uint64_t smallest = 0;
+  if (!SmallestOfOrientations(b, f, smallest)) return false;
+  SetCode(smallest, ids.uniqueId);
   return true;
+}
+
+bool ComputeScseIds(const c_SokobanLevel& level, ScseIds& ids) {
+  IdBuffers b;
+  return ComputeScseIds(b, level, ids);
 }

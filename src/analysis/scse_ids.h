@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/id_buffers.h"
 #include "collection/level.h"
 
 // 16 uppercase hex digits each (the first 64 bits of MD5).
@@ -18,6 +19,8 @@ struct ScseIds {
 // region (no pushes) drawn as men when `region` is set. Empty without man.
 std::vector<std::string> ScsePlayableRows(const c_SokobanLevel& level, bool region);
 
-// Both codes of a level as drawn; false without cells or man, or when the
-// digest fails.
+// Both codes of a level as drawn, working in b; false without cells or man,
+// or when a digest fails.
+bool ComputeScseIds(IdBuffers& b, const c_SokobanLevel& level, ScseIds& ids);
+// ComputeScseIds in buffers of its own (slower: for a single level).
 bool ComputeScseIds(const c_SokobanLevel& level, ScseIds& ids);

@@ -70,7 +70,7 @@ LevelEntry* BuildMainEntry(FileContext& file, c_SokobanLevel& level, int32_t num
   if (identify && !IdsFromEntry(run.settings)) IdentifyDrawnLevel(run.analysis, level, identity);
   LevelEntry* e = BuildEntryOfTurn(run, level);
   if (identify && e != nullptr && IdsFromEntry(run.settings)) {
-    IdentifyBuiltLevel(*e, level, identity);
+    IdentifyBuiltLevel(run.analysis, *e, level, identity);
   }
   JudgeBuiltLevel(file, level, e, number, identify ? &identity : nullptr);
   file.turn.previousMain = e;
@@ -138,7 +138,7 @@ void ProcessFile(RunContext& run, const std::string& path) {
   // Room for the levels of most files at once: the list grows by a tenth.
   collection.levels.Reserve(kLevelSlots);
   if (run.settings.levelIdentities) collection.messages = stderr;  // stdout holds data
-  ReadCollection(collection, path.c_str());
+  ReadCollection(collection, path.c_str(), run.settings.formats);
   record.binary = collection.binary;
   record.levels = collection.LevelCount();
   if (collection.binary) {

@@ -7,6 +7,9 @@ namespace {
 
 constexpr int32_t kInt32Max = 2147483647;
 
+// The one long option read here (--help and --version end the run earlier).
+constexpr char kFormatsOption[] = "--formats=";
+
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -43,6 +46,16 @@ void ApplyFolderOption(const char* arg, SearchSettings& s) {
 void SetExport(SearchSettings& s, OptionNotes& notes, const char* name, int32_t mode) {
   notes.exportName.Assign(name);
   s.exportMode = mode;
+}
+
+// --formats=LIST (what the reader accepts) and --format=VALUE (the report,
+// taken before the run: checked here only).
+bool ApplyLongOption(const char* arg, SearchSettings& s) {
+  if (std::strncmp(arg, kFormatsOption, sizeof kFormatsOption - 1) == 0) {
+    return ParseReadFormats(arg + sizeof kFormatsOption - 1, s.formats);
+  }
+  ReportFormat format;
+  return ParseFormatOption(arg, format) > 0;
 }
 
 }  // namespace
@@ -125,10 +138,6 @@ bool ApplyFirstPassOption(const char* arg, SearchSettings& s, OptionNotes& notes
   if (arg[0] != '-' || arg[1] == '\0') return false;
   const char* rest = arg + 2;
   switch (arg[1]) {
-    case '-': {
-      ReportFormat format;
-      return ParseFormatOption(arg, format) > 0;
-    }
     case '$':
       ParseRange(rest, s.boxesMin, s.boxesMax, -1);
       break;
@@ -191,6 +200,8 @@ bool ApplyFirstPassOption(const char* arg, SearchSettings& s, OptionNotes& notes
     case 'u':
       SetExport(s, notes, rest, 1);
       break;
+    case '-':
+      return ApplyLongOption(arg, s);
     default:
       return false;
   }

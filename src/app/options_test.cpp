@@ -252,6 +252,16 @@ TEST(FormatOfArguments, LastValidOneWins) {
   EXPECT_EQ(FormatOfArguments(1, argv, ReportFormat::Text), ReportFormat::Text);
 }
 
+TEST_F(FirstPassTest, FormatsOption) {
+  Apply("--formats=rle,slc");
+  EXPECT_FALSE(settings.formats.plain);
+  EXPECT_TRUE(settings.formats.rle && settings.formats.slc);
+  for (const char* arg : {"--formats=", "--formats=xml", "--formats", "--formatsplain"}) {
+    EXPECT_FALSE(ApplyFirstPassOption(arg, settings, notes)) << arg;
+  }
+  EXPECT_FALSE(settings.formats.plain);  // a bad value changes nothing
+}
+
 TEST_F(FirstPassTest, SecondPassActsOnWholeArgumentsOnly) {
   ApplySecondPassOption("-nx", settings);
   ApplySecondPassOption("-d1", settings);

@@ -1,5 +1,6 @@
 #include "collection/collection_reader.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +8,9 @@
 #include <vector>
 
 #include "collection/build_level.h"
+#include "collection/level_drawing.h"
+#include "collection/rle_line.h"
+#include "collection/slc_reader.h"
 #include "foundation/file_stream.h"
 
 namespace {
@@ -24,6 +28,7 @@ constexpr uint32_t kShownReports = 10;
 struct ReadPass {
   c_SokobanCollection& collection;
   const char* path;
+  const ReadFormats formats;  // a copy: read on every line
   int32_t lineNumber = 0;
   int32_t blockStart = 0;  // 0: no block open
   // The rows of the open block as cell codes, one after the other in
@@ -37,6 +42,20 @@ struct ReadPass {
   CountedString line;
   uint32_t mask = 0;
   bool firstReport = true;
+  bool blockRle = false;  // the open block holds an RLE line
+  // Widest row among the open block's first widthScanned rows.
+  uint32_t blockWidth = 0;
+  size_t widthScanned = 0;
+  RleRows rle;
+  // The title of the next block (the last text line since a block closed)
+  // and that of the open block.
+  // The next block's title is held as a view of its line while that line's
+  // bytes stay put (titleView non-null), copied into textTitle only when
+  // they may go (KeepTitle).
+  std::string textTitle;
+  const char* titleView = nullptr;
+  uint32_t titleSize = 0;
+  std::string blockTitle;
   // Reports past the first kShownReports, once a binary line was met, wait
   // for the verdict at the end: up to kShownReports of them in `held`, the
   // rest only counted.
@@ -45,7 +64,8 @@ struct ReadPass {
   uint32_t heldCount = 0;
   uint32_t dropped = 0;
 
-  ReadPass(c_SokobanCollection& c, const char* p) : collection(c), path(p) {}
+  ReadPass(c_SokobanCollection& c, const char* p, const ReadFormats& f)
+      : collection(c), path(p), formats(f) {}
 };
 
 // Appends the printf output of format with its arguments to out.
@@ -110,10 +130,23 @@ c_SokobanLevel* CloseBlock(ReadPass& pass, int32_t lastLine) {
   pass.codesUsed = 0;
   pass.rows.clear();
   if (pass.codes.capacity() > kKeptBufferLimit) std::vector<uint8_t>().swap(pass.codes);
+  pass.blockWidth = 0;
+  pass.widthScanned = 0;
+  bool rle = pass.blockRle;
+  pass.blockRle = false;
   if (!level || !pass.collection.levels.Append(level)) {
     delete level;
     --pass.levelCount;
+    pass.blockTitle.clear();
     return nullptr;
+  }
+  if (rle) {
+    level->source = LevelSource::kRle;
+    KeepDrawing(*level);
+  }
+  if (!pass.blockTitle.empty()) {
+    level->title.AssignBytes(static_cast<int32_t>(pass.blockTitle.size()), pass.blockTitle.data());
+    pass.blockTitle.clear();
   }
   level->firstLine = firstLine;
   level->lastLine = lastLine;
@@ -146,7 +179,7 @@ enum class Key { kNone, kMouse, kAuthor, kTitle };
 
 // text[begin, end) without the blanks Trim removes: trailing blanks, tabs,
 // CRs and LFs, then leading blanks and tabs.
-void TrimSpan(const char* text, uint32_t& begin, uint32_t& end) {
+inline void TrimSpan(const char* text, uint32_t& begin, uint32_t& end) {
   while (end > begin && IsTrailingSpace(text[end - 1])) --end;
   while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
 }
@@ -161,13 +194,18 @@ Key KeyOf(const char* key, uint32_t size) {
 // The key of a "KEY: value" line and the value's trimmed span; kNone for
 // unknown keys and lines without ':'. Most lines with a ':' (solutions,
 // comments) end here.
-Key ParseKeyword(const char* text, uint32_t size, uint32_t& valueBegin, uint32_t& valueEnd) {
+// keyed tells whether the line is a "key: value" line: a key without blanks.
+Key ParseKeyword(const char* text, uint32_t size, uint32_t& valueBegin, uint32_t& valueEnd,
+                 bool& keyed) {
   const void* colon = size > 0 ? std::memchr(text, ':', size) : nullptr;
+  keyed = false;
   if (!colon) return Key::kNone;
   uint32_t at = static_cast<uint32_t>(static_cast<const char*>(colon) - text);
   uint32_t keyBegin = 0;
   uint32_t keyEnd = at;
   TrimSpan(text, keyBegin, keyEnd);
+  keyed = keyBegin < keyEnd;
+  for (uint32_t i = keyBegin; i < keyEnd && keyed; ++i) keyed = text[i] != ' ' && text[i] != '\t';
   Key key = KeyOf(text + keyBegin, keyEnd - keyBegin);
   valueBegin = at + 1;
   valueEnd = size;
@@ -188,11 +226,13 @@ CountedString ValueText(const char* bytes, uint32_t n) {
 
 // Applies a "KEY: value" line to the last level built, or to the collection
 // before the first level. Unknown keys and lines without ':' change nothing.
-void ApplyKeyword(ReadPass& pass, const char* text, uint32_t size) {
+// True for a "key: value" line, known key or not.
+bool ApplyKeyword(ReadPass& pass, const char* text, uint32_t size) {
   uint32_t begin = 0;
   uint32_t end = 0;
-  Key key = ParseKeyword(text, size, begin, end);
-  if (key == Key::kNone) return;
+  bool keyed = false;
+  Key key = ParseKeyword(text, size, begin, end, keyed);
+  if (key == Key::kNone) return keyed;
   const char* value = text + begin;
   uint32_t n = end - begin;
   c_SokobanLevel* level = pass.lastLevel;
@@ -206,6 +246,45 @@ void ApplyKeyword(ReadPass& pass, const char* text, uint32_t size) {
                                                : (level ? level->title : all.title);
     field = ValueText(value, n);
   }
+  return keyed;
+}
+
+// Opens a block at the current line; it takes the title noted before it.
+void OpenBlock(ReadPass& pass) {
+  pass.blockStart = pass.lineNumber;
+  if (pass.titleView) {
+    pass.blockTitle.assign(pass.titleView, pass.titleSize);
+    pass.titleView = nullptr;
+  } else {
+    pass.blockTitle.swap(pass.textTitle);
+  }
+  pass.textTitle.clear();
+}
+
+// Widest row of the open block; each row is looked at once.
+uint32_t BlockWidth(ReadPass& pass) {
+  for (; pass.widthScanned < pass.rows.size(); ++pass.widthScanned) {
+    uint32_t w = pass.rows[pass.widthScanned].size;
+    if (w > pass.blockWidth) pass.blockWidth = w;
+  }
+  return pass.blockWidth;
+}
+
+// A plain row joined a block with RLE rows and made its grid larger than
+// kRleMaxCells: the block ends before that row, which opens the next one.
+void SplitAtLastRow(ReadPass& pass) {
+  if (uint64_t{BlockWidth(pass)} * pass.rows.size() <= kRleMaxCells) return;
+  CodedRow last = pass.rows.back();
+  pass.rows.pop_back();
+  std::vector<uint8_t> codes(pass.codes.begin() + last.offset,
+                             pass.codes.begin() + last.offset + last.size);
+  CloseBlock(pass, pass.lineNumber - 1);  // may give the code buffer back
+  if (pass.codes.size() < codes.size() + 16) pass.codes.resize(codes.size() + 16);
+  std::copy(codes.begin(), codes.end(), pass.codes.begin());
+  last.offset = 0;
+  pass.rows.push_back(last);
+  pass.codesUsed = last.size;
+  OpenBlock(pass);
 }
 
 // Adds the line to the open block (opening one) when it is a level line;
@@ -222,22 +301,120 @@ __attribute__((always_inline)) inline bool AddLevelRow(ReadPass& pass, const cha
     return false;
   }
   pass.codesUsed += row.size;
-  if (pass.blockStart == 0) pass.blockStart = pass.lineNumber;
+  if (pass.blockStart == 0) OpenBlock(pass);
+  if (pass.blockRle) SplitAtLastRow(pass);
   return true;
+}
+
+// Adds one decoded row to the open block; a row of floor only is an empty row.
+void AddDecodedRow(ReadPass& pass, const char* text, uint32_t size) {
+  CodedRow& row = pass.rows.emplace_back();
+  row.offset = static_cast<uint32_t>(pass.codesUsed);
+  if (!CodeLevelLine(text, size, pass.codes, row)) row = CodedRow{row.offset, 0, 0, false};
+  pass.codesUsed += row.size;
+}
+
+// True when the decoded rows, added to the open block (if any), keep its
+// grid (widest row times rows) within kRleMaxCells: a short line must not
+// make a huge level.
+bool RleFits(ReadPass& pass, const RleRows& rle, bool whole) {
+  uint64_t width = 0;
+  for (size_t i = 0; i < rle.Count(); ++i) {
+    uint64_t w = rle.ends[i] - rle.Begin(i);
+    if (w > width) width = w;
+  }
+  uint64_t rows = rle.Count();
+  if (!whole && pass.blockStart != 0) {
+    uint64_t blockWidth = BlockWidth(pass);
+    if (blockWidth > width) width = blockWidth;
+    rows += pass.rows.size();
+  }
+  return width * rows <= kRleMaxCells;
+}
+
+// Takes an RLE line: a line of several rows is a level of its own, a line
+// of one row joins the open block (a row of floor only never opens one).
+// False when the line is not taken (it is text).
+bool AddRleLine(ReadPass& pass, const char* text, uint32_t size) {
+  RleRows& rle = pass.rle;
+  if (!DecodeRleLine(text, size, rle)) return false;
+  bool whole = rle.Count() > 1;
+  if (!rle.anyLevel && (whole || pass.blockStart == 0)) return false;
+  if (!RleFits(pass, rle, whole)) return false;
+  if (whole && pass.blockStart != 0) CloseBlock(pass, pass.lineNumber - 1);
+  if (pass.blockStart == 0) OpenBlock(pass);
+  pass.blockRle = true;
+  for (size_t i = 0; i < rle.Count(); ++i) {
+    uint32_t begin = rle.Begin(i);
+    AddDecodedRow(pass, rle.cells.data() + begin, rle.ends[i] - begin);
+  }
+  if (whole) CloseBlock(pass, pass.lineNumber);
+  return true;
+}
+
+// The floor characters, for telling separator lines from titles.
+const LevelLineTable kLineChars;
+
+// Longest line taken as a title.
+constexpr uint32_t kMaxTitle = 1024;
+
+// Notes a text line that is not a "key: value" line as the title of the next
+// level: trimmed, without a leading ';'. Empty lines, "::" comments and
+// lines of floor characters only (separators) are passed over; a line too
+// long for a title leaves the next level without one.
+void NoteTitleLine(ReadPass& pass, const char* text, uint32_t size) {
+  if (size == 0) return;
+  uint32_t begin = 0;
+  uint32_t end = size;
+  TrimSpan(text, begin, end);
+  if (begin == end) return;
+  if (end - begin > kMaxTitle) {
+    pass.textTitle.clear();
+    pass.titleView = nullptr;
+    return;
+  }
+  if (end - begin >= 2 && text[begin] == ':' && text[begin + 1] == ':') return;
+  uint32_t k = begin;
+  while (k < end && kLineChars.floor[static_cast<uint8_t>(text[k])]) ++k;
+  if (k == end) return;
+  if (text[begin] == ';') {
+    ++begin;
+    TrimSpan(text, begin, end);
+    if (begin == end) return;
+  }
+  pass.titleView = text + begin;
+  pass.titleSize = end - begin;
+}
+
+// Copies a title held as a view before its line's bytes may go.
+inline void KeepTitle(ReadPass& pass) {
+  if (!pass.titleView) return;
+  pass.textTitle.assign(pass.titleView, pass.titleSize);
+  pass.titleView = nullptr;
+}
+
+// True for a first byte that may begin an RLE line.
+inline bool MayBeRle(uint8_t c) {
+  return MayStartRle(c) || c == ' ' || c == '\t';
 }
 
 // The handling of a line after its control report: a level line joins the
 // open block; any other line closes it and may be a keyword line. Only the
 // rows' codes and keyword values are copied.
 void HandleCleanLine(ReadPass& pass, const char* text, uint32_t size, uint32_t readable) {
-  if (AddLevelRow(pass, text, size, readable)) return;
+  if (pass.formats.plain && AddLevelRow(pass, text, size, readable)) return;
+  if (pass.formats.rle && size > 0 && MayBeRle(static_cast<uint8_t>(text[0])) &&
+      AddRleLine(pass, text, size)) {
+    return;
+  }
   if (pass.blockStart != 0) CloseBlock(pass, pass.lineNumber - 1);
-  ApplyKeyword(pass, text, size);
+  if (!ApplyKeyword(pass, text, size)) NoteTitleLine(pass, text, size);
 }
 
 void HandleLine(ReadPass& pass, uint8_t result) {
   if (result != kLineClean) ReportControls(pass, result);
   HandleCleanLine(pass, pass.line.Text(), pass.line.Size(), pass.line.Size());
+  KeepTitle(pass);  // the line's bytes go with the next line or the release
   if (pass.line.Capacity() > kKeptBufferLimit) pass.line.Release();
 }
 
@@ -270,17 +447,23 @@ uint32_t HandleViewLines(KStream& stream, ReadPass& pass, int64_t size) {
     offset += end;
     ++lines;
   }
+  KeepTitle(pass);
   if (offset > 0) stream.Advance(offset);
   return lines;
 }
 
 }  // namespace
 
-void ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const char* path) {
+void ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const char* path,
+                        const ReadFormats& formats) {
   collection.path.Assign(path);
   // A file is read up to the size it has now, however it grows meanwhile.
   stream.FixSize();
-  ReadPass pass(collection, path);
+  if (formats.slc && StartsLikeSlc(stream)) {
+    ReadSlcFrom(collection, stream, path);
+    return;
+  }
+  ReadPass pass(collection, path, formats);
   // A read that does not move the position (a failing read) ends the file;
   // so does a line number that would not fit.
   int64_t position = stream.GetPosition();
@@ -314,10 +497,10 @@ void ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const 
 // size, so nearly every line is scanned in place.
 constexpr uint32_t kCollectionWindow = 64 * 1024;
 
-void ReadCollection(c_SokobanCollection& collection, const char* path) {
+void ReadCollection(c_SokobanCollection& collection, const char* path, const ReadFormats& formats) {
   KFileStream stream;
   if (!stream.Open(path, kModeReadShared)) return;
   stream.SetWindowSize(kCollectionWindow);
-  ReadCollectionFrom(collection, stream, path);
+  ReadCollectionFrom(collection, stream, path, formats);
   stream.Close();
 }

@@ -10,6 +10,10 @@
 #include "foundation/counted_string.h"
 #include "foundation/ptr_array.h"
 
+// Where a level's drawing came from: plain rows (its file lines are the
+// drawing), run-length encoded lines, or the L elements of an SLC file.
+enum class LevelSource : uint8_t { kPlain, kRle, kSlc };
+
 // Polymorphic base of the level records held by a collection.
 class c_SokobaseLevel {
  public:
@@ -45,9 +49,13 @@ class c_SokobanLevel : public c_SokobaseLevel {
   bool mouse = true;
   bool invalid = false;
   bool notClosed = false;
+  LevelSource source = LevelSource::kPlain;
   std::unique_ptr<uint8_t[]> cells;
   CountedString author;
-  CountedString title;
+  CountedString title;  // Title: line, SLC Id, or the text line above the drawing
+  // For RLE and SLC levels (their lines are no drawing): the grid as plain
+  // rows, each ended by '\n', as read (see KeepDrawing); empty otherwise.
+  CountedString drawing;
   int32_t normWidth = 0;
   int32_t normHeight = 0;
   int32_t normManPos = 0;

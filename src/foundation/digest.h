@@ -1,8 +1,11 @@
 // Message digests (SHA-256, MD5) from OpenSSL's libcrypto, and hex digits.
 #pragma once
 
+#include <openssl/types.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 constexpr size_t kSha256Bytes = 32;
@@ -13,5 +16,22 @@ bool Sha256(const void* data, size_t size, uint8_t (&out)[kSha256Bytes]);
 // MD5 of the size bytes at data into out; false when libcrypto fails.
 bool Md5(const void* data, size_t size, uint8_t (&out)[kMd5Bytes]);
 
+// The digests above in one libcrypto context made on first use and kept,
+// which saves its set-up per digest. One thread at a time.
+class DigestContext {
+ public:
+  bool Sha256(const void* data, size_t size, uint8_t (&out)[kSha256Bytes]);
+  bool Md5(const void* data, size_t size, uint8_t (&out)[kMd5Bytes]);
+
+ private:
+  struct Free {
+    void operator()(EVP_MD_CTX* context) const;
+  };
+  bool Digest(const EVP_MD* md, const void* data, size_t size, uint8_t* out, unsigned expected);
+  std::unique_ptr<EVP_MD_CTX, Free> context_;
+};
+
 // The first `bytes` bytes as hex digits, two per byte, high nibble first.
 std::string HexDigits(const uint8_t* digest, size_t bytes, bool upperCase);
+// HexDigits into hex, reusing its storage.
+void SetHexDigits(const uint8_t* digest, size_t bytes, bool upperCase, std::string& hex);

@@ -17,3 +17,22 @@ TEST(Digest, KnownVectors) {
   ASSERT_TRUE(Md5(text.data(), text.size(), md5));
   EXPECT_EQ(HexDigits(md5, kMd5Bytes, true), "F96B697D7CB7938D525A2F31AAF161D0");
 }
+
+// One context kept across digests, the two algorithms taking turns, gives
+// the vectors every time; SetHexDigits overwrites a longer string.
+TEST(Digest, ContextReusedAcrossAlgorithms) {
+  DigestContext context;
+  uint8_t sha[kSha256Bytes];
+  uint8_t md5[kMd5Bytes];
+  std::string hex = "left over from an earlier, longer code";
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(context.Sha256("abc", 3, sha));
+    SetHexDigits(sha, 4, false, hex);
+    EXPECT_EQ(hex, "ba7816bf");
+    ASSERT_TRUE(context.Md5("message digest", 14, md5));
+    SetHexDigits(md5, kMd5Bytes, true, hex);
+    EXPECT_EQ(hex, "F96B697D7CB7938D525A2F31AAF161D0");
+    ASSERT_TRUE(context.Sha256("", 0, sha));
+    EXPECT_EQ(HexDigits(sha, 4, false), "e3b0c442");
+  }
+}

@@ -20,6 +20,7 @@ void FillEntry(Analysis& a, const AnalysisMode& mode, LevelEntry* entry, c_Sokob
   entry->firstLine = level.firstLine;
   entry->lastLine = level.lastLine;
   entry->freeBoxes = level.freeBoxes;
+  if (!level.drawing.IsEmpty()) entry->MarkDrawn();
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "search/export.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "collection/collection_reader.h"
 #include "foundation/counted_string.h"
 #include "foundation/dump_lines.h"
 
@@ -35,6 +37,37 @@ void UniqueRange(int32_t exportMode, const c_SokobanCollection& collection, cons
   last = lastLevel ? -1 : e.lastLine;
 }
 
+// Writes a level that has no drawing in its file (RLE, SLC) as plain rows,
+// then its title as a "Title:" line when it has one.
+void WriteDrawing(const c_SokobanLevel& level, KStream& output) {
+  const char* text = level.drawing.Text();
+  for (uint32_t at = 0, n = level.drawing.Size(); at < n;) {
+    const char* end = static_cast<const char*>(std::memchr(text + at, '\n', n - at));
+    uint32_t stop = end ? static_cast<uint32_t>(end - text) : n;
+    std::string row(text + at, stop - at);
+    DumpLines::WriteLine(AtomicCountedString(row.c_str()), output);
+    at = stop + 1;
+  }
+  if (level.title.IsEmpty()) return;
+  std::string line = "Title: ";
+  line.append(level.title.Text(), level.title.Size());
+  DumpLines::WriteLine(AtomicCountedString(line.c_str()), output);
+}
+
+// -l of a folder level without a drawing in its file: the file is read
+// again for the level's grid as it was read. False when it is not found.
+bool WriteDrawnCandidate(const RunContext& run, const LevelEntry& candidate, const char* path,
+                         KStream& output) {
+  c_SokobanCollection collection;
+  ReadCollection(collection, path, run.settings.formats);
+  const c_SokobanLevel* level =
+      candidate.number >= 1 ? collection.LevelAt(static_cast<uint32_t>(candidate.number - 1))
+                            : nullptr;
+  if (level == nullptr || level->drawing.IsEmpty()) return false;
+  WriteDrawing(*level, output);
+  return true;
+}
+
 }  // namespace
 
 bool PassesExportFilter(const SearchSettings& s, const c_SokobanLevel& level) {
@@ -53,6 +86,12 @@ void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index,
                   const c_SokobanCollection& collection, const char* path) {
   DumpLines* writer = run.exportTarget.writer.get();
   if (writer == nullptr) return;
+  const c_SokobanLevel* level = collection.LevelAt(static_cast<uint32_t>(index));
+  if (level != nullptr && !level->drawing.IsEmpty()) {
+    WriteDrawing(*level, writer->output);
+    writer->output.WriteLineEnd(2);
+    return;
+  }
   if (writer->sourceLines < 0) writer->OpenSource(path);
   if (collection.LevelCount() <= 2) {
     writer->CopyLines(0, -1);
@@ -73,8 +112,10 @@ void ExportDuplicate(RunContext& run, const LevelEntry& candidate, const LevelEn
   std::string path = folder != nullptr ? folder : "";
   path += '/';
   path += NameOf(candidate);
-  writer->ReopenSource(path.c_str());
-  writer->CopyLines(candidate.firstLine, candidate.lastLine);
+  if (!candidate.Drawn() || !WriteDrawnCandidate(run, candidate, path.c_str(), writer->output)) {
+    writer->ReopenSource(path.c_str());
+    writer->CopyLines(candidate.firstLine, candidate.lastLine);
+  }
   const char* name = NameOf(candidate);
   const int size =
       std::snprintf(nullptr, 0, kDuplicateLabel, name, index + 1, e.firstLine, e.lastLine);

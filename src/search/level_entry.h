@@ -54,8 +54,12 @@ struct LevelEntry {
   void CopyNormForm(const uint8_t* bytes, int32_t size, uint8_t* room);
   // True for an entry made by an EntryArena (which owns it).
   bool InArena() const { return (storage_ & kInArena) != 0; }
+  // True when the level's file lines are not a drawing (RLE, SLC): the
+  // export writes its drawing instead of copying them.
+  bool Drawn() const { return (storage_ & kDrawn) != 0; }
+  void MarkDrawn() { storage_ |= kDrawn; }
   // Orientation code (0-7) that turned the level's drawing into the form.
-  uint32_t NormTransform() const { return storage_ >> kTransformShift; }
+  uint32_t NormTransform() const { return (storage_ >> kTransformShift) & 7u; }
   void SetNormTransform(uint32_t code) {
     storage_ = static_cast<uint8_t>((storage_ & kStorageBits) | (code & 7u) << kTransformShift);
   }
@@ -69,9 +73,10 @@ struct LevelEntry {
   void ReleaseForm();                       // the empty form; an owned block is freed
   static constexpr uint8_t kFormOwned = 1;  // normCells_.heap is ours to free
   static constexpr uint8_t kInArena = 2;
-  static constexpr uint8_t kStorageBits = kFormOwned | kInArena;
+  static constexpr uint8_t kDrawn = 0x20;  // above the orientation code
+  static constexpr uint8_t kStorageBits = kFormOwned | kInArena | kDrawn;
   static constexpr int kTransformShift = 2;
-  // kFormOwned | kInArena, and the orientation code above them: one byte
+  // kFormOwned | kInArena, the orientation code above them, kDrawn: one byte
   // keeps the record at 88.
   uint8_t storage_ = 0;
 };

@@ -8,8 +8,9 @@
 
 namespace {
 
-void IdentifyForm(const FormRef& form, LevelIdentity& out) {
-  out.hasIds = IdsOfForm(form, out.ids) && DrawFormRows(form, out.canonical);
+void IdentifyForm(IdBuffers& b, const FormRef& form, LevelIdentity& out) {
+  out.hasIds = IdsOfForm(b, form, out.ids);
+  if (out.hasIds) DrawFormRows(b.classes, form, out.canonical);  // decoded by IdsOfForm
 }
 
 }  // namespace
@@ -24,14 +25,14 @@ FormRef FormOfEntry(const LevelEntry& e) {
   return form;
 }
 
-bool DrawFormRows(const FormRef& form, std::vector<std::string>& rows) {
+void DrawFormRows(const std::vector<uint8_t>& classes, const FormRef& form,
+                  std::vector<std::string>& rows) {
   static constexpr char kClassChar[] = {' ', '$', '.', '*', '#'};
-  std::vector<uint8_t> classes;
-  if (!DecodeNormalForm(form.bytes, form.size, form.width, form.height, classes)) return false;
-  rows.assign(static_cast<size_t>(form.height), std::string());
+  const size_t width = static_cast<size_t>(form.width);
+  rows.resize(width > 0 ? classes.size() / width : 0);
   size_t k = 0;
   for (std::string& row : rows) {
-    row.resize(static_cast<size_t>(form.width));
+    row.resize(width);
     for (char& c : row) {
       const uint8_t cls = classes[k];
       c = cls <= kFormWall ? kClassChar[cls] : '?';
@@ -39,11 +40,10 @@ bool DrawFormRows(const FormRef& form, std::vector<std::string>& rows) {
       ++k;
     }
   }
-  return true;
 }
 
 void IdentifyDrawnLevel(Analysis& a, const c_SokobanLevel& level, LevelIdentity& out) {
-  out.hasScse = ComputeScseIds(level, out.scse);
+  out.hasScse = ComputeScseIds(a.ids, level, out.scse);
   const int32_t man = level.manPos & INT32_MAX;
   const int64_t cellCount = int64_t{level.width} * level.height;
   if (!level.cells || level.manPos == -1 || cellCount <= 0 || man >= cellCount) return;
@@ -54,10 +54,11 @@ void IdentifyDrawnLevel(Analysis& a, const c_SokobanLevel& level, LevelIdentity&
   copy.cells.reset(new uint8_t[static_cast<size_t>(cellCount)]);
   std::memcpy(copy.cells.get(), level.cells.get(), static_cast<size_t>(cellCount));
   BuildNormalForm(a, AnalysisMode{}, copy);  // the default mode, whatever the run's
-  IdentifyForm(FormOfLevel(copy), out);
+  IdentifyForm(a.ids, FormOfLevel(copy), out);
 }
 
-void IdentifyBuiltLevel(const LevelEntry& e, const c_SokobanLevel& level, LevelIdentity& out) {
-  out.hasScse = ComputeScseIds(level, out.scse);
-  IdentifyForm(FormOfEntry(e), out);
+void IdentifyBuiltLevel(Analysis& a, const LevelEntry& e, const c_SokobanLevel& level,
+                        LevelIdentity& out) {
+  out.hasScse = ComputeScseIds(a.ids, level, out.scse);
+  IdentifyForm(a.ids, FormOfEntry(e), out);
 }

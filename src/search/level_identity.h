@@ -22,13 +22,16 @@ struct LevelIdentity {
 // The form of an entry (a registered normal form).
 FormRef FormOfEntry(const LevelEntry& e);
 
-// The rows of a form, '#' ' ' '$' '.' '*' and the man as '@' or '+'; false
-// when the bytes do not decode.
-bool DrawFormRows(const FormRef& form, std::vector<std::string>& rows);
+// The rows of a decoded form (one class per cell, form.width a row): '#' ' '
+// '$' '.' '*', and the man's cell form.man as '@' or '+'.
+void DrawFormRows(const std::vector<uint8_t>& classes, const FormRef& form,
+                  std::vector<std::string>& rows);
 
 // Of a level as drawn whose turn has not built its entry yet (cells not
-// stripped): the default-mode form of a copy is built in a.
+// stripped): the default-mode form of a copy is built in a (a.ids for the codes).
 void IdentifyDrawnLevel(Analysis& a, const c_SokobanLevel& level, LevelIdentity& out);
 
-// Of a level whose main entry e the default mode built from its cells as drawn.
-void IdentifyBuiltLevel(const LevelEntry& e, const c_SokobanLevel& level, LevelIdentity& out);
+// Of a level whose main entry e the default mode built from its cells as
+// drawn; works in a.ids.
+void IdentifyBuiltLevel(Analysis& a, const LevelEntry& e, const c_SokobanLevel& level,
+                        LevelIdentity& out);

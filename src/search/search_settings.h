@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "collection/read_formats.h"
 #include "foundation/counted_string.h"
 
 struct SearchSettings {
@@ -28,6 +29,7 @@ struct SearchSettings {
   int32_t rowsMin = 0, rowsMax = 0;
   int32_t colsMin = 0, colsMax = 0;
   bool secondPass = false;
+  ReadFormats formats;  // --formats=LIST: what the reader accepts
   // The report shows level identities and keeps standard output for data:
   // the reader's control-character reports go to standard error.
   bool levelIdentities = false;

@@ -1,0 +1,14 @@
+// Which forms of level the collection reader accepts.
+#pragma once
+
+// Plain drawings, run-length encoded lines, SLC (XML) files; all by default.
+struct ReadFormats {
+  bool plain = true;
+  bool rle = true;
+  bool slc = true;
+};
+
+// Reads a comma-separated list of "plain", "rle" and "slc" into formats
+// (only the named ones on). False for an empty list or an unknown name;
+// formats is then unchanged.
+bool ParseReadFormats(const char* list, ReadFormats& formats);

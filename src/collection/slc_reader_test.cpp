@@ -1,0 +1,113 @@
+#include "collection/slc_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "collection/collection_reader.h"
+#include "platform/testing/temp_dir.h"
+
+namespace {
+
+std::string Text(const CountedString& s) {
+  return std::string(s.Text() ? s.Text() : "", s.Size());
+}
+
+// The grid of a level as rows of cell codes in hex, border included.
+std::string Grid(const c_SokobanLevel& level) {
+  std::string out;
+  for (int32_t i = 0; i < level.width * level.height; ++i) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02x", level.cells[i]);
+    out += hex;
+    if ((i + 1) % level.width == 0) out += '\n';
+  }
+  return out;
+}
+
+struct Read {
+  TestTempDir dir;
+  c_SokobanCollection collection;
+  std::string err;
+  explicit Read(const std::string& bytes) {
+    std::string path = dir.Write("c.slc", bytes);
+    testing::internal::CaptureStderr();
+    ReadCollection(collection, path.c_str());
+    err = testing::internal::GetCapturedStderr();
+  }
+  const c_SokobanLevel& At(uint32_t i) const { return *collection.LevelAt(i); }
+};
+
+TEST(SlcReader, ReadsLevelsTitlesAuthorsAndLines) {
+  Read r(
+      "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+      "<SokobanLevels>\n"
+      "  <Title> Caf\xC3\xA9 &amp; co </Title>\n"
+      "  <!-- a comment <L>#</L> -->\n"
+      "  <LevelCollection Copyright=\"Ann\">\n"
+      "    <Level Id=\"&#49;&lt;2\" Width=\"5\">\n"
+      "      <L>#####</L>\n"
+      "      <L><![CDATA[#@$.#]]></L>\n"
+      "      <L>###</L>\n"
+      "    </Level>\n"
+      "    <Level Id=\"B\" Copyright=\"Bob\"><L>  #####</L><L>  #.$@#</L><L>  #####</L></Level>\n"
+      "    <Level Id=\"empty\"></Level>\n"
+      "  </LevelCollection>\n"
+      "</SokobanLevels>\n");
+  EXPECT_EQ(r.err, "");
+  ASSERT_EQ(r.collection.LevelCount(), 2u);
+  EXPECT_EQ(Text(r.collection.title), "Caf\xC3\xA9 & co");
+  EXPECT_EQ(Text(r.collection.author), "Ann");
+  const c_SokobanLevel& a = r.At(0);
+  EXPECT_EQ(Text(a.title), "1<2");
+  EXPECT_EQ(Text(a.author), "Ann");
+  EXPECT_EQ(a.firstLine, 7);
+  EXPECT_EQ(a.lastLine, 9);
+  EXPECT_EQ(a.source, LevelSource::kSlc);
+  EXPECT_EQ(a.number, 1);
+  // The short row is padded with floor, as in a plain file.
+  EXPECT_EQ(Grid(a),
+            "ffffffffffffff\n"
+            "ff0101010101ff\n"
+            "ff0100204001ff\n"
+            "ff0101010000ff\n"
+            "ffffffffffffff\n");
+  EXPECT_EQ(a.manPos, 7 * 2 + 2);
+  const c_SokobanLevel& b = r.At(1);
+  EXPECT_EQ(Text(b.title), "B");
+  EXPECT_EQ(Text(b.author), "Bob");
+  EXPECT_EQ(b.firstLine, 11);
+  EXPECT_EQ(b.lastLine, 11);
+  EXPECT_EQ(b.width, 7);  // the common indentation is removed
+}
+
+TEST(SlcReader, ReadsIsoLatin1AsUtf8) {
+  Read r(
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+      "<SokobanLevels><LevelCollection><Level Id=\"Caf\xE9\">"
+      "<L>#####</L><L>#@$.#</L><L>#####</L></Level></LevelCollection></SokobanLevels>\n");
+  ASSERT_EQ(r.collection.LevelCount(), 1u);
+  EXPECT_EQ(Text(r.At(0).title), "Caf\xC3\xA9");
+}
+
+TEST(SlcReader, MalformedXmlKeepsTheLevelsBeforeTheFault) {
+  Read r(
+      "<SokobanLevels><LevelCollection>\n"
+      "<Level Id=\"ok\"><L>#####</L><L>#@$.#</L><L>#####</L></Level>\n"
+      "<Level Id=\"cut\"><L>#####</L>\n"
+      "<L>#@$.#</Level>\n");
+  ASSERT_EQ(r.collection.LevelCount(), 1u);
+  EXPECT_EQ(Text(r.At(0).title), "ok");
+  std::string path = r.dir / "c.slc";
+  EXPECT_EQ(r.err, "  ***** XML error in file " + path + " at line 4: mismatched tag\n");
+}
+
+TEST(SlcReader, KnownByItsFirstBytesOnly) {
+  // Text before the declaration: a plain file whose rows are read as before.
+  Read r(" <?xml version=\"1.0\"?>\n#####\n#@$.#\n#####\n");
+  ASSERT_EQ(r.collection.LevelCount(), 1u);
+  EXPECT_EQ(r.At(0).source, LevelSource::kPlain);
+  EXPECT_EQ(r.err, "");
+}
+
+}  // namespace
