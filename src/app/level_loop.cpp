@@ -66,7 +66,8 @@ LevelEntry* BuildMainEntry(FileContext& file, c_SokobanLevel& level, int32_t num
   ++run.counters.totalLevels;
   file.turn.duplicateCounted = false;
   const bool identify = run.settings.levelIdentities;
-  LevelIdentity identity;
+  LevelIdentity& identity = run.identity;  // its strings keep their room
+  identity.hasIds = identity.hasScse = false;
   if (identify && !IdsFromEntry(run.settings)) IdentifyDrawnLevel(run.analysis, level, identity);
   LevelEntry* e = BuildEntryOfTurn(run, level);
   if (identify && e != nullptr && IdsFromEntry(run.settings)) {

@@ -7,6 +7,7 @@
 
 #include "analysis/analysis.h"
 #include "foundation/dump_lines.h"
+#include "search/level_identity.h"
 #include "search/level_registry.h"
 #include "search/report_sink.h"
 #include "search/run_counters.h"
@@ -35,6 +36,7 @@ struct RunContext {
   Registries registries;
   ExportTarget exportTarget;
   ReportSink* sink = nullptr;  // not owned; set before the run starts
+  LevelIdentity identity;      // the current level's, when the report shows them (reused)
 };
 
 // What the analysis reads of the settings.
