@@ -44,7 +44,7 @@ void DrawFormRows(const std::vector<uint8_t>& classes, const FormRef& form,
 
 void IdentifyDrawnLevel(Analysis& a, const c_SokobanLevel& level, LevelIdentity& out) {
   out.hasScse = ComputeScseIds(a.ids, level, out.scse);
-  const int32_t man = level.manPos & INT32_MAX;
+  const int32_t man = ManCell(level.manPos);
   const int64_t cellCount = int64_t{level.width} * level.height;
   if (!level.cells || level.manPos == -1 || cellCount <= 0 || man >= cellCount) return;
   c_SokobanLevel copy;
