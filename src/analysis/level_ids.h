@@ -34,7 +34,7 @@ struct LevelIds {
 };
 
 // The ids of a form, working in b; false as DrawIdTexts, or when the
-// digest fails.
+// digest fails. On success b.classes holds the decoded form (form_cells.h).
 bool IdsOfForm(IdBuffers& b, const FormRef& form, LevelIds& ids);
 // IdsOfForm in buffers of its own (slower: for a single form).
 bool IdsOfForm(const FormRef& form, LevelIds& ids);

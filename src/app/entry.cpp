@@ -9,9 +9,11 @@
 #include "app/walk.h"
 #include "foundation/dump_lines.h"
 #include "platform/file.h"
+#include "search/json_report.h"
 #include "search/reports.h"
 #include "search/run_context.h"
 #include "search/text_report.h"
+#include "search/tsv_report.h"
 
 namespace {
 
@@ -24,7 +26,8 @@ bool IsOption(const char* arg) {
 
 // Visits every option once. kGoOn, or the exit status: 0 after --help or
 // --version, 1 after an invalid option (reported on standard error).
-int RunFirstPass(RunContext& run, ReportOut& out, int argc, char** argv, OptionNotes& notes) {
+int RunFirstPass(RunContext& run, ReportOut& out, int argc, char** argv, OptionNotes& notes,
+                 ReportFormat format) {
   for (int a = 1; a < argc; ++a) {
     const char* arg = argv[a];
     if (!IsOption(arg)) continue;
@@ -32,7 +35,10 @@ int RunFirstPass(RunContext& run, ReportOut& out, int argc, char** argv, OptionN
       PrintUsage(out);
       return 0;
     }
-    if (std::strcmp(arg, "--version") == 0) return 0;
+    if (std::strcmp(arg, "--version") == 0) {
+      if (format != ReportFormat::Text) PrintBanner(out);  // asked for, so shown
+      return 0;
+    }
     if (!ApplyFirstPassOption(arg, run.settings, notes)) {
       out.PrintError(kInvalidOption, arg);
       return 1;
@@ -118,14 +124,14 @@ void RunSecondPass(RunContext& run, int argc, char** argv) {
   }
 }
 
-int Run(RunContext& run, ReportOut& out, int argc, char** argv) {
-  PrintBanner(out);
+int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat format) {
+  if (format == ReportFormat::Text) PrintBanner(out);
   if (argc <= 1) {
     PrintUsage(out);
     return 0;
   }
   OptionNotes notes;
-  int status = RunFirstPass(run, out, argc, argv, notes);
+  int status = RunFirstPass(run, out, argc, argv, notes, format);
   if (status != kGoOn) return status;
   if (!CheckCombinations(run, notes)) return 1;
   run.settings.checkMode = CheckModeOf(notes);
@@ -136,10 +142,14 @@ int Run(RunContext& run, ReportOut& out, int argc, char** argv) {
 }
 
 std::unique_ptr<ReportSink> MakeSink(ReportFormat format, ReportOut& out,
-                                     const SearchSettings& settings) {
+                                     const SearchSettings& settings, int argc, char** argv) {
   switch (format) {
     case ReportFormat::Text:
       break;
+    case ReportFormat::Json:
+      return std::make_unique<JsonReport>(out, argc, argv, SOKOTWIN_VERSION);
+    case ReportFormat::Tsv:
+      return std::make_unique<TsvReport>(out);
   }
   return std::make_unique<TextReport>(out, settings);
 }
@@ -160,11 +170,18 @@ int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out) {
   WriteFailure failure;
   {
     RunContext run;
-    std::unique_ptr<ReportSink> sink = MakeSink(format, out, run.settings);
+    // With a data format, standard output holds the data only: the reader's
+    // reports and the dumps go to standard error.
+    ReportOut messagesOnError(stderr, stderr);
+    format = FormatOfArguments(argc, argv, format);
+    run.settings.levelIdentities = format != ReportFormat::Text;
+    std::unique_ptr<ReportSink> sink = MakeSink(format, out, run.settings, argc, argv);
     run.sink = sink.get();
     run.out = &out;
-    run.analysis.dumpOut = &out;
-    status = Run(run, out, argc, argv);
+    run.messages = format == ReportFormat::Text ? &out : &messagesOnError;
+    run.analysis.dumpOut = run.messages;
+    status = Run(run, out, argc, argv, format);
+    messagesOnError.Flush();
     FinishWrites(run, out, failure);
   }  // the context frees the registries
   if (failure.error == 0) return status;

@@ -1,6 +1,7 @@
 #include "app/level_loop.h"
 
 #include <cstdint>
+#include <cstdio>
 
 #include "collection/cells.h"
 #include "collection/collection_reader.h"
@@ -38,12 +39,20 @@ CountedString DisplayName(const std::string& path, bool secondPass) {
 
 // Judges a level with a man whose main entry was just built: counted,
 // marked invalid when it has a problem, sent.
-void JudgeBuiltLevel(FileContext& file, c_SokobanLevel& level, const LevelEntry* e,
-                     int32_t number) {
+void JudgeBuiltLevel(FileContext& file, c_SokobanLevel& level, const LevelEntry* e, int32_t number,
+                     const LevelIdentity* identity) {
   const LevelProblem problem = JudgeLevel(level);
   if (problem != LevelProblem::None) level.invalid = true;
   CountProblem(file.run.counters, problem);
-  file.run.sink->OnLevelJudged(RecordOfLevel(file.record, level, e, number, problem));
+  LevelRecord record = RecordOfLevel(file.record, level, e, number, problem);
+  record.identity = identity;
+  file.run.sink->OnLevelJudged(record);
+}
+
+// The default mode builds the entry from the cells as drawn, so the ids come
+// from its form; any other mode strips or reduces, so they come first.
+bool IdsFromEntry(const SearchSettings& s) {
+  return s.stripMode == 0 && s.checkMode == 0;
 }
 
 LevelEntry* BuildEntryOfTurn(RunContext& run, c_SokobanLevel& level) {
@@ -53,10 +62,18 @@ LevelEntry* BuildEntryOfTurn(RunContext& run, c_SokobanLevel& level) {
 
 // The main turn's entry: counted and judged. Null only when it could not be built.
 LevelEntry* BuildMainEntry(FileContext& file, c_SokobanLevel& level, int32_t number) {
-  ++file.run.counters.totalLevels;
+  RunContext& run = file.run;
+  ++run.counters.totalLevels;
   file.turn.duplicateCounted = false;
-  LevelEntry* e = BuildEntryOfTurn(file.run, level);
-  JudgeBuiltLevel(file, level, e, number);
+  const bool identify = run.settings.levelIdentities;
+  LevelIdentity& identity = run.identity;  // its strings keep their room
+  identity.hasIds = identity.hasScse = false;
+  if (identify && !IdsFromEntry(run.settings)) IdentifyDrawnLevel(run.analysis, level, identity);
+  LevelEntry* e = BuildEntryOfTurn(run, level);
+  if (identify && e != nullptr && IdsFromEntry(run.settings)) {
+    IdentifyBuiltLevel(run.analysis, *e, level, identity);
+  }
+  JudgeBuiltLevel(file, level, e, number, identify ? &identity : nullptr);
   file.turn.previousMain = e;
   return e;
 }
@@ -122,7 +139,8 @@ void ProcessFile(RunContext& run, const std::string& path) {
   collection.pool = &run.levelPool;
   // Room for the levels of most files at once: the list grows by a tenth.
   collection.levels.Reserve(kLevelSlots);
-  record.readError = ReadCollection(collection, path.c_str(), *run.out, run.settings.formats);
+  record.readError =
+      ReadCollection(collection, path.c_str(), *run.messages, run.settings.formats);
   record.binary = collection.binary;
   record.levels = collection.LevelCount();
   if (collection.binary) {

@@ -48,7 +48,40 @@ void SetExport(SearchSettings& s, OptionNotes& notes, const char* name, int32_t 
   s.exportMode = mode;
 }
 
+// --formats=LIST (what the reader accepts) and --format=VALUE (the report,
+// taken before the run: checked here only).
+bool ApplyLongOption(const char* arg, SearchSettings& s) {
+  if (std::strncmp(arg, kFormatsOption, sizeof kFormatsOption - 1) == 0) {
+    return ParseReadFormats(arg + sizeof kFormatsOption - 1, s.formats);
+  }
+  ReportFormat format;
+  return ParseFormatOption(arg, format) > 0;
+}
+
 }  // namespace
+
+int ParseFormatOption(const char* arg, ReportFormat& format) {
+  constexpr char kPrefix[] = "--format=";
+  if (std::strncmp(arg, kPrefix, sizeof kPrefix - 1) != 0) return 0;
+  const char* value = arg + sizeof kPrefix - 1;
+  static const struct {
+    const char* name;
+    ReportFormat format;
+  } kFormats[] = {
+      {"text", ReportFormat::Text}, {"json", ReportFormat::Json}, {"tsv", ReportFormat::Tsv}};
+  for (const auto& f : kFormats) {
+    if (std::strcmp(value, f.name) != 0) continue;
+    format = f.format;
+    return 1;
+  }
+  return -1;
+}
+
+ReportFormat FormatOfArguments(int argc, char** argv, ReportFormat fallback) {
+  ReportFormat format = fallback;
+  for (int a = 1; a < argc; ++a) ParseFormatOption(argv[a], format);
+  return format;
+}
 
 int32_t ParseNumber(const char* text, int32_t& value) {
   if (text == nullptr) return -1;
@@ -168,8 +201,7 @@ bool ApplyFirstPassOption(const char* arg, SearchSettings& s, OptionNotes& notes
       SetExport(s, notes, rest, 1);
       break;
     case '-':
-      return std::strncmp(arg, kFormatsOption, sizeof kFormatsOption - 1) == 0 &&
-             ParseReadFormats(arg + sizeof kFormatsOption - 1, s.formats);
+      return ApplyLongOption(arg, s);
     default:
       return false;
   }

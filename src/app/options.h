@@ -7,6 +7,16 @@
 #include "foundation/counted_string.h"
 #include "search/search_settings.h"
 
+// How the findings are shown: the text report, JSON Lines or TSV.
+enum class ReportFormat { Text, Json, Tsv };
+
+// Reads "--format=text", "--format=json" or "--format=tsv" into format: 1.
+// 0 when arg is no --format option; -1 for another value (format kept).
+int ParseFormatOption(const char* arg, ReportFormat& format);
+
+// The format the last valid --format of the arguments names; fallback when none.
+ReportFormat FormatOfArguments(int argc, char** argv, ReportFormat fallback);
+
 // What the first pass notes besides the settings.
 struct OptionNotes {
   CountedString exportName;  // value of the last -u, -U or -l

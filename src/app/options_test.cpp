@@ -219,6 +219,39 @@ TEST_F(FirstPassTest, InvalidOptions) {
   }
 }
 
+TEST(ParseFormatOption, KnownValuesOthersRefusedFormatsIsAnotherOption) {
+  struct Case {
+    const char* arg;
+    int result;
+    ReportFormat format;  // after the call, from Tsv
+  } cases[] = {
+      {"--format=json", 1, ReportFormat::Json},  {"--format=text", 1, ReportFormat::Text},
+      {"--format=tsv", 1, ReportFormat::Tsv},    {"--format=", -1, ReportFormat::Tsv},
+      {"--format=JSON", -1, ReportFormat::Tsv},  {"--format=json ", -1, ReportFormat::Tsv},
+      {"--format", 0, ReportFormat::Tsv},        {"--formats=json", 0, ReportFormat::Tsv},
+      {"--format=jsonl", -1, ReportFormat::Tsv}, {"-format=json", 0, ReportFormat::Tsv},
+  };
+  for (const Case& c : cases) {
+    ReportFormat format = ReportFormat::Tsv;
+    EXPECT_EQ(ParseFormatOption(c.arg, format), c.result) << c.arg;
+    EXPECT_EQ(format, c.format) << c.arg;
+  }
+}
+
+TEST_F(FirstPassTest, FormatIsTheOnlyLongOptionHere) {
+  EXPECT_TRUE(ApplyFirstPassOption("--format=tsv", settings, notes));
+  EXPECT_FALSE(ApplyFirstPassOption("--format=xml", settings, notes));
+  EXPECT_FALSE(ApplyFirstPassOption("--format", settings, notes));
+}
+
+TEST(FormatOfArguments, LastValidOneWins) {
+  const char* args[] = {"sokotwin", "--format=tsv", "x.txt", "--format=bad", "--format=json"};
+  char** argv = const_cast<char**>(args);
+  EXPECT_EQ(FormatOfArguments(5, argv, ReportFormat::Text), ReportFormat::Json);
+  EXPECT_EQ(FormatOfArguments(4, argv, ReportFormat::Text), ReportFormat::Tsv);
+  EXPECT_EQ(FormatOfArguments(1, argv, ReportFormat::Text), ReportFormat::Text);
+}
+
 TEST_F(FirstPassTest, FormatsOption) {
   Apply("--formats=rle,slc");
   EXPECT_FALSE(settings.formats.plain);

@@ -34,6 +34,11 @@ size_t Utf8Length(const uint8_t* s, size_t n) {
   return length;
 }
 
+// Printable ASCII that needs no escape.
+inline bool IsPlain(uint8_t c) {
+  return c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
+}
+
 void AppendEscape(std::string& out, uint8_t c) {
   static const char kShort[] = "btnvfr";  // \b \t \n (no \v in JSON) \f \r
   if (c >= '\b' && c <= '\r' && c != '\v') {
@@ -53,7 +58,12 @@ void AppendJsonString(std::string& out, const char* bytes, size_t size) {
   out += '"';
   for (size_t i = 0; i < size;) {
     const uint8_t c = s[i];
-    if (c == '"' || c == '\\') {
+    if (IsPlain(c)) {  // a run of printable ASCII goes in at once
+      size_t end = i + 1;
+      while (end < size && IsPlain(s[end])) ++end;
+      out.append(bytes + i, end - i);
+      i = end;
+    } else if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
       ++i;

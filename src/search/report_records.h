@@ -7,6 +7,7 @@
 #include "analysis/transform_names.h"
 #include "collection/level.h"
 #include "search/level_entry.h"
+#include "search/level_identity.h"
 #include "search/run_counters.h"
 
 // A walk message: a path entered, or one that names nothing.
@@ -45,7 +46,8 @@ struct LevelRecord {
   int32_t goals;
   int32_t freeBoxes;
   LevelProblem problem;
-  const char* title;  // null when none is known
+  const char* title;                        // null when none is known
+  const LevelIdentity* identity = nullptr;  // set when the run shows identities
 };
 
 // One reported pair: the level of the current turn and an earlier, equal

@@ -2,10 +2,12 @@
 
 bool RunStopped(RunContext& run) {
   if (run.writeFailure.error != 0) return true;
-  if (run.out != nullptr && run.out->FirstError() != 0) {
-    run.writeFailure.name = run.out->FailedStream();
-    run.writeFailure.error = run.out->FirstError();
-    return true;
+  for (const ReportOut* out : {run.out, run.messages}) {
+    if (out != nullptr && out->FirstError() != 0) {
+      run.writeFailure.name = out->FailedStream();
+      run.writeFailure.error = out->FirstError();
+      return true;
+    }
   }
   const DumpLines* writer = run.exportTarget.writer.get();
   if (writer != nullptr && writer->FirstError() != 0) {

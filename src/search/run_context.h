@@ -9,6 +9,7 @@
 #include "analysis/analysis.h"
 #include "foundation/dump_lines.h"
 #include "foundation/report_out.h"
+#include "search/level_identity.h"
 #include "search/level_registry.h"
 #include "search/report_sink.h"
 #include "search/run_counters.h"
@@ -47,7 +48,11 @@ struct RunContext {
   ExportTarget exportTarget;
   ReportSink* sink = nullptr;  // not owned; set before the run starts
   ReportOut* out = nullptr;    // the report's writer; not owned; set with sink
+  // Where the reader's reports and the dumps go: out itself for the text
+  // report, a writer onto standard error when standard output holds data.
+  ReportOut* messages = nullptr;
   WriteFailure writeFailure;
+  LevelIdentity identity;  // the current level's, when the report shows them (reused)
 };
 
 // True once a write of the report (through out) or of the export file has

@@ -30,4 +30,7 @@ struct SearchSettings {
   int32_t colsMin = 0, colsMax = 0;
   bool secondPass = false;
   ReadFormats formats;  // --formats=LIST: what the reader accepts
+  // The report shows level identities and keeps standard output for data:
+  // the reader's control-character reports go to standard error.
+  bool levelIdentities = false;
 };

@@ -1,0 +1,282 @@
+#include "search/json_report.h"
+
+#include <cstring>
+
+namespace {
+
+const char* ProblemName(LevelProblem p) {
+  switch (p) {
+    case LevelProblem::None:
+      break;
+    case LevelProblem::NoMan:
+      return "no man";
+    case LevelProblem::BoxesGoals:
+      return "boxes != goals";
+    case LevelProblem::NotClosed:
+      return "not closed";
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+JsonReport::JsonReport(ReportOut& out, int argc, char** argv, const char* version)
+    : FindingsReport(out) {
+  w_.BeginObject();
+  w_.Key("type");
+  Text("run");
+  w_.Key("schema");
+  w_.Int(1);
+  w_.Key("version");
+  Text(version);
+  w_.Key("args");
+  w_.BeginArray();
+  for (int a = 1; a < argc; ++a) Text(argv[a]);
+  w_.EndArray();
+  w_.EndObject();
+  EmitLine();
+}
+
+JsonReport::~JsonReport() {
+  Settle();
+  EmitGroup();
+}
+
+void JsonReport::Text(const char* text) {
+  if (text == nullptr) {
+    w_.Null();
+    return;
+  }
+  w_.String(text, std::strlen(text));
+}
+
+void JsonReport::EmitLine() {
+  out_.Write(w_.Text().c_str());  // no NUL: the writer escapes it
+  out_.Write("\n");
+  w_.Clear();
+}
+
+void JsonReport::OnFileRead(const FileRecord& f) {
+  Settle();
+  w_.BeginObject();
+  w_.Key("type");
+  Text("file");
+  w_.Key("path");
+  Text(SystemPath(f.path));
+  w_.Key("display");
+  Text(f.displayName);
+  w_.Key("pass");
+  Text(PassName(f.secondPass));
+  w_.Key("levels");
+  w_.Int(f.levels);
+  w_.Key("binary");
+  w_.Bool(f.binary);
+  w_.Key("error");
+  Text(f.readError != 0 ? std::strerror(f.readError) : nullptr);
+  w_.EndObject();
+  EmitLine();
+}
+
+void JsonReport::EmitLevel(const LevelFindings& l) {
+  const bool valid = l.problem == LevelProblem::None;
+  const LevelIdentity& id = l.identity;
+  const bool ids = valid && l.hasIdentity && id.hasIds;
+  const bool scse = valid && l.hasIdentity && id.hasScse;
+  w_.BeginObject();
+  w_.Key("type");
+  Text("level");
+  w_.Key("path");
+  Text(l.path);
+  w_.Key("display");
+  Text(l.display);
+  w_.Key("pass");
+  Text(PassName(l.secondPass));
+  w_.Key("number");
+  w_.Int(l.number);
+  w_.Key("first_line");
+  w_.Int(l.firstLine);
+  w_.Key("last_line");
+  w_.Int(l.lastLine);
+  w_.Key("title");
+  if (l.hasTitle) {
+    Text(l.title);
+  } else {
+    w_.Null();
+  }
+  w_.Key("rows");
+  w_.Int(l.rows);
+  w_.Key("columns");
+  w_.Int(l.columns);
+  w_.Key("boxes");
+  w_.Int(l.boxes);
+  w_.Key("goals");
+  w_.Int(l.goals);
+  w_.Key("valid");
+  w_.Bool(valid);
+  w_.Key("problem");
+  Text(ProblemName(l.problem));
+  w_.Key("status");
+  Text(l.Status());
+  w_.Key("id");
+  Text(ids ? id.ids.id.c_str() : nullptr);
+  w_.Key("exact_id");
+  Text(ids ? id.ids.exactId.c_str() : nullptr);
+  w_.Key("scse_unique_id");
+  Text(scse ? id.scse.uniqueId.c_str() : nullptr);
+  w_.Key("scse_exact_id");
+  Text(scse ? id.scse.exactId.c_str() : nullptr);
+  w_.Key("canonical");
+  if (ids) {
+    w_.BeginArray();
+    for (const std::string& row : id.canonical) Text(row);
+    w_.EndArray();
+  } else {
+    w_.Null();
+  }
+  w_.Key("matches");
+  w_.BeginArray();
+  for (const MatchFinding& m : l.matches) {
+    w_.BeginObject();
+    w_.Key("mark");
+    Text(m.mark);
+    w_.Key("path");
+    Text(m.path);
+    w_.Key("display");
+    Text(m.display);
+    w_.Key("pass");
+    Text(PassName(!m.folder));
+    w_.Key("number");
+    w_.Int(m.number);
+    w_.Key("first_line");
+    w_.Int(m.firstLine);
+    w_.Key("last_line");
+    w_.Int(m.lastLine);
+    w_.Key("transform");
+    Text(TransformName(m.transform));
+    w_.Key("listed");
+    w_.Bool(m.listed);
+    w_.EndObject();
+  }
+  w_.EndArray();
+  w_.Key("listed");
+  w_.Bool(l.matches.empty() ? l.uniqueListed : l.matches.front().listed);
+  w_.EndObject();
+  EmitLine();
+}
+
+void JsonReport::Member(const ListedLevel& l, bool head) {
+  group_.BeginObject();
+  group_.Key("path");
+  const std::string& path = FolderPath(l.name);
+  group_.String(path);
+  group_.Key("display");
+  group_.String(l.name, std::strlen(l.name));
+  group_.Key("number");
+  group_.Int(l.number);
+  group_.Key("first_line");
+  group_.Int(l.firstLine);
+  group_.Key("last_line");
+  group_.Int(l.lastLine);
+  group_.Key("mark");
+  if (head) {
+    group_.Null();
+  } else {
+    const char mark[3] = {l.mark, l.mark == '#' ? '#' : '=', '\0'};
+    group_.String(mark, 2);
+  }
+  group_.Key("transform");
+  const char* t = TransformName(l.transform);
+  group_.String(t, std::strlen(t));
+  group_.EndObject();
+}
+
+void JsonReport::EmitGroup() {
+  if (!groupOpen_) return;
+  groupOpen_ = false;
+  group_.EndArray();
+  group_.EndObject();
+  out_.Write(group_.Text().c_str());
+  out_.Write("\n");
+  group_.Clear();
+}
+
+void JsonReport::OnLoner(const ListedLevel& l) {
+  Settle();
+  EmitGroup();
+  w_.BeginObject();
+  w_.Key("type");
+  Text("loner");
+  w_.Key("path");
+  Text(FolderPath(l.name));
+  w_.Key("display");
+  Text(l.name);
+  w_.Key("number");
+  w_.Int(l.number);
+  w_.Key("first_line");
+  w_.Int(l.firstLine);
+  w_.Key("last_line");
+  w_.Int(l.lastLine);
+  w_.Key("listed");
+  w_.Bool(l.listed);
+  w_.EndObject();
+  EmitLine();
+}
+
+void JsonReport::OnGroupHead(const ListedLevel& h) {
+  Settle();
+  EmitGroup();
+  groupOpen_ = true;
+  group_.BeginObject();
+  group_.Key("type");
+  group_.String("group", 5);
+  group_.Key("number");
+  group_.Int(h.groupNumber);
+  group_.Key("members");
+  group_.BeginArray();
+  Member(h, true);
+}
+
+void JsonReport::OnGroupMember(const ListedLevel& m) {
+  if (groupOpen_) Member(m, false);
+}
+
+void JsonReport::Totals(const TotalsRecord& t, const char* scope) {
+  Settle();
+  EmitGroup();
+  const RunCounters& c = t.counters;
+  w_.BeginObject();
+  w_.Key("type");
+  Text("totals");
+  w_.Key("scope");
+  Text(scope);
+  w_.Key("argument");
+  Text(t.argument);
+  w_.Key("levels");
+  w_.Int(c.totalLevels);
+  w_.Key("unique");
+  w_.Int(c.uniqueLevels);
+  w_.Key("duplicates");
+  w_.Int(c.duplicateLevels);
+  w_.Key("groups");
+  w_.Int(c.duplicateGroups);
+  w_.Key("no_man");
+  w_.Int(c.noManLevels);
+  w_.Key("boxes_goals");
+  w_.Int(c.boxGoalLevels);
+  w_.Key("not_closed");
+  w_.Int(c.notClosedLevels);
+  w_.Key("invalid");
+  w_.Int(int64_t{c.noManLevels} + c.boxGoalLevels + c.notClosedLevels);
+  w_.Key("registered");
+  w_.Int(t.registered);
+  w_.EndObject();
+  EmitLine();
+}
+
+void JsonReport::OnFolderTotals(const TotalsRecord& t) {
+  Totals(t, "folder");
+}
+
+void JsonReport::OnArgumentTotals(const TotalsRecord& t) {
+  Totals(t, "argument");
+}

@@ -1,0 +1,37 @@
+// The JSON Lines report: one object per line on standard output (schema in
+// doc/json.md); walk messages and refusals on standard error.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "foundation/json_writer.h"
+#include "foundation/report_out.h"
+#include "search/findings_report.h"
+
+class JsonReport : public FindingsReport {
+ public:
+  // Writes the run object (the version and the arguments after the program name).
+  JsonReport(ReportOut& out, int argc, char** argv, const char* version);
+  ~JsonReport() override;
+
+  void OnFileRead(const FileRecord& file) override;
+  void OnLoner(const ListedLevel& loner) override;
+  void OnGroupHead(const ListedLevel& head) override;
+  void OnGroupMember(const ListedLevel& member) override;
+  void OnFolderTotals(const TotalsRecord& totals) override;
+  void OnArgumentTotals(const TotalsRecord& totals) override;
+
+ private:
+  void EmitLevel(const LevelFindings& level) override;
+  void EmitGroup();
+  void EmitLine();
+  void Text(const std::string& text) { w_.String(text); }
+  void Text(const char* text);
+  void Member(const ListedLevel& l, bool head);
+  void Totals(const TotalsRecord& t, const char* scope);
+
+  JsonWriter w_;
+  JsonWriter group_;  // the open group of the -C listing, members still to come
+  bool groupOpen_ = false;
+};

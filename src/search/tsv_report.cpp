@@ -1,0 +1,88 @@
+#include "search/tsv_report.h"
+
+namespace {
+
+constexpr char kHeader[] =
+    "path\tnumber\tfirst_line\tlast_line\tstatus\tmark\tmatch_path\tmatch_number\tid\texact_"
+    "id\tscse_unique_id\tscse_exact_id\n";
+
+void AppendNumber(std::string& out, int32_t n) {
+  out += std::to_string(n);
+}
+
+// The match a level's line shows: its first listed one, else its first.
+const MatchFinding* ShownMatch(const LevelFindings& l) {
+  for (const MatchFinding& m : l.matches) {
+    if (m.listed) return &m;
+  }
+  return l.matches.empty() ? nullptr : &l.matches.front();
+}
+
+}  // namespace
+
+void AppendTsvField(std::string& out, const std::string& bytes) {
+  for (char c : bytes) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\0':
+        out += "\\0";
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
+TsvReport::TsvReport(ReportOut& out) : FindingsReport(out) {
+  out_.Write(kHeader);
+}
+
+TsvReport::~TsvReport() {
+  Settle();
+}
+
+void TsvReport::EmitLevel(const LevelFindings& l) {
+  const bool valid = l.problem == LevelProblem::None;
+  const LevelIdentity& id = l.identity;
+  const bool ids = valid && l.hasIdentity && id.hasIds;
+  const bool scse = valid && l.hasIdentity && id.hasScse;
+  const MatchFinding* m = ShownMatch(l);
+  std::string& s = line_;
+  s.clear();
+  AppendTsvField(s, l.path);
+  s += '\t';
+  AppendNumber(s, l.number);
+  s += '\t';
+  AppendNumber(s, l.firstLine);
+  s += '\t';
+  AppendNumber(s, l.lastLine);
+  s += '\t';
+  s += l.Status();
+  s += '\t';
+  if (m != nullptr) s += m->mark;
+  s += '\t';
+  if (m != nullptr) AppendTsvField(s, m->path);
+  s += '\t';
+  if (m != nullptr) AppendNumber(s, m->number);
+  s += '\t';
+  if (ids) s += id.ids.id;
+  s += '\t';
+  if (ids) s += id.ids.exactId;
+  s += '\t';
+  if (scse) s += id.scse.uniqueId;
+  s += '\t';
+  if (scse) s += id.scse.exactId;
+  s += '\n';
+  out_.Write(s.c_str());
+}

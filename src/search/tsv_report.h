@@ -1,0 +1,28 @@
+// The TSV report: a header line, then one line per level on standard
+// output (columns in doc/json.md); walk messages on standard error.
+#pragma once
+
+#include <string>
+
+#include "foundation/report_out.h"
+#include "search/findings_report.h"
+
+// Appends bytes as one TSV field: '\\' '\t' '\n' '\r' and NUL become the
+// two-character escapes "\\\\" "\\t" "\\n" "\\r" "\\0"; other bytes are kept.
+void AppendTsvField(std::string& out, const std::string& bytes);
+
+class TsvReport : public FindingsReport {
+ public:
+  explicit TsvReport(ReportOut& out);  // writes the header line
+  ~TsvReport() override;
+
+  void OnFileRead(const FileRecord&) override { Settle(); }
+  void OnLoner(const ListedLevel&) override { Settle(); }
+  void OnGroupHead(const ListedLevel&) override { Settle(); }
+  void OnFolderTotals(const TotalsRecord&) override { Settle(); }
+  void OnArgumentTotals(const TotalsRecord&) override { Settle(); }
+
+ private:
+  void EmitLevel(const LevelFindings& level) override;
+  std::string line_;
+};
