@@ -48,9 +48,10 @@ void WriteDrawing(const c_SokobanLevel& level, KStream& output) {
     DumpLines::WriteLine(AtomicCountedString(row.c_str()), output);
     at = stop + 1;
   }
-  if (level.title.IsEmpty()) return;
+  const char* title = level.Title();
+  if (title == nullptr || *title == '\0') return;
   std::string line = "Title: ";
-  line.append(level.title.Text(), level.title.Size());
+  line += title;
   DumpLines::WriteLine(AtomicCountedString(line.c_str()), output);
 }
 
