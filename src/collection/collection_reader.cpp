@@ -80,6 +80,7 @@ void AppendFormat(std::string& out, const char* format, Args... args) {
 
 void ReportControls(ReadPass& pass, uint8_t result) {
   if (result == kLineBinary) pass.collection.binary = true;
+  if (!pass.formats.reports) return;
   if (pass.firstReport) {
     std::printf("\n");  // ends the caller's "Reading" line
     pass.firstReport = false;
@@ -105,6 +106,7 @@ void ReportControls(ReadPass& pass, uint8_t result) {
 // Prints the held reports once the verdict is known: a binary file gets
 // only their count, any other file the reports and the count of the rest.
 void FinishReports(ReadPass& pass) {
+  if (!pass.formats.reports) return;
   uint32_t more = pass.dropped;
   if (pass.collection.binary) {
     more += pass.heldCount;
@@ -469,7 +471,7 @@ void ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const 
   // A file is read up to the size it has now, however it grows meanwhile.
   stream.FixSize();
   if (formats.slc && StartsLikeSlc(stream)) {
-    ReadSlcFrom(collection, stream, path);
+    ReadSlcFrom(collection, stream, path, formats.reports);
     return;
   }
   ReadPass pass(collection, path, formats);

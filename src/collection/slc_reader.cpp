@@ -40,6 +40,7 @@ struct SlcPass {
   CountedString levelAuthor;
   int32_t levelCount = 0;
 
+  bool reports = true;  // false: faults are not printed
   SlcPass(c_SokobanCollection& c, XML_Parser p) : collection(c), parser(p) {}
 };
 
@@ -158,6 +159,7 @@ void XMLCALL OnText(void* data, const XML_Char* text, int length) {
 // handler, when one is installed), else a message like any XML fault.
 void OutOfMemory(SlcPass& pass, const char* path) {
   if (std::new_handler handler = std::get_new_handler()) handler();
+  if (!pass.reports) return;
   std::fflush(stdout);
   std::fprintf(stderr, kXmlFault, path, static_cast<unsigned long>(CurrentLine(pass)),
                "out of memory");
@@ -179,6 +181,7 @@ bool Parse(SlcPass& pass, KStream& stream, const char* path) {
         OutOfMemory(pass, path);
         return false;
       }
+      if (!pass.reports) return false;
       std::fflush(stdout);
       std::fprintf(stderr, kXmlFault, path,
                    static_cast<unsigned long>(XML_GetCurrentLineNumber(pass.parser)),
@@ -205,13 +208,14 @@ bool StartsLikeSlc(KStream& stream) {
   return startsWith("<?xml") || startsWith("<SokobanLevels");
 }
 
-bool ReadSlcFrom(c_SokobanCollection& collection, KStream& stream, const char* path) {
+bool ReadSlcFrom(c_SokobanCollection& collection, KStream& stream, const char* path, bool reports) {
   XML_Parser parser = XML_ParserCreate(nullptr);
   if (!parser) {
     if (std::new_handler handler = std::get_new_handler()) handler();
     return false;
   }
   SlcPass pass(collection, parser);
+  pass.reports = reports;
   XML_SetUserData(parser, &pass);
   XML_SetElementHandler(parser, OnStart, OnEnd);
   XML_SetCharacterDataHandler(parser, OnText);

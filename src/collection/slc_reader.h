@@ -15,5 +15,7 @@ bool StartsLikeSlc(KStream& stream);
 // else the LevelCollection's), first and last line those of its first and
 // last L element; the Title element becomes the collection's title. On
 // malformed XML the levels before the fault are kept and a message naming
-// path, line and reason goes to standard error; false then.
-bool ReadSlcFrom(c_SokobanCollection& collection, KStream& stream, const char* path);
+// path, line and reason goes to standard error (unless reports is false);
+// false then.
+bool ReadSlcFrom(c_SokobanCollection& collection, KStream& stream, const char* path,
+                 bool reports = true);

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "analysis/analysis.h"
+#include "collection/level.h"
 #include "foundation/dump_lines.h"
 #include "search/level_registry.h"
 #include "search/report_sink.h"
@@ -19,6 +21,10 @@ struct ExportTarget {
   bool identityKnown = false;
   uint64_t device = 0;
   uint64_t inode = 0;
+  // The folder file last read again for the grids of its RLE and SLC levels
+  // (-l), kept while its duplicates follow one another.
+  std::unique_ptr<c_SokobanCollection> drawnSource;
+  std::string drawnPath;
 };
 
 // One run's state, handed to the walk, the matching, the registries, the
