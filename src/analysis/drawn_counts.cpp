@@ -23,7 +23,7 @@ bool BuildFormWithDrawnCounts(Analysis& a, const AnalysisMode& mode, uint8_t str
   if (strip == 0 && FormTakesDrawnCounts(mode)) return BuildNormalForm(a, mode, level);
   // The main turn sees the cells as drawn; its variant turn comes next, on
   // cells a strip may have changed, and keeps what the main turn took.
-  if ((level.manPos & kVariantManBit) == 0) {
+  if (!IsVariantTurn(level.manPos)) {
     bool boxlessMoved = false;
     const bool boxless = strip == CellBox && FormTakesDrawnCounts(mode) && mode.cleanDump == 0;
     if (boxless && BuildBoxlessFormFromDrawn(a, mode, level, boxlessMoved)) return boxlessMoved;

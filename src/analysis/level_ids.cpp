@@ -108,7 +108,7 @@ bool IdsOfForm(const FormRef& form, LevelIds& ids) {
 }
 
 bool ComputeLevelIds(Analysis& a, const c_SokobanLevel& level, LevelIds& ids) {
-  const int32_t man = level.manPos & INT32_MAX;
+  const int32_t man = ManCell(level.manPos);
   const int64_t cellCount = int64_t{level.width} * level.height;
   if (!level.cells || level.manPos == -1 || cellCount <= 0 || man >= cellCount) return false;
   c_SokobanLevel copy;

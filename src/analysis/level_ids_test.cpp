@@ -7,16 +7,10 @@
 #include <vector>
 
 #include "analysis/normal_form.h"
-#include "collection/build_level.h"
 #include "collection/collection_reader.h"
+#include "collection/testing/build_level_text.h"
 
 namespace {
-
-std::unique_ptr<c_SokobanLevel> Draw(const std::vector<std::string>& drawing) {
-  std::vector<CountedString> rows;
-  for (const std::string& row : drawing) rows.emplace_back(row.c_str());
-  return std::unique_ptr<c_SokobanLevel>(BuildLevel(rows, 1));
-}
 
 // The example of doc/identities.md.
 const std::vector<std::string> kDocExample = {
@@ -32,7 +26,7 @@ const std::vector<std::string> kDocExample = {
 
 // The texts behind the ids, exactly as doc/identities.md writes them.
 TEST(LevelIds, DrawsTheDocumentedTexts) {
-  auto level = Draw(kDocExample);
+  auto level = BuildRows(kDocExample);
   ASSERT_TRUE(level);
   Analysis a;
   BuildNormalForm(a, AnalysisMode{}, *level);
@@ -51,7 +45,7 @@ TEST(LevelIds, DrawsTheDocumentedTexts) {
 // worked in another mode gives the same ids, prints nothing, and the level
 // keeps its cells and has no form.
 TEST(LevelIds, DefaultModeWhateverTheAnalysisDidBefore) {
-  auto level = Draw(kDocExample);
+  auto level = BuildRows(kDocExample);
   ASSERT_TRUE(level);
   const size_t cells = static_cast<size_t>(level->width * level->height);
   const std::vector<uint8_t> before(level->cells.get(), level->cells.get() + cells);
@@ -59,7 +53,7 @@ TEST(LevelIds, DefaultModeWhateverTheAnalysisDidBefore) {
   LevelIds expected;
   ASSERT_TRUE(ComputeLevelIds(a, *level, expected));
   for (const char checkMode : {'E', 'T', 'i'}) {
-    auto other = Draw(kDocExample);
+    auto other = BuildRows(kDocExample);
     testing::internal::CaptureStdout();
     BuildNormalForm(a, AnalysisMode{checkMode, 'D', 'N'}, *other);
     testing::internal::GetCapturedStdout();

@@ -263,7 +263,7 @@ TrimmedView Trim(c_SokobanLevel& level, int32_t cellCount, const uint8_t* work, 
   t.stride = width;
   level.normOffsetX = 0;
   level.normOffsetY = 0;
-  const int32_t m = man & INT32_MAX;
+  const int32_t m = ManCell(man);
   t.manKnown = m < cellCount;
   if (t.manKnown) {
     t.manRow = m / width;

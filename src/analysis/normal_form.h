@@ -7,7 +7,7 @@
 // Stores freeBoxes, (default and -i) boxes, goals, notClosed, and the
 // norm* fields and encoding in the level, working in a; mode says how to
 // reduce and what to print. Returns true when the cleaning moved the man.
-// REQUIRES: level has cells and a man (bit 31 aside).
+// REQUIRES: level has cells and a man (its variant mark aside).
 bool BuildNormalForm(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level);
 
 // Stores freeBoxes, boxes, goals and notClosed as BuildNormalForm in the

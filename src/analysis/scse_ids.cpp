@@ -56,7 +56,7 @@ Frame FrameOfMarks(const IdBuffers& b, int32_t width) {
 bool DrawPlayable(IdBuffers& b, const c_SokobanLevel& level, Frame& f) {
   const int32_t width = level.width;
   const int64_t count = int64_t{width} * level.height;
-  const int32_t man = level.manPos & INT32_MAX;
+  const int32_t man = ManCell(level.manPos);
   if (!level.cells || level.manPos == -1 || man >= count || count > INT32_MAX) return false;
   b.marks.assign(static_cast<size_t>(count), 0);
   uint8_t* marks = b.marks.data();

@@ -3,17 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "analysis/transform_names.h"
-#include "collection/build_level.h"
+#include "collection/testing/build_level_text.h"
 
 namespace {
 
 using Drawing = std::vector<std::string>;
-
-std::unique_ptr<c_SokobanLevel> Draw(const Drawing& d) {
-  std::vector<CountedString> rows;
-  for (const std::string& row : d) rows.emplace_back(row.c_str());
-  return std::unique_ptr<c_SokobanLevel>(BuildLevel(rows, 1));
-}
 
 // The published example of the level-identity service.
 const Drawing kExample = {
@@ -27,7 +21,7 @@ const Drawing kExample = {
 };
 
 ScseIds Ids(const Drawing& d) {
-  auto level = Draw(d);
+  auto level = BuildRows(d);
   ScseIds ids;
   EXPECT_TRUE(level && ComputeScseIds(*level, ids));
   return ids;
@@ -71,9 +65,9 @@ TEST(ScseIds, UniqueIdIgnoresOrientationPositionWallsAndManSquare) {
   moved[2][6] = ' ';
   moved[2][5] = '@';
   for (const Drawing& d : {thick, moved}) {
-    auto level = Draw(d);
+    auto level = BuildRows(d);
     ASSERT_TRUE(level);
-    EXPECT_EQ(ScsePlayableRows(*level, true), ScsePlayableRows(*Draw(kExample), true));
+    EXPECT_EQ(ScsePlayableRows(*level, true), ScsePlayableRows(*BuildRows(kExample), true));
     EXPECT_EQ(Ids(d).uniqueId, "1674E2D1AC70B61C");
   }
   EXPECT_EQ(Ids(thick).exactId, "4C58C6973860C790");
@@ -95,7 +89,7 @@ TEST(ScseIds, PlayablePartAndManRegion) {
       "#  #   ##",  //
       "#########",  //
   };
-  auto l = Draw(level);
+  auto l = BuildRows(level);
   ASSERT_TRUE(l);
   EXPECT_EQ(ScsePlayableRows(*l, false), (Drawing{"#######", "#.@ $ #", "#######"}));
   EXPECT_EQ(ScsePlayableRows(*l, true), (Drawing{"#######", "#+@@$ #", "#######"}));

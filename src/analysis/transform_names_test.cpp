@@ -6,17 +6,11 @@
 
 #include "analysis/form_cells.h"
 #include "analysis/normal_form.h"
-#include "collection/build_level.h"
+#include "collection/testing/build_level_text.h"
 
 namespace {
 
 using Drawing = std::vector<std::string>;
-
-std::unique_ptr<c_SokobanLevel> Draw(const Drawing& d) {
-  std::vector<CountedString> rows;
-  for (const std::string& row : d) rows.emplace_back(row.c_str());
-  return std::unique_ptr<c_SokobanLevel>(BuildLevel(rows, 1));
-}
 
 // An asymmetric room: no orientation but one maps it onto a given copy.
 const Drawing kRoom = {
@@ -93,12 +87,12 @@ TEST(TransformNames, TransformBetweenMapsOneCopyOntoTheOther) {
   Analysis analysis;
   for (const NamedTransform from : {kId, kRot90, kFlip, kFlipRot270}) {
     const Drawing first = ApplyTransform(from, kRoom);
-    auto a = Draw(first);
+    auto a = BuildRows(first);
     ASSERT_TRUE(a);
     BuildNormalForm(analysis, AnalysisMode{}, *a);
     for (int32_t t = kId; t <= kFlipRot270; ++t) {
       const Drawing copy = ApplyTransform(static_cast<NamedTransform>(t), first);
-      auto b = Draw(copy);
+      auto b = BuildRows(copy);
       ASSERT_TRUE(b);
       BuildNormalForm(analysis, AnalysisMode{}, *b);
       const NamedTransform between = TransformBetween(a->normTransform, b->normTransform);

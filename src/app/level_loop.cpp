@@ -119,6 +119,7 @@ void ProcessFile(RunContext& run, const std::string& path) {
   FileRecord record{path.c_str(), displayName.Text(), secondPass};
   run.sink->OnFileStart(record);
   c_SokobanCollection collection;
+  collection.pool = &run.levelPool;
   // Room for the levels of most files at once: the list grows by a tenth.
   collection.levels.Reserve(kLevelSlots);
   ReadCollection(collection, path.c_str(), run.settings.formats);

@@ -23,25 +23,27 @@ bool IsExportFile(const ExportTarget& t, const platform::FindData& data) {
   return t.writer != nullptr && t.identityKnown && data.device == t.device && data.inode == t.inode;
 }
 
+void Walk(RunContext& run, platform::FolderSearches& searches, const char* path);
+
 // One entry of a search: passed over, entered (a folder) or read (a file).
-void ProcessEntry(RunContext& run, const std::string& prefix, const platform::FindData& data) {
+void ProcessEntry(RunContext& run, platform::FolderSearches& searches, const std::string& prefix,
+                  const platform::FindData& data) {
   if ((data.attributes & (platform::kAttrHidden | platform::kAttrSystem)) != 0) return;
   if (IsExportFile(run.exportTarget, data)) return;
   std::string entryPath = prefix + data.name;
   if ((data.attributes & platform::kAttrFolder) == 0) {
     ProcessFile(run, entryPath);
   } else if (data.name != "." && data.name != "..") {
-    ProcessPath(run, (entryPath + "\\*.*").c_str());
+    Walk(run, searches, (entryPath + "\\*.*").c_str());
   }
 }
 
-}  // namespace
-
-void ProcessPath(RunContext& run, const char* path) {
+// ProcessPath with the searches open above this folder (to see link loops).
+void Walk(RunContext& run, platform::FolderSearches& searches, const char* path) {
   if (path == nullptr) path = "";
   platform::FindData data;
   platform::FindHandle search =
-      *path != '\0' ? platform::FindFirst(path, &data) : platform::kInvalidFind;
+      *path != '\0' ? platform::FindFirst(searches, path, &data) : platform::kInvalidFind;
   if (search == platform::kInvalidFind) {
     run.sink->OnWalk(WalkRecord{WalkEvent::NoFile, path});
     return;
@@ -51,12 +53,19 @@ void ProcessPath(RunContext& run, const char* path) {
   if (EndsInDotName(path)) {
     // "levels/." or "a/.." names that folder: its search yields only the
     // dot entry, which a walk passes over, so the folder is entered here.
-    platform::FindClose(search);
-    ProcessPath(run, (std::string(path) + "\\*.*").c_str());
+    platform::FindClose(searches, search);
+    Walk(run, searches, (std::string(path) + "\\*.*").c_str());
     return;
   }
   do {
-    ProcessEntry(run, prefix, data);
-  } while (platform::FindNext(search, &data) == 0);
-  platform::FindClose(search);
+    ProcessEntry(run, searches, prefix, data);
+  } while (platform::FindNext(searches, search, &data) == 0);
+  platform::FindClose(searches, search);
+}
+
+}  // namespace
+
+void ProcessPath(RunContext& run, const char* path) {
+  platform::FolderSearches searches;
+  Walk(run, searches, path);
 }

@@ -142,10 +142,12 @@ inline uint8_t* PrepareRow(c_SokobanLevel& level, int32_t gridRow, uint32_t n) {
   return line;
 }
 
-// The level of a measured drawing with its grid; fillRow(level, gridRow, i,
-// span) writes row i. Null when the drawing is empty or too large.
+// The level of a measured drawing with its grid (its record from pool, or
+// the heap when null); fillRow(level, gridRow, i, span) writes row i. Null
+// when the drawing is empty or too large.
 template <typename ShapeOf, typename FillRow>
-c_SokobanLevel* BuildGrid(size_t count, int32_t number, ShapeOf shapeOf, FillRow fillRow) {
+c_SokobanLevel* BuildGrid(size_t count, int32_t number, LevelPool* pool, ShapeOf shapeOf,
+                          FillRow fillRow) {
   if (count == 0) return nullptr;
   Drawing d = Measure(count, shapeOf);
   // Every cell index must fit the int32 manPos; larger grids are not built.
@@ -154,7 +156,7 @@ c_SokobanLevel* BuildGrid(size_t count, int32_t number, ShapeOf shapeOf, FillRow
   if (d.width == 0 || d.first == d.last || width * height > INT32_MAX) return nullptr;
   size_t size = static_cast<size_t>(width * height);
   std::unique_ptr<uint8_t[]> cells(new (std::nothrow) uint8_t[size]);
-  c_SokobanLevel* level = cells ? new (std::nothrow) c_SokobanLevel : nullptr;
+  c_SokobanLevel* level = cells ? NewLevel(pool) : nullptr;
   if (!level) return nullptr;
   // The border ring: the top and bottom rows here, the sides in PrepareRow.
   std::memset(cells.get(), CellOutside, static_cast<size_t>(width));
@@ -172,7 +174,8 @@ c_SokobanLevel* BuildGrid(size_t count, int32_t number, ShapeOf shapeOf, FillRow
 
 }  // namespace
 
-c_SokobanLevel* BuildLevelFromRows(const RowText* rows, size_t count, int32_t number) {
+c_SokobanLevel* BuildLevelFromRows(const RowText* rows, size_t count, int32_t number,
+                                   LevelPool* pool) {
   auto shapeOf = [rows](size_t i) {
     uint32_t end = TrimmedLength(rows[i]);
     return RowShape{end, FirstWall(rows[i].text, end)};
@@ -183,11 +186,11 @@ c_SokobanLevel* BuildLevelFromRows(const RowText* rows, size_t count, int32_t nu
     const uint8_t* from = reinterpret_cast<const uint8_t*>(rows[i].text) + span.start;
     if (TranslateRow(line + 1, from, n)) PlaceMan(level, gridRow, line, n);
   };
-  return BuildGrid(count, number, shapeOf, fillRow);
+  return BuildGrid(count, number, pool, shapeOf, fillRow);
 }
 
 c_SokobanLevel* BuildLevelFromCodedRows(const CodedRow* rows, size_t count, const uint8_t* codes,
-                                        int32_t number) {
+                                        int32_t number, LevelPool* pool) {
   auto shapeOf = [rows](size_t i) { return RowShape{rows[i].size, rows[i].firstWall}; };
   auto fillRow = [rows, codes](c_SokobanLevel& level, int32_t gridRow, size_t i, RowSpan span) {
     uint32_t n = span.end - span.start;
@@ -195,16 +198,5 @@ c_SokobanLevel* BuildLevelFromCodedRows(const CodedRow* rows, size_t count, cons
     CopyBytes(line + 1, codes + rows[i].offset + span.start, n);
     if (rows[i].hasMan) PlaceMan(level, gridRow, line, n);
   };
-  return BuildGrid(count, number, shapeOf, fillRow);
-}
-
-c_SokobanLevel* BuildLevel(std::vector<CountedString>& rows, int32_t number) {
-  std::vector<RowText> views(rows.size());
-  for (size_t i = 0; i < rows.size(); ++i) {
-    views[i] = {rows[i].Text() ? rows[i].Text() : "", rows[i].Size()};
-  }
-  c_SokobanLevel* level = BuildLevelFromRows(views.data(), views.size(), number);
-  for (CountedString& row : rows) row.Release();
-  rows.clear();
-  return level;
+  return BuildGrid(count, number, pool, shapeOf, fillRow);
 }

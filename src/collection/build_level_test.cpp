@@ -11,6 +11,7 @@
 
 #include "collection/cells.h"
 #include "collection/collection_reader.h"
+#include "collection/testing/build_level_text.h"
 #include "collection/testing/level_line_rule.h"
 
 namespace {
@@ -225,9 +226,10 @@ TEST(BuildLevel, CodedRowsGiveTheLevelOfTheirText) {
     }
     std::vector<RowText> views;
     for (const std::string& t : texts) views.push_back({t.data(), static_cast<uint32_t>(t.size())});
-    std::unique_ptr<c_SokobanLevel> fromText(BuildLevelFromRows(views.data(), views.size(), 4));
+    std::unique_ptr<c_SokobanLevel> fromText(
+        BuildLevelFromRows(views.data(), views.size(), 4, nullptr));
     std::unique_ptr<c_SokobanLevel> fromCodes(
-        BuildLevelFromCodedRows(coded.data(), coded.size(), codes.data(), 4));
+        BuildLevelFromCodedRows(coded.data(), coded.size(), codes.data(), 4, nullptr));
     ASSERT_EQ(!fromText, !fromCodes) << round;
     if (!fromText) continue;
     EXPECT_EQ(fromCodes->width, fromText->width) << round;
@@ -286,7 +288,7 @@ TEST(BuildLevel, CodedRowsAgreeWithTheirTextWhateverFollowsThem) {
       EXPECT_EQ(rowAlone.hasMan, man) << c.name << text;
       EXPECT_EQ(rowInData.hasMan, man) << c.name << text;
       RowText view{text.data(), size};
-      std::unique_ptr<c_SokobanLevel> fromText(BuildLevelFromRows(&view, 1, 2));
+      std::unique_ptr<c_SokobanLevel> fromText(BuildLevelFromRows(&view, 1, 2, nullptr));
       if (fromText) {
         // The man: the leftmost one behind the indentation (the first '#').
         size_t end = text.find_last_not_of(' ') + 1;
@@ -300,7 +302,7 @@ TEST(BuildLevel, CodedRowsAgreeWithTheirTextWhateverFollowsThem) {
       }
       for (auto [row, codes] : {std::pair{rowAlone, &alone}, std::pair{rowInData, &inData}}) {
         std::unique_ptr<c_SokobanLevel> fromCodes(
-            BuildLevelFromCodedRows(&row, 1, codes->data(), 2));
+            BuildLevelFromCodedRows(&row, 1, codes->data(), 2, nullptr));
         ASSERT_EQ(!fromText, !fromCodes) << c.name << text;
         if (!fromText) continue;
         EXPECT_EQ(fromCodes->width, fromText->width) << c.name << text;

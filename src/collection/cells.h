@@ -37,6 +37,3 @@ inline bool HasBox(uint8_t code) {
 inline bool HasGoal(uint8_t code) {
   return (code & CellGoal) != 0;
 }
-
-// Bit 31 of a man position marks the man-moved variant turn.
-constexpr int32_t kVariantManBit = INT32_MIN;

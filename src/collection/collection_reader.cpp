@@ -126,8 +126,9 @@ constexpr size_t kKeptBufferLimit = 1 << 20;
 c_SokobanLevel* CloseBlock(ReadPass& pass, int32_t lastLine) {
   int32_t firstLine = pass.blockStart;
   pass.blockStart = 0;
-  c_SokobanLevel* level = BuildLevelFromCodedRows(pass.rows.data(), pass.rows.size(),
-                                                  pass.codes.data(), ++pass.levelCount);
+  c_SokobanLevel* level =
+      BuildLevelFromCodedRows(pass.rows.data(), pass.rows.size(), pass.codes.data(),
+                              ++pass.levelCount, pass.collection.pool);
   pass.codesUsed = 0;
   pass.rows.clear();
   if (pass.codes.capacity() > kKeptBufferLimit) std::vector<uint8_t>().swap(pass.codes);
@@ -136,7 +137,7 @@ c_SokobanLevel* CloseBlock(ReadPass& pass, int32_t lastLine) {
   bool rle = pass.blockRle;
   pass.blockRle = false;
   if (!level || !pass.collection.levels.Append(level)) {
-    delete level;
+    DeleteLevel(pass.collection.pool, level);
     --pass.levelCount;
     pass.blockTitle = nullptr;
     return nullptr;

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
 
 #include "collection/title_store.h"
 #include "foundation/counted_string.h"
@@ -23,19 +22,24 @@ class c_SokobaseLevel {
   virtual class c_SokobanLevel* AsSokobanLevel();
 };
 
+// The mark in a man position for the man-moved variant turn.
+constexpr int32_t kVariantManBit = INT32_MIN;
+// The man's cell index without the variant mark.
+inline int32_t ManCell(int32_t manPos) {
+  return manPos & ~kVariantManBit;
+}
+// True when manPos carries the variant mark (as -1, no man, does).
+inline bool IsVariantTurn(int32_t manPos) {
+  return (manPos & kVariantManBit) != 0;
+}
+
 // One level. `cells` is width x height bytes, row-major, with a border ring
-// of 0xFF; the man is the index `manPos` (-1: none; bit 31 marks the
+// of 0xFF; the man is the index `manPos` (-1: none; kVariantManBit marks the
 // man-moved variant turn), never a cell code.
 class c_SokobanLevel : public c_SokobaseLevel {
  public:
   int32_t Hook(int32_t value) override;
   c_SokobanLevel* AsSokobanLevel() override { return this; }
-
-  // Level records are recycled: a file's levels die together and the next
-  // file's take their memory (a bounded list, on the one thread that reads).
-  static void* operator new(size_t size);
-  static void* operator new(size_t size, const std::nothrow_t&) noexcept;
-  static void operator delete(void* p, size_t size) noexcept;
 
   int32_t firstLine = 0;
   int32_t lastLine = 0;
@@ -74,7 +78,37 @@ class c_SokobanLevel : public c_SokobaseLevel {
 // Clears mask in every interior cell of the level (its border ring keeps its code).
 void ClearCellBits(c_SokobanLevel& level, uint8_t mask);
 
-// One collection file; owns its levels (deleted last to first).
+// Memory for level records, recycled: a file's levels die together and the
+// next file's take their memory. Owned by whoever runs the reading and
+// handed to the collections it reads (through c_SokobanCollection::pool).
+class LevelPool {
+ public:
+  LevelPool() = default;
+  LevelPool(const LevelPool&) = delete;
+  LevelPool& operator=(const LevelPool&) = delete;
+  ~LevelPool();  // frees the kept blocks
+
+  // A default level in a kept block or in fresh memory; null when out of memory.
+  c_SokobanLevel* New();
+  // Destroys level (null is fine) and keeps its block while fewer than kKept are kept.
+  void Delete(c_SokobanLevel* level);
+
+  uint32_t KeptCount() const { return count_; }
+
+  static constexpr uint32_t kKept = 4096;
+
+ private:
+  void* kept_[kKept];  // newest on top; under AddressSanitizer each stays poisoned
+  uint32_t count_ = 0;
+};
+
+// A new level from pool, or from the heap when pool is null; null when out of memory.
+c_SokobanLevel* NewLevel(LevelPool* pool);
+// Deletes a level made by NewLevel with the same pool.
+void DeleteLevel(LevelPool* pool, c_SokobanLevel* level);
+
+// One collection file; owns its levels (deleted last to first, into pool
+// when one is set: the reader then takes the levels it builds from there).
 class c_SokobanCollection {
  public:
   c_SokobanCollection() = default;
@@ -90,7 +124,8 @@ class c_SokobanCollection {
   CountedString author;
   CountedString title;
   CountedString path;
-  PtrArray levels;    // c_SokobaseLevel*, owned
-  TitleStore titles;  // the levels' textTitle texts
+  PtrArray levels;            // c_SokobaseLevel*, owned
+  LevelPool* pool = nullptr;  // not owned; must outlive the collection
+  TitleStore titles;          // the levels' textTitle texts
   bool binary = false;
 };

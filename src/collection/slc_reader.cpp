@@ -86,9 +86,10 @@ void EndLevel(SlcPass& pass) {
     size_t end = i + 1 < count ? pass.rowStart[i + 1] : pass.rowsEnd;
     views[i] = {pass.text.data() + pass.rowStart[i], static_cast<uint32_t>(end - pass.rowStart[i])};
   }
-  c_SokobanLevel* level = BuildLevelFromRows(views.data(), views.size(), pass.levelCount + 1);
+  c_SokobanLevel* level =
+      BuildLevelFromRows(views.data(), views.size(), pass.levelCount + 1, pass.collection.pool);
   if (!level || !pass.collection.levels.Append(level)) {
-    delete level;
+    DeleteLevel(pass.collection.pool, level);
     return;
   }
   ++pass.levelCount;

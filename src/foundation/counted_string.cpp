@@ -46,9 +46,6 @@ using HeapCopy = std::unique_ptr<char, FreeDeleter>;
 bool IsTrailingSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
-bool IsLeadingSpace(char c) {
-  return c == ' ' || c == '\t';
-}
 
 // Header bytes in front of the text.
 template <typename Count>
@@ -311,40 +308,11 @@ bool BasicCountedString<Count>::Erase(uint32_t n, uint32_t pos) {
 }
 
 template <typename Count>
-void BasicCountedString<Count>::ReplaceWithBlanks(uint32_t n, uint32_t pos) {
-  uint32_t chars = Size();
-  if (pos > chars) return;
-  uint32_t w = pos < chars ? 1 : 0;
-  if (n < w) {
-    Erase(1, pos);
-    return;
-  }
-  if (n > w) {
-    if (Length() == 0) {
-      AppendRepeated(' ', n);  // a gap in a null handle would lack its terminator
-      return;
-    }
-    if (OpenGap(pos + w, n - w)) std::memset(block_->bytes + pos + w, ' ', n - w);
-  }
-  if (w == 1 && CountOf(block_->refs) > 1) MakeUnique();
-  if (w == 1 && CountOf(block_->refs) <= 1 && pos + 1 < block_->length) block_->bytes[pos] = ' ';
-}
-
-template <typename Count>
 void BasicCountedString<Count>::TrimRight() {
   uint32_t chars = Size();
   uint32_t k = chars;
   while (k > 0 && IsTrailingSpace(block_->bytes[k - 1])) --k;
   if (k < chars && Resize(k + 1)) block_->bytes[k] = '\0';
-}
-
-template <typename Count>
-void BasicCountedString<Count>::TrimLeft() {
-  uint32_t length = Length();
-  if (length <= 1) return;
-  uint32_t count = 0;
-  while (count < length - 1 && IsLeadingSpace(block_->bytes[count])) ++count;
-  if (count > 0) EraseBytes(count, 0);
 }
 
 template <typename Count>

@@ -64,12 +64,8 @@ class BasicCountedString {
   bool EraseBytes(uint32_t n, uint32_t pos);
   // Removes up to n characters at pos, never the terminator. Always true.
   bool Erase(uint32_t n, uint32_t pos);
-  // The character at pos becomes n blanks (pos = end: n blanks appended).
-  void ReplaceWithBlanks(uint32_t n, uint32_t pos);
   // Removes trailing blanks, tabs, LF and CR.
   void TrimRight();
-  // Removes leading blanks and tabs.
-  void TrimLeft();
   // Byte comparison with a zero-terminated text; null and "" equal empty.
   bool Equals(const char* text) const;
   // Room for n characters; true when the block was enlarged.

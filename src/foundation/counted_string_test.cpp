@@ -79,10 +79,7 @@ TEST(CountedStringCopyOnWrite, ChangesNeverReachTheOtherHolder) {
       {"repeat", [](CountedString& s) { s.AppendRepeated('-', 2); }, " a\tb --"},
       {"assign", [](CountedString& s) { s.Assign("zz"); }, "zz"},
       {"erase", [](CountedString& s) { s.Erase(2, 1); }, " b "},
-      {"blanks", [](CountedString& s) { s.ReplaceWithBlanks(3, 0); }, "   a\tb "},
-      {"blank one", [](CountedString& s) { s.ReplaceWithBlanks(1, 2); }, " a b "},
       {"trim right", [](CountedString& s) { s.TrimRight(); }, " a\tb"},
-      {"trim left", [](CountedString& s) { s.TrimLeft(); }, "a\tb "},
       {"gap", [](CountedString& s) { s.OpenGap(0, 0); }, " a\tb "},
       {"unique", [](CountedString& s) { s.MakeUnique(); }, " a\tb "},
       {"reserve", [](CountedString& s) { s.Reserve(40); }, " a\tb "},
@@ -185,44 +182,17 @@ TEST(CountedStringErase, StaysInsideTheText) {
   EXPECT_EQ(s.Length(), 2u);
 }
 
-TEST(CountedStringBlanks, ReplaceWithBlanks) {
-  struct Case {
-    const char* start;  // nullptr: null handle
-    uint32_t n, pos;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"a\tb", 7, 1, "a       b"},                         // tab expansion
-      {"a\tb", 0, 1, "ab"},                                // n = 0 removes the character
-      {"a\tb", 1, 1, "a b"},       {"ab", 3, 2, "ab   "},  // at the end: appended
-      {"ab", 0, 2, "ab"},          {"ab", 3, 3, "ab"},     // beyond the end: nothing
-      {nullptr, 3, 0, "   "},  // null handle: appended with a terminator
-      {nullptr, 0, 0, "<null>"},
-  };
-  for (const Case& c : cases) {
-    CountedString s(c.start);
-    s.ReplaceWithBlanks(c.n, c.pos);
-    EXPECT_EQ(Show(s), c.expected) << (c.start ? c.start : "null") << " " << c.n << "@" << c.pos;
-    if (!s.IsNull()) {
-      EXPECT_EQ(s.Text()[s.Length() - 1], '\0');
-    }
-  }
-}
-
-TEST(CountedStringTrim, RightAndLeft) {
+TEST(CountedStringTrim, Right) {
   struct Case {
     const char* start;
-    bool right;
     const char* expected;
   };
   const Case cases[] = {
-      {"ab \t\r\n", true, "ab"}, {"a b", true, "a b"},    {" \t\r\n", true, ""},
-      {"  \tx ", false, "x "},   {"\r x", false, "\r x"}, {" \t", false, ""},
-      {"x", false, "x"},
+      {"ab \t\r\n", "ab"}, {"a b", "a b"}, {" \t\r\n", ""}, {"x", "x"}, {"\r x", "\r x"},
   };
   for (const Case& c : cases) {
     CountedString s(c.start);
-    c.right ? s.TrimRight() : s.TrimLeft();
+    s.TrimRight();
     EXPECT_EQ(Show(s), c.expected) << c.start;
     EXPECT_FALSE(s.IsNull()) << c.start;  // all-blank text becomes the empty block
   }

@@ -26,7 +26,7 @@ const char* OpenFailure(uint32_t code) {
 
 // Why the existing file open in probe may not become the export file; null
 // when it may. A size of 0 is not enough: proc files report 0 and hold data.
-const char* TakeOverRefusal(const KFileStream& probe) {
+const char* TakeOverRefusal(KFileStream& probe) {
   if (platform::OnPseudoFileSystem(probe.Handle())) return kReasonNotRegular;
   uint8_t byte = 0;
   int error = 0;

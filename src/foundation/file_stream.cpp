@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -66,11 +67,11 @@ bool KFileStream::Open(const char* path, uint32_t mode) {
   }
   int error = 0;
   platform::FileHandle file = platform::OpenFile(path, access, creation >> 8, &error);
-  if (file == platform::kInvalidFile) {
+  if (!file.IsOpen()) {
     RecordSystemError(error);
     return false;
   }
-  file_ = file;
+  file_ = std::move(file);
   fixedSize_ = -1;
   flags_ |= kStreamCapabilities | kStreamOpened;
   SetError(kErrNone, 0);
@@ -90,8 +91,7 @@ void KFileStream::Close() {
   } else {
     RecordSystemError(error);
   }
-  // POSIX releases the descriptor even when close fails: never keep it.
-  file_ = platform::kInvalidFile;
+  // POSIX releases the descriptor even when close fails: CloseFile never keeps it.
   fixedSize_ = -1;
   position_ = 0;
   windowFill_ = 0;

@@ -54,9 +54,10 @@ class KFileStream : public KStream {
   // never set); false, changing nothing, once the buffer exists or for 0.
   bool SetWindowSize(uint32_t size);
 
-  bool HasFile() const { return file_ != platform::kInvalidFile; }
-  // The open file's platform handle (kInvalidFile when none).
-  platform::FileHandle Handle() const { return file_; }
+  bool HasFile() const { return file_.IsOpen(); }
+  // The open file's platform handle (not open when there is none).
+  platform::FileHandle& Handle() { return file_; }
+  const platform::FileHandle& Handle() const { return file_; }
 
  private:
   // Moves the platform file pointer to x; on success position = x.
@@ -74,6 +75,6 @@ class KFileStream : public KStream {
   // count cut so that bytes from offset at on stay below the fixed size.
   uint32_t BelowFixedSize(int64_t at, uint32_t count) const;
 
-  platform::FileHandle file_ = platform::kInvalidFile;
-  int64_t fixedSize_ = -1;  // -1: reads go to the end of the file as it is
+  platform::FileHandle file_;  // owns the descriptor and its read-ahead
+  int64_t fixedSize_ = -1;     // -1: reads go to the end of the file as it is
 };

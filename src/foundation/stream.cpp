@@ -71,14 +71,6 @@ uint32_t KStream::IsEof() {
   return GetPosition() >= GetSize() ? 1 : 0;
 }
 
-bool KStream::ReservedA(uint32_t, uint32_t, uint32_t, uint32_t) {
-  return false;
-}
-
-bool KStream::ReservedB(uint32_t, uint32_t, uint32_t, uint32_t) {
-  return false;
-}
-
 void KStream::SkipLineEnd() {
   uint32_t want = 1;
   const uint8_t* p = Peek(want);
@@ -111,36 +103,6 @@ bool KStream::GetLine(AtomicCountedString& line) {
   }
 }
 
-int32_t KStream::GetLineBytes(uint8_t* buffer, uint32_t capacity) {
-  if (!IsOpen()) return 0;
-  if (!buffer || capacity == 0) {
-    SetError(kErrBadLineBuffer, 0);
-    return 0;
-  }
-  if (capacity > INT32_MAX) capacity = INT32_MAX;
-  uint32_t want = 1;
-  const uint8_t* p = Peek(want);
-  if (!p || want == 0) return 0;
-  uint32_t total = 0;
-  uint32_t left = capacity;
-  for (;;) {
-    uint32_t chunk = want < left ? want : left;
-    left -= chunk;
-    uint32_t k = BytesBeforeLineEnd(p, chunk);
-    std::memcpy(buffer + total, p, k);
-    total += k;
-    Advance(k);
-    if (k < chunk) {
-      SkipLineEnd();
-      return static_cast<int32_t>(total);
-    }
-    if (left == 0) return -static_cast<int32_t>(total);
-    want = 1;
-    p = Peek(want);
-    if (!p || want == 0) return -static_cast<int32_t>(total);
-  }
-}
-
 bool KStream::WriteLineEnd(uint32_t count) {
   static const char kEnds[] = "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";  // 8 line ends
   while (count > 0) {
@@ -153,10 +115,6 @@ bool KStream::WriteLineEnd(uint32_t count) {
 
 void KStream::Advance(uint32_t n) {
   position_ += n;
-}
-
-uint32_t KStream::GetFlags() {
-  return flags_;
 }
 
 bool KStream::IsOpen() {

@@ -25,7 +25,6 @@ constexpr int32_t kErrNone = 0;
 constexpr int32_t kErrSystem = 1;
 constexpr int32_t kErrNotOpened = 3;
 constexpr int32_t kErrNegativeSeek = 8;
-constexpr int32_t kErrBadLineBuffer = 1000;
 constexpr int32_t kErrNullDestination = 1001;
 constexpr int32_t kErrInvalidMode = 1002;
 
@@ -52,15 +51,9 @@ class KStream : public KObject {
   // 1 when the position is at or beyond the size.
   virtual uint32_t IsEof();
   virtual void Close() = 0;
-  // Unused slots; both answer false.
-  virtual bool ReservedA(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
-  virtual bool ReservedB(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
   // Next line without its line end (null for an empty line); false at the
   // end of the data, on a stream never opened, or after an error.
   virtual bool GetLine(AtomicCountedString& line);
-  // > 0: a line end was consumed, bytes stored; < 0: no line end within the
-  // capacity (or data ended), -stored; 0: empty line or nothing readable.
-  virtual int32_t GetLineBytes(uint8_t* buffer, uint32_t capacity);
   // Writes count times "\r\n"; always true.
   virtual bool WriteLineEnd(uint32_t count);
   // View of the bytes at the position; want (at least 2) in, available out.
@@ -68,7 +61,6 @@ class KStream : public KObject {
   virtual const uint8_t* Peek(uint32_t& want) = 0;
   // Consumes n bytes delivered by Peek.
   virtual void Advance(uint32_t n);
-  virtual uint32_t GetFlags();
   // Ends the data at the present size: bytes a file gains later are not
   // read. Nothing to do for streams that cannot grow (the default).
   virtual void FixSize() {}

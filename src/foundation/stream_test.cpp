@@ -91,28 +91,6 @@ TEST(GetLine, NeverOpenedAndClosedStreamsGiveNothing) {
   EXPECT_TRUE(line.IsNull());
 }
 
-TEST(GetLineBytes, CapacityEdges) {
-  TestTempDir dir;
-  KFileStream stream;
-  std::string text = std::string(5000, 'q') + "\n" + "abcd\n" + "\n" + "xy";
-  ASSERT_TRUE(stream.Open(dir.Write("f", text).c_str(), kModeReadShared));
-  std::vector<uint8_t> buf(4096);
-  EXPECT_EQ(stream.GetLineBytes(buf.data(), 4096), -4096);
-  EXPECT_EQ(buf[4095], 'q');
-  EXPECT_EQ(stream.GetLineBytes(buf.data(), 4096), 904);  // the rest, line end consumed
-  EXPECT_EQ(stream.GetLineBytes(buf.data(), 4), -4);      // exactly full: no line end yet
-  EXPECT_EQ(std::string(buf.begin(), buf.begin() + 4), "abcd");
-  EXPECT_EQ(stream.GetLineBytes(buf.data(), 4), 0);   // consumes that line end
-  EXPECT_EQ(stream.GetLineBytes(buf.data(), 4), 0);   // the empty line
-  EXPECT_EQ(stream.GetLineBytes(buf.data(), 4), -2);  // data ended inside the line
-  EXPECT_EQ(stream.GetLineBytes(buf.data(), 4), 0);   // nothing left
-  EXPECT_EQ(stream.ErrorKind(), kErrNone);
-  EXPECT_EQ(stream.GetLineBytes(nullptr, 4), 0);
-  EXPECT_EQ(stream.ErrorKind(), kErrBadLineBuffer);
-  EXPECT_EQ(stream.GetLineBytes(buf.data(), 0), 0);
-  EXPECT_EQ(stream.ErrorKind(), kErrBadLineBuffer);
-}
-
 TEST(WriteLineEnd, WritesCarriageReturnLineFeedPairs) {
   TestTempDir dir;
   std::string path = dir / "out";
@@ -157,8 +135,6 @@ TEST(KStreamDefaultRead, LoopsOverViewsAndChecksArguments) {
   EXPECT_EQ(stream.IsEof(), 1u);
   EXPECT_EQ(stream.Read(nullptr, 1), 0u);
   EXPECT_EQ(stream.ErrorKind(), kErrNullDestination);
-  EXPECT_FALSE(stream.ReservedA(1, 2, 3, 4));
-  EXPECT_FALSE(stream.ReservedB(1, 2, 3, 4));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -21,11 +23,24 @@ struct FindData {
 using FindHandle = intptr_t;
 constexpr FindHandle kInvalidFind = -1;
 
-// Starts a search; fills data with the first entry. kInvalidFind when the
-// pattern matches nothing (or its folder cannot be listed).
-FindHandle FindFirst(const char* pattern, FindData* data);
+struct FolderSearch;  // one open search; defined by the platform's code
+
+// The open searches of one walk, so that a folder one of them is already
+// listing shows as a loop. Owned by the walk; handles index into it.
+struct FolderSearches {
+  FolderSearches();
+  FolderSearches(const FolderSearches&) = delete;
+  FolderSearches& operator=(const FolderSearches&) = delete;
+  ~FolderSearches();
+
+  std::vector<std::unique_ptr<FolderSearch>> open;  // a closed slot is null
+};
+
+// Starts a search in searches; fills data with the first entry. kInvalidFind
+// when the pattern matches nothing (or its folder cannot be listed).
+FindHandle FindFirst(FolderSearches& searches, const char* pattern, FindData* data);
 // Next entry into data; nonzero when there is no further entry.
-int FindNext(FindHandle handle, FindData* data);
-void FindClose(FindHandle handle);
+int FindNext(FolderSearches& searches, FindHandle handle, FindData* data);
+void FindClose(FolderSearches& searches, FindHandle handle);
 
 }  // namespace platform

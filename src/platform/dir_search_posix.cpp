@@ -14,9 +14,7 @@
 
 namespace platform {
 
-namespace {
-
-struct Search {
+struct FolderSearch {
   std::string folder;  // native, ends with '/'; empty for the working folder
   std::vector<std::string> names;
   size_t next = 0;
@@ -25,11 +23,10 @@ struct Search {
   uint64_t inode = 0;
 };
 
-// Open searches by handle (slot index); a closed slot is null.
-std::vector<std::unique_ptr<Search>>& OpenSearches() {
-  static std::vector<std::unique_ptr<Search>> searches;
-  return searches;
-}
+FolderSearches::FolderSearches() = default;
+FolderSearches::~FolderSearches() = default;
+
+namespace {
 
 bool HasWildcard(const std::string& pattern) {
   return pattern.find_first_of("*?") != std::string::npos;
@@ -82,8 +79,8 @@ bool ListFolder(const std::string& folder, const std::string& pattern,
 }
 
 // True when some open search is listing the folder with this identity.
-bool BeingSearched(uint64_t device, uint64_t inode) {
-  for (const auto& search : OpenSearches()) {
+bool BeingSearched(const FolderSearches& searches, uint64_t device, uint64_t inode) {
+  for (const auto& search : searches.open) {
     if (search && search->identityKnown && search->device == device && search->inode == inode) {
       return true;
     }
@@ -92,7 +89,7 @@ bool BeingSearched(uint64_t device, uint64_t inode) {
 }
 
 // Fills data with the search's next entry: name, identity and attributes.
-void Deliver(Search& search, FindData* data) {
+void Deliver(const FolderSearches& searches, FolderSearch& search, FindData* data) {
   const std::string& name = search.names[search.next++];
   data->name = name;
   data->attributes = name[0] == '.' ? kAttrHidden : 0;
@@ -108,15 +105,16 @@ void Deliver(Search& search, FindData* data) {
   data->inode = static_cast<uint64_t>(st.st_ino);
   if (S_ISDIR(st.st_mode)) {
     data->attributes |= kAttrFolder;
-    if (BeingSearched(data->device, data->inode)) data->attributes |= kAttrSystem;  // a loop
+    if (BeingSearched(searches, data->device, data->inode))
+      data->attributes |= kAttrSystem;  // a loop
   } else if (!S_ISREG(st.st_mode)) {
     data->attributes |= kAttrSystem;
   }
 }
 
 // Stores the search in a free slot; its index is the handle.
-FindHandle Register(std::unique_ptr<Search> search) {
-  auto& searches = OpenSearches();
+FindHandle Register(FolderSearches& all, std::unique_ptr<FolderSearch> search) {
+  auto& searches = all.open;
   for (size_t i = 0; i < searches.size(); ++i) {
     if (!searches[i]) {
       searches[i] = std::move(search);
@@ -127,19 +125,19 @@ FindHandle Register(std::unique_ptr<Search> search) {
   return static_cast<FindHandle>(searches.size() - 1);
 }
 
-Search* Lookup(FindHandle handle) {
-  auto& searches = OpenSearches();
+FolderSearch* Lookup(FolderSearches& all, FindHandle handle) {
+  auto& searches = all.open;
   if (handle < 0 || static_cast<size_t>(handle) >= searches.size()) return nullptr;
   return searches[handle].get();
 }
 
 }  // namespace
 
-FindHandle FindFirst(const char* pattern, FindData* data) {
+FindHandle FindFirst(FolderSearches& searches, const char* pattern, FindData* data) {
   if (!pattern || !*pattern || !data) return kInvalidFind;
   std::string native = NativePath(pattern);
   size_t cut = native.rfind('/');
-  auto search = std::make_unique<Search>();
+  auto search = std::make_unique<FolderSearch>();
   search->folder = cut == std::string::npos ? "" : native.substr(0, cut + 1);
   std::string namePattern = cut == std::string::npos ? native : native.substr(cut + 1);
   if (HasWildcard(namePattern) || namePattern.empty()) {
@@ -156,21 +154,21 @@ FindHandle FindFirst(const char* pattern, FindData* data) {
     search->device = static_cast<uint64_t>(st.st_dev);
     search->inode = static_cast<uint64_t>(st.st_ino);
   }
-  Search& opened = *search;
-  FindHandle handle = Register(std::move(search));
-  Deliver(opened, data);
+  FolderSearch& opened = *search;
+  FindHandle handle = Register(searches, std::move(search));
+  Deliver(searches, opened, data);
   return handle;
 }
 
-int FindNext(FindHandle handle, FindData* data) {
-  Search* search = Lookup(handle);
+int FindNext(FolderSearches& searches, FindHandle handle, FindData* data) {
+  FolderSearch* search = Lookup(searches, handle);
   if (!search || !data || search->next >= search->names.size()) return 1;
-  Deliver(*search, data);
+  Deliver(searches, *search, data);
   return 0;
 }
 
-void FindClose(FindHandle handle) {
-  if (Lookup(handle)) OpenSearches()[handle].reset();
+void FindClose(FolderSearches& searches, FindHandle handle) {
+  if (Lookup(searches, handle)) searches.open[handle].reset();
 }
 
 }  // namespace platform

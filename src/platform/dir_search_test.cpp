@@ -23,13 +23,14 @@ using Entries = std::vector<std::pair<std::string, uint32_t>>;
 Entries Find(const std::string& pattern) {
   Entries entries;
   FindData data;
-  platform::FindHandle h = platform::FindFirst(pattern.c_str(), &data);
+  platform::FolderSearches searches;
+  platform::FindHandle h = platform::FindFirst(searches, pattern.c_str(), &data);
   if (h == platform::kInvalidFind) return entries;
   do {
     entries.emplace_back(data.name, data.attributes);
-  } while (platform::FindNext(h, &data) == 0);
-  EXPECT_NE(platform::FindNext(h, &data), 0);  // stays at the end
-  platform::FindClose(h);
+  } while (platform::FindNext(searches, h, &data) == 0);
+  EXPECT_NE(platform::FindNext(searches, h, &data), 0);  // stays at the end
+  platform::FindClose(searches, h);
   return entries;
 }
 
@@ -123,9 +124,10 @@ TEST_F(DirSearchTest, AttributesAfterFollowingLinks) {
   EXPECT_EQ(got, expected);
 
   FindData data;
-  platform::FindHandle h = platform::FindFirst((dir / "sub/file_link").c_str(), &data);
+  platform::FolderSearches searches;
+  platform::FindHandle h = platform::FindFirst(searches, (dir / "sub/file_link").c_str(), &data);
   ASSERT_NE(h, platform::kInvalidFind);
-  platform::FindClose(h);
+  platform::FindClose(searches, h);
   struct stat st;
   ASSERT_EQ(stat((dir / "a.txt").c_str(), &st), 0);
   EXPECT_EQ(data.device, static_cast<uint64_t>(st.st_dev));
@@ -138,22 +140,22 @@ TEST_F(DirSearchTest, AttributesAfterFollowingLinks) {
 
 // Walks a pattern as the run driver does: folders entered with "\*.*",
 // hidden and system entries passed over. Returns the files met.
-void Walk(const std::string& pattern, const std::string& prefix, std::vector<std::string>* files,
-          int depth) {
+void Walk(platform::FolderSearches& searches, const std::string& pattern, const std::string& prefix,
+          std::vector<std::string>* files, int depth) {
   ASSERT_LT(depth, 20) << "the walk did not end";
   FindData data;
-  platform::FindHandle h = platform::FindFirst(pattern.c_str(), &data);
+  platform::FindHandle h = platform::FindFirst(searches, pattern.c_str(), &data);
   if (h == platform::kInvalidFind) return;
   do {
     if (data.attributes & (platform::kAttrHidden | platform::kAttrSystem)) continue;
     std::string path = prefix + data.name;
     if (data.attributes & platform::kAttrFolder) {
-      Walk(path + "\\*.*", path + "\\", files, depth + 1);
+      Walk(searches, path + "\\*.*", path + "\\", files, depth + 1);
     } else {
       files->push_back(path);
     }
-  } while (platform::FindNext(h, &data) == 0);
-  platform::FindClose(h);
+  } while (platform::FindNext(searches, h, &data) == 0);
+  platform::FindClose(searches, h);
 }
 
 TEST_F(DirSearchTest, LinkLoopsAreDeliveredAsSystemAndNotEntered) {
@@ -170,7 +172,8 @@ TEST_F(DirSearchTest, LinkLoopsAreDeliveredAsSystemAndNotEntered) {
 
   std::vector<std::string> files;
   const std::string top = dir.path() + "\\";
-  Walk(top + "*.*", top, &files, 0);
+  platform::FolderSearches searches;
+  Walk(searches, top + "*.*", top, &files, 0);
   const std::vector<std::string> expected = {
       top + "B.txt",
       top + "a.txt",
@@ -185,11 +188,30 @@ TEST_F(DirSearchTest, LinkLoopsAreDeliveredAsSystemAndNotEntered) {
 
 TEST(DirSearch, BadHandlesAreHarmless) {
   FindData data;
-  EXPECT_NE(platform::FindNext(platform::kInvalidFind, &data), 0);
-  EXPECT_NE(platform::FindNext(12345, &data), 0);
-  platform::FindClose(platform::kInvalidFind);
-  platform::FindClose(12345);
-  EXPECT_EQ(platform::FindFirst(nullptr, &data), platform::kInvalidFind);
+  platform::FolderSearches searches;
+  EXPECT_NE(platform::FindNext(searches, platform::kInvalidFind, &data), 0);
+  EXPECT_NE(platform::FindNext(searches, 12345, &data), 0);
+  platform::FindClose(searches, platform::kInvalidFind);
+  platform::FindClose(searches, 12345);
+  EXPECT_EQ(platform::FindFirst(searches, nullptr, &data), platform::kInvalidFind);
+}
+
+// A folder that an open search of the same set lists shows as a loop;
+// the searches of another set do not count.
+TEST_F(DirSearchTest, SearchSetsShareNothing) {
+  FindData data;
+  platform::FolderSearches first;
+  platform::FindHandle listing = platform::FindFirst(first, (dir / "sub/*").c_str(), &data);
+  ASSERT_NE(listing, platform::kInvalidFind);
+  for (bool sameSet : {true, false}) {
+    platform::FolderSearches second;
+    platform::FolderSearches& set = sameSet ? first : second;
+    platform::FindHandle h = platform::FindFirst(set, (dir / "sub").c_str(), &data);
+    ASSERT_NE(h, platform::kInvalidFind);
+    EXPECT_EQ(data.attributes, platform::kAttrFolder | (sameSet ? platform::kAttrSystem : 0u));
+    platform::FindClose(set, h);
+  }
+  platform::FindClose(first, listing);
 }
 
 }  // namespace

@@ -13,9 +13,9 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "platform/file.h"
-#include "platform/handle_state_posix.h"
 
 namespace platform {
 
@@ -147,11 +147,34 @@ bool EnsureAhead(HandleState& state) {
 
 }  // namespace
 
+FileHandle::FileHandle(FileHandle&& other) noexcept : fd(other.fd), state(std::move(other.state)) {
+  other.fd = -1;
+  other.state = HandleState();
+}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+  if (this != &other) {
+    int error = 0;
+    if (IsOpen()) CloseFile(*this, &error);
+    fd = other.fd;
+    state = std::move(other.state);
+    other.fd = -1;
+    other.state = HandleState();
+  }
+  return *this;
+}
+
+FileHandle::~FileHandle() {
+  int error = 0;
+  if (IsOpen()) CloseFile(*this, &error);
+}
+
 FileHandle OpenFile(const char* path, uint32_t access, uint32_t disposition, int* error) {
   int flags = OpenFlags(access, disposition);
+  FileHandle file;
   if (!path || flags == -1) {
     *error = EINVAL;
-    return kInvalidFile;
+    return file;
   }
   std::string native = NativePath(path);
   // Non-blocking, so a pipe or device cannot stall the open before fstat refuses it.
@@ -161,44 +184,44 @@ FileHandle OpenFile(const char* path, uint32_t access, uint32_t disposition, int
   } while (fd == -1 && errno == EINTR);
   if (fd == -1) {
     *error = errno;
-    return kInvalidFile;
+    return file;
   }
   int64_t size = -1;
-  if (!KeepRegularFile(fd, &size, error)) return kInvalidFile;
-  HandleState* state = AttachState(fd);  // without one the handle works uncached
-  if (state) state->size = size;
-  return fd;
+  if (!KeepRegularFile(fd, &size, error)) return file;
+  file.fd = fd;
+  file.state.size = size;
+  return file;
 }
 
-int64_t ReadAt(FileHandle file, int64_t offset, void* dst, uint32_t count, int* error) {
+int64_t ReadAt(FileHandle& file, int64_t offset, void* dst, uint32_t count, int* error) {
   uint8_t* out = static_cast<uint8_t*>(dst);
-  HandleState* state = StateOf(file);
+  HandleState& state = file.state;
   bool atEnd = false;
   // A read of half the read-ahead or more gains nothing from it unless the
   // read-ahead holds its start: it goes straight into dst, copied once.
-  bool direct = !state || count >= kReadAheadSize ||
-                (count >= kReadAheadSize / 2 && !AheadHolds(*state, offset));
-  if (direct || !EnsureAhead(*state)) {
-    int64_t n = ReadFully(file, offset, out, count, error, &atEnd);
-    if (state && n >= 0) NoteRead(*state, offset, n, atEnd);
+  bool direct =
+      count >= kReadAheadSize || (count >= kReadAheadSize / 2 && !AheadHolds(state, offset));
+  if (direct || !EnsureAhead(state)) {
+    int64_t n = ReadFully(file.fd, offset, out, count, error, &atEnd);
+    if (n >= 0) NoteRead(state, offset, n, atEnd);
     return n;
   }
-  uint32_t done = CopyFromAhead(*state, offset, out, count);
+  uint32_t done = CopyFromAhead(state, offset, out, count);
   int64_t at = offset + done;
   // Behind a read-ahead that met the end of the file there is nothing more.
-  if (done == count || (state->aheadAtEnd && at == state->AheadEnd())) return done;
-  int64_t n = FillAhead(file, *state, at, error);
+  if (done == count || (state.aheadAtEnd && at == state.AheadEnd())) return done;
+  int64_t n = FillAhead(file.fd, state, at, error);
   if (n < 0) return done > 0 ? done : -1;
-  return done + CopyFromAhead(*state, at, out + done, count - done);
+  return done + CopyFromAhead(state, at, out + done, count - done);
 }
 
-int64_t WriteAt(FileHandle file, int64_t offset, const void* src, uint32_t count, int* error) {
-  HandleState* state = StateOf(file);
-  if (state) state->DropAhead();
+int64_t WriteAt(FileHandle& file, int64_t offset, const void* src, uint32_t count, int* error) {
+  HandleState& state = file.state;
+  state.DropAhead();
   const char* in = static_cast<const char*>(src);
   int64_t done = 0;
   while (done < count) {
-    ssize_t n = pwrite(file, in + done, count - done, offset + done);
+    ssize_t n = pwrite(file.fd, in + done, count - done, offset + done);
     if (n < 0) {
       if (errno == EINTR) continue;
       if (done > 0) break;
@@ -207,42 +230,46 @@ int64_t WriteAt(FileHandle file, int64_t offset, const void* src, uint32_t count
     }
     done += n;
   }
-  if (state && state->size >= 0 && offset + done > state->size) state->size = offset + done;
+  if (state.size >= 0 && offset + done > state.size) state.size = offset + done;
   return done;
 }
 
-int64_t FileSize(FileHandle file, int* error) {
-  HandleState* state = StateOf(file);
-  if (state && state->size >= 0) return state->size;
+int64_t FileSize(FileHandle& file, int* error) {
+  HandleState& state = file.state;
+  if (state.size >= 0) return state.size;
   struct stat st;
-  if (fstat(file, &st) != 0) {
+  if (fstat(file.fd, &st) != 0) {
     *error = errno;
     return -1;
   }
-  if (state) state->size = st.st_size;
+  state.size = st.st_size;
   return st.st_size;
 }
 
-void DropReadAhead(FileHandle file) {
-  HandleState* state = StateOf(file);
-  if (!state) return;
-  state->DropAhead();
-  state->size = -1;  // learned anew on the next request
+void DropReadAhead(FileHandle& file) {
+  file.state.DropAhead();
+  file.state.size = -1;  // learned anew on the next request
 }
 
-bool CloseFile(FileHandle file, int* error) {
-  DetachState(file);
+bool CloseFile(FileHandle& file, int* error) {
+  int fd = file.fd;
+  file.fd = -1;
+  file.state = HandleState();  // frees the read-ahead
   // The descriptor is released even when close reports an error (EINTR
   // included), so it is never closed twice.
-  if (close(file) == 0 || errno == EINTR) return true;
+  if (fd == -1) {
+    *error = EBADF;
+    return false;
+  }
+  if (close(fd) == 0 || errno == EINTR) return true;
   *error = errno;
   return false;
 }
 
-bool OnPseudoFileSystem(FileHandle file) {
+bool OnPseudoFileSystem(const FileHandle& file) {
 #ifdef __linux__
   struct statfs fs;
-  if (fstatfs(file, &fs) != 0) return false;
+  if (fstatfs(file.fd, &fs) != 0) return false;
   return fs.f_type == PROC_SUPER_MAGIC || fs.f_type == SYSFS_MAGIC;
 #else
   (void)file;
@@ -257,13 +284,6 @@ bool FileIdentity(const char* path, uint64_t* device, uint64_t* inode) {
   *device = static_cast<uint64_t>(st.st_dev);
   *inode = static_cast<uint64_t>(st.st_ino);
   return true;
-}
-
-void ToNativePath(const char* path, char* out, uint32_t outSize) {
-  if (!out || outSize == 0) return;
-  uint32_t i = 0;
-  for (; path && path[i] && i + 1 < outSize; ++i) out[i] = path[i] == '\\' ? '/' : path[i];
-  out[i] = '\0';
 }
 
 std::string NativePath(const char* path) {

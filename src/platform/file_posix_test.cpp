@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file.h"
@@ -29,7 +30,7 @@ TEST(FilePosix, ReadsOfAnySizeDeliverTheFileBytes) {
   int error = 0;
   platform::FileHandle file =
       platform::OpenFile(path.c_str(), 1, platform::kDispOpenExisting, &error);
-  ASSERT_NE(file, platform::kInvalidFile);
+  ASSERT_TRUE(file.IsOpen());
   for (const Case& c : cases) {
     std::vector<char> out(c.count);
     int64_t n = platform::ReadAt(file, c.offset, out.data(), c.count, &error);
@@ -51,7 +52,7 @@ TEST(FilePosix, ReadsLearnTheSizeOfAGrownFile) {
     int error = 0;
     platform::FileHandle file =
         platform::OpenFile(path.c_str(), 1, platform::kDispOpenExisting, &error);
-    ASSERT_NE(file, platform::kInvalidFile);
+    ASSERT_TRUE(file.IsOpen());
     EXPECT_EQ(platform::FileSize(file, &error), 1000);
     dir.Write("data", std::string(3000, 'b'));
     std::vector<char> out(count);
@@ -59,6 +60,49 @@ TEST(FilePosix, ReadsLearnTheSizeOfAGrownFile) {
     EXPECT_EQ(platform::FileSize(file, &error), 3000) << count;
     EXPECT_TRUE(platform::CloseFile(file, &error));
   }
+}
+
+// Each handle keeps its own read-ahead and size: reads on two open files
+// interleave, a handle moved to a new owner keeps reading where it was, and
+// a file opened after another closed (same descriptor) sees only its bytes.
+TEST(FilePosix, HandlesKeepTheirOwnState) {
+  TestTempDir dir;
+  std::string a(100000, '\0');
+  std::string b(3000, '\0');
+  for (size_t i = 0; i < a.size(); ++i) a[i] = static_cast<char>(i * 3 + i / 97);
+  for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<char>(i * 5 + 1);
+  std::string pathA = dir.Write("a", a);
+  std::string pathB = dir.Write("b", b);
+  int error = 0;
+  platform::FileHandle fileA =
+      platform::OpenFile(pathA.c_str(), 1, platform::kDispOpenExisting, &error);
+  platform::FileHandle fileB =
+      platform::OpenFile(pathB.c_str(), 1, platform::kDispOpenExisting, &error);
+  ASSERT_TRUE(fileA.IsOpen());
+  ASSERT_TRUE(fileB.IsOpen());
+  char out[1000];
+  for (int64_t at = 0; at < 100000; at += 1000) {
+    ASSERT_EQ(platform::ReadAt(fileA, at, out, 1000, &error), 1000);
+    ASSERT_EQ(std::string(out, 1000), a.substr(at, 1000)) << at;
+    int64_t atB = at % 3000;
+    ASSERT_EQ(platform::ReadAt(fileB, atB, out, 1000, &error), 1000);
+    ASSERT_EQ(std::string(out, 1000), b.substr(atB, 1000)) << at;
+    if (at == 50000) {
+      platform::FileHandle moved = std::move(fileA);
+      EXPECT_FALSE(fileA.IsOpen());
+      fileA = std::move(moved);
+    }
+  }
+  EXPECT_EQ(platform::FileSize(fileA, &error), 100000);
+  EXPECT_EQ(platform::FileSize(fileB, &error), 3000);
+  EXPECT_TRUE(platform::CloseFile(fileA, &error));
+  EXPECT_FALSE(fileA.IsOpen());
+  platform::FileHandle again =
+      platform::OpenFile(pathB.c_str(), 1, platform::kDispOpenExisting, &error);
+  ASSERT_TRUE(again.IsOpen());
+  EXPECT_EQ(platform::FileSize(again, &error), 3000);
+  ASSERT_EQ(platform::ReadAt(again, 0, out, 1000, &error), 1000);
+  EXPECT_EQ(std::string(out, 1000), b.substr(0, 1000));
 }
 
 }  // namespace

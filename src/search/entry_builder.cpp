@@ -10,7 +10,7 @@ namespace {
 // Everything of the entry but its form, which stays in level.normCells.
 void FillEntry(Analysis& a, const AnalysisMode& mode, LevelEntry* entry, c_SokobanLevel& level,
                int32_t stripMode) {
-  entry->variant = (level.manPos & kVariantManBit) != 0;
+  entry->variant = IsVariantTurn(level.manPos);
   const uint8_t strip = stripMode == 1 ? CellBox : stripMode == 2 ? CellBox | CellGoal : 0;
   if (!level.normCells) entry->manMoved = BuildFormWithDrawnCounts(a, mode, strip, level);
   entry->SetNormTransform(level.normTransform);

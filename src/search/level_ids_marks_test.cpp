@@ -10,23 +10,6 @@ namespace {
 
 using Drawing = std::vector<std::string>;
 
-// Orientation t of a drawing: bit 2 transposes, bit 0 reverses the rows,
-// bit 1 the columns.
-Drawing Orient(const Drawing& d, int t) {
-  Drawing out = d;
-  if (t & 4) {
-    out.assign(d[0].size(), std::string(d.size(), ' '));
-    for (size_t r = 0; r < d.size(); ++r) {
-      for (size_t c = 0; c < d[0].size(); ++c) out[c][r] = d[r][c];
-    }
-  }
-  if (t & 1) std::reverse(out.begin(), out.end());
-  if (t & 2) {
-    for (std::string& row : out) std::reverse(row.begin(), row.end());
-  }
-  return out;
-}
-
 struct Built {
   std::unique_ptr<c_SokobanLevel> level;
   std::unique_ptr<LevelEntry> entry;
@@ -42,7 +25,7 @@ class LevelIdsMarksTest : public SearchTest {
       d[row][column] = d[row][column] == '.' ? '+' : '@';
       for (int t = 0; t < 8; ++t) {
         std::vector<CountedString> rows;
-        for (const std::string& r : Orient(d, t)) rows.emplace_back(r.c_str());
+        for (const std::string& r : OrientDrawing(d, t)) rows.emplace_back(r.c_str());
         Built b{std::unique_ptr<c_SokobanLevel>(BuildLevel(rows, 1)), nullptr, {}};
         ASSERT_TRUE(b.level);
         ASSERT_TRUE(ComputeLevelIds(ctx.analysis, *b.level, b.ids));

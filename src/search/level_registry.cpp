@@ -4,6 +4,7 @@
 #include <new>
 
 #include "collection/cells.h"
+#include "collection/level.h"
 #include "search/entry_builder.h"
 
 LevelRegistry::~LevelRegistry() {
@@ -232,7 +233,7 @@ LevelRegistry& HomeOf(Registries& r, bool secondPass, bool variant) {
 
 LevelEntry* BuildRegistryEntry(Registries& r, bool secondPass, Analysis& a,
                                const AnalysisMode& mode, int32_t stripMode, c_SokobanLevel& level) {
-  const bool variant = (level.manPos & kVariantManBit) != 0;
+  const bool variant = IsVariantTurn(level.manPos);
   return BuildEntryIn(a, mode, level, stripMode, HomeOf(r, secondPass, variant).arena);
 }
 

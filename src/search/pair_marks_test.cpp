@@ -16,23 +16,6 @@ const Drawing kRoom = {
     "########",  //
 };
 
-// Orientation t of a drawing: bit 2 transposes, bit 0 reverses the rows,
-// bit 1 the columns.
-Drawing Orient(const Drawing& d, int t) {
-  Drawing out = d;
-  if (t & 4) {
-    out.assign(d[0].size(), std::string(d.size(), ' '));
-    for (size_t r = 0; r < d.size(); ++r) {
-      for (size_t c = 0; c < d[0].size(); ++c) out[c][r] = d[r][c];
-    }
-  }
-  if (t & 1) std::reverse(out.begin(), out.end());
-  if (t & 2) {
-    for (std::string& row : out) std::reverse(row.begin(), row.end());
-  }
-  return out;
-}
-
 Drawing WithMan(Drawing d, size_t row, size_t column) {
   d[row][column] = '@';
   return d;
@@ -65,8 +48,8 @@ TEST_F(PairMarksTest, ManSquareMapsBackThroughEveryOrientation) {
   const int32_t expected = (4 + 1) * level.level->width + (6 + 1);  // drawing (4, 6)
   for (int t = 0; t < 8; ++t) {
     for (int levelTurn : {0, 5}) {
-      Built turned = Build(Orient(WithMan(kRoom, 1, 1), levelTurn));
-      Built candidate = Build(Orient(WithMan(kRoom, 4, 6), t));
+      Built turned = Build(OrientDrawing(WithMan(kRoom, 1, 1), levelTurn));
+      Built candidate = Build(OrientDrawing(WithMan(kRoom, 4, 6), t));
       ASSERT_EQ(CompareEntries(turned.entry.get(), candidate.entry.get()), 0) << t;
       const int32_t square = MapManSquare(*turned.level, *candidate.entry);
       if (levelTurn == 0) {
@@ -108,7 +91,7 @@ TEST_F(PairMarksTest, MenOnOneSquareOrBehindBoxes) {
   };
   Built left = Build(WithMan(split, 2, 1));
   Built right = Build(WithMan(split, 1, 5));
-  Built same = Build(Orient(WithMan(split, 2, 1), 3));
+  Built same = Build(OrientDrawing(WithMan(split, 2, 1), 3));
   PairMark m = ClassifyPair(ctx.settings, *left.level, *left.entry, *same.entry, 0);
   EXPECT_STREQ(m.text, "==");
   EXPECT_TRUE(m.full);

@@ -37,7 +37,8 @@ struct RunContext {
 
   SearchSettings settings;
   RunCounters counters;
-  Analysis analysis;  // the normal form's buffers, kept for the whole run
+  Analysis analysis;    // the normal form's buffers, kept for the whole run
+  LevelPool levelPool;  // level records, recycled from file to file
   Registries registries;
   ExportTarget exportTarget;
   ReportSink* sink = nullptr;  // not owned; set before the run starts

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -12,10 +13,27 @@
 #include <string>
 #include <vector>
 
-#include "collection/build_level.h"
 #include "collection/cells.h"
 #include "collection/level.h"
+#include "collection/testing/build_level_text.h"
 #include "platform/testing/temp_dir.h"
+
+// Orientation t of drawn rows: bit 2 transposes, bit 0 reverses the rows,
+// bit 1 the columns.
+inline std::vector<std::string> OrientDrawing(const std::vector<std::string>& d, int t) {
+  std::vector<std::string> out = d;
+  if (t & 4) {
+    out.assign(d[0].size(), std::string(d.size(), ' '));
+    for (size_t r = 0; r < d.size(); ++r) {
+      for (size_t c = 0; c < d[0].size(); ++c) out[c][r] = d[r][c];
+    }
+  }
+  if (t & 1) std::reverse(out.begin(), out.end());
+  if (t & 2) {
+    for (std::string& row : out) std::reverse(row.begin(), row.end());
+  }
+  return out;
+}
 
 // A level of the given rows framed by a border of 0xFF, with the usual
 // characters ('#' wall, '$' box, '.' goal, '*' box on goal, '@' man, '+' man

@@ -1,5 +1,5 @@
-// What the POSIX file layer keeps per open descriptor: the size as last
-// learned and a read-ahead of the file's bytes. Internal to src/platform.
+// What the file layer keeps per open file: the size as last learned and a
+// read-ahead of the file's bytes. Held by the FileHandle, so by its owner.
 #pragma once
 
 #include <cstdint>
@@ -22,14 +22,5 @@ struct HandleState {
     aheadAtEnd = false;
   }
 };
-
-// The state of an open descriptor; null when none is kept (the layer then
-// goes straight to the system). Owned by the table.
-HandleState* StateOf(int fd);
-// A fresh state for a newly opened descriptor (replacing any stale one);
-// null when out of memory.
-HandleState* AttachState(int fd);
-// Frees the state of a descriptor that is being closed.
-void DetachState(int fd);
 
 }  // namespace platform
