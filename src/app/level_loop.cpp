@@ -139,8 +139,7 @@ void ProcessFile(RunContext& run, const std::string& path) {
   collection.pool = &run.levelPool;
   // Room for the levels of most files at once: the list grows by a tenth.
   collection.levels.Reserve(kLevelSlots);
-  record.readError =
-      ReadCollection(collection, path.c_str(), *run.messages, run.settings.formats);
+  record.readError = ReadCollection(collection, path.c_str(), *run.messages, run.settings.formats);
   record.binary = collection.binary;
   record.levels = collection.LevelCount();
   if (collection.binary) {

@@ -49,15 +49,14 @@ struct ReadPass {
   uint32_t blockWidth = 0;
   size_t widthScanned = 0;
   RleRows rle;
-  // The title of the next block (the last text line since a block closed)
-  // and that of the open block.
-  // The next block's title is held as a view of its line while that line's
-  // bytes stay put (titleView non-null), copied into textTitle only when
-  // they may go (KeepTitle).
+  // The title of the next block (the last text line since a block closed):
+  // a view of its line while that line's bytes stay put (titleView
+  // non-null), copied into textTitle only when they may go (KeepTitle).
   std::string textTitle;
   const char* titleView = nullptr;
   uint32_t titleSize = 0;
-  std::string blockTitle;
+  // The open block's title, in the collection's title store; null: none.
+  const char* blockTitle = nullptr;
   // Reports past the first kShownReports, once a binary line was met, wait
   // for the verdict at the end: up to kShownReports of them in `held`, the
   // rest only counted.
@@ -83,6 +82,7 @@ void AppendFormat(std::string& out, const char* format, Args... args) {
 
 void ReportControls(ReadPass& pass, uint8_t result) {
   if (result == kLineBinary) pass.collection.binary = true;
+  if (!pass.formats.reports) return;
   if (pass.firstReport) {
     pass.out.Write("\n");  // ends the caller's "Reading" line
     pass.firstReport = false;
@@ -108,6 +108,7 @@ void ReportControls(ReadPass& pass, uint8_t result) {
 // Prints the held reports once the verdict is known: a binary file gets
 // only their count, any other file the reports and the count of the rest.
 void FinishReports(ReadPass& pass) {
+  if (!pass.formats.reports) return;
   uint32_t more = pass.dropped;
   if (pass.collection.binary) {
     more += pass.heldCount;
@@ -140,17 +141,15 @@ c_SokobanLevel* CloseBlock(ReadPass& pass, int32_t lastLine) {
   if (!level || !pass.collection.levels.Append(level)) {
     DeleteLevel(pass.collection.pool, level);
     --pass.levelCount;
-    pass.blockTitle.clear();
+    pass.blockTitle = nullptr;
     return nullptr;
   }
   if (rle) {
     level->source = LevelSource::kRle;
     KeepDrawing(*level);
   }
-  if (!pass.blockTitle.empty()) {
-    level->title.AssignBytes(static_cast<int32_t>(pass.blockTitle.size()), pass.blockTitle.data());
-    pass.blockTitle.clear();
-  }
+  level->textTitle = pass.blockTitle;
+  pass.blockTitle = nullptr;
   level->firstLine = firstLine;
   level->lastLine = lastLine;
   level->mouse = pass.collection.mouse;
@@ -248,6 +247,7 @@ bool ApplyKeyword(ReadPass& pass, const char* text, uint32_t size) {
     CountedString& field = key == Key::kAuthor ? (level ? level->author : all.author)
                                                : (level ? level->title : all.title);
     field = ValueText(value, n);
+    if (key == Key::kTitle && level) level->textTitle = nullptr;
   }
   return keyed;
 }
@@ -255,11 +255,15 @@ bool ApplyKeyword(ReadPass& pass, const char* text, uint32_t size) {
 // Opens a block at the current line; it takes the title noted before it.
 void OpenBlock(ReadPass& pass) {
   pass.blockStart = pass.lineNumber;
+  TitleStore& store = pass.collection.titles;
   if (pass.titleView) {
-    pass.blockTitle.assign(pass.titleView, pass.titleSize);
+    pass.blockTitle = store.Store(pass.titleView, pass.titleSize);
     pass.titleView = nullptr;
+  } else if (!pass.textTitle.empty()) {
+    pass.blockTitle =
+        store.Store(pass.textTitle.data(), static_cast<uint32_t>(pass.textTitle.size()));
   } else {
-    pass.blockTitle.swap(pass.textTitle);
+    pass.blockTitle = nullptr;
   }
   pass.textTitle.clear();
 }
@@ -401,17 +405,24 @@ inline bool MayBeRle(uint8_t c) {
   return MayStartRle(c) || c == ' ' || c == '\t';
 }
 
-// The handling of a line after its control report: a level line joins the
-// open block; any other line closes it and may be a keyword line. Only the
-// rows' codes and keyword values are copied.
-void HandleCleanLine(ReadPass& pass, const char* text, uint32_t size, uint32_t readable) {
-  if (pass.formats.plain && AddLevelRow(pass, text, size, readable)) return;
+// A line that is no plain level row: an RLE line, or text that closes the
+// open block and may be a keyword line or the next level's title. Kept out
+// of line, so the loop over level rows stays small.
+__attribute__((noinline)) void HandleOtherLine(ReadPass& pass, const char* text, uint32_t size) {
   if (pass.formats.rle && size > 0 && MayBeRle(static_cast<uint8_t>(text[0])) &&
       AddRleLine(pass, text, size)) {
     return;
   }
   if (pass.blockStart != 0) CloseBlock(pass, pass.lineNumber - 1);
   if (!ApplyKeyword(pass, text, size)) NoteTitleLine(pass, text, size);
+}
+
+// The handling of a line after its control report: a level line joins the
+// open block; any other line closes it and may be a keyword line. Only the
+// rows' codes and keyword values are copied.
+inline void HandleCleanLine(ReadPass& pass, const char* text, uint32_t size, uint32_t readable) {
+  if (pass.formats.plain && AddLevelRow(pass, text, size, readable)) return;
+  HandleOtherLine(pass, text, size);
 }
 
 void HandleLine(ReadPass& pass, uint8_t result) {
@@ -474,7 +485,7 @@ int ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const c
   // A file is read up to the size it has now, however it grows meanwhile.
   stream.FixSize();
   if (formats.slc && StartsLikeSlc(stream)) {
-    ReadSlcFrom(collection, stream, path, out);
+    ReadSlcFrom(collection, stream, path, out, formats.reports);
     return 0;
   }
   ReadPass pass(collection, path, out, formats);

@@ -483,7 +483,8 @@ std::string Describe(const c_SokobanCollection& c, const std::string& out) {
     for (int32_t v : {l.number, l.firstLine, l.lastLine, l.width, l.height, l.manPos}) {
       d += std::to_string(v) + " ";
     }
-    d += (l.mouse ? "m " : "- ") + Text(l.title) + "|" + Text(l.author) + "|";
+    d += (l.mouse ? "m " : "- ") + std::string(l.Title() ? l.Title() : "") + "|" + Text(l.author) +
+         "|";
     std::string cells(reinterpret_cast<const char*>(l.cells.get()), size_t(l.width) * l.height);
     d += std::to_string(std::hash<std::string>()(cells));
     d += "\n";

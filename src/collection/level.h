@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "collection/title_store.h"
 #include "foundation/counted_string.h"
 #include "foundation/ptr_array.h"
 
@@ -56,10 +57,15 @@ class c_SokobanLevel : public c_SokobaseLevel {
   LevelSource source = LevelSource::kPlain;
   std::unique_ptr<uint8_t[]> cells;
   CountedString author;
-  CountedString title;  // Title: line, SLC Id, or the text line above the drawing
+  CountedString title;  // Title: line or SLC Id
+  // The text line above the drawing, kept by the collection's TitleStore;
+  // null when there is none or when a Title: line gave title.
+  const char* textTitle = nullptr;
   // For RLE and SLC levels (their lines are no drawing): the grid as plain
   // rows, each ended by '\n', as read (see KeepDrawing); empty otherwise.
   CountedString drawing;
+  // The level's title: title when set, else textTitle; null when none.
+  const char* Title() const { return title.IsNull() ? textTitle : title.Text(); }
   int32_t normWidth = 0;
   int32_t normHeight = 0;
   int32_t normManPos = 0;
@@ -121,5 +127,6 @@ class c_SokobanCollection {
   CountedString path;
   PtrArray levels;            // c_SokobaseLevel*, owned
   LevelPool* pool = nullptr;  // not owned; must outlive the collection
+  TitleStore titles;          // the levels' textTitle texts
   bool binary = false;
 };

@@ -6,6 +6,9 @@ struct ReadFormats {
   bool plain = true;
   bool rle = true;
   bool slc = true;
+  // False for a file read again (the -l export): its control-character
+  // reports and XML faults were printed at the first reading.
+  bool reports = true;
 };
 
 // Reads a comma-separated list of "plain", "rle" and "slc" into formats

@@ -58,7 +58,7 @@ std::vector<Seen> Read(const std::string& bytes, const ReadFormats& formats = Re
     seen.push_back({l->firstLine, l->lastLine, l->width, l->height, l->manPos,
                     std::string(reinterpret_cast<const char*>(l->cells.get()),
                                 static_cast<size_t>(l->width * l->height)),
-                    Text(l->title), Text(l->author), l->source});
+                    l->Title() ? l->Title() : "", Text(l->author), l->source});
   }
   return seen;
 }

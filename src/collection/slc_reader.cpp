@@ -40,6 +40,7 @@ struct SlcPass {
   CountedString levelAuthor;
   int32_t levelCount = 0;
 
+  bool reports = true;  // false: faults are not printed
   SlcPass(c_SokobanCollection& c, XML_Parser p) : collection(c), parser(p) {}
 };
 
@@ -159,6 +160,7 @@ void XMLCALL OnText(void* data, const XML_Char* text, int length) {
 // handler, when one is installed), else a message like any XML fault.
 void OutOfMemory(SlcPass& pass, const char* path, ReportOut& out) {
   if (std::new_handler handler = std::get_new_handler()) handler();
+  if (!pass.reports) return;
   out.PrintError(kXmlFault, path, static_cast<unsigned long>(CurrentLine(pass)), "out of memory");
 }
 
@@ -178,6 +180,7 @@ bool Parse(SlcPass& pass, KStream& stream, const char* path, ReportOut& out) {
         OutOfMemory(pass, path, out);
         return false;
       }
+      if (!pass.reports) return false;
       out.PrintError(kXmlFault, path,
                      static_cast<unsigned long>(XML_GetCurrentLineNumber(pass.parser)),
                      XML_ErrorString(XML_GetErrorCode(pass.parser)));
@@ -203,14 +206,15 @@ bool StartsLikeSlc(KStream& stream) {
   return startsWith("<?xml") || startsWith("<SokobanLevels");
 }
 
-bool ReadSlcFrom(c_SokobanCollection& collection, KStream& stream, const char* path,
-                 ReportOut& out) {
+bool ReadSlcFrom(c_SokobanCollection& collection, KStream& stream, const char* path, ReportOut& out,
+                 bool reports) {
   XML_Parser parser = XML_ParserCreate(nullptr);
   if (!parser) {
     if (std::new_handler handler = std::get_new_handler()) handler();
     return false;
   }
   SlcPass pass(collection, parser);
+  pass.reports = reports;
   XML_SetUserData(parser, &pass);
   XML_SetElementHandler(parser, OnStart, OnEnd);
   XML_SetCharacterDataHandler(parser, OnText);

@@ -16,6 +16,7 @@ bool StartsLikeSlc(KStream& stream);
 // else the LevelCollection's), first and last line those of its first and
 // last L element; the Title element becomes the collection's title. On
 // malformed XML the levels before the fault are kept and a message naming
-// path, line and reason goes to out's error stream; false then.
-bool ReadSlcFrom(c_SokobanCollection& collection, KStream& stream, const char* path,
-                 ReportOut& out);
+// path, line and reason goes to out's error stream (unless reports is
+// false); false then.
+bool ReadSlcFrom(c_SokobanCollection& collection, KStream& stream, const char* path, ReportOut& out,
+                 bool reports = true);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "collection/collection_reader.h"
@@ -48,21 +50,39 @@ void WriteDrawing(const c_SokobanLevel& level, DumpLines& writer) {
     writer.WriteLine(AtomicCountedString(row.c_str()));
     at = stop + 1;
   }
-  if (level.title.IsEmpty()) return;
+  const char* title = level.Title();
+  if (title == nullptr || *title == '\0') return;
   std::string line = "Title: ";
-  line.append(level.title.Text(), level.title.Size());
+  line += title;
   writer.WriteLine(AtomicCountedString(line.c_str()));
 }
 
-// -l of a folder level without a drawing in its file: the file is read
-// again for the level's grid as it was read. False when it is not found.
-bool WriteDrawnCandidate(const RunContext& run, const LevelEntry& candidate, const char* path,
+// The folder file at path read again, without its reports, for the grids
+// of its levels as they were read; kept while the same file follows. Null
+// when no memory is left for it.
+const c_SokobanCollection* DrawnSource(RunContext& run, const std::string& path) {
+  ExportTarget& target = run.exportTarget;
+  if (!target.drawnSource || target.drawnPath != path) {
+    target.drawnSource.reset();  // the old file's levels go before the new file's come
+    target.drawnSource.reset(new (std::nothrow) c_SokobanCollection);
+    if (!target.drawnSource) return nullptr;
+    target.drawnPath = path;
+    ReadFormats formats = run.settings.formats;
+    formats.reports = false;
+    ReadCollection(*target.drawnSource, path.c_str(), *run.messages, formats);
+  }
+  return target.drawnSource.get();
+}
+
+// -l of a folder level without a drawing in its file: its grid from the
+// file read again. False when it is not found.
+bool WriteDrawnCandidate(RunContext& run, const LevelEntry& candidate, const std::string& path,
                          DumpLines& writer) {
-  c_SokobanCollection collection;
-  ReadCollection(collection, path, *run.out, run.settings.formats);
+  const c_SokobanCollection* collection = DrawnSource(run, path);
   const c_SokobanLevel* level =
-      candidate.number >= 1 ? collection.LevelAt(static_cast<uint32_t>(candidate.number - 1))
-                            : nullptr;
+      collection != nullptr && candidate.number >= 1
+          ? collection->LevelAt(static_cast<uint32_t>(candidate.number - 1))
+          : nullptr;
   if (level == nullptr || level->drawing.IsEmpty()) return false;
   WriteDrawing(*level, writer);
   return true;
@@ -112,7 +132,7 @@ void ExportDuplicate(RunContext& run, const LevelEntry& candidate, const LevelEn
   std::string path = folder != nullptr ? folder : "";
   path += '/';
   path += NameOf(candidate);
-  if (!candidate.Drawn() || !WriteDrawnCandidate(run, candidate, path.c_str(), *writer)) {
+  if (!candidate.Drawn() || !WriteDrawnCandidate(run, candidate, path, *writer)) {
     writer->ReopenSource(path.c_str());
     writer->CopyLines(candidate.firstLine, candidate.lastLine);
   }

@@ -24,17 +24,8 @@ void CountProblem(RunCounters& counters, LevelProblem problem) {
 
 LevelRecord RecordOfLevel(const FileRecord& file, const c_SokobanLevel& level,
                           const LevelEntry* entry, int32_t number, LevelProblem problem) {
-  return LevelRecord{&file,
-                     &level,
-                     entry,
-                     number,
-                     level.firstLine,
-                     level.lastLine,
-                     level.height - 2,
-                     level.width - 2,
-                     level.boxes,
-                     level.goals,
-                     level.freeBoxes,
-                     problem,
-                     level.title.Text()};
+  return LevelRecord{
+      &file,           &level,           entry,           number,      level.firstLine,
+      level.lastLine,  level.height - 2, level.width - 2, level.boxes, level.goals,
+      level.freeBoxes, problem,          level.Title()};
 }

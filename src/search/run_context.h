@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis/analysis.h"
+#include "collection/level.h"
 #include "foundation/dump_lines.h"
 #include "foundation/report_out.h"
 #include "search/level_identity.h"
@@ -23,6 +24,10 @@ struct ExportTarget {
   bool identityKnown = false;
   uint64_t device = 0;
   uint64_t inode = 0;
+  // The folder file last read again for the grids of its RLE and SLC levels
+  // (-l), kept while its duplicates follow one another.
+  std::unique_ptr<c_SokobanCollection> drawnSource;
+  std::string drawnPath;
 };
 
 // The first write of a run that failed: the file it went to ("standard
