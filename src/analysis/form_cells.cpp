@@ -63,12 +63,12 @@ bool DecodeNormalForm(const uint8_t* bytes, int32_t size, int32_t width, int32_t
   return DecodeNormalForm(bytes, size, width, height, classes, buffers);
 }
 
-bool DecodeNormalForm(const uint8_t* bytes, int32_t size, int32_t width, int32_t height,
-                      std::vector<uint8_t>& classes, FormCheckBuffers& buffers) {
+bool DecodeBuiltForm(const uint8_t* bytes, int32_t size, int32_t width, int32_t height,
+                     std::vector<uint8_t>& classes) {
   if (width < 0 || height < 0 || size < 0 || (size > 0 && bytes == nullptr)) return false;
   const int64_t cellCount = int64_t{width} * height;
   if (cellCount > INT32_MAX / 4) return false;
-  classes.assign(static_cast<size_t>(cellCount), kFormFloor);
+  classes.resize(static_cast<size_t>(cellCount));  // every cell is written below
   SymbolReader r(bytes, size);
   int64_t at = 0;
   while (at < cellCount) {
@@ -81,7 +81,14 @@ bool DecodeNormalForm(const uint8_t* bytes, int32_t size, int32_t width, int32_t
     std::memset(classes.data() + at, cellClass, static_cast<size_t>(length));
     at += length;
   }
-  if (cellCount == 0) return size == 0;
+  return cellCount > 0 || size == 0;
+}
+
+bool DecodeNormalForm(const uint8_t* bytes, int32_t size, int32_t width, int32_t height,
+                      std::vector<uint8_t>& classes, FormCheckBuffers& buffers) {
+  if (!DecodeBuiltForm(bytes, size, width, height, classes)) return false;
+  const int64_t cellCount = int64_t{width} * height;
+  if (cellCount == 0) return true;
   // Encoded again as the normal form encodes its rows (orientation 0).
   BuildRuns(buffers.runs, classes.data(), height, width, width, 1);
   GrowTo(buffers.encoded, static_cast<size_t>(EncodedCapacity(static_cast<int32_t>(cellCount))));

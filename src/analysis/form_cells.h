@@ -27,6 +27,11 @@ struct FormCheckBuffers {
   std::vector<uint8_t> encoded;
 };
 
+// Decodes a form this run encoded itself, without the check: false only
+// when the bytes run out or overflow the grid (classes then unspecified).
+bool DecodeBuiltForm(const uint8_t* bytes, int32_t size, int32_t width, int32_t height,
+                     std::vector<uint8_t>& classes);
+
 // DecodeNormalForm with its check working in buffers.
 bool DecodeNormalForm(const uint8_t* bytes, int32_t size, int32_t width, int32_t height,
                       std::vector<uint8_t>& classes, FormCheckBuffers& buffers);

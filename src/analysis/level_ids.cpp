@@ -31,10 +31,13 @@ size_t DrawnAt(int32_t i, int32_t width) {
 
 // Decodes the form into b.classes and draws the text of exact_id into
 // b.drawing. False as DrawIdTexts.
-bool DrawExactText(IdBuffers& b, const FormRef& form) {
-  if (!DecodeNormalForm(form.bytes, form.size, form.width, form.height, b.classes, b.formCheck)) {
-    return false;
-  }
+// Its decoding is checked unless the form is trusted (built by this run).
+bool DrawExactText(IdBuffers& b, const FormRef& form, bool trusted) {
+  const bool decoded =
+      trusted ? DecodeBuiltForm(form.bytes, form.size, form.width, form.height, b.classes)
+              : DecodeNormalForm(form.bytes, form.size, form.width, form.height, b.classes,
+                                 b.formCheck);
+  if (!decoded) return false;
   const std::vector<uint8_t>& classes = b.classes;
   if (form.man < 0 || form.man >= static_cast<int64_t>(classes.size()) ||
       !IsOpen(classes[form.man])) {
@@ -72,6 +75,15 @@ bool HexId(DigestContext& digest, const char* text, size_t size, std::string& id
   return true;
 }
 
+bool IdsOf(IdBuffers& b, const FormRef& form, bool trusted, LevelIds& ids) {
+  if (!DrawExactText(b, form, trusted) ||
+      !HexId(b.digest, b.drawing.data(), b.drawing.size(), ids.exactId)) {
+    return false;
+  }
+  TurnIntoIdText(b, form);
+  return HexId(b.digest, b.drawing.data() + kIdTextStart, b.drawing.size() - kIdTextStart, ids.id);
+}
+
 }  // namespace
 
 FormRef FormOfLevel(const c_SokobanLevel& level) {
@@ -86,7 +98,7 @@ FormRef FormOfLevel(const c_SokobanLevel& level) {
 
 bool DrawIdTexts(const FormRef& form, std::string& idText, std::string& exactText) {
   IdBuffers b;
-  if (!DrawExactText(b, form)) return false;
+  if (!DrawExactText(b, form, false)) return false;
   exactText.assign(b.drawing.begin(), b.drawing.end());
   TurnIntoIdText(b, form);
   idText.assign(b.drawing.begin() + kIdTextStart, b.drawing.end());
@@ -94,12 +106,11 @@ bool DrawIdTexts(const FormRef& form, std::string& idText, std::string& exactTex
 }
 
 bool IdsOfForm(IdBuffers& b, const FormRef& form, LevelIds& ids) {
-  if (!DrawExactText(b, form) ||
-      !HexId(b.digest, b.drawing.data(), b.drawing.size(), ids.exactId)) {
-    return false;
-  }
-  TurnIntoIdText(b, form);
-  return HexId(b.digest, b.drawing.data() + kIdTextStart, b.drawing.size() - kIdTextStart, ids.id);
+  return IdsOf(b, form, false, ids);
+}
+
+bool IdsOfBuiltForm(IdBuffers& b, const FormRef& form, LevelIds& ids) {
+  return IdsOf(b, form, true, ids);
 }
 
 bool IdsOfForm(const FormRef& form, LevelIds& ids) {
@@ -118,5 +129,5 @@ bool ComputeLevelIds(Analysis& a, const c_SokobanLevel& level, LevelIds& ids) {
   copy.cells.reset(new uint8_t[static_cast<size_t>(cellCount)]);
   std::memcpy(copy.cells.get(), level.cells.get(), static_cast<size_t>(cellCount));
   BuildNormalForm(a, AnalysisMode{}, copy);  // the default mode, whatever the run's
-  return IdsOfForm(a.ids, FormOfLevel(copy), ids);
+  return IdsOfBuiltForm(a.ids, FormOfLevel(copy), ids);
 }

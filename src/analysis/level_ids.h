@@ -36,6 +36,9 @@ struct LevelIds {
 // The ids of a form, working in b; false as DrawIdTexts, or when the
 // digest fails. On success b.classes holds the decoded form (form_cells.h).
 bool IdsOfForm(IdBuffers& b, const FormRef& form, LevelIds& ids);
+// IdsOfForm of a form this run built itself: its decoding is not checked by
+// encoding it again.
+bool IdsOfBuiltForm(IdBuffers& b, const FormRef& form, LevelIds& ids);
 // IdsOfForm in buffers of its own (slower: for a single form).
 bool IdsOfForm(const FormRef& form, LevelIds& ids);
 

@@ -53,14 +53,15 @@ Frame FrameOfMarks(const IdBuffers& b, int32_t width) {
 // row ended by a line feed: what the man reaches, boxes not stopping him
 // (b.marks), in its frame. False without cells or man. The border ring is
 // wall-like, so the fill never leaves the grid.
-bool DrawPlayable(IdBuffers& b, const c_SokobanLevel& level, Frame& f) {
+bool DrawPlayable(IdBuffers& b, const DrawnGrid& level, Frame& f) {
   const int32_t width = level.width;
   const int64_t count = int64_t{width} * level.height;
   const int32_t man = ManCell(level.manPos);
-  if (!level.cells || level.manPos == -1 || man >= count || count > INT32_MAX) return false;
+  if (level.cells == nullptr || level.manPos == -1 || man >= count || count > INT32_MAX)
+    return false;
   b.marks.assign(static_cast<size_t>(count), 0);
   uint8_t* marks = b.marks.data();
-  const uint8_t* cells = level.cells.get();
+  const uint8_t* cells = level.cells;
   marks[man] = 1;
   FillFrom(b.queue, man, width, static_cast<int32_t>(count), [marks, cells](int32_t n) {
     const bool enter = (marks[n] | (cells[n] & WallMask)) == 0;
@@ -86,7 +87,7 @@ bool DrawPlayable(IdBuffers& b, const c_SokobanLevel& level, Frame& f) {
 
 // Draws the man's region in b.drawing as men: every floor or goal square
 // he reaches from his square without pushing.
-void DrawRegionAsMen(IdBuffers& b, const c_SokobanLevel& level, const Frame& f) {
+void DrawRegionAsMen(IdBuffers& b, const DrawnGrid& level, const Frame& f) {
   const int32_t stride = f.columns + 1;
   const size_t start = f.DrawnAt(level.manPos & INT32_MAX, level.width);
   char* drawing = b.drawing.data();
@@ -150,7 +151,17 @@ void SetCode(uint64_t value, std::string& code) {
 
 }  // namespace
 
-std::vector<std::string> ScsePlayableRows(const c_SokobanLevel& level, bool region) {
+DrawnGrid GridOfLevel(const c_SokobanLevel& level) {
+  DrawnGrid grid;
+  grid.cells = level.cells.get();
+  grid.width = level.width;
+  grid.height = level.height;
+  grid.manPos = level.manPos;
+  return grid;
+}
+
+std::vector<std::string> ScsePlayableRows(const c_SokobanLevel& drawn, bool region) {
+  const DrawnGrid level = GridOfLevel(drawn);
   IdBuffers b;
   Frame f;
   if (!DrawPlayable(b, level, f)) return {};
@@ -163,6 +174,10 @@ std::vector<std::string> ScsePlayableRows(const c_SokobanLevel& level, bool regi
 }
 
 bool ComputeScseIds(IdBuffers& b, const c_SokobanLevel& level, ScseIds& ids) {
+  return ComputeScseIds(b, GridOfLevel(level), ids);
+}
+
+bool ComputeScseIds(IdBuffers& b, const DrawnGrid& level, ScseIds& ids) {
   Frame f;
   uint8_t digest[kMd5Bytes];
   if (!DrawPlayable(b, level, f) || !b.digest.Md5(b.drawing.data(), b.drawing.size(), digest)) {

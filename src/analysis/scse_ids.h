@@ -2,6 +2,7 @@
 // Exact-Id (MD5 of the playable part's drawing; doc/identities.md).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,18 @@ struct ScseIds {
 // region (no pushes) drawn as men when `region` is set. Empty without man.
 std::vector<std::string> ScsePlayableRows(const c_SokobanLevel& level, bool region);
 
+// The grid of a level as drawn (as c_SokobanLevel keeps it). Not owned.
+struct DrawnGrid {
+  const uint8_t* cells = nullptr;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t manPos = -1;
+};
+DrawnGrid GridOfLevel(const c_SokobanLevel& level);
+
 // Both codes of a level as drawn, working in b; false without cells or man,
 // or when a digest fails.
+bool ComputeScseIds(IdBuffers& b, const DrawnGrid& level, ScseIds& ids);
 bool ComputeScseIds(IdBuffers& b, const c_SokobanLevel& level, ScseIds& ids);
 // ComputeScseIds in buffers of its own (slower: for a single level).
 bool ComputeScseIds(const c_SokobanLevel& level, ScseIds& ids);

@@ -143,13 +143,14 @@ int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat for
 
 std::unique_ptr<ReportSink> MakeSink(ReportFormat format, ReportOut& out,
                                      const SearchSettings& settings, int argc, char** argv) {
+  const int jobs = JobsOfArguments(argc, argv);
   switch (format) {
     case ReportFormat::Text:
       break;
     case ReportFormat::Json:
-      return std::make_unique<JsonReport>(out, argc, argv, SOKOTWIN_VERSION);
+      return std::make_unique<JsonReport>(out, jobs, argc, argv, SOKOTWIN_VERSION);
     case ReportFormat::Tsv:
-      return std::make_unique<TsvReport>(out);
+      return std::make_unique<TsvReport>(out, jobs);
   }
   return std::make_unique<TextReport>(out, settings);
 }

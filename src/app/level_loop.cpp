@@ -40,12 +40,12 @@ CountedString DisplayName(const std::string& path, bool secondPass) {
 // Judges a level with a man whose main entry was just built: counted,
 // marked invalid when it has a problem, sent.
 void JudgeBuiltLevel(FileContext& file, c_SokobanLevel& level, const LevelEntry* e, int32_t number,
-                     const LevelIdentity* identity) {
+                     const IdJob* idJob) {
   const LevelProblem problem = JudgeLevel(level);
   if (problem != LevelProblem::None) level.invalid = true;
   CountProblem(file.run.counters, problem);
   LevelRecord record = RecordOfLevel(file.record, level, e, number, problem);
-  record.identity = identity;
+  record.idJob = idJob;
   file.run.sink->OnLevelJudged(record);
 }
 
@@ -66,14 +66,15 @@ LevelEntry* BuildMainEntry(FileContext& file, c_SokobanLevel& level, int32_t num
   ++run.counters.totalLevels;
   file.turn.duplicateCounted = false;
   const bool identify = run.settings.levelIdentities;
-  LevelIdentity& identity = run.identity;  // its strings keep their room
-  identity.hasIds = identity.hasScse = false;
-  if (identify && !IdsFromEntry(run.settings)) IdentifyDrawnLevel(run.analysis, level, identity);
+  IdJob& job = run.idJob;  // its buffers keep their room
+  job.hasLevel = false;
+  if (identify && !IdsFromEntry(run.settings)) TakeDrawnLevel(level, job);
   LevelEntry* e = BuildEntryOfTurn(run, level);
   if (identify && e != nullptr && IdsFromEntry(run.settings)) {
-    IdentifyBuiltLevel(run.analysis, *e, level, identity);
+    TakeDrawnLevel(level, job);
+    TakeBuiltForm(*e, job);
   }
-  JudgeBuiltLevel(file, level, e, number, identify ? &identity : nullptr);
+  JudgeBuiltLevel(file, level, e, number, identify ? &job : nullptr);
   file.turn.previousMain = e;
   return e;
 }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -55,7 +56,8 @@ bool ApplyLongOption(const char* arg, SearchSettings& s) {
     return ParseReadFormats(arg + sizeof kFormatsOption - 1, s.formats);
   }
   ReportFormat format;
-  return ParseFormatOption(arg, format) > 0;
+  int jobs = 0;
+  return ParseFormatOption(arg, format) > 0 || ParseJobsOption(arg, jobs) > 0;
 }
 
 }  // namespace
@@ -81,6 +83,25 @@ ReportFormat FormatOfArguments(int argc, char** argv, ReportFormat fallback) {
   ReportFormat format = fallback;
   for (int a = 1; a < argc; ++a) ParseFormatOption(argv[a], format);
   return format;
+}
+
+int ParseJobsOption(const char* arg, int& jobs) {
+  constexpr char kPrefix[] = "--jobs=";
+  constexpr int32_t kMaxJobs = 64;
+  if (std::strncmp(arg, kPrefix, sizeof kPrefix - 1) != 0) return 0;
+  const char* value = arg + sizeof kPrefix - 1;
+  int32_t n = 0;
+  const int32_t digits = ParseNumber(value, n);
+  if (digits == 0 || value[digits] != '\0' || n < 1 || n > kMaxJobs) return -1;
+  jobs = n;
+  return 1;
+}
+
+int JobsOfArguments(int argc, char** argv) {
+  const unsigned hardware = std::thread::hardware_concurrency();  // 0: unknown
+  int jobs = hardware > 9 ? 8 : (hardware > 2 ? static_cast<int>(hardware) - 1 : 1);
+  for (int a = 1; a < argc; ++a) ParseJobsOption(argv[a], jobs);
+  return jobs;
 }
 
 int32_t ParseNumber(const char* text, int32_t& value) {

@@ -17,6 +17,14 @@ int ParseFormatOption(const char* arg, ReportFormat& format);
 // The format the last valid --format of the arguments names; fallback when none.
 ReportFormat FormatOfArguments(int argc, char** argv, ReportFormat fallback);
 
+// Reads "--jobs=N" (N from 1 to 64) into jobs: 1. 0 when arg is no --jobs
+// option; -1 for another value (jobs kept).
+int ParseJobsOption(const char* arg, int& jobs);
+
+// The threads that compute the level identities: the last valid --jobs of
+// the arguments; else the hardware's threads less one, from 1 to 8.
+int JobsOfArguments(int argc, char** argv);
+
 // What the first pass notes besides the settings.
 struct OptionNotes {
   CountedString exportName;  // value of the last -u, -U or -l

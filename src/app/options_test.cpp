@@ -252,6 +252,28 @@ TEST(FormatOfArguments, LastValidOneWins) {
   EXPECT_EQ(FormatOfArguments(1, argv, ReportFormat::Text), ReportFormat::Text);
 }
 
+TEST(ParseJobsOption, TakesOneToSixtyFour) {
+  struct Case {
+    const char* arg;
+    int result;
+    int jobs;  // after the call, from 7
+  } cases[] = {
+      {"--jobs=1", 1, 1}, {"--jobs=64", 1, 64}, {"--jobs=0", -1, 7},  {"--jobs=65", -1, 7},
+      {"--jobs=", -1, 7}, {"--jobs=2x", -1, 7}, {"--jobs=-1", -1, 7}, {"--jobs=99999999999", -1, 7},
+      {"--job=2", 0, 7},  {"--jobsx", 0, 7},
+  };
+  for (const Case& c : cases) {
+    int jobs = 7;
+    EXPECT_EQ(ParseJobsOption(c.arg, jobs), c.result) << c.arg;
+    EXPECT_EQ(jobs, c.jobs) << c.arg;
+  }
+  const char* args[] = {"sokotwin", "--jobs=3", "x.txt", "--jobs=0"};
+  EXPECT_EQ(JobsOfArguments(4, const_cast<char**>(args)), 3);
+  const int byDefault = JobsOfArguments(1, const_cast<char**>(args));
+  EXPECT_GE(byDefault, 1);
+  EXPECT_LE(byDefault, 8);
+}
+
 TEST_F(FirstPassTest, FormatsOption) {
   Apply("--formats=rle,slc");
   EXPECT_FALSE(settings.formats.plain);

@@ -1,6 +1,16 @@
 #include "search/findings_report.h"
 
+#include <cstdio>
+
+#include "search/identity_queue.h"
 #include "search/report_lines.h"
+
+namespace {
+
+// Levels held at most while their identities are computed.
+constexpr size_t kPendingLevels = 2048;
+
+}  // namespace
 
 const char* LevelFindings::Status() const {
   if (!matches.empty()) return "duplicate";
@@ -21,6 +31,11 @@ std::string SystemPath(const char* path) {
   return p;
 }
 
+FindingsReport::FindingsReport(ReportOut& out, int jobs)
+    : out_(out), queue_(new IdentityQueue(jobs, kPendingLevels)) {}
+
+FindingsReport::~FindingsReport() = default;  // a renderer's destructor settles
+
 void FindingsReport::OnSetupRefused(SetupRefusal refusal) {
   Settle();
   out_.PrintError("%s",
@@ -28,26 +43,34 @@ void FindingsReport::OnSetupRefused(SetupRefusal refusal) {
 }
 
 void FindingsReport::OnWalk(const WalkRecord& walk) {
-  Settle();
-  out_.PrintError(walk.event == WalkEvent::Processing ? kProcessing : kNoFile, walk.path);
+  const char* format = walk.event == WalkEvent::Processing ? kProcessing : kNoFile;
+  const char* path = walk.path != nullptr ? walk.path : "";
+  const int size = std::snprintf(nullptr, 0, format, path);
+  if (size < 0) return;
+  std::string text(static_cast<size_t>(size) + 1, '\0');
+  std::snprintf(&text[0], text.size(), format, path);
+  text.pop_back();
+  Deliver(text, true);
 }
 
 void FindingsReport::OnFolderPassEnd() {
-  Settle();
-  out_.PrintError("%s", kFolderPassEnd);
+  Deliver(kFolderPassEnd, true);
 }
 
 void FindingsReport::OnFileStart(const FileRecord& file) {
-  Settle();
+  CloseLevel();
   currentPath_ = SystemPath(file.path);
   currentDisplay_ = file.displayName != nullptr ? file.displayName : "";
   if (!file.secondPass) folderPaths_[currentDisplay_] = currentPath_;
 }
 
 void FindingsReport::OnLevelJudged(const LevelRecord& l) {
-  Settle();
-  pending_ = true;
-  LevelFindings& f = level_;
+  CloseLevel();
+  if (queue_->Full()) EmitDone(true);  // at least the oldest one
+  open_ = true;
+  PendingLevel& pending = queue_->Back();
+  pending.isLine = false;
+  LevelFindings& f = pending.findings;
   f.path = currentPath_;
   f.display = currentDisplay_;
   f.secondPass = l.file->secondPass;
@@ -61,21 +84,22 @@ void FindingsReport::OnLevelJudged(const LevelRecord& l) {
   f.problem = l.problem;
   f.hasTitle = l.title != nullptr;
   f.title = f.hasTitle ? l.title : "";
-  f.hasIdentity = l.identity != nullptr;
-  if (f.hasIdentity) f.identity = *l.identity;
+  f.hasIdentity = l.idJob != nullptr;
+  if (f.hasIdentity) pending.job = *l.idJob;  // the storage of the slot's copy is reused
   f.matches.clear();
   f.unique = false;
   f.uniqueListed = false;
 }
 
 void FindingsReport::OnPair(const PairRecord& p) {
-  if (!pending_) return;  // a pair always follows its level's record
-  level_.matches.emplace_back();
-  MatchFinding& m = level_.matches.back();
+  if (!open_) return;  // a pair always follows its level's record
+  LevelFindings& level = queue_->Back().findings;
+  level.matches.emplace_back();
+  MatchFinding& m = level.matches.back();
   m.mark = p.markText;
   if (p.candidateName == nullptr) {
-    m.path = level_.path;
-    m.display = level_.display;
+    m.path = level.path;
+    m.display = level.display;
     m.folder = false;
   } else {
     m.path = FolderPath(p.candidateName);
@@ -90,15 +114,56 @@ void FindingsReport::OnPair(const PairRecord& p) {
 }
 
 void FindingsReport::OnUnique(const UniqueRecord& u) {
-  if (!pending_) return;
-  level_.unique = true;
-  level_.uniqueListed = u.listed;
+  if (!open_) return;
+  LevelFindings& level = queue_->Back().findings;
+  level.unique = true;
+  level.uniqueListed = u.listed;
+}
+
+void FindingsReport::CloseLevel() {
+  if (!open_) return;
+  open_ = false;
+  queue_->Push(queue_->Back().findings.hasIdentity);
+  EmitDone(false);
+}
+
+void FindingsReport::EmitDone(bool wait) {
+  // Waiting, the first level is emitted whatever follows.
+  for (PendingLevel* p = queue_->Front(wait); p != nullptr; p = queue_->Front(false)) {
+    if (p->isLine) {
+      Write(p->line, p->toError);
+    } else {
+      EmitLevel(p->findings);
+    }
+    queue_->Pop();
+  }
+}
+
+void FindingsReport::Write(const std::string& text, bool toError) {
+  if (toError) {
+    out_.PrintError("%s", text.c_str());
+  } else {
+    out_.Write(text.c_str());
+  }
+}
+
+void FindingsReport::Deliver(const std::string& text, bool toError) {
+  CloseLevel();
+  if (queue_->Empty()) {
+    Write(text, toError);
+    return;
+  }
+  if (queue_->Full()) EmitDone(true);
+  PendingLevel& p = queue_->Back();
+  p.isLine = true;
+  p.toError = toError;
+  p.line = text;
+  queue_->Push(false);
 }
 
 void FindingsReport::Settle() {
-  if (!pending_) return;
-  pending_ = false;
-  EmitLevel(level_);
+  CloseLevel();
+  while (!queue_->Empty()) EmitDone(true);
 }
 
 const std::string& FindingsReport::FolderPath(const char* display) const {

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "foundation/report_out.h"
 #include "search/report_sink.h"
+
+class IdentityQueue;
 
 // One pair of a level, copied out of its record.
 struct MatchFinding {
@@ -56,13 +59,15 @@ const char* PassName(bool secondPass);
 // The path with every '\' turned into '/', as the system opens it.
 std::string SystemPath(const char* path);
 
-// Buffers one level at a time and prints the messages that stay text on
-// standard error (walk, folder pass end, refused options). A renderer
-// implements EmitLevel; every other record it overrides must call Settle()
-// first, and its destructor too.
+// Buffers the levels whose identities are still being computed (on `jobs`
+// threads; 1: inline), emits them in order, and prints the messages that
+// stay text on standard error (walk, folder pass end, refused options). A
+// renderer implements EmitLevel; every other record it overrides must call
+// Settle() first, and its destructor too.
 class FindingsReport : public ReportSink {
  public:
-  explicit FindingsReport(ReportOut& out) : out_(out) {}
+  FindingsReport(ReportOut& out, int jobs);
+  ~FindingsReport() override;
   void OnSetupRefused(SetupRefusal refusal) override;
   void OnWalk(const WalkRecord& walk) override;
   void OnFileStart(const FileRecord& file) override;
@@ -73,15 +78,23 @@ class FindingsReport : public ReportSink {
 
  protected:
   ReportOut& out_;
-  // Emits the pending level, if any.
+  // Emits every pending level, waiting for their identities.
   void Settle();
+  // Hands the open level, if any, to the queue, and emits the levels done.
+  void CloseLevel();
+  // Writes text (standard error when toError is set) after the pending
+  // levels: now, or queued behind them.
+  void Deliver(const std::string& text, bool toError);
   virtual void EmitLevel(const LevelFindings& level) = 0;
   // The system path of a folder-pass file by its display name ("" unknown).
   const std::string& FolderPath(const char* display) const;
 
  private:
-  bool pending_ = false;
-  LevelFindings level_;
+  void EmitDone(bool wait);
+  void Write(const std::string& text, bool toError);
+
+  bool open_ = false;  // queue_->Back() is the open level: its pairs may follow
+  std::unique_ptr<IdentityQueue> queue_;
   std::unordered_map<std::string, std::string> folderPaths_;
   std::string currentPath_;
   std::string currentDisplay_;

@@ -20,8 +20,8 @@ const char* ProblemName(LevelProblem p) {
 
 }  // namespace
 
-JsonReport::JsonReport(ReportOut& out, int argc, char** argv, const char* version)
-    : FindingsReport(out) {
+JsonReport::JsonReport(ReportOut& out, int jobs, int argc, char** argv, const char* version)
+    : FindingsReport(out, jobs) {
   w_.BeginObject();
   w_.Key("type");
   Text("run");
@@ -57,7 +57,7 @@ void JsonReport::EmitLine() {
 }
 
 void JsonReport::OnFileRead(const FileRecord& f) {
-  Settle();
+  CloseLevel();  // the levels it emits use w_ too
   w_.BeginObject();
   w_.Key("type");
   Text("file");
@@ -74,7 +74,10 @@ void JsonReport::OnFileRead(const FileRecord& f) {
   w_.Key("error");
   Text(f.readError != 0 ? std::strerror(f.readError) : nullptr);
   w_.EndObject();
-  EmitLine();
+  std::string line = w_.Text();  // no NUL: the writer escapes it
+  line += '\n';
+  w_.Clear();
+  Deliver(line, false);  // after the file's levels still computed
 }
 
 void JsonReport::EmitLevel(const LevelFindings& l) {

@@ -11,8 +11,9 @@
 
 class JsonReport : public FindingsReport {
  public:
-  // Writes the run object (the version and the arguments after the program name).
-  JsonReport(ReportOut& out, int argc, char** argv, const char* version);
+  // Writes the run object (the version and the arguments after the program
+  // name); the identities are computed on `jobs` threads (1: inline).
+  JsonReport(ReportOut& out, int jobs, int argc, char** argv, const char* version);
   ~JsonReport() override;
 
   void OnFileRead(const FileRecord& file) override;

@@ -9,8 +9,18 @@
 namespace {
 
 void IdentifyForm(IdBuffers& b, const FormRef& form, LevelIdentity& out) {
-  out.hasIds = IdsOfForm(b, form, out.ids);
+  out.hasIds = IdsOfBuiltForm(b, form, out.ids);                 // the run's own form
   if (out.hasIds) DrawFormRows(b.classes, form, out.canonical);  // decoded by IdsOfForm
+}
+
+FormRef FormOfJob(const IdJob& job) {
+  FormRef form;
+  form.width = job.formWidth;
+  form.height = job.formHeight;
+  form.bytes = job.form.data();
+  form.size = static_cast<int32_t>(job.form.size());
+  form.man = job.formMan;
+  return form;
 }
 
 }  // namespace
@@ -42,23 +52,46 @@ void DrawFormRows(const std::vector<uint8_t>& classes, const FormRef& form,
   }
 }
 
-void IdentifyDrawnLevel(Analysis& a, const c_SokobanLevel& level, LevelIdentity& out) {
-  out.hasScse = ComputeScseIds(a.ids, level, out.scse);
+void TakeDrawnLevel(const c_SokobanLevel& level, IdJob& job) {
+  job.hasForm = false;
   const int32_t man = ManCell(level.manPos);
   const int64_t cellCount = int64_t{level.width} * level.height;
-  if (!level.cells || level.manPos == -1 || cellCount <= 0 || man >= cellCount) return;
-  c_SokobanLevel copy;
-  copy.width = level.width;
-  copy.height = level.height;
-  copy.manPos = man;
-  copy.cells.reset(new uint8_t[static_cast<size_t>(cellCount)]);
-  std::memcpy(copy.cells.get(), level.cells.get(), static_cast<size_t>(cellCount));
-  BuildNormalForm(a, AnalysisMode{}, copy);  // the default mode, whatever the run's
-  IdentifyForm(a.ids, FormOfLevel(copy), out);
+  job.hasLevel = level.cells && level.manPos != -1 && cellCount > 0 && man < cellCount;
+  if (!job.hasLevel) return;
+  job.cells.assign(level.cells.get(), level.cells.get() + cellCount);
+  job.width = level.width;
+  job.height = level.height;
+  job.man = man;
 }
 
-void IdentifyBuiltLevel(Analysis& a, const LevelEntry& e, const c_SokobanLevel& level,
-                        LevelIdentity& out) {
-  out.hasScse = ComputeScseIds(a.ids, level, out.scse);
-  IdentifyForm(a.ids, FormOfEntry(e), out);
+void TakeBuiltForm(const LevelEntry& e, IdJob& job) {
+  const FormRef form = FormOfEntry(e);
+  job.hasForm = true;
+  job.form.assign(form.bytes, form.bytes + (form.bytes != nullptr ? form.size : 0));
+  job.formWidth = form.width;
+  job.formHeight = form.height;
+  job.formMan = form.man;
+}
+
+void ComputeIdentity(Analysis& a, const IdJob& job, LevelIdentity& out) {
+  out.hasIds = out.hasScse = false;
+  if (!job.hasLevel) return;
+  DrawnGrid grid;
+  grid.cells = job.cells.data();
+  grid.width = job.width;
+  grid.height = job.height;
+  grid.manPos = job.man;
+  out.hasScse = ComputeScseIds(a.ids, grid, out.scse);
+  if (job.hasForm) {
+    IdentifyForm(a.ids, FormOfJob(job), out);
+    return;
+  }
+  c_SokobanLevel copy;
+  copy.width = job.width;
+  copy.height = job.height;
+  copy.manPos = job.man;
+  copy.cells.reset(new uint8_t[job.cells.size()]);
+  std::memcpy(copy.cells.get(), job.cells.data(), job.cells.size());
+  BuildNormalForm(a, AnalysisMode{}, copy);  // the default mode, whatever the run's
+  IdentifyForm(a.ids, FormOfLevel(copy), out);
 }

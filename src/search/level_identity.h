@@ -2,6 +2,7 @@
 // ids and canonical rows, and the community's codes (doc/identities.md).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,22 @@ struct LevelIdentity {
   ScseIds scse;
 };
 
+// What a level's identities are computed from, copied out of the run's data
+// so that they can be computed later or on another thread: the level as
+// drawn and, when its turn built one, the default mode's form of it.
+struct IdJob {
+  bool hasLevel = false;  // cells and man set (a level with cells and a man)
+  std::vector<uint8_t> cells;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t man = 0;       // the man's cell
+  bool hasForm = false;  // else the form is built from the cells
+  std::vector<uint8_t> form;
+  int32_t formWidth = 0;
+  int32_t formHeight = 0;
+  int32_t formMan = -1;
+};
+
 // The form of an entry (a registered normal form).
 FormRef FormOfEntry(const LevelEntry& e);
 
@@ -27,11 +44,11 @@ FormRef FormOfEntry(const LevelEntry& e);
 void DrawFormRows(const std::vector<uint8_t>& classes, const FormRef& form,
                   std::vector<std::string>& rows);
 
-// Of a level as drawn whose turn has not built its entry yet (cells not
-// stripped): the default-mode form of a copy is built in a (a.ids for the codes).
-void IdentifyDrawnLevel(Analysis& a, const c_SokobanLevel& level, LevelIdentity& out);
+// Copies a level as drawn (cells not stripped yet) into job; hasForm unset.
+void TakeDrawnLevel(const c_SokobanLevel& level, IdJob& job);
+// Copies the form of an entry the default mode built from the level as drawn.
+void TakeBuiltForm(const LevelEntry& e, IdJob& job);
 
-// Of a level whose main entry e the default mode built from its cells as
-// drawn; works in a.ids.
-void IdentifyBuiltLevel(Analysis& a, const LevelEntry& e, const c_SokobanLevel& level,
-                        LevelIdentity& out);
+// The identities of a job, working in a (the default-mode form, when the job
+// has none, and a.ids for the codes).
+void ComputeIdentity(Analysis& a, const IdJob& job, LevelIdentity& out);

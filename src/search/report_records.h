@@ -46,8 +46,8 @@ struct LevelRecord {
   int32_t goals;
   int32_t freeBoxes;
   LevelProblem problem;
-  const char* title;                        // null when none is known
-  const LevelIdentity* identity = nullptr;  // set when the run shows identities
+  const char* title;             // null when none is known
+  const IdJob* idJob = nullptr;  // what its identities come from, when the run shows them
 };
 
 // One reported pair: the level of the current turn and an earlier, equal

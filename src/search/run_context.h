@@ -57,7 +57,7 @@ struct RunContext {
   // report, a writer onto standard error when standard output holds data.
   ReportOut* messages = nullptr;
   WriteFailure writeFailure;
-  LevelIdentity identity;  // the current level's, when the report shows them (reused)
+  IdJob idJob;  // what the current level's identities come from (reused)
 };
 
 // True once a write of the report (through out) or of the export file has

@@ -44,7 +44,7 @@ void AppendTsvField(std::string& out, const std::string& bytes) {
   }
 }
 
-TsvReport::TsvReport(ReportOut& out) : FindingsReport(out) {
+TsvReport::TsvReport(ReportOut& out, int jobs) : FindingsReport(out, jobs) {
   out_.Write(kHeader);
 }
 

@@ -13,10 +13,10 @@ void AppendTsvField(std::string& out, const std::string& bytes);
 
 class TsvReport : public FindingsReport {
  public:
-  explicit TsvReport(ReportOut& out);  // writes the header line
+  TsvReport(ReportOut& out, int jobs);  // writes the header line; jobs as FindingsReport
   ~TsvReport() override;
 
-  void OnFileRead(const FileRecord&) override { Settle(); }
+  void OnFileRead(const FileRecord&) override { CloseLevel(); }  // shows nothing
   void OnLoner(const ListedLevel&) override { Settle(); }
   void OnGroupHead(const ListedLevel&) override { Settle(); }
   void OnFolderTotals(const TotalsRecord&) override { Settle(); }

@@ -4,6 +4,8 @@
   json_matches_text.py BINARY [CASE_DIR...]   (default: every folder of tests/e2e)
 
 Each case's arguments run once as they are and once with --format=json added,
+and the JSON and TSV runs again with --jobs=1 and --jobs=4, which must print the
+same bytes (the JSON run object names the arguments, so its first line aside),
 each in a fresh working folder set up as tests/run_case.py does (in/, setup,
 cwd, closed). The text report's pairs, unique lines, invalid levels, -C groups
 and loners, and the totals it prints are parsed and compared with the JSON
@@ -206,6 +208,17 @@ def compare_totals(text_totals, json_totals):
     return None
 
 
+def check_jobs(binary, case, args, fmt, j_run):
+    """None when the runs with --jobs=1 and --jobs=4 print what j_run printed."""
+    def past_run_line(out):
+        return out.split(b"\n", 1)[1] if fmt == b"--format=json" and b"\n" in out else out
+    for jobs in (b"--jobs=1", b"--jobs=4"):
+        got = run(binary, case, args + [fmt, jobs])
+        if (past_run_line(got[0]), got[1], got[2]) != (past_run_line(j_run[0]), j_run[1], j_run[2]):
+            return f"{fmt.decode()} {jobs.decode()} prints other bytes than the default jobs"
+    return None
+
+
 def check_case(binary, case):
     """None when the case agrees (or is skipped, with why), else what differs."""
     args_text = read(os.path.join(case, "args")).decode("utf-8", "surrogateescape")
@@ -242,7 +255,11 @@ def check_case(binary, case):
             return f"standard error lacks {expected!r}", None
     if t_out.startswith(b"sokotwin - ") and j_out.startswith(b"sokotwin - "):
         return "the JSON run printed the banner", None
-    return None, None
+    problem = check_jobs(binary, case, args, b"--format=json", (j_out, j_err, j_status))
+    if not problem:
+        tsv = run(binary, case, args + [b"--format=tsv"])
+        problem = check_jobs(binary, case, args, b"--format=tsv", tsv)
+    return problem, None
 
 
 def main():

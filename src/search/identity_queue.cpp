@@ -1,0 +1,85 @@
+#include "search/identity_queue.h"
+
+#include <utility>
+
+namespace {
+
+// Jobs queued before an idle worker is woken: fewer wake-ups (system calls).
+// The owner wakes them all whenever it has to wait.
+constexpr uint64_t kWakeBatch = 16;
+
+}  // namespace
+
+IdentityQueue::IdentityQueue(int threads, size_t capacity) : slots_(capacity > 0 ? capacity : 1) {
+  for (int t = 0; threads > 1 && t < threads; ++t) {
+    std::unique_ptr<Worker> w(new Worker);
+    w->queue = this;
+    if (!w->thread.Start(&IdentityQueue::WorkerBody, w.get())) break;  // the started ones do
+    workers_.push_back(std::move(w));
+  }
+}
+
+IdentityQueue::~IdentityQueue() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  work_.notify_all();
+  for (auto& w : workers_) w->thread.Join();
+}
+
+void IdentityQueue::Push(bool compute) {
+  PendingLevel& p = Back();
+  ++pushed_;
+  if (workers_.empty()) {
+    if (compute) ComputeIdentity(inline_, p.job, p.findings.identity);
+    p.done = true;
+    return;
+  }
+  bool wake = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    p.compute = compute;
+    p.done = false;  // a worker passes over it even without a job: it may not be reused before
+    queued_ = pushed_;
+    wake = idle_ > 0 && queued_ - taken_ >= kWakeBatch;
+  }
+  if (wake) work_.notify_one();
+}
+
+PendingLevel* IdentityQueue::Front(bool wait) {
+  if (Empty()) return nullptr;
+  PendingLevel& p = slots_[front_ % slots_.size()];
+  if (workers_.empty()) return &p;
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (p.done) return &p;
+  if (!wait) return nullptr;
+  if (idle_ > 0) work_.notify_all();
+  ownerWaiting_ = true;
+  done_.wait(lock, [&p] { return p.done; });
+  ownerWaiting_ = false;
+  return &p;
+}
+
+void IdentityQueue::WorkerBody(void* worker) {
+  Worker* w = static_cast<Worker*>(worker);
+  w->queue->Work(w->analysis);
+}
+
+void IdentityQueue::Work(Analysis& analysis) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    ++idle_;
+    work_.wait(lock, [this] { return stop_ || taken_ < queued_; });
+    --idle_;
+    if (stop_) return;
+    PendingLevel& p = slots_[taken_++ % slots_.size()];
+    const bool compute = p.compute;
+    lock.unlock();
+    // The owner leaves a pushed level alone until it is done.
+    if (compute) ComputeIdentity(analysis, p.job, p.findings.identity);
+    lock.lock();
+    p.done = true;
+    if (ownerWaiting_) done_.notify_one();
+  }
+}

@@ -1,0 +1,74 @@
+// Levels waiting for their identities, in the order they came: a bounded
+// ring whose jobs worker threads compute while the run goes on.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "platform/thread.h"
+#include "search/findings_report.h"
+#include "search/level_identity.h"
+
+// A level of the ring: its findings, and the job of its findings.identity;
+// or a line of the report that came between levels.
+struct PendingLevel {
+  bool isLine = false;   // else a level
+  bool toError = false;  // the line goes to standard error
+  std::string line;
+  LevelFindings findings;
+  IdJob job;
+  bool compute = false;  // the job is to be computed (set by Push)
+  bool done = false;     // findings.identity is computed (read under the queue's lock)
+};
+
+// Owned by one thread (the report's); only the workers it starts share it.
+class IdentityQueue {
+ public:
+  // Up to `threads` workers (1 or less, or none could start: computed inline
+  // by Push) and room for `capacity` levels.
+  IdentityQueue(int threads, size_t capacity);
+  IdentityQueue(const IdentityQueue&) = delete;
+  IdentityQueue& operator=(const IdentityQueue&) = delete;
+  ~IdentityQueue();  // stops and joins the workers
+
+  bool Full() const { return pushed_ - front_ == slots_.size(); }
+  bool Empty() const { return pushed_ == front_; }
+  // The slot of the next level, to be filled (not while Full()).
+  PendingLevel& Back() { return slots_[pushed_ % slots_.size()]; }
+  // Hands the Back() level over; its identity is computed when compute is set.
+  void Push(bool compute);
+  // The oldest level once its identity is done, waiting for it when wait is
+  // set; null when the ring is empty, or when not done and not waiting.
+  PendingLevel* Front(bool wait);
+  void Pop() { ++front_; }
+  int Workers() const { return static_cast<int>(workers_.size()); }
+
+ private:
+  struct Worker {
+    IdentityQueue* queue = nullptr;
+    Analysis analysis;  // its own buffers
+    Thread thread;
+  };
+  static void WorkerBody(void* worker);
+  void Work(Analysis& analysis);
+
+  std::vector<PendingLevel> slots_;
+  uint64_t front_ = 0;   // levels handed back by Front/Pop
+  uint64_t pushed_ = 0;  // levels pushed (the next Back() is this one)
+  Analysis inline_;      // for the inline case
+  std::vector<std::unique_ptr<Worker>> workers_;
+  std::mutex mutex_;
+  std::condition_variable work_;  // a job or the stop for the workers
+  std::condition_variable done_;  // a job done, for the owner
+  uint64_t queued_ = 0;           // jobs handed to the workers (under mutex_)
+  uint64_t taken_ = 0;            // jobs the workers took (under mutex_)
+  int idle_ = 0;                  // workers waiting for a job (under mutex_)
+  bool ownerWaiting_ = false;     // the owner waits in Front (under mutex_)
+  bool stop_ = false;
+};
