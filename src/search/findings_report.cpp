@@ -12,13 +12,6 @@ constexpr size_t kPendingLevels = 2048;
 
 }  // namespace
 
-const char* LevelFindings::Status() const {
-  if (!matches.empty()) return "duplicate";
-  if (unique) return "unique";
-  if (problem != LevelProblem::None) return "invalid";
-  return "registered";
-}
-
 const char* PassName(bool secondPass) {
   return secondPass ? "argument" : "folder";
 }

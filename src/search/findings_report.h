@@ -6,53 +6,12 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "foundation/report_out.h"
+#include "search/level_findings.h"
 #include "search/report_sink.h"
 
 class IdentityQueue;
-
-// One pair of a level, copied out of its record.
-struct MatchFinding {
-  std::string mark;     // "==", "~=", "##", "~~" or "~n~"
-  std::string path;     // the candidate's file as the system names it
-  std::string display;  // as the text report names it
-  bool folder = true;   // a folder level; false: an earlier level of this file
-  int32_t number = 0;
-  int32_t firstLine = 0;
-  int32_t lastLine = 0;
-  NamedTransform transform = kId;
-  bool listed = true;
-  bool variant = false;
-};
-
-// A level and its findings, complete once the next record of another kind
-// arrives (pairs and the unique verdict follow the level's own record).
-struct LevelFindings {
-  std::string path;     // the file as the system names it ('/' separators)
-  std::string display;  // as the text report names it
-  bool secondPass = false;
-  int32_t number = 0;
-  int32_t firstLine = 0;
-  int32_t lastLine = 0;
-  int32_t rows = 0;
-  int32_t columns = 0;
-  int32_t boxes = 0;
-  int32_t goals = 0;
-  LevelProblem problem = LevelProblem::None;
-  bool hasTitle = false;
-  std::string title;
-  bool hasIdentity = false;
-  LevelIdentity identity;
-  std::vector<MatchFinding> matches;  // in the order found
-  bool unique = false;
-  bool uniqueListed = false;
-
-  // "duplicate", "unique", "invalid" (took no part: no man) or "registered"
-  // (a folder level not matched).
-  const char* Status() const;
-};
 
 // "folder" or "argument".
 const char* PassName(bool secondPass);

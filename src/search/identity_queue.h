@@ -12,7 +12,7 @@
 
 #include "analysis/analysis.h"
 #include "platform/thread.h"
-#include "search/findings_report.h"
+#include "search/level_findings.h"
 #include "search/level_identity.h"
 
 // A level of the ring: its findings, and the job of its findings.identity;
