@@ -202,7 +202,9 @@ TEST(DumpLinesCopy, ReopenedSourceFollowsAChangedFile) {
       if (c.change == 1) {
         ASSERT_EQ(rename(dir.Write("other", fresh).c_str(), src.c_str()), 0);
       }
-      if (c.change == 2) ASSERT_EQ(unlink(src.c_str()), 0);
+      if (c.change == 2) {
+        ASSERT_EQ(unlink(src.c_str()), 0);
+      }
       dump.ReopenSource(src.c_str());
       dump.CopyLines(2, 2);
     }
