@@ -10,9 +10,8 @@
 namespace {
 
 // Empty, or only blanks and tabs.
-bool IsBlank(const AtomicCountedString& line) {
-  for (uint32_t i = 0; i < line.Size(); ++i) {
-    char c = line.Text()[i];
+bool IsBlank(const std::string& line) {
+  for (char c : line) {
     if (c != ' ' && c != '\t') return false;
   }
   return true;
@@ -135,24 +134,23 @@ void DumpLines::OpenSource(const char* path) {
 }
 
 void DumpLines::ReopenSource(const char* path) {
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  bool known = path && platform::FileIdentity(path, &device, &inode);
-  if (known && sourceLines >= 0 && source.HasFile() && indexedPath == path &&
-      device == indexedDevice && inode == indexedInode) {
+  // The path is looked up only when it changes; for the same path one fstat
+  // tells whether the open file was deleted, replaced or written since.
+  platform::FileStamp stamp;
+  if (path && sourceLines >= 0 && source.HasFile() && indexedPath == path &&
+      platform::StampOf(source.Handle(), &stamp) && stamp.linked && stamp == indexedStamp) {
     source.SeekKeepingReadAhead(0);
     sourceLines = 0;
     return;
   }
   OpenSource(path);
-  if (!known || sourceLines < 0) return;
+  if (sourceLines < 0 || !platform::StampOf(source.Handle(), &indexedStamp)) return;
   indexedPath = path;
-  indexedDevice = device;
-  indexedInode = inode;
+  source.HoldWholeFile(kHeldSourceLimit);
 }
 
-bool DumpLines::NextSourceLine(AtomicCountedString& line) {
-  if (!source.GetLine(line)) return false;
+bool DumpLines::NextSourceLine(std::string* line) {
+  if (!source.ReadLine(line)) return false;
   ++sourceLines;
   if (sourceLines % kIndexStep == 0 &&
       static_cast<size_t>(sourceLines / kIndexStep) == lineIndex.size()) {
@@ -171,11 +169,11 @@ void DumpLines::JumpTowards(int64_t lines) {
 }
 
 void DumpLines::CopyLines(int32_t first, int32_t last) {
-  AtomicCountedString line;
+  std::string& line = lineText;
   int64_t skipTo = int64_t{first} - 1;
   JumpTowards(skipTo);
   while (sourceLines < skipTo) {
-    if (!NextSourceLine(line)) {
+    if (!NextSourceLine(nullptr)) {
       sourceLines = static_cast<int32_t>(skipTo);  // at the end the count still advances
       break;
     }
@@ -184,13 +182,14 @@ void DumpLines::CopyLines(int32_t first, int32_t last) {
   if (source.GetPosition() >= source.GetSize()) return;
   for (;;) {
     if (last >= 0 && sourceLines >= last) break;
-    if (!NextSourceLine(line)) ++sourceLines;
+    if (!NextSourceLine(&line)) ++sourceLines;
     if (!IsBlank(line)) {
       inBlankRun = false;
-      WriteLine(line);
+      Put(line.data(), static_cast<uint32_t>(line.size()));
+      WriteLineEnds(1);
     } else if (!inBlankRun) {
       inBlankRun = true;
-      WriteLine(AtomicCountedString());
+      WriteLineEnds(1);
     }
     if (source.GetPosition() >= source.GetSize()) break;
   }

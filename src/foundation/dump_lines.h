@@ -34,8 +34,9 @@ class DumpLines : public KObject {
   // Closes an open source; opens path (may be null) with mode 33.
   void OpenSource(const char* path);
   // OpenSource, except that the source already open from the same path,
-  // still naming the same file, is only moved back to its start: its line
-  // index stays, so copies skip to known lines without reading them again.
+  // neither deleted, replaced nor written since, is only moved back to its
+  // start: its line index and (up to kHeldSourceLimit bytes) its bytes stay,
+  // so copies in any order read the file once.
   void ReopenSource(const char* path);
   // Copies source lines first .. last (last < 0: to the end), folding runs of
   // blank lines into one empty line; never moves backwards.
@@ -63,9 +64,9 @@ class DumpLines : public KObject {
   // Writes count bytes at once; keeps the first failure.
   void WriteThrough(const char* bytes, uint32_t count);
 
-  // Reads one source line; on success counts it and notes every
-  // kIndexStep-th line start the index does not hold yet.
-  bool NextSourceLine(AtomicCountedString& line);
+  // Reads one source line into line (null: skips it); on success counts it
+  // and notes every kIndexStep-th line start the index does not hold yet.
+  bool NextSourceLine(std::string* line);
   // Moves the source forward to the furthest indexed line start at or
   // before the start of line `lines` + 1.
   void JumpTowards(int64_t lines);
@@ -73,9 +74,11 @@ class DumpLines : public KObject {
   static constexpr int32_t kIndexStep = 32;
   // lineIndex[k]: source offset after k * kIndexStep lines.
   std::vector<int64_t> lineIndex;
-  std::string indexedPath;  // the source the index describes; empty: none
-  uint64_t indexedDevice = 0;
-  uint64_t indexedInode = 0;
+  std::string lineText;              // the line being copied; keeps its capacity
+  std::string indexedPath;           // the source the index describes; empty: none
+  platform::FileStamp indexedStamp;  // the source's stamp when it was opened
+  // A source up to this size is held whole while it stays the source.
+  static constexpr uint32_t kHeldSourceLimit = 64u << 20;
 
   // Bytes not written yet: buffer[0, buffered) of kBufferSize.
   static constexpr uint32_t kBufferSize = 64 * 1024;

@@ -176,6 +176,42 @@ TEST(DumpLinesCopy, ReopenedSourceCopiesAsAFreshOpen) {
   EXPECT_GT(TestTempDir::Read(kept).size(), 10000u);
 }
 
+// The source held from one copy to the next is taken anew once the file at
+// its path changed: rewritten in place, replaced by a rename, or deleted.
+TEST(DumpLinesCopy, ReopenedSourceFollowsAChangedFile) {
+  struct Case {
+    const char* what;
+    int change;  // 0: rewritten in place, 1: renamed over, 2: deleted
+    std::string expected;
+  } cases[] = {
+      {"rewritten", 0, "old 2\r\nnew line 2\r\n"},
+      {"renamed over", 1, "old 2\r\nnew line 2\r\n"},
+      {"deleted", 2, "old 2\r\n"},
+  };
+  for (const Case& c : cases) {
+    TestTempDir dir;
+    std::string src = dir.Write("src", "old 1\nold 2\nold 3\n");
+    std::string out = dir / "out";
+    {
+      ReportOut messages;
+      DumpLines dump(out.c_str(), messages);
+      dump.ReopenSource(src.c_str());
+      dump.CopyLines(2, 2);
+      const std::string fresh = "new line 1\nnew line 2\nnew line 3\n";
+      if (c.change == 0) dir.Write("src", fresh);
+      if (c.change == 1) {
+        ASSERT_EQ(rename(dir.Write("other", fresh).c_str(), src.c_str()), 0);
+      }
+      if (c.change == 2) {
+        ASSERT_EQ(unlink(src.c_str()), 0);
+      }
+      dump.ReopenSource(src.c_str());
+      dump.CopyLines(2, 2);
+    }
+    EXPECT_EQ(TestTempDir::Read(out), c.expected) << c.what;
+  }
+}
+
 // Writes beyond the file size limit: the file keeps the bytes up to the
 // limit, the first failure (EFBIG) is kept, and later writes are dropped.
 TEST(DumpLinesWrite, FailureBeyondTheSizeLimitIsKept) {

@@ -169,6 +169,21 @@ bool KFileStream::SetWindowSize(uint32_t size) {
   return true;
 }
 
+bool KFileStream::HoldWholeFile(uint32_t limit) {
+  if (!HasFile()) return false;
+  const int64_t size = GetSize();
+  if (size <= 0 || size > limit) return false;
+  const uint32_t wanted = static_cast<uint32_t>(size);
+  windowFill_ = 0;
+  if (buffer_ && bufferSize_ == wanted) return true;
+  std::unique_ptr<uint8_t[]> held(new (std::nothrow) uint8_t[wanted]);
+  if (!held) return false;
+  buffer_ = std::move(held);
+  bufferSize_ = wanted;
+  flags_ |= kStreamOwnsBuffer;
+  return true;
+}
+
 bool KFileStream::EnsureBuffer() {
   if (buffer_) return true;
   flags_ |= kStreamOwnsBuffer;
@@ -195,6 +210,9 @@ bool KFileStream::FillWindow() {
 }
 
 bool KFileStream::TopUpWindow() {
+  // A window that reaches the end of the fixed size can gain nothing: it
+  // stays where it is, so the bytes before the position stay held.
+  if (fixedSize_ >= 0 && windowStart_ + windowFill_ >= fixedSize_) return true;
   uint32_t offset = static_cast<uint32_t>(position_ - windowStart_);
   uint32_t left = windowFill_ - offset;
   std::memmove(buffer_.get(), buffer_.get() + offset, left);

@@ -53,6 +53,11 @@ class KFileStream : public KStream {
   // Size of the window buffer, set before the first read (1024 bytes when
   // never set); false, changing nothing, once the buffer exists or for 0.
   bool SetWindowSize(uint32_t size);
+  // Makes the window the size of the open file when that is at most limit
+  // bytes, so after one read every move within the file costs no read. The
+  // window is emptied; false (window as before) when the file is larger or
+  // no memory is left.
+  bool HoldWholeFile(uint32_t limit);
 
   bool HasFile() const { return file_.IsOpen(); }
   // The open file's platform handle (not open when there is none).

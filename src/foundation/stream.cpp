@@ -103,6 +103,27 @@ bool KStream::GetLine(AtomicCountedString& line) {
   }
 }
 
+bool KStream::ReadLine(std::string* line) {
+  if (line) line->clear();
+  if (!IsOpen()) return false;
+  uint32_t want = 1;
+  const uint8_t* p = Peek(want);
+  if (!p || want == 0) return false;
+  for (;;) {
+    uint32_t taken = BytesBeforeLineEnd(p, want);
+    if (line) line->append(reinterpret_cast<const char*>(p), taken);
+    if (taken < want) {
+      Advance(taken);
+      SkipLineEnd();
+      return true;
+    }
+    Advance(want);
+    want = 1;
+    p = Peek(want);
+    if (!p || want == 0) return true;  // the data ended inside the line
+  }
+}
+
 bool KStream::WriteLineEnd(uint32_t count) {
   static const char kEnds[] = "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";  // 8 line ends
   while (count > 0) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "foundation/counted_string.h"
 
@@ -54,6 +55,9 @@ class KStream : public KObject {
   // Next line without its line end (null for an empty line); false at the
   // end of the data, on a stream never opened, or after an error.
   virtual bool GetLine(AtomicCountedString& line);
+  // GetLine into a string that keeps its capacity from line to line; a null
+  // line skips the line without copying it. Same lines and positions.
+  bool ReadLine(std::string* line);
   // Writes count times "\r\n"; always true.
   virtual bool WriteLineEnd(uint32_t count);
   // View of the bytes at the position; want (at least 2) in, available out.

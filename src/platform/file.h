@@ -61,6 +61,22 @@ bool OnPseudoFileSystem(const FileHandle& file);
 // it cannot be read. Lets the walk recognise the export file.
 bool FileIdentity(const char* path, uint64_t* device, uint64_t* inode);
 
+// What fstat tells of an open file: whether a path still names it and the
+// stamps that change when its bytes do.
+struct FileStamp {
+  bool linked = false;  // false: deleted, or replaced by a rename over it
+  int64_t size = -1;
+  int64_t modifiedNs = 0;
+  int64_t changedNs = 0;
+  bool operator==(const FileStamp& o) const {
+    return linked == o.linked && size == o.size && modifiedNs == o.modifiedNs &&
+           changedNs == o.changedNs;
+  }
+};
+// The stamp of the open file (one fstat, no path lookup); false when it
+// cannot be read.
+bool StampOf(const FileHandle& file, FileStamp* stamp);
+
 // Turns every '\' into '/' (the only place where that happens); null gives "".
 std::string NativePath(const char* path);
 

@@ -286,6 +286,16 @@ bool FileIdentity(const char* path, uint64_t* device, uint64_t* inode) {
   return true;
 }
 
+bool StampOf(const FileHandle& file, FileStamp* stamp) {
+  struct stat st;
+  if (!file.IsOpen() || fstat(file.fd, &st) != 0) return false;
+  stamp->linked = st.st_nlink > 0;
+  stamp->size = st.st_size;
+  stamp->modifiedNs = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+  stamp->changedNs = int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec;
+  return true;
+}
+
 std::string NativePath(const char* path) {
   std::string native = path ? path : "";
   for (char& c : native) {
