@@ -25,7 +25,7 @@ std::string SystemPath(const char* path) {
 }
 
 FindingsReport::FindingsReport(ReportOut& out, int jobs)
-    : out_(out), queue_(new IdentityQueue(jobs, kPendingLevels)) {}
+    : out_(out), queue_(new IdentityQueue(jobs, kPendingLevels, *this)) {}
 
 FindingsReport::~FindingsReport() = default;  // a renderer's destructor settles
 
@@ -63,6 +63,7 @@ void FindingsReport::OnLevelJudged(const LevelRecord& l) {
   open_ = true;
   PendingLevel& pending = queue_->Back();
   pending.isLine = false;
+  pending.toError = false;  // the slot may have held a line for standard error
   LevelFindings& f = pending.findings;
   f.path = currentPath_;
   f.display = currentDisplay_;
@@ -123,11 +124,7 @@ void FindingsReport::CloseLevel() {
 void FindingsReport::EmitDone(bool wait) {
   // Waiting, the first level is emitted whatever follows.
   for (PendingLevel* p = queue_->Front(wait); p != nullptr; p = queue_->Front(false)) {
-    if (p->isLine) {
-      Write(p->line, p->toError);
-    } else {
-      EmitLevel(p->findings);
-    }
+    Write(p->line, p->toError);  // a level's line rendered with its identity
     queue_->Pop();
   }
 }

@@ -21,9 +21,9 @@ std::string SystemPath(const char* path);
 // Buffers the levels whose identities are still being computed (on `jobs`
 // threads; 1: inline), emits them in order, and prints the messages that
 // stay text on standard error (walk, folder pass end, refused options). A
-// renderer implements EmitLevel; every other record it overrides must call
-// Settle() first, and its destructor too.
-class FindingsReport : public ReportSink {
+// renderer implements RenderLevel; every other record it overrides must call
+// Settle() (or CloseLevel() when it prints nothing) first, and its destructor Settle().
+class FindingsReport : public ReportSink, public LevelRenderer {
  public:
   FindingsReport(ReportOut& out, int jobs);
   ~FindingsReport() override;
@@ -44,7 +44,6 @@ class FindingsReport : public ReportSink {
   // Writes text (standard error when toError is set) after the pending
   // levels: now, or queued behind them.
   void Deliver(const std::string& text, bool toError);
-  virtual void EmitLevel(const LevelFindings& level) = 0;
   // The system path of a folder-pass file by its display name ("" unknown).
   const std::string& FolderPath(const char* display) const;
 

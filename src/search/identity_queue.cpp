@@ -10,7 +10,8 @@ constexpr uint64_t kWakeBatch = 16;
 
 }  // namespace
 
-IdentityQueue::IdentityQueue(int threads, size_t capacity) : slots_(capacity > 0 ? capacity : 1) {
+IdentityQueue::IdentityQueue(int threads, size_t capacity, const LevelRenderer& renderer)
+    : renderer_(renderer), slots_(capacity > 0 ? capacity : 1) {
   for (int t = 0; threads > 1 && t < threads; ++t) {
     std::unique_ptr<Worker> w(new Worker);
     w->queue = this;
@@ -32,7 +33,7 @@ void IdentityQueue::Push(bool compute) {
   PendingLevel& p = Back();
   ++pushed_;
   if (workers_.empty()) {
-    if (compute) ComputeIdentity(inline_, p.job, p.findings.identity);
+    Complete(inline_, p, compute);
     p.done = true;
     return;
   }
@@ -61,6 +62,12 @@ PendingLevel* IdentityQueue::Front(bool wait) {
   return &p;
 }
 
+void IdentityQueue::Complete(Analysis& analysis, PendingLevel& p, bool compute) const {
+  if (p.isLine) return;
+  if (compute) ComputeIdentity(analysis, p.job, p.findings.identity);
+  renderer_.RenderLevel(p.findings, p.line);
+}
+
 void IdentityQueue::WorkerBody(void* worker) {
   Worker* w = static_cast<Worker*>(worker);
   w->queue->Work(w->analysis);
@@ -77,7 +84,7 @@ void IdentityQueue::Work(Analysis& analysis) {
     const bool compute = p.compute;
     lock.unlock();
     // The owner leaves a pushed level alone until it is done.
-    if (compute) ComputeIdentity(analysis, p.job, p.findings.identity);
+    Complete(analysis, p, compute);
     lock.lock();
     p.done = true;
     if (ownerWaiting_) done_.notify_one();

@@ -15,8 +15,8 @@
 #include "search/level_findings.h"
 #include "search/level_identity.h"
 
-// A level of the ring: its findings, and the job of its findings.identity;
-// or a line of the report that came between levels.
+// A level of the ring: its findings, the job of its findings.identity, and
+// its line once rendered; or a line of the report that came between levels.
 struct PendingLevel {
   bool isLine = false;   // else a level
   bool toError = false;  // the line goes to standard error
@@ -31,8 +31,9 @@ struct PendingLevel {
 class IdentityQueue {
  public:
   // Up to `threads` workers (1 or less, or none could start: computed inline
-  // by Push) and room for `capacity` levels.
-  IdentityQueue(int threads, size_t capacity);
+  // by Push) and room for `capacity` levels; each level's line is rendered
+  // by renderer once its identity is done.
+  IdentityQueue(int threads, size_t capacity, const LevelRenderer& renderer);
   IdentityQueue(const IdentityQueue&) = delete;
   IdentityQueue& operator=(const IdentityQueue&) = delete;
   ~IdentityQueue();  // stops and joins the workers
@@ -41,7 +42,8 @@ class IdentityQueue {
   bool Empty() const { return pushed_ == front_; }
   // The slot of the next level, to be filled (not while Full()).
   PendingLevel& Back() { return slots_[pushed_ % slots_.size()]; }
-  // Hands the Back() level over; its identity is computed when compute is set.
+  // Hands the Back() level (or line) over; the level's identity is computed
+  // when compute is set, then its line rendered.
   void Push(bool compute);
   // The oldest level once its identity is done, waiting for it when wait is
   // set; null when the ring is empty, or when not done and not waiting.
@@ -56,8 +58,10 @@ class IdentityQueue {
     Thread thread;
   };
   static void WorkerBody(void* worker);
+  void Complete(Analysis& analysis, PendingLevel& p, bool compute) const;
   void Work(Analysis& analysis);
 
+  const LevelRenderer& renderer_;
   std::vector<PendingLevel> slots_;
   uint64_t front_ = 0;   // levels handed back by Front/Pop
   uint64_t pushed_ = 0;  // levels pushed (the next Back() is this one)

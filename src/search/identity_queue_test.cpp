@@ -19,6 +19,14 @@ std::vector<std::unique_ptr<c_SokobanLevel>> SomeLevels() {
   return levels;
 }
 
+// A level's line: its number and id.
+class NumberAndId : public LevelRenderer {
+ public:
+  void RenderLevel(const LevelFindings& level, std::string& line) const override {
+    line = std::to_string(level.number) + " " + level.identity.ids.id;
+  }
+};
+
 // Pushes levels (and a line after every seventh) through a small ring and
 // takes them back as the report does: the order and the identities must be
 // those of the inline computation, whatever the number of threads.
@@ -34,19 +42,17 @@ TEST(IdentityQueue, KeepsTheOrderAndTheIdsOfInlineComputation) {
     ASSERT_TRUE(expected[k].hasIds && expected[k].hasScse);
   }
   for (int threads : {1, 2, 4}) {
-    IdentityQueue queue(threads, 8);
+    NumberAndId renderer;
+    IdentityQueue queue(threads, 8, renderer);
     std::vector<std::string> got;
     auto take = [&](bool wait) {
       for (PendingLevel* p = queue.Front(wait); p != nullptr; p = queue.Front(false)) {
-        if (p->isLine) {
-          got.push_back(p->line);
-        } else {
+        if (!p->isLine) {
           const LevelIdentity& want = expected[p->findings.number % levels.size()];
-          EXPECT_EQ(p->findings.identity.ids.id, want.ids.id);
           EXPECT_EQ(p->findings.identity.scse.uniqueId, want.scse.uniqueId);
           EXPECT_EQ(p->findings.identity.canonical, want.canonical);
-          got.push_back(std::to_string(p->findings.number));
         }
+        got.push_back(p->line);
         queue.Pop();
       }
     };
@@ -59,7 +65,8 @@ TEST(IdentityQueue, KeepsTheOrderAndTheIdsOfInlineComputation) {
       p.findings.number = i;
       if (!p.isLine) TakeDrawnLevel(*levels[i % levels.size()], p.job);
       queue.Push(!p.isLine);
-      want.push_back(p.isLine ? "line " + std::to_string(i) : std::to_string(i));
+      want.push_back(p.isLine ? "line " + std::to_string(i)
+                              : std::to_string(i) + " " + expected[i % levels.size()].ids.id);
       take(false);
     }
     while (!queue.Empty()) take(true);

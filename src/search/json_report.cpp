@@ -18,6 +18,105 @@ const char* ProblemName(LevelProblem p) {
   return nullptr;
 }
 
+void PutText(JsonWriter& w, const char* text) {
+  if (text == nullptr) {
+    w.Null();
+    return;
+  }
+  w.String(text, std::strlen(text));
+}
+
+void PutText(JsonWriter& w, const std::string& text) {
+  w.String(text);
+}
+
+// The level's object into w.
+void WriteLevel(JsonWriter& w, const LevelFindings& l) {
+  const bool valid = l.problem == LevelProblem::None;
+  const LevelIdentity& id = l.identity;
+  const bool ids = valid && l.hasIdentity && id.hasIds;
+  const bool scse = valid && l.hasIdentity && id.hasScse;
+  w.BeginObject();
+  w.Key("type");
+  PutText(w, "level");
+  w.Key("path");
+  PutText(w, l.path);
+  w.Key("display");
+  PutText(w, l.display);
+  w.Key("pass");
+  PutText(w, PassName(l.secondPass));
+  w.Key("number");
+  w.Int(l.number);
+  w.Key("first_line");
+  w.Int(l.firstLine);
+  w.Key("last_line");
+  w.Int(l.lastLine);
+  w.Key("title");
+  if (l.hasTitle) {
+    PutText(w, l.title);
+  } else {
+    w.Null();
+  }
+  w.Key("rows");
+  w.Int(l.rows);
+  w.Key("columns");
+  w.Int(l.columns);
+  w.Key("boxes");
+  w.Int(l.boxes);
+  w.Key("goals");
+  w.Int(l.goals);
+  w.Key("valid");
+  w.Bool(valid);
+  w.Key("problem");
+  PutText(w, ProblemName(l.problem));
+  w.Key("status");
+  PutText(w, l.Status());
+  w.Key("id");
+  PutText(w, ids ? id.ids.id.c_str() : nullptr);
+  w.Key("exact_id");
+  PutText(w, ids ? id.ids.exactId.c_str() : nullptr);
+  w.Key("scse_unique_id");
+  PutText(w, scse ? id.scse.uniqueId.c_str() : nullptr);
+  w.Key("scse_exact_id");
+  PutText(w, scse ? id.scse.exactId.c_str() : nullptr);
+  w.Key("canonical");
+  if (ids) {
+    w.BeginArray();
+    for (const std::string& row : id.canonical) PutText(w, row);
+    w.EndArray();
+  } else {
+    w.Null();
+  }
+  w.Key("matches");
+  w.BeginArray();
+  for (const MatchFinding& m : l.matches) {
+    w.BeginObject();
+    w.Key("mark");
+    PutText(w, m.mark);
+    w.Key("path");
+    PutText(w, m.path);
+    w.Key("display");
+    PutText(w, m.display);
+    w.Key("pass");
+    PutText(w, PassName(!m.folder));
+    w.Key("number");
+    w.Int(m.number);
+    w.Key("first_line");
+    w.Int(m.firstLine);
+    w.Key("last_line");
+    w.Int(m.lastLine);
+    w.Key("transform");
+    PutText(w, TransformName(m.transform));
+    w.Key("listed");
+    w.Bool(m.listed);
+    w.EndObject();
+  }
+  w.EndArray();
+  w.Key("listed");
+  w.Bool(l.matches.empty() ? l.uniqueListed : l.matches.front().listed);
+  w.EndObject();
+}
+
 }  // namespace
 
 JsonReport::JsonReport(ReportOut& out, int jobs, int argc, char** argv, const char* version)
@@ -43,11 +142,14 @@ JsonReport::~JsonReport() {
 }
 
 void JsonReport::Text(const char* text) {
-  if (text == nullptr) {
-    w_.Null();
-    return;
-  }
-  w_.String(text, std::strlen(text));
+  PutText(w_, text);
+}
+
+void JsonReport::RenderLevel(const LevelFindings& level, std::string& line) const {
+  JsonWriter w;
+  WriteLevel(w, level);
+  line = w.Text();  // no NUL: the writer escapes it
+  line += '\n';
 }
 
 void JsonReport::EmitLine() {
@@ -57,7 +159,7 @@ void JsonReport::EmitLine() {
 }
 
 void JsonReport::OnFileRead(const FileRecord& f) {
-  CloseLevel();  // the levels it emits use w_ too
+  CloseLevel();
   w_.BeginObject();
   w_.Key("type");
   Text("file");
@@ -78,93 +180,6 @@ void JsonReport::OnFileRead(const FileRecord& f) {
   line += '\n';
   w_.Clear();
   Deliver(line, false);  // after the file's levels still computed
-}
-
-void JsonReport::EmitLevel(const LevelFindings& l) {
-  const bool valid = l.problem == LevelProblem::None;
-  const LevelIdentity& id = l.identity;
-  const bool ids = valid && l.hasIdentity && id.hasIds;
-  const bool scse = valid && l.hasIdentity && id.hasScse;
-  w_.BeginObject();
-  w_.Key("type");
-  Text("level");
-  w_.Key("path");
-  Text(l.path);
-  w_.Key("display");
-  Text(l.display);
-  w_.Key("pass");
-  Text(PassName(l.secondPass));
-  w_.Key("number");
-  w_.Int(l.number);
-  w_.Key("first_line");
-  w_.Int(l.firstLine);
-  w_.Key("last_line");
-  w_.Int(l.lastLine);
-  w_.Key("title");
-  if (l.hasTitle) {
-    Text(l.title);
-  } else {
-    w_.Null();
-  }
-  w_.Key("rows");
-  w_.Int(l.rows);
-  w_.Key("columns");
-  w_.Int(l.columns);
-  w_.Key("boxes");
-  w_.Int(l.boxes);
-  w_.Key("goals");
-  w_.Int(l.goals);
-  w_.Key("valid");
-  w_.Bool(valid);
-  w_.Key("problem");
-  Text(ProblemName(l.problem));
-  w_.Key("status");
-  Text(l.Status());
-  w_.Key("id");
-  Text(ids ? id.ids.id.c_str() : nullptr);
-  w_.Key("exact_id");
-  Text(ids ? id.ids.exactId.c_str() : nullptr);
-  w_.Key("scse_unique_id");
-  Text(scse ? id.scse.uniqueId.c_str() : nullptr);
-  w_.Key("scse_exact_id");
-  Text(scse ? id.scse.exactId.c_str() : nullptr);
-  w_.Key("canonical");
-  if (ids) {
-    w_.BeginArray();
-    for (const std::string& row : id.canonical) Text(row);
-    w_.EndArray();
-  } else {
-    w_.Null();
-  }
-  w_.Key("matches");
-  w_.BeginArray();
-  for (const MatchFinding& m : l.matches) {
-    w_.BeginObject();
-    w_.Key("mark");
-    Text(m.mark);
-    w_.Key("path");
-    Text(m.path);
-    w_.Key("display");
-    Text(m.display);
-    w_.Key("pass");
-    Text(PassName(!m.folder));
-    w_.Key("number");
-    w_.Int(m.number);
-    w_.Key("first_line");
-    w_.Int(m.firstLine);
-    w_.Key("last_line");
-    w_.Int(m.lastLine);
-    w_.Key("transform");
-    Text(TransformName(m.transform));
-    w_.Key("listed");
-    w_.Bool(m.listed);
-    w_.EndObject();
-  }
-  w_.EndArray();
-  w_.Key("listed");
-  w_.Bool(l.matches.empty() ? l.uniqueListed : l.matches.front().listed);
-  w_.EndObject();
-  EmitLine();
 }
 
 void JsonReport::Member(const ListedLevel& l, bool head) {

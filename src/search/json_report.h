@@ -24,7 +24,7 @@ class JsonReport : public FindingsReport {
   void OnArgumentTotals(const TotalsRecord& totals) override;
 
  private:
-  void EmitLevel(const LevelFindings& level) override;
+  void RenderLevel(const LevelFindings& level, std::string& line) const override;
   void EmitGroup();
   void EmitLine();
   void Text(const std::string& text) { w_.String(text); }

@@ -49,3 +49,13 @@ struct LevelFindings {
   // (a folder level not matched).
   const char* Status() const;
 };
+
+// Renders a level's line of a report (its line feed included). Called on
+// worker threads: it reads nothing but the level.
+class LevelRenderer {
+ public:
+  virtual void RenderLevel(const LevelFindings& level, std::string& line) const = 0;
+
+ protected:
+  ~LevelRenderer() = default;
+};

@@ -52,13 +52,12 @@ TsvReport::~TsvReport() {
   Settle();
 }
 
-void TsvReport::EmitLevel(const LevelFindings& l) {
+void TsvReport::RenderLevel(const LevelFindings& l, std::string& s) const {
   const bool valid = l.problem == LevelProblem::None;
   const LevelIdentity& id = l.identity;
   const bool ids = valid && l.hasIdentity && id.hasIds;
   const bool scse = valid && l.hasIdentity && id.hasScse;
   const MatchFinding* m = ShownMatch(l);
-  std::string& s = line_;
   s.clear();
   AppendTsvField(s, l.path);
   s += '\t';
@@ -84,5 +83,4 @@ void TsvReport::EmitLevel(const LevelFindings& l) {
   s += '\t';
   if (scse) s += id.scse.exactId;
   s += '\n';
-  out_.Write(s.c_str());
 }

@@ -23,6 +23,5 @@ class TsvReport : public FindingsReport {
   void OnArgumentTotals(const TotalsRecord&) override { Settle(); }
 
  private:
-  void EmitLevel(const LevelFindings& level) override;
-  std::string line_;
+  void RenderLevel(const LevelFindings& level, std::string& line) const override;
 };
