@@ -65,6 +65,26 @@ def snapshot(root):
     return files
 
 
+def prepare_work(case, prefix):
+    """A fresh working folder holding the case's in/ after its setup ran, and the
+    folder the run starts in (the case's cwd below it, if any)."""
+    work = tempfile.mkdtemp(prefix=prefix)
+    if os.path.isdir(os.path.join(case, "in")):
+        shutil.copytree(os.path.join(case, "in"), work, dirs_exist_ok=True, symlinks=True)
+    if os.path.exists(os.path.join(case, "setup")):
+        subprocess.run(["bash", os.path.join(case, "setup")], cwd=work, check=True)
+    run_dir = work
+    cwd_text = read(os.path.join(case, "cwd")).decode().strip()
+    if cwd_text:
+        run_dir = os.path.join(work, cwd_text)
+    return work, run_dir
+
+
+def remove_work(work):
+    subprocess.run(["chmod", "-R", "u+rwX", work], check=False)
+    shutil.rmtree(work, ignore_errors=True)
+
+
 def show(label, expected, actual):
     sys.stdout.write(f"--- {label} differs\n")
     sys.stdout.write(f"expected: {expected!r}\n")
@@ -82,17 +102,9 @@ def main():
     if args and args[-1] == "":
         args.pop()
 
-    work = tempfile.mkdtemp(prefix="sokotwin-e2e-")
+    work, run_dir = prepare_work(case, "sokotwin-e2e-")
     try:
-        if os.path.isdir(os.path.join(case, "in")):
-            shutil.copytree(os.path.join(case, "in"), work, dirs_exist_ok=True, symlinks=True)
-        if os.path.exists(os.path.join(case, "setup")):
-            subprocess.run(["bash", os.path.join(case, "setup")], cwd=work, check=True)
         before = snapshot(work)
-        run_dir = work
-        cwd_text = read(os.path.join(case, "cwd")).decode().strip()
-        if cwd_text:
-            run_dir = os.path.join(work, cwd_text)
         env = dict(os.environ)
         env.setdefault("ASAN_OPTIONS", "detect_leaks=1")
         closed = [int(fd) for fd in read(os.path.join(case, "closed")).split()]
@@ -184,8 +196,7 @@ def main():
             print(f"command: {[binary] + args} in {case}")
         return 0 if ok else 1
     finally:
-        subprocess.run(["chmod", "-R", "u+rwX", work], check=False)
-        shutil.rmtree(work, ignore_errors=True)
+        remove_work(work)
 
 
 if __name__ == "__main__":

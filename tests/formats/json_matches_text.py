@@ -16,13 +16,14 @@ appear in the JSON run's, and every JSON line must parse with Python's json
 import json
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 E2E = os.path.join(os.path.dirname(HERE), "e2e")
+sys.path.insert(0, os.path.dirname(HERE))
+sys.dont_write_bytecode = True  # no cache files in the source tree
+from run_case import prepare_work, read, remove_work  # noqa: E402  the e2e runner's set-up
 
 
 def skip_reason(args, case):
@@ -39,26 +40,10 @@ def skip_reason(args, case):
     return None
 
 
-def read(path, default=b""):
-    try:
-        with open(path, "rb") as f:
-            return f.read()
-    except FileNotFoundError:
-        return default
-
-
 def run(binary, case, args):
     """The binary's (stdout, stderr, status) in a fresh copy of the case's working folder."""
-    work = tempfile.mkdtemp(prefix="sokotwin-json-")
+    work, run_dir = prepare_work(case, "sokotwin-json-")
     try:
-        if os.path.isdir(os.path.join(case, "in")):
-            shutil.copytree(os.path.join(case, "in"), work, dirs_exist_ok=True, symlinks=True)
-        if os.path.exists(os.path.join(case, "setup")):
-            subprocess.run(["bash", os.path.join(case, "setup")], cwd=work, check=True)
-        run_dir = work
-        cwd_text = read(os.path.join(case, "cwd")).decode().strip()
-        if cwd_text:
-            run_dir = os.path.join(work, cwd_text)
         closed = [int(fd) for fd in read(os.path.join(case, "closed")).split()]
 
         def close_descriptors():
@@ -70,8 +55,7 @@ def run(binary, case, args):
                            preexec_fn=close_descriptors if closed else None)
         return p.stdout, p.stderr, p.returncode
     finally:
-        subprocess.run(["chmod", "-R", "u+rwX", work], check=False)
-        shutil.rmtree(work, ignore_errors=True)
+        remove_work(work)
 
 
 NUM = r"\s*(\d+) \(\s*\d+ -\s*\d+\)(?: \(free -?\d+\))?"
