@@ -30,6 +30,16 @@ void PutText(JsonWriter& w, const std::string& text) {
   w.String(text);
 }
 
+// The level's number and its first and last line.
+void PutPlace(JsonWriter& w, int32_t number, int32_t firstLine, int32_t lastLine) {
+  w.Key("number");
+  w.Int(number);
+  w.Key("first_line");
+  w.Int(firstLine);
+  w.Key("last_line");
+  w.Int(lastLine);
+}
+
 // The level's object into w.
 void WriteLevel(JsonWriter& w, const LevelFindings& l) {
   const bool valid = l.problem == LevelProblem::None;
@@ -45,12 +55,7 @@ void WriteLevel(JsonWriter& w, const LevelFindings& l) {
   PutText(w, l.display);
   w.Key("pass");
   PutText(w, PassName(l.secondPass));
-  w.Key("number");
-  w.Int(l.number);
-  w.Key("first_line");
-  w.Int(l.firstLine);
-  w.Key("last_line");
-  w.Int(l.lastLine);
+  PutPlace(w, l.number, l.firstLine, l.lastLine);
   w.Key("title");
   if (l.hasTitle) {
     PutText(w, l.title);
@@ -99,12 +104,7 @@ void WriteLevel(JsonWriter& w, const LevelFindings& l) {
     PutText(w, m.display);
     w.Key("pass");
     PutText(w, PassName(!m.folder));
-    w.Key("number");
-    w.Int(m.number);
-    w.Key("first_line");
-    w.Int(m.firstLine);
-    w.Key("last_line");
-    w.Int(m.lastLine);
+    PutPlace(w, m.number, m.firstLine, m.lastLine);
     w.Key("transform");
     PutText(w, TransformName(m.transform));
     w.Key("listed");
@@ -189,12 +189,7 @@ void JsonReport::Member(const ListedLevel& l, bool head) {
   group_.String(path);
   group_.Key("display");
   group_.String(l.name, std::strlen(l.name));
-  group_.Key("number");
-  group_.Int(l.number);
-  group_.Key("first_line");
-  group_.Int(l.firstLine);
-  group_.Key("last_line");
-  group_.Int(l.lastLine);
+  PutPlace(group_, l.number, l.firstLine, l.lastLine);
   group_.Key("mark");
   if (head) {
     group_.Null();
@@ -228,12 +223,7 @@ void JsonReport::OnLoner(const ListedLevel& l) {
   Text(FolderPath(l.name));
   w_.Key("display");
   Text(l.name);
-  w_.Key("number");
-  w_.Int(l.number);
-  w_.Key("first_line");
-  w_.Int(l.firstLine);
-  w_.Key("last_line");
-  w_.Int(l.lastLine);
+  PutPlace(w_, l.number, l.firstLine, l.lastLine);
   w_.Key("listed");
   w_.Bool(l.listed);
   w_.EndObject();
