@@ -9,21 +9,12 @@
 #include "analysis/normal_form.h"
 #include "analysis/scse_ids.h"
 #include "collection/testing/test_support.h"
+#include "typical_level.h"
 
 namespace {
 
-const std::vector<std::string> kTypical = {
-    "    #####           ", "    #   #           ",  "    #$  #           ", "  ###  $##          ",
-    "  #  $ $ #          ", "### # ## #   ###### ",  "#   # ## #####  ..# ", "# $  $          ..# ",
-    "##### ### #@##  ..# ", "    #     #########  ", "    #######         ", "  ####    ####      ",
-    "  #  #### #  #      ", "  # $   # #$ #      ",  "  #   $   #  ###    ", "  ## ###    .  #    ",
-    "   #   ###### .#    ", "   #  .        #    ",  "   #############    ", "                    ",
-};
-
 std::unique_ptr<c_SokobanLevel> Typical() {
-  std::vector<std::string> rows = kTypical;
-  for (std::string& row : rows) row.resize(20, ' ');
-  return MakeLevel(rows);
+  return MakeLevel(TypicalLevelRows());
 }
 
 void BM_ComputeLevelIds(benchmark::State& state) {

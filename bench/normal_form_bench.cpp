@@ -8,18 +8,11 @@
 
 #include "analysis/normal_form.h"
 #include "collection/testing/test_support.h"
+#include "typical_level.h"
 
 namespace {
 
 Analysis analysis;  // the buffers every benchmark here works in
-
-const std::vector<std::string> kTypical = {
-    "    #####           ", "    #   #           ",  "    #$  #           ", "  ###  $##          ",
-    "  #  $ $ #          ", "### # ## #   ###### ",  "#   # ## #####  ..# ", "# $  $          ..# ",
-    "##### ### #@##  ..# ", "    #     #########  ", "    #######         ", "  ####    ####      ",
-    "  #  #### #  #      ", "  # $   # #$ #      ",  "  #   $   #  ###    ", "  ## ###    .  #    ",
-    "   #   ###### .#    ", "   #  .        #    ",  "   #############    ", "                    ",
-};
 
 // A large closed level: a grid of rooms joined by doors, boxes and goals
 // spread over it, the man in the middle.
@@ -52,9 +45,7 @@ void Normalize(benchmark::State& state, const std::vector<std::string>& rows) {
 }
 
 void BM_NormalForm20x20(benchmark::State& state) {
-  std::vector<std::string> rows = kTypical;
-  for (std::string& row : rows) row.resize(20, ' ');
-  Normalize(state, rows);
+  Normalize(state, TypicalLevelRows());
 }
 BENCHMARK(BM_NormalForm20x20);
 
