@@ -103,6 +103,7 @@ def main():
         args.pop()
 
     work, run_dir = prepare_work(case, "sokotwin-e2e-")
+    binary_dir = None
     try:
         before = snapshot(work)
         env = dict(os.environ)
@@ -116,6 +117,11 @@ def main():
             os.chmod(os.path.join(work, name), 0)
         if as_nobody:
             os.chmod(work, 0o755)
+            # The build folder may lie where nobody cannot reach (a clone in a
+            # private temporary folder): nobody runs a copy of the binary.
+            binary_dir = tempfile.mkdtemp(prefix="sokotwin-bin-")
+            os.chmod(binary_dir, 0o755)
+            binary = shutil.copy2(binary, binary_dir)
         stdout_to = read(os.path.join(case, "stdout_to")).decode().strip()
 
         def prepare_child():
@@ -197,6 +203,8 @@ def main():
         return 0 if ok else 1
     finally:
         remove_work(work)
+        if binary_dir is not None:
+            shutil.rmtree(binary_dir, ignore_errors=True)
 
 
 if __name__ == "__main__":
