@@ -5,6 +5,7 @@
 
 #include "app/messages.h"
 #include "app/options.h"
+#include "app/read_ahead.h"
 #include "app/usage.h"
 #include "app/walk.h"
 #include "foundation/dump_lines.h"
@@ -88,11 +89,46 @@ bool OpenExport(RunContext& run, ReportOut& out, const OptionNotes& notes) {
   return true;
 }
 
+// True when an argument turns on a dump of the analysis (-d -D -n -N) for
+// the paths after it: forms made ahead print none, so the loop builds them.
+bool AsksForDumps(const SearchSettings& s, int argc, char** argv) {
+  if (s.cleanDump != 0 || s.normDump != 0) return true;
+  for (int a = 1; a < argc; ++a) {
+    const char* arg = argv[a];
+    if (arg[0] == '-' && arg[1] != '\0' && arg[2] == '\0' && std::strchr("dDnN", arg[1])) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// With more than one job, the files the run will walk are read, and their
+// levels' forms made, ahead of the search on jobs - 1 workers (the search's
+// thread is the last job); null: none.
+std::unique_ptr<ReadAhead> StartReadAhead(const RunContext& run, int argc, char** argv, int jobs) {
+  if (jobs <= 1) return nullptr;
+  const SearchSettings& s = run.settings;
+  ReadAheadSetup setup;
+  if (!s.collectionFolder.Equals("!")) setup.paths.emplace_back(s.collectionFolder.Text());
+  for (int a = 1; a < argc; ++a) {
+    if (!IsOption(argv[a])) setup.paths.emplace_back(argv[a]);
+  }
+  setup.formats = s.formats;
+  setup.makeForms = !AsksForDumps(s, argc, argv);
+  setup.forms = FormSettings{s.checkMode, s.stripMode, s.reportManMoved};
+  const ExportTarget& t = run.exportTarget;
+  setup.exportKnown = t.writer != nullptr && t.identityKnown;
+  setup.exportDevice = t.device;
+  setup.exportInode = t.inode;
+  setup.workers = jobs - 1;
+  return ReadAhead::Start(std::move(setup));
+}
+
 // The collection folder: the reference set, then its report.
-void RunFolderPass(RunContext& run) {
+void RunFolderPass(RunContext& run, ReadAhead* ahead) {
   run.settings.secondPass = false;
   if (run.settings.collectionFolder.Equals("!")) return;
-  ProcessPath(run, run.settings.collectionFolder.Text());
+  ProcessPath(run, run.settings.collectionFolder.Text(), ahead);
   if (RunStopped(run)) return;
   run.sink->OnFolderPassEnd();
   ReportFolder(run);
@@ -109,7 +145,7 @@ void ClearArgumentCounters(RunCounters& c) {
 }
 
 // Every argument in order: positional options, then each path and its totals.
-void RunSecondPass(RunContext& run, int argc, char** argv) {
+void RunSecondPass(RunContext& run, int argc, char** argv, ReadAhead* ahead) {
   run.settings.reportUnique = true;
   run.settings.secondPass = true;
   for (int a = 1; a < argc && !RunStopped(run); ++a) {
@@ -119,12 +155,12 @@ void RunSecondPass(RunContext& run, int argc, char** argv) {
       continue;
     }
     ClearArgumentCounters(run.counters);
-    ProcessPath(run, arg);
+    ProcessPath(run, arg, ahead);
     if (!RunStopped(run)) ReportArgumentTotals(run, arg);
   }
 }
 
-int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat format) {
+int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat format, int jobs) {
   if (format == ReportFormat::Text) PrintBanner(out);
   if (argc <= 1) {
     PrintUsage(out);
@@ -136,14 +172,15 @@ int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat for
   if (!CheckCombinations(run, notes)) return 1;
   run.settings.checkMode = CheckModeOf(notes);
   if (!OpenExport(run, out, notes)) return 1;
-  RunFolderPass(run);
-  RunSecondPass(run, argc, argv);
+  std::unique_ptr<ReadAhead> ahead = StartReadAhead(run, argc, argv, jobs);
+  RunFolderPass(run, ahead.get());
+  RunSecondPass(run, argc, argv, ahead.get());
   return 0;
 }
 
 std::unique_ptr<ReportSink> MakeSink(ReportFormat format, ReportOut& out,
-                                     const SearchSettings& settings, int argc, char** argv) {
-  const int jobs = JobsOfArguments(argc, argv);
+                                     const SearchSettings& settings, int argc, char** argv,
+                                     int jobs) {
   switch (format) {
     case ReportFormat::Text:
       break;
@@ -176,12 +213,13 @@ int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out) {
     ReportOut messagesOnError(stderr, stderr);
     format = FormatOfArguments(argc, argv, format);
     run.settings.levelIdentities = format != ReportFormat::Text;
-    std::unique_ptr<ReportSink> sink = MakeSink(format, out, run.settings, argc, argv);
+    const int jobs = JobsOfArguments(argc, argv);
+    std::unique_ptr<ReportSink> sink = MakeSink(format, out, run.settings, argc, argv, jobs);
     run.sink = sink.get();
     run.out = &out;
     run.messages = format == ReportFormat::Text ? &out : &messagesOnError;
     run.analysis.dumpOut = run.messages;
-    status = Run(run, out, argc, argv, format);
+    status = Run(run, out, argc, argv, format, jobs);
     messagesOnError.Flush();
     FinishWrites(run, out, failure);
   }  // the context frees the registries

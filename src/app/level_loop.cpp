@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "app/read_ahead.h"
 #include "collection/cells.h"
 #include "collection/collection_reader.h"
 #include "collection/level.h"
@@ -12,6 +13,7 @@
 #include "search/level_registry.h"
 #include "search/level_verdict.h"
 #include "search/matching.h"
+#include "search/turn_forms.h"
 
 namespace {
 
@@ -24,6 +26,12 @@ struct FileContext {
   const FileRecord& record;   // record.path opens the file for the export
   CountedString displayName;  // registered as the entries' collection name
   LevelTurnState turn;
+  // The file as read ahead, with its levels' forms, when those serve the
+  // run's current settings; else null (the loop builds each form).
+  AheadFile* ahead = nullptr;
+  ReadAhead* readAhead = nullptr;
+  const TurnForms* forms = nullptr;  // the current level's, when made ahead
+  const uint8_t* formBytes = nullptr;
 };
 
 // The folder pass registers Collections\Easy\a.txt as Easy\a.txt; paths with
@@ -55,7 +63,30 @@ bool IdsFromEntry(const SearchSettings& s) {
   return s.stripMode == 0 && s.checkMode == 0;
 }
 
-LevelEntry* BuildEntryOfTurn(RunContext& run, c_SokobanLevel& level) {
+FormSettings FormSettingsOf(const SearchSettings& s) {
+  return FormSettings{s.checkMode, s.stripMode, s.reportManMoved};
+}
+
+// The form the read-ahead made for this turn of the current level, when it
+// made one under the settings the run has now; else null.
+const TurnForm* FormMadeAhead(const FileContext& file, bool variant) {
+  if (file.forms == nullptr) return nullptr;
+  const RunContext& run = file.run;
+  if (!FormsServe(file.readAhead->Forms(), FormSettingsOf(run.settings),
+                  AnalysisModeOf(run.settings))) {
+    return nullptr;
+  }
+  if (!variant) return &file.forms->main;
+  return file.forms->hasVariant ? &file.forms->variant : nullptr;
+}
+
+LevelEntry* BuildEntryOfTurn(FileContext& file, c_SokobanLevel& level) {
+  RunContext& run = file.run;
+  const TurnForm* form = FormMadeAhead(file, IsVariantTurn(level.manPos));
+  if (form != nullptr) {
+    return BuildRegistryEntryFromForm(run.registries, run.settings.secondPass,
+                                      run.settings.stripMode, *form, file.formBytes, level);
+  }
   return BuildRegistryEntry(run.registries, run.settings.secondPass, run.analysis,
                             AnalysisModeOf(run.settings), run.settings.stripMode, level);
 }
@@ -69,7 +100,7 @@ LevelEntry* BuildMainEntry(FileContext& file, c_SokobanLevel& level, int32_t num
   IdJob& job = run.idJob;  // its buffers keep their room
   job.hasLevel = false;
   if (identify && !IdsFromEntry(run.settings)) TakeDrawnLevel(level, job);
-  LevelEntry* e = BuildEntryOfTurn(run, level);
+  LevelEntry* e = BuildEntryOfTurn(file, level);
   if (identify && e != nullptr && IdsFromEntry(run.settings)) {
     TakeDrawnLevel(level, job);
     TakeBuiltForm(*e, job);
@@ -80,9 +111,9 @@ LevelEntry* BuildMainEntry(FileContext& file, c_SokobanLevel& level, int32_t num
 }
 
 // The variant turn's entry: built with the man ignored (the variant bit of manPos).
-LevelEntry* BuildVariantEntry(RunContext& run, c_SokobanLevel& level) {
+LevelEntry* BuildVariantEntry(FileContext& file, c_SokobanLevel& level) {
   level.manPos |= kVariantManBit;
-  LevelEntry* e = BuildEntryOfTurn(run, level);
+  LevelEntry* e = BuildEntryOfTurn(file, level);
   if (e != nullptr) e->variant = true;
   return e;
 }
@@ -111,7 +142,7 @@ bool RunLevelTurn(FileContext& file, c_SokobanLevel& level, uint32_t i, bool var
         RecordOfLevel(file.record, level, nullptr, number, LevelProblem::NoMan));
     return false;
   }
-  LevelEntry* e = variant ? BuildVariantEntry(run, level) : BuildMainEntry(file, level, number);
+  LevelEntry* e = variant ? BuildVariantEntry(file, level) : BuildMainEntry(file, level, number);
   if (e == nullptr) return false;
   bool pending = !variant && run.settings.reportManMoved && e->manMoved;
   e->number = number;
@@ -124,6 +155,9 @@ void RunLevelLoop(FileContext& file) {
   uint32_t i = 0;
   while (i < file.collection.LevelCount() && !RunStopped(file.run)) {
     c_SokobanLevel* level = file.collection.LevelAt(i);
+    if (file.ahead != nullptr && !variantPending) {
+      file.forms = file.readAhead->FormsOf(*file.ahead, i, &file.formBytes);
+    }
     variantPending = level != nullptr && RunLevelTurn(file, *level, i, variantPending);
     if (!variantPending) ++i;
   }
@@ -131,16 +165,31 @@ void RunLevelLoop(FileContext& file) {
 
 }  // namespace
 
-void ProcessFile(RunContext& run, const std::string& path) {
+void ProcessFile(RunContext& run, const std::string& path, ReadAhead* readAhead) {
   const bool secondPass = run.settings.secondPass;
   const CountedString displayName = DisplayName(path, secondPass);
   FileRecord record{path.c_str(), displayName.Text(), secondPass};
   run.sink->OnFileStart(record);
-  c_SokobanCollection collection;
-  collection.pool = &run.levelPool;
-  // Room for the levels of most files at once: the list grows by a tenth.
-  collection.levels.Reserve(kLevelSlots);
-  record.readError = ReadCollection(collection, path.c_str(), *run.messages, run.settings.formats);
+  AheadFile* ahead = readAhead != nullptr ? readAhead->Take(path, run.settings.formats) : nullptr;
+  // A file read ahead is given back once its levels are through.
+  struct Release {
+    ReadAhead* readAhead;
+    AheadFile* file;
+    ~Release() {
+      if (file != nullptr) readAhead->Release(file);
+    }
+  } release{readAhead, ahead};
+  c_SokobanCollection read;
+  if (ahead != nullptr) {
+    ahead->log.ReplayTo(*run.messages);
+    record.readError = ahead->readError;
+  } else {
+    read.pool = &run.levelPool;
+    // Room for the levels of most files at once: the list grows by a tenth.
+    read.levels.Reserve(kLevelSlots);
+    record.readError = ReadCollection(read, path.c_str(), *run.messages, run.settings.formats);
+  }
+  c_SokobanCollection& collection = ahead != nullptr ? *ahead->collection : read;
   record.binary = collection.binary;
   record.levels = collection.LevelCount();
   if (collection.binary) {
@@ -151,6 +200,10 @@ void ProcessFile(RunContext& run, const std::string& path) {
   run.sink->OnFileRead(record);
   if (secondPass) ClearFileRegistries(run.registries);
   FileContext file{run, collection, record, displayName, LevelTurnState{}};
+  if (ahead != nullptr && readAhead->MakesForms()) {
+    file.ahead = ahead;
+    file.readAhead = readAhead;
+  }
   RunLevelLoop(file);
   if (secondPass) ClearFileRegistries(run.registries);
 }

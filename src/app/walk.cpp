@@ -4,7 +4,6 @@
 
 #include "app/dot_path.h"
 #include "app/level_loop.h"
-#include "platform/dir_search.h"
 
 namespace {
 
@@ -17,57 +16,76 @@ size_t PrefixLength(const char* path) {
   return length;
 }
 
-// True for the export file itself: read while it grows, its own levels
-// would be exported into it without end.
-bool IsExportFile(const ExportTarget& t, const platform::FindData& data) {
-  return t.writer != nullptr && t.identityKnown && data.device == t.device && data.inode == t.inode;
-}
-
-void Walk(RunContext& run, platform::FolderSearches& searches, const char* path);
+void Walk(WalkVisitor& visitor, platform::FolderSearches& searches, const char* path);
 
 // One entry of a search: passed over, entered (a folder) or read (a file).
-void ProcessEntry(RunContext& run, platform::FolderSearches& searches, const std::string& prefix,
-                  const platform::FindData& data) {
+void ProcessEntry(WalkVisitor& visitor, platform::FolderSearches& searches,
+                  const std::string& prefix, const platform::FindData& data) {
   if ((data.attributes & (platform::kAttrHidden | platform::kAttrSystem)) != 0) return;
-  if (IsExportFile(run.exportTarget, data)) return;
+  if (visitor.Skips(data)) return;
   std::string entryPath = prefix + data.name;
   if ((data.attributes & platform::kAttrFolder) == 0) {
-    ProcessFile(run, entryPath);
+    visitor.OnFile(entryPath);
   } else if (data.name != "." && data.name != "..") {
-    Walk(run, searches, (entryPath + "\\*.*").c_str());
+    Walk(visitor, searches, (entryPath + "\\*.*").c_str());
   }
 }
 
-// ProcessPath with the searches open above this folder (to see link loops).
-void Walk(RunContext& run, platform::FolderSearches& searches, const char* path) {
-  if (RunStopped(run)) return;
+// WalkPath with the searches open above this folder (to see link loops).
+void Walk(WalkVisitor& visitor, platform::FolderSearches& searches, const char* path) {
+  if (visitor.Stopped()) return;
   if (path == nullptr) path = "";
   platform::FindData data;
   platform::FindHandle search =
       *path != '\0' ? platform::FindFirst(searches, path, &data) : platform::kInvalidFind;
   if (search == platform::kInvalidFind) {
-    run.sink->OnWalk(WalkRecord{WalkEvent::NoFile, path});
+    visitor.OnWalk(WalkRecord{WalkEvent::NoFile, path});
     return;
   }
   const std::string prefix(path, PrefixLength(path));
-  run.sink->OnWalk(WalkRecord{WalkEvent::Processing, path});
+  visitor.OnWalk(WalkRecord{WalkEvent::Processing, path});
   if (EndsInDotName(path)) {
     // "levels/." or "a/.." names that folder: its search yields only the
     // dot entry, which a walk passes over, so the folder is entered here.
     platform::FindClose(searches, search);
-    Walk(run, searches, (std::string(path) + "\\*.*").c_str());
+    Walk(visitor, searches, (std::string(path) + "\\*.*").c_str());
     return;
   }
   do {
-    if (RunStopped(run)) break;
-    ProcessEntry(run, searches, prefix, data);
+    if (visitor.Stopped()) break;
+    ProcessEntry(visitor, searches, prefix, data);
   } while (platform::FindNext(searches, search, &data) == 0);
   platform::FindClose(searches, search);
 }
 
+// The run's walk: files read through the level loop, messages to the sink.
+class RunWalk : public WalkVisitor {
+ public:
+  RunWalk(RunContext& run, ReadAhead* ahead) : run_(run), ahead_(ahead) {}
+  bool Stopped() override { return RunStopped(run_); }
+  void OnWalk(const WalkRecord& walk) override { run_.sink->OnWalk(walk); }
+  bool Skips(const platform::FindData& data) override {
+    return IsExportFile(run_.exportTarget, data);
+  }
+  void OnFile(const std::string& path) override { ProcessFile(run_, path, ahead_); }
+
+ private:
+  RunContext& run_;
+  ReadAhead* ahead_;
+};
+
 }  // namespace
 
-void ProcessPath(RunContext& run, const char* path) {
+bool IsExportFile(const ExportTarget& t, const platform::FindData& data) {
+  return t.writer != nullptr && t.identityKnown && data.device == t.device && data.inode == t.inode;
+}
+
+void WalkPath(WalkVisitor& visitor, const char* path) {
   platform::FolderSearches searches;
-  Walk(run, searches, path);
+  Walk(visitor, searches, path);
+}
+
+void ProcessPath(RunContext& run, const char* path, ReadAhead* ahead) {
+  RunWalk walk(run, ahead);
+  WalkPath(walk, path);
 }
