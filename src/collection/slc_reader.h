@@ -18,5 +18,5 @@ bool StartsLikeSlc(KStream& stream);
 // malformed XML the levels before the fault are kept and a message naming
 // path, line and reason goes to out's error stream (unless reports is
 // false); false then.
-bool ReadSlcFrom(c_SokobanCollection& collection, KStream& stream, const char* path, ReportOut& out,
+bool ReadSlcFrom(Collection& collection, KStream& stream, const char* path, ReportOut& out,
                  bool reports = true);
