@@ -23,5 +23,5 @@ int ReadCollection(c_SokobanCollection& collection, const char* path, ReportOut&
 // its size at the call (FixSize); path is stored in the collection and
 // shown in the reports. The caller owns both. Returns 0, or the system
 // error of a read that failed before that size (EIO when none was given).
-int ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const char* path,
+int ReadCollectionFrom(c_SokobanCollection& collection, Stream& stream, const char* path,
                        ReportOut& out, const ReadFormats& formats = ReadFormats());

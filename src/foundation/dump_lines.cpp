@@ -18,14 +18,14 @@ bool IsBlank(const std::string& line) {
 }
 
 // The reason for an open that failed with code.
-const char* OpenFailure(uint32_t code) {
+const char* OpenFailure(int code) {
   if (code == EISDIR || code == ENXIO) return kReasonNotRegular;
-  return code != 0 ? std::strerror(static_cast<int>(code)) : "unknown error";
+  return code != 0 ? std::strerror(code) : "unknown error";
 }
 
 // Why the existing file open in probe may not become the export file; null
 // when it may. A size of 0 is not enough: proc files report 0 and hold data.
-const char* TakeOverRefusal(KFileStream& probe) {
+const char* TakeOverRefusal(FileStream& probe) {
   if (platform::OnPseudoFileSystem(probe.Handle())) return kReasonNotRegular;
   uint8_t byte = 0;
   int error = 0;
@@ -36,14 +36,17 @@ const char* TakeOverRefusal(KFileStream& probe) {
 
 // Creates the export file at path, or takes over an existing empty one.
 // Null when output is open for writing; else the reason for the refusal.
-const char* OpenExport(KFileStream& output, const char* path) {
-  if (output.Open(path, kModeCreateExport)) return nullptr;
-  if (output.SystemError() != EEXIST) return OpenFailure(output.SystemError());
-  if (!output.Open(path, kModeProbeExport)) return OpenFailure(output.SystemError());
+const char* OpenExport(FileStream& output, const char* path) {
+  OpenResult opened = output.Open(path, OpenMode::kCreateNew);
+  if (opened.ok()) return nullptr;
+  if (opened.status != OpenStatus::kExists) return OpenFailure(opened.error);
+  opened = output.Open(path, OpenMode::kReadExisting);
+  if (!opened.ok()) return OpenFailure(opened.error);
   const char* reason = TakeOverRefusal(output);
   output.Close();
   if (reason != nullptr) return reason;
-  if (!output.Open(path, kModeReuseExport)) return OpenFailure(output.SystemError());
+  opened = output.Open(path, OpenMode::kWriteExisting);
+  if (!opened.ok()) return OpenFailure(opened.error);
   // The second look closes the gap in which the file may have gained data
   // or been replaced by another.
   if (platform::OnPseudoFileSystem(output.Handle())) {
@@ -77,8 +80,8 @@ bool DumpLines::Finish() {
   if (output.HasFile()) {
     WriteBuffer();
     output.Close();
-    if (output.ErrorKind() == kErrSystem && firstError_ == 0) {
-      firstError_ = static_cast<int>(output.SystemError());
+    if (output.Error() == StreamError::kSystem && firstError_ == 0) {
+      firstError_ = output.SystemError();
     }
   }
   return firstError_ == 0;
@@ -88,8 +91,8 @@ void DumpLines::WriteThrough(const char* bytes, uint32_t count) {
   while (count > 0 && firstError_ == 0) {
     const uint32_t n = output.Write(bytes, count);
     if (n == 0) {
-      const bool system = output.ErrorKind() == kErrSystem && output.SystemError() != 0;
-      firstError_ = system ? static_cast<int>(output.SystemError()) : EIO;
+      const bool system = output.Error() == StreamError::kSystem && output.SystemError() != 0;
+      firstError_ = system ? output.SystemError() : EIO;
       return;
     }
     bytes += n;
@@ -129,7 +132,7 @@ void DumpLines::OpenSource(const char* path) {
   sourceLines = -1;
   lineIndex.assign(1, 0);
   indexedPath.clear();
-  if (path && source.Open(path, kModeReadShared)) sourceLines = 0;
+  if (path && source.Open(path, OpenMode::kReadExisting).ok()) sourceLines = 0;
   source.FixSize();
 }
 

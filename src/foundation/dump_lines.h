@@ -23,15 +23,15 @@ constexpr char kReasonNotRegular[] = "not a regular file";
 // which reading yields no byte; files on proc and sysfs are never taken.
 // Writes to the export file are buffered; the first failed write is kept,
 // and every write after it is dropped (the file keeps what was written).
-class DumpLines : public KObject {
+class DumpLines {
  public:
   // Creates the export file, or reuses an existing empty one. On failure
   // prints "Can not create <%s>!\n" and the reason through messages (its
   // error stream); ready stays false.
   DumpLines(const char* path, ReportOut& messages);
-  ~DumpLines() override;  // Finish, then closes the source
+  ~DumpLines();  // Finish, then closes the source
 
-  // Closes an open source; opens path (may be null) with mode 33.
+  // Closes an open source; opens path (may be null) for reading.
   void OpenSource(const char* path);
   // OpenSource, except that the source already open from the same path,
   // neither deleted, replaced nor written since, is only moved back to its
@@ -52,7 +52,7 @@ class DumpLines : public KObject {
   // errno of the first failed write or close of the export file; 0: none.
   int FirstError() const { return firstError_; }
 
-  KFileStream source;
+  FileStream source;
   int32_t sourceLines = -1;  // lines consumed from source; -1: none open
   bool ready = false;
 
@@ -82,7 +82,7 @@ class DumpLines : public KObject {
 
   // Bytes not written yet: buffer[0, buffered) of kBufferSize.
   static constexpr uint32_t kBufferSize = 64 * 1024;
-  KFileStream output;
+  FileStream output;
   std::unique_ptr<char[]> buffer;
   uint32_t buffered = 0;
   int firstError_ = 0;
