@@ -7,7 +7,7 @@
 #include "app/options.h"
 #include "app/usage.h"
 #include "app/walk.h"
-#include "foundation/dump_lines.h"
+#include "foundation/export_writer.h"
 #include "platform/file.h"
 #include "search/json_report.h"
 #include "search/reports.h"
@@ -32,7 +32,7 @@ int RunFirstPass(RunContext& run, ReportOut& out, int argc, char** argv, OptionN
     const char* arg = argv[a];
     if (!IsOption(arg)) continue;
     if (std::strcmp(arg, "--help") == 0) {
-      PrintUsage(out);
+      PrintHelp(out);
       return 0;
     }
     if (std::strcmp(arg, "--version") == 0) {
@@ -76,8 +76,8 @@ bool OpenExport(RunContext& run, ReportOut& out, const OptionNotes& notes) {
   }
   const char* name = notes.exportName.Text();
   out.Flush();
-  auto writer = std::make_unique<DumpLines>(name, out);
-  if (!writer->ready) {
+  auto writer = std::make_unique<ExportWriter>(name, out);
+  if (!writer->Ready()) {
     run.settings.exportMode = ExportMode::kNone;
     return false;
   }

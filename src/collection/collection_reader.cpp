@@ -128,8 +128,9 @@ constexpr size_t kKeptBufferLimit = 1 << 20;
 Level* CloseBlock(ReadPass& pass, int32_t lastLine) {
   int32_t firstLine = pass.blockStart;
   pass.blockStart = 0;
-  Level* level = BuildLevelFromCodedRows(pass.rows.data(), pass.rows.size(), pass.codes.data(),
-                                         ++pass.levelCount, pass.collection.pool);
+  Level* level =
+      BuildLevelFromCodedRows(pass.rows.data(), pass.rows.size(), pass.codes.data(),
+                              ++pass.levelCount, pass.collection.pool);
   pass.codesUsed = 0;
   pass.rows.clear();
   if (pass.codes.capacity() > kKeptBufferLimit) std::vector<uint8_t>().swap(pass.codes);
@@ -438,7 +439,7 @@ constexpr uint32_t kViewWant = 4096;
 // Reads and handles the lines that lie wholly in the stream's view, are
 // clean and start before size. Returns how many; at the first line that
 // needs ReadLine it stops, with that line not consumed.
-uint32_t HandleViewLines(KStream& stream, ReadPass& pass, int64_t size) {
+uint32_t HandleViewLines(Stream& stream, ReadPass& pass, int64_t size) {
   uint32_t want = kViewWant;
   const uint8_t* p = stream.Peek(want);
   if (!p || want == 0) return 0;
@@ -467,19 +468,18 @@ uint32_t HandleViewLines(KStream& stream, ReadPass& pass, int64_t size) {
 
 // The error of the read that ended the reading at position before size: a
 // new look at the position makes the stream record it anew.
-int ReadFailure(KStream& stream, int64_t position, int64_t size) {
+int ReadFailure(Stream& stream, int64_t position, int64_t size) {
   if (position >= size || stream.GetSize() <= position) return 0;  // cut short meanwhile
   uint32_t want = 1;
   if (stream.Peek(want) != nullptr && want > 0) return 0;
-  return stream.ErrorKind() == kErrSystem && stream.SystemError() != 0
-             ? static_cast<int>(stream.SystemError())
-             : EIO;
+  return stream.Error() == StreamError::kSystem && stream.SystemError() != 0 ? stream.SystemError()
+                                                                             : EIO;
 }
 
 }  // namespace
 
-int ReadCollectionFrom(Collection& collection, KStream& stream, const char* path, ReportOut& out,
-                       const ReadFormats& formats) {
+int ReadCollectionFrom(Collection& collection, Stream& stream, const char* path,
+                       ReportOut& out, const ReadFormats& formats) {
   collection.path.Assign(path);
   // A file is read up to the size it has now, however it grows meanwhile.
   stream.FixSize();
@@ -530,10 +530,9 @@ constexpr uint32_t kCollectionWindow = 64 * 1024;
 
 int ReadCollection(Collection& collection, const char* path, ReportOut& out,
                    const ReadFormats& formats) {
-  KFileStream stream;
-  if (!stream.Open(path, kModeReadShared)) {
-    return stream.SystemError() != 0 ? static_cast<int>(stream.SystemError()) : EIO;
-  }
+  FileStream stream;
+  const OpenResult opened = stream.Open(path, OpenMode::kReadExisting);
+  if (!opened.ok()) return opened.error != 0 ? opened.error : EIO;
   stream.SetWindowSize(kCollectionWindow);
   const int error = ReadCollectionFrom(collection, stream, path, out, formats);
   stream.Close();

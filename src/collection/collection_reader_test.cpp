@@ -16,13 +16,13 @@
 
 namespace {
 
-// A KStream over bytes in memory. Reads at or beyond failAt yield nothing,
+// A Stream over bytes in memory. Reads at or beyond failAt yield nothing,
 // as a failing read would; every Read request size is recorded.
-class MemoryStream : public KStream {
+class MemoryStream : public Stream {
  public:
   explicit MemoryStream(std::string bytes, int64_t failAt = -1)
       : bytes_(std::move(bytes)), failAt_(failAt) {
-    flags_ |= kStreamOpened | kStreamRead;
+    opened_ = true;
   }
 
   uint32_t Read(void* dst, uint32_t count) override {
@@ -30,14 +30,15 @@ class MemoryStream : public KStream {
     int64_t end = static_cast<int64_t>(bytes_.size());
     if (failAt_ >= 0) end = std::min(end, failAt_);
     int64_t n = std::min<int64_t>(count, std::max<int64_t>(end - position_, 0));
-    if (n < count && end < static_cast<int64_t>(bytes_.size())) SetError(kErrSystem, ESTALE);
+    if (n < count && end < static_cast<int64_t>(bytes_.size()))
+      SetError(StreamError::kSystem, ESTALE);
     std::memcpy(dst, bytes_.data() + position_, static_cast<size_t>(n));
     position_ += n;
     return static_cast<uint32_t>(n);
   }
   uint32_t Write(const void*, uint32_t) override { return 0; }
-  int64_t Seek(int64_t offset, uint32_t origin) override {
-    if (origin == kSeekStart && offset >= 0) position_ = offset;
+  int64_t Seek(int64_t offset, SeekFrom origin) override {
+    if (origin == SeekFrom::kStart && offset >= 0) position_ = offset;
     return position_;
   }
   int64_t GetSize() override { return static_cast<int64_t>(bytes_.size()); }
@@ -73,7 +74,7 @@ std::string Text(const CountedString& s) {
 
 // Every line ReadLine delivers until the stream's end or a read that does
 // not move the position.
-std::vector<Line> ReadLines(KStream& stream) {
+std::vector<Line> ReadLines(Stream& stream) {
   std::vector<Line> lines;
   CountedString line;
   while (stream.GetPosition() < stream.GetSize()) {
@@ -437,8 +438,8 @@ TEST_F(ReadCollectionFile, LinesAcrossLoadAndWindowBoundaries) {
     bytes += text + ends[random() % 3];
   }
   std::string path = Write("reader_lines.txt", bytes);
-  KFileStream stream;
-  ASSERT_TRUE(stream.Open(path.c_str(), kModeReadShared));
+  FileStream stream;
+  ASSERT_TRUE(stream.Open(path.c_str(), OpenMode::kReadExisting).ok());
   std::vector<std::string> got;
   for (const Line& line : ReadLines(stream)) got.push_back(line.text);
   EXPECT_EQ(got, expected);
@@ -459,8 +460,8 @@ TEST_F(ReadCollectionFile, WindowScanMatchesTheLoadsThroughRead) {
       if (random() % 10 < noisy) c = alphabet[random() % sizeof alphabet];
     }
     std::string path = Write("reader_differential.txt", bytes);
-    KFileStream file;
-    ASSERT_TRUE(file.Open(path.c_str(), kModeReadShared));
+    FileStream file;
+    ASSERT_TRUE(file.Open(path.c_str(), OpenMode::kReadExisting).ok());
     MemoryStream memory(bytes);
     EXPECT_EQ(ReadLines(file), ReadLines(memory)) << round;
     EXPECT_EQ(file.GetPosition(), memory.GetPosition()) << round;
@@ -468,8 +469,8 @@ TEST_F(ReadCollectionFile, WindowScanMatchesTheLoadsThroughRead) {
   }
   // A CR LF split by the end of the first window is still one line end.
   std::string path = Write("reader_split.txt", std::string(1023, 'a') + "\r\nb");
-  KFileStream file;
-  ASSERT_TRUE(file.Open(path.c_str(), kModeReadShared));
+  FileStream file;
+  ASSERT_TRUE(file.Open(path.c_str(), OpenMode::kReadExisting).ok());
   EXPECT_EQ(ReadLines(file), (L{{0, std::string(1023, 'a'), 0}, {0, "b", 0}}));
   std::remove(path.c_str());
 }

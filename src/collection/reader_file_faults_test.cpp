@@ -20,16 +20,16 @@ const char kThreeLevels[] =
 // A file stream that truncates (or extends) its file to `newSize` bytes
 // right after the first bytes were delivered. Reading must end in every
 // case, with levels that are consistent.
-class ShiftingFileStream : public KFileStream {
+class ShiftingFileStream : public FileStream {
  public:
   ShiftingFileStream(std::string path, off_t newSize) : path_(std::move(path)), size_(newSize) {}
   const uint8_t* Peek(uint32_t& want) override {
-    const uint8_t* p = KFileStream::Peek(want);
+    const uint8_t* p = FileStream::Peek(want);
     Shift();
     return p;
   }
   uint32_t Read(void* dst, uint32_t count) override {
-    uint32_t n = KFileStream::Read(dst, count);
+    uint32_t n = FileStream::Read(dst, count);
     Shift();
     return n;
   }
@@ -60,7 +60,7 @@ std::vector<int32_t> Numbers(const Collection& collection) {
 // stdout goes to *out.
 std::vector<int32_t> ReadShifting(const std::string& path, off_t newSize, std::string* out) {
   ShiftingFileStream stream(path, newSize);
-  EXPECT_TRUE(stream.Open(path.c_str(), kModeReadShared));
+  EXPECT_TRUE(stream.Open(path.c_str(), OpenMode::kReadExisting).ok());
   Collection collection;
   ReportOut report;
   testing::internal::CaptureStdout();

@@ -163,7 +163,7 @@ void OutOfMemory(SlcPass& pass, const char* path, ReportOut& out) {
 }
 
 // Feeds the stream to the parser; false (after the message) on malformed XML.
-bool Parse(SlcPass& pass, KStream& stream, const char* path, ReportOut& out) {
+bool Parse(SlcPass& pass, Stream& stream, const char* path, ReportOut& out) {
   for (;;) {
     // Read straight into the parser's buffer: no copy.
     void* buffer = XML_GetBuffer(pass.parser, static_cast<int>(kChunk));
@@ -190,7 +190,7 @@ bool Parse(SlcPass& pass, KStream& stream, const char* path, ReportOut& out) {
 
 }  // namespace
 
-bool StartsLikeSlc(KStream& stream) {
+bool StartsLikeSlc(Stream& stream) {
   uint32_t want = 64;
   const uint8_t* p = stream.Peek(want);
   if (!p) return false;
@@ -204,7 +204,7 @@ bool StartsLikeSlc(KStream& stream) {
   return startsWith("<?xml") || startsWith("<SokobanLevels");
 }
 
-bool ReadSlcFrom(Collection& collection, KStream& stream, const char* path, ReportOut& out,
+bool ReadSlcFrom(Collection& collection, Stream& stream, const char* path, ReportOut& out,
                  bool reports) {
   XML_Parser parser = XML_ParserCreate(nullptr);
   if (!parser) {

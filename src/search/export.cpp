@@ -8,7 +8,8 @@
 
 #include "collection/collection_reader.h"
 #include "foundation/counted_string.h"
-#include "foundation/dump_lines.h"
+#include "foundation/export_writer.h"
+#include "foundation/source_lines.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ void UniqueRange(ExportMode exportMode, const Collection& collection, const Leve
 
 // Writes a level that has no drawing in its file (RLE, SLC) as plain rows,
 // then its title as a "Title:" line when it has one.
-void WriteDrawing(const Level& level, DumpLines& writer) {
+void WriteDrawing(const Level& level, ExportWriter& writer) {
   const char* text = level.drawing.Text();
   for (uint32_t at = 0, n = level.drawing.Size(); at < n;) {
     const char* end = static_cast<const char*>(std::memchr(text + at, '\n', n - at));
@@ -77,11 +78,12 @@ const Collection* DrawnSource(RunContext& run, const std::string& path) {
 // -l of a folder level without a drawing in its file: its grid from the
 // file read again. False when it is not found.
 bool WriteDrawnCandidate(RunContext& run, const LevelEntry& candidate, const std::string& path,
-                         DumpLines& writer) {
+                         ExportWriter& writer) {
   const Collection* collection = DrawnSource(run, path);
-  const Level* level = collection != nullptr && candidate.number >= 1
-                           ? collection->LevelAt(static_cast<uint32_t>(candidate.number - 1))
-                           : nullptr;
+  const Level* level =
+      collection != nullptr && candidate.number >= 1
+          ? collection->LevelAt(static_cast<uint32_t>(candidate.number - 1))
+          : nullptr;
   if (level == nullptr || level->drawing.IsEmpty()) return false;
   WriteDrawing(*level, writer);
   return true;
@@ -101,39 +103,41 @@ bool PassesExportFilter(const SearchSettings& s, const Level& level) {
   return !level.invalid || s.includeInvalid;
 }
 
-void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index, const Collection& collection,
-                  const char* path) {
-  DumpLines* writer = run.exportTarget.writer.get();
+void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index,
+                  const Collection& collection, const char* path) {
+  ExportWriter* writer = run.exportTarget.writer.get();
   if (writer == nullptr) return;
+  SourceLines& source = run.exportTarget.source;
   const Level* level = collection.LevelAt(static_cast<uint32_t>(index));
   if (level != nullptr && !level->drawing.IsEmpty()) {
     WriteDrawing(*level, *writer);
     writer->WriteLineEnds(2);
     return;
   }
-  if (writer->sourceLines < 0) writer->OpenSource(path);
+  if (source.ConsumedLines() < 0) source.Open(path);
   if (collection.LevelCount() <= 2) {
-    writer->CopyLines(0, -1);
+    source.CopyLines(0, -1, *writer);
   } else {
     int32_t first = 0;
     int32_t last = -1;
     UniqueRange(run.settings.exportMode, collection, e, index, first, last);
-    writer->CopyLines(first, last);
+    source.CopyLines(first, last, *writer);
   }
   writer->WriteLineEnds(2);
 }
 
 void ExportDuplicate(RunContext& run, const LevelEntry& candidate, const LevelEntry& e,
                      int32_t index) {
-  DumpLines* writer = run.exportTarget.writer.get();
+  ExportWriter* writer = run.exportTarget.writer.get();
   if (writer == nullptr) return;
   const char* folder = run.settings.collectionFolder.Text();
   std::string path = folder != nullptr ? folder : "";
   path += '/';
   path += NameOf(candidate);
   if (!candidate.Drawn() || !WriteDrawnCandidate(run, candidate, path, *writer)) {
-    writer->ReopenSource(path.c_str());
-    writer->CopyLines(candidate.firstLine, candidate.lastLine);
+    SourceLines& source = run.exportTarget.source;
+    source.Reopen(path.c_str());
+    source.CopyLines(candidate.firstLine, candidate.lastLine, *writer);
   }
   const char* name = NameOf(candidate);
   const int size =
@@ -146,8 +150,6 @@ void ExportDuplicate(RunContext& run, const LevelEntry& candidate, const LevelEn
 }
 
 void ResetCopySource(RunContext& run) {
-  DumpLines* writer = run.exportTarget.writer.get();
-  if (!ExportsUnique(run.settings.exportMode) || writer == nullptr) return;
-  if (writer->sourceLines >= 0) writer->source.Close();
-  writer->sourceLines = -1;
+  if (!ExportsUnique(run.settings.exportMode) || run.exportTarget.writer == nullptr) return;
+  run.exportTarget.source.Close();
 }
