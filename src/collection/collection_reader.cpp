@@ -128,9 +128,8 @@ constexpr size_t kKeptBufferLimit = 1 << 20;
 Level* CloseBlock(ReadPass& pass, int32_t lastLine) {
   int32_t firstLine = pass.blockStart;
   pass.blockStart = 0;
-  Level* level =
-      BuildLevelFromCodedRows(pass.rows.data(), pass.rows.size(), pass.codes.data(),
-                              ++pass.levelCount, pass.collection.pool);
+  Level* level = BuildLevelFromCodedRows(pass.rows.data(), pass.rows.size(), pass.codes.data(),
+                                         ++pass.levelCount, pass.collection.pool);
   pass.codesUsed = 0;
   pass.rows.clear();
   if (pass.codes.capacity() > kKeptBufferLimit) std::vector<uint8_t>().swap(pass.codes);
@@ -478,8 +477,8 @@ int ReadFailure(Stream& stream, int64_t position, int64_t size) {
 
 }  // namespace
 
-int ReadCollectionFrom(Collection& collection, Stream& stream, const char* path,
-                       ReportOut& out, const ReadFormats& formats) {
+int ReadCollectionFrom(Collection& collection, Stream& stream, const char* path, ReportOut& out,
+                       const ReadFormats& formats) {
   collection.path.Assign(path);
   // A file is read up to the size it has now, however it grows meanwhile.
   stream.FixSize();

@@ -23,5 +23,5 @@ int ReadCollection(Collection& collection, const char* path, ReportOut& out,
 // its size at the call (FixSize); path is stored in the collection and
 // shown in the reports. The caller owns both. Returns 0, or the system
 // error of a read that failed before that size (EIO when none was given).
-int ReadCollectionFrom(Collection& collection, Stream& stream, const char* path,
-                       ReportOut& out, const ReadFormats& formats = ReadFormats());
+int ReadCollectionFrom(Collection& collection, Stream& stream, const char* path, ReportOut& out,
+                       const ReadFormats& formats = ReadFormats());

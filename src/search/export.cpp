@@ -80,10 +80,9 @@ const Collection* DrawnSource(RunContext& run, const std::string& path) {
 bool WriteDrawnCandidate(RunContext& run, const LevelEntry& candidate, const std::string& path,
                          ExportWriter& writer) {
   const Collection* collection = DrawnSource(run, path);
-  const Level* level =
-      collection != nullptr && candidate.number >= 1
-          ? collection->LevelAt(static_cast<uint32_t>(candidate.number - 1))
-          : nullptr;
+  const Level* level = collection != nullptr && candidate.number >= 1
+                           ? collection->LevelAt(static_cast<uint32_t>(candidate.number - 1))
+                           : nullptr;
   if (level == nullptr || level->drawing.IsEmpty()) return false;
   WriteDrawing(*level, writer);
   return true;
@@ -103,8 +102,8 @@ bool PassesExportFilter(const SearchSettings& s, const Level& level) {
   return !level.invalid || s.includeInvalid;
 }
 
-void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index,
-                  const Collection& collection, const char* path) {
+void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index, const Collection& collection,
+                  const char* path) {
   ExportWriter* writer = run.exportTarget.writer.get();
   if (writer == nullptr) return;
   SourceLines& source = run.exportTarget.source;
