@@ -22,7 +22,7 @@ constexpr uint32_t kLevelSlots = 256;
 // Everything the level loop of one file needs to route its entries.
 struct FileContext {
   RunContext& run;
-  c_SokobanCollection& collection;
+  Collection& collection;
   const FileRecord& record;   // record.path opens the file for the export
   CountedString displayName;  // registered as the entries' collection name
   LevelTurnState turn;
@@ -47,10 +47,10 @@ CountedString DisplayName(const std::string& path, bool secondPass) {
 
 // Judges a level with a man whose main entry was just built: counted,
 // marked invalid when it has a problem, sent.
-void JudgeBuiltLevel(FileContext& file, c_SokobanLevel& level, const LevelEntry* e, int32_t number,
+void JudgeBuiltLevel(FileContext& file, Level& level, const LevelEntry* e, int32_t number,
                      const IdJob* idJob) {
   const LevelProblem problem = JudgeLevel(level);
-  if (problem != LevelProblem::None) level.invalid = true;
+  if (problem != LevelProblem::kNone) level.invalid = true;
   CountProblem(file.run.counters, problem);
   LevelRecord record = RecordOfLevel(file.record, level, e, number, problem);
   record.idJob = idJob;
@@ -60,7 +60,7 @@ void JudgeBuiltLevel(FileContext& file, c_SokobanLevel& level, const LevelEntry*
 // The default mode builds the entry from the cells as drawn, so the ids come
 // from its form; any other mode strips or reduces, so they come first.
 bool IdsFromEntry(const SearchSettings& s) {
-  return s.stripMode == 0 && s.checkMode == 0;
+  return s.stripMode == StripMode::kNone && s.checkMode == CheckMode::kDefault;
 }
 
 FormSettings FormSettingsOf(const SearchSettings& s) {
@@ -80,7 +80,7 @@ const TurnForm* FormMadeAhead(const FileContext& file, bool variant) {
   return file.forms->hasVariant ? &file.forms->variant : nullptr;
 }
 
-LevelEntry* BuildEntryOfTurn(FileContext& file, c_SokobanLevel& level) {
+LevelEntry* BuildEntryOfTurn(FileContext& file, Level& level) {
   RunContext& run = file.run;
   const TurnForm* form = FormMadeAhead(file, IsVariantTurn(level.manPos));
   if (form != nullptr) {
@@ -92,7 +92,7 @@ LevelEntry* BuildEntryOfTurn(FileContext& file, c_SokobanLevel& level) {
 }
 
 // The main turn's entry: counted and judged. Null only when it could not be built.
-LevelEntry* BuildMainEntry(FileContext& file, c_SokobanLevel& level, int32_t number) {
+LevelEntry* BuildMainEntry(FileContext& file, Level& level, int32_t number) {
   RunContext& run = file.run;
   ++run.counters.totalLevels;
   file.turn.duplicateCounted = false;
@@ -111,7 +111,7 @@ LevelEntry* BuildMainEntry(FileContext& file, c_SokobanLevel& level, int32_t num
 }
 
 // The variant turn's entry: built with the man ignored (the variant bit of manPos).
-LevelEntry* BuildVariantEntry(FileContext& file, c_SokobanLevel& level) {
+LevelEntry* BuildVariantEntry(FileContext& file, Level& level) {
   level.manPos |= kVariantManBit;
   LevelEntry* e = BuildEntryOfTurn(file, level);
   if (e != nullptr) e->variant = true;
@@ -119,7 +119,7 @@ LevelEntry* BuildVariantEntry(FileContext& file, c_SokobanLevel& level) {
 }
 
 // Matches e unless the folder pass only builds the reference set; then files it.
-void RouteEntry(FileContext& file, LevelEntry* e, c_SokobanLevel& level, uint32_t i) {
+void RouteEntry(FileContext& file, LevelEntry* e, Level& level, uint32_t i) {
   RunContext& run = file.run;
   const bool secondPass = run.settings.secondPass;
   bool examined = false;
@@ -132,14 +132,14 @@ void RouteEntry(FileContext& file, LevelEntry* e, c_SokobanLevel& level, uint32_
 
 // One turn of level i (its main turn, or its variant turn when variant is
 // set). Returns whether a variant turn of the same level follows.
-bool RunLevelTurn(FileContext& file, c_SokobanLevel& level, uint32_t i, bool variant) {
+bool RunLevelTurn(FileContext& file, Level& level, uint32_t i, bool variant) {
   RunContext& run = file.run;
   const int32_t number = static_cast<int32_t>(i) + 1;
   if (level.manPos <= 0) {
-    CountProblem(run.counters, LevelProblem::NoMan);
+    CountProblem(run.counters, LevelProblem::kNoMan);
     level.invalid = true;
     run.sink->OnLevelJudged(
-        RecordOfLevel(file.record, level, nullptr, number, LevelProblem::NoMan));
+        RecordOfLevel(file.record, level, nullptr, number, LevelProblem::kNoMan));
     return false;
   }
   LevelEntry* e = variant ? BuildVariantEntry(file, level) : BuildMainEntry(file, level, number);
@@ -154,7 +154,7 @@ void RunLevelLoop(FileContext& file) {
   bool variantPending = false;
   uint32_t i = 0;
   while (i < file.collection.LevelCount() && !RunStopped(file.run)) {
-    c_SokobanLevel* level = file.collection.LevelAt(i);
+    Level* level = file.collection.LevelAt(i);
     if (file.ahead != nullptr && !variantPending) {
       file.forms = file.readAhead->FormsOf(*file.ahead, i, &file.formBytes);
     }
@@ -179,17 +179,17 @@ void ProcessFile(RunContext& run, const std::string& path, ReadAhead* readAhead)
       if (file != nullptr) readAhead->Release(file);
     }
   } release{readAhead, ahead};
-  c_SokobanCollection read;
+  Collection read;
   if (ahead != nullptr) {
     ahead->log.ReplayTo(*run.messages);
     record.readError = ahead->readError;
   } else {
     read.pool = &run.levelPool;
-    // Room for the levels of most files at once: the list grows by a tenth.
-    read.levels.Reserve(kLevelSlots);
+    // Room for the levels of most files at once.
+    read.Reserve(kLevelSlots);
     record.readError = ReadCollection(read, path.c_str(), *run.messages, run.settings.formats);
   }
-  c_SokobanCollection& collection = ahead != nullptr ? *ahead->collection : read;
+  Collection& collection = ahead != nullptr ? *ahead->collection : read;
   record.binary = collection.binary;
   record.levels = collection.LevelCount();
   if (collection.binary) {

@@ -93,7 +93,8 @@ void ReadAhead::Listed(const std::string& path) {
   auto* file = new AheadFile;
   file->path = path;
   std::unique_lock<std::mutex> lock(mutex_);
-  room_.wait(lock, [&] { return stop_.load(std::memory_order_relaxed) || files_.size() < kFilesAhead; });
+  room_.wait(lock,
+             [&] { return stop_.load(std::memory_order_relaxed) || files_.size() < kFilesAhead; });
   if (stop_.load(std::memory_order_relaxed)) {
     delete file;
     return;
@@ -179,10 +180,10 @@ void ReadAhead::Read(AheadFile& file) {
   }
   if (!pool) pool = std::make_unique<LevelPool>();
   file.pool = std::move(pool);
-  file.collection = std::make_unique<c_SokobanCollection>();
-  c_SokobanCollection& collection = *file.collection;
+  file.collection = std::make_unique<Collection>();
+  Collection& collection = *file.collection;
   collection.pool = file.pool.get();
-  collection.levels.Reserve(kLevelSlots);
+  collection.Reserve(kLevelSlots);
   ReportOut out(file.log);
   file.readError = ReadCollection(collection, file.path.c_str(), out, setup_.formats);
   file.levels = collection.LevelCount();
@@ -197,7 +198,7 @@ void ReadAhead::MakeChunk(FormMaker& maker, AheadFile& file, uint32_t chunk) {
   const uint32_t end = begin + kChunkLevels < file.levels ? begin + kChunkLevels : file.levels;
   AheadFile::Chunk& c = file.chunks[chunk];
   for (uint32_t i = begin; i < end; ++i) {
-    const c_SokobanLevel* level = file.collection->LevelAt(i);
+    const Level* level = file.collection->LevelAt(i);
     TurnForms& forms = file.forms[i];
     if (level == nullptr) {
       forms.made = false;

@@ -41,7 +41,7 @@ struct AheadFile {
   ~AheadFile() { collection.reset(); }  // its levels go back to pool first
 
   std::string path;
-  std::unique_ptr<c_SokobanCollection> collection;
+  std::unique_ptr<Collection> collection;
   int readError = 0;
   ReportLog log;  // the reader's reports, to be written when the loop reaches the file
 
@@ -117,14 +117,14 @@ class ReadAhead {
   std::vector<std::unique_ptr<Worker>> workers_;
   Thread lister_;
   std::mutex mutex_;
-  std::condition_variable work_;   // a task or the stop (workers)
-  std::condition_variable room_;   // room for another file (the listing walk)
-  std::condition_variable ready_;  // a file read or a chunk done (the loop)
-  std::deque<AheadFile*> files_;   // in walk order, owned; the front may be taken
-  std::vector<AheadFile*> finished_;  // released by the loop, to be freed
+  std::condition_variable work_;                   // a task or the stop (workers)
+  std::condition_variable room_;                   // room for another file (the listing walk)
+  std::condition_variable ready_;                  // a file read or a chunk done (the loop)
+  std::deque<AheadFile*> files_;                   // in walk order, owned; the front may be taken
+  std::vector<AheadFile*> finished_;               // released by the loop, to be freed
   std::vector<std::unique_ptr<LevelPool>> pools_;  // free level pools
-  uint64_t levelsAhead_ = 0;  // levels of files read and not released
-  bool listed_ = false;       // the listing walk ended
+  uint64_t levelsAhead_ = 0;                       // levels of files read and not released
+  bool listed_ = false;                            // the listing walk ended
   bool loopWaits_ = false;
   int idle_ = 0;  // workers waiting for a task
   std::atomic<bool> stop_{false};

@@ -39,11 +39,11 @@ void Walk(WalkVisitor& visitor, platform::FolderSearches& searches, const char* 
   platform::FindHandle search =
       *path != '\0' ? platform::FindFirst(searches, path, &data) : platform::kInvalidFind;
   if (search == platform::kInvalidFind) {
-    visitor.OnWalk(WalkRecord{WalkEvent::NoFile, path});
+    visitor.OnWalk(WalkRecord{WalkEvent::kNoFile, path});
     return;
   }
   const std::string prefix(path, PrefixLength(path));
-  visitor.OnWalk(WalkRecord{WalkEvent::Processing, path});
+  visitor.OnWalk(WalkRecord{WalkEvent::kProcessing, path});
   if (EndsInDotName(path)) {
     // "levels/." or "a/.." names that folder: its search yields only the
     // dot entry, which a walk passes over, so the folder is entered here.

@@ -8,12 +8,13 @@
 
 namespace {
 
-uint8_t StripBits(int32_t stripMode) {
-  return stripMode == 1 ? CellBox : stripMode == 2 ? CellBox | CellGoal : 0;
+uint8_t StripBits(StripMode stripMode) {
+  if (stripMode == StripMode::kBoxes) return kCellBox;
+  return stripMode == StripMode::kBoxesAndGoals ? kCellBox | kCellGoal : 0;
 }
 
 // What building the form leaves in the level record, but the form's bytes.
-void StoreInLevel(const TurnForm& f, c_SokobanLevel& level) {
+void StoreInLevel(const TurnForm& f, Level& level) {
   level.boxes = f.boxes;
   level.goals = f.goals;
   level.freeBoxes = f.freeBoxes;
@@ -30,7 +31,7 @@ void StoreInLevel(const TurnForm& f, c_SokobanLevel& level) {
 
 }  // namespace
 
-void FormMaker::CopyLevel(const c_SokobanLevel& level) {
+void FormMaker::CopyLevel(const Level& level) {
   const size_t cells =
       level.cells ? static_cast<size_t>(level.width) * static_cast<size_t>(level.height) : 0;
   if (cells > cellRoom_) {
@@ -81,13 +82,13 @@ void FormMaker::Take(TurnForm& f, bool moved, std::vector<uint8_t>& store) {
   copy_.normSize = 0;
 }
 
-void FormMaker::Make(const FormSettings& settings, const c_SokobanLevel& level, TurnForms& out,
+void FormMaker::Make(const FormSettings& settings, const Level& level, TurnForms& out,
                      std::vector<uint8_t>& store) {
   out.made = false;
   out.hasVariant = false;
   if (level.manPos <= 0) return;  // the loop builds no form for it
   CopyLevel(level);
-  const AnalysisMode mode{settings.checkMode, 0, 0};
+  const AnalysisMode mode{settings.checkMode, DumpMode::kOff, DumpMode::kOff};
   const uint8_t strip = StripBits(settings.stripMode);
   bool moved = BuildFormWithDrawnCounts(analysis_, mode, strip, copy_);
   Take(out.main, moved, store);
@@ -103,12 +104,11 @@ void FormMaker::Make(const FormSettings& settings, const c_SokobanLevel& level, 
 bool FormsServe(const FormSettings& made, const FormSettings& settings, const AnalysisMode& mode) {
   return made.checkMode == settings.checkMode && made.stripMode == settings.stripMode &&
          made.reportManMoved == settings.reportManMoved && mode.checkMode == settings.checkMode &&
-         mode.cleanDump == 0 && mode.normDump == 0;
+         mode.cleanDump == DumpMode::kOff && mode.normDump == DumpMode::kOff;
 }
 
-LevelEntry* BuildRegistryEntryFromForm(Registries& r, bool secondPass, int32_t stripMode,
-                                       const TurnForm& form, const uint8_t* bytes,
-                                       c_SokobanLevel& level) {
+LevelEntry* BuildRegistryEntryFromForm(Registries& r, bool secondPass, StripMode stripMode,
+                                       const TurnForm& form, const uint8_t* bytes, Level& level) {
   const bool variant = IsVariantTurn(level.manPos);
   EntryArena& arena = ArenaOfTurn(r, secondPass, variant);
   LevelEntry* entry = arena.NewEntry();

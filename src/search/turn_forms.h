@@ -14,11 +14,12 @@
 #include "analysis/analysis.h"
 #include "collection/level.h"
 #include "search/level_registry.h"
+#include "search/search_settings.h"
 
 // What the forms of a level depend on.
 struct FormSettings {
-  char checkMode = 0;  // as AnalysisMode::checkMode
-  int32_t stripMode = 0;
+  CheckMode checkMode = CheckMode::kDefault;
+  StripMode stripMode = StripMode::kNone;
   bool reportManMoved = false;  // -m: the variant turn's form too
 };
 
@@ -58,15 +59,15 @@ class FormMaker {
 
   // The forms the level loop would build for level's turns under settings
   // (without dumps), their bytes appended to store.
-  void Make(const FormSettings& settings, const c_SokobanLevel& level, TurnForms& out,
+  void Make(const FormSettings& settings, const Level& level, TurnForms& out,
             std::vector<uint8_t>& store);
 
  private:
-  void CopyLevel(const c_SokobanLevel& level);
+  void CopyLevel(const Level& level);
   void Take(TurnForm& form, bool moved, std::vector<uint8_t>& store);
 
   Analysis analysis_;
-  c_SokobanLevel copy_;
+  Level copy_;
   size_t cellRoom_ = 0;  // bytes of copy_.cells
 };
 
@@ -78,6 +79,5 @@ bool FormsServe(const FormSettings& made, const FormSettings& settings, const An
 // store): the level record ends as BuildRegistryEntry leaves it (counts,
 // norm* fields, the strip applied to its cells on the main turn), the entry
 // is made in the same registry's arena. Null when memory runs out.
-LevelEntry* BuildRegistryEntryFromForm(Registries& r, bool secondPass, int32_t stripMode,
-                                       const TurnForm& form, const uint8_t* bytes,
-                                       c_SokobanLevel& level);
+LevelEntry* BuildRegistryEntryFromForm(Registries& r, bool secondPass, StripMode stripMode,
+                                       const TurnForm& form, const uint8_t* bytes, Level& level);
