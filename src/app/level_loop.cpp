@@ -46,6 +46,7 @@ void JudgeBuiltLevel(FileContext& file, c_SokobanLevel& level, const LevelEntry*
   CountProblem(file.run.counters, problem);
   LevelRecord record = RecordOfLevel(file.record, level, e, number, problem);
   record.idJob = idJob;
+  if (file.run.settings.solutions) record.solutions = &file.run.solutions.Current();
   file.run.sink->OnLevelJudged(record);
 }
 
@@ -69,6 +70,8 @@ LevelEntry* BuildMainEntry(FileContext& file, c_SokobanLevel& level, int32_t num
   IdJob& job = run.idJob;  // its buffers keep their room
   job.hasLevel = false;
   if (identify && !IdsFromEntry(run.settings)) TakeDrawnLevel(level, job);
+  // Replayed on the cells as read: -b and -t strip them in the build.
+  if (run.settings.solutions) run.solutions.CheckLevel(level, run.counters);
   LevelEntry* e = BuildEntryOfTurn(run, level);
   if (identify && e != nullptr && IdsFromEntry(run.settings)) {
     TakeDrawnLevel(level, job);
@@ -107,14 +110,21 @@ bool RunLevelTurn(FileContext& file, c_SokobanLevel& level, uint32_t i, bool var
   if (level.manPos <= 0) {
     CountProblem(run.counters, LevelProblem::NoMan);
     level.invalid = true;
-    run.sink->OnLevelJudged(
-        RecordOfLevel(file.record, level, nullptr, number, LevelProblem::NoMan));
+    LevelRecord record = RecordOfLevel(file.record, level, nullptr, number, LevelProblem::NoMan);
+    if (run.settings.solutions) {
+      run.solutions.CheckLevel(level, run.counters);
+      record.solutions = &run.solutions.Current();
+    }
+    run.sink->OnLevelJudged(record);
     return false;
   }
   LevelEntry* e = variant ? BuildVariantEntry(run, level) : BuildMainEntry(file, level, number);
   if (e == nullptr) return false;
   bool pending = !variant && run.settings.reportManMoved && e->manMoved;
   e->number = number;
+  if (!variant && run.settings.solutions) {
+    run.solutions.Remember(level, *e, run.settings.secondPass ? nullptr : file.displayName.Text());
+  }
   RouteEntry(file, e, level, i);  // e may be gone afterwards
   return pending;
 }
@@ -150,6 +160,7 @@ void ProcessFile(RunContext& run, const std::string& path) {
   ResetCopySource(run);
   run.sink->OnFileRead(record);
   if (secondPass) ClearFileRegistries(run.registries);
+  run.solutions.ForgetFile();
   FileContext file{run, collection, record, displayName, LevelTurnState{}};
   RunLevelLoop(file);
   if (secondPass) ClearFileRegistries(run.registries);

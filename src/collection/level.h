@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "collection/stored_solution.h"
 #include "collection/title_store.h"
 #include "foundation/counted_string.h"
 #include "foundation/ptr_array.h"
@@ -64,6 +65,9 @@ class c_SokobanLevel : public c_SokobaseLevel {
   // For RLE and SLC levels (their lines are no drawing): the grid as plain
   // rows, each ended by '\n', as read (see KeepDrawing); empty otherwise.
   CountedString drawing;
+  // The solutions and saved games stored after the level, when the reader
+  // was asked for them (ReadFormats::solutions) and found any; else null.
+  std::unique_ptr<StoredSolutions> solutions;
   // The level's title: title when set, else textTitle; null when none.
   const char* Title() const { return title.IsNull() ? textTitle : title.Text(); }
   int32_t normWidth = 0;

@@ -83,6 +83,10 @@ void FindingsReport::OnLevelJudged(const LevelRecord& l) {
   f.matches.clear();
   f.unique = false;
   f.uniqueListed = false;
+  f.showSolutions = l.solutions != nullptr;
+  f.solutions.clear();
+  f.carried.clear();
+  if (l.solutions != nullptr) f.solutions = l.solutions->own;
 }
 
 void FindingsReport::OnPair(const PairRecord& p) {
@@ -105,6 +109,9 @@ void FindingsReport::OnPair(const PairRecord& p) {
   m.transform = p.transform;
   m.listed = p.listed;
   m.variant = p.variant;
+  for (uint32_t k = 0; k < p.carriedCount; ++k) {
+    level.carried.push_back(CarriedFinding{m.path, m.display, m.folder, m.number, p.carried[k]});
+  }
 }
 
 void FindingsReport::OnUnique(const UniqueRecord& u) {

@@ -25,6 +25,13 @@ struct Turn {
 // What examining one candidate decides for the search.
 enum class Outcome { NextCandidate, EndWalk, EndSearch };
 
+// --solutions: a pair of the default comparison whose men meet ("==", "~=")
+// carries the candidate's solutions to the level.
+bool CarriesSolutions(const SearchSettings& s, const PairMark& m) {
+  return s.solutions && s.stripMode == 0 && s.checkMode == 0 && m.full &&
+         (m.character == '=' || m.character == '~');
+}
+
 bool GroupingPass(const SearchSettings& s) {
   return !s.secondPass && s.reducedReport;
 }
@@ -39,22 +46,27 @@ void ReportPair(Turn& t, const LevelEntry& candidate, const PairMark& m, bool li
     t.state.duplicateCounted = true;
     t.e.mark = m.character;
   }
-  const PairRecord record{&t.file,
-                          t.index + 1,
-                          t.e.firstLine,
-                          t.e.lastLine,
-                          t.e.freeBoxes,
-                          duplicateNumber,
-                          t.lineStarted,
-                          listed,
-                          t.e.variant,
-                          m.character,
-                          m.text,
-                          candidate.collectionName.IsEmpty() ? nullptr : NameOf(candidate),
-                          candidate.number,
-                          candidate.firstLine,
-                          candidate.lastLine,
-                          TransformBetween(t.e.NormTransform(), candidate.NormTransform())};
+  PairRecord record{&t.file,
+                    t.index + 1,
+                    t.e.firstLine,
+                    t.e.lastLine,
+                    t.e.freeBoxes,
+                    duplicateNumber,
+                    t.lineStarted,
+                    listed,
+                    t.e.variant,
+                    m.character,
+                    m.text,
+                    candidate.collectionName.IsEmpty() ? nullptr : NameOf(candidate),
+                    candidate.number,
+                    candidate.firstLine,
+                    candidate.lastLine,
+                    TransformBetween(t.e.NormTransform(), candidate.NormTransform())};
+  if (CarriesSolutions(run.settings, m)) {
+    record.carriedCount = run.solutions.Carry(t.level, candidate, run.counters);
+    const std::vector<CarriedSolution>& carried = run.solutions.Current().carried;
+    record.carried = carried.data() + carried.size() - record.carriedCount;
+  }
   run.sink->OnPair(record);
   if (listed && !candidate.collectionName.IsEmpty() && run.settings.exportMode == -1 &&
       run.exportTarget.writer && PassesExportFilter(run.settings, t.level)) {

@@ -9,6 +9,7 @@
 #include "search/level_entry.h"
 #include "search/level_identity.h"
 #include "search/run_counters.h"
+#include "search/solution_carry.h"
 
 // A walk message: a path entered, or one that names nothing.
 enum class WalkEvent : uint8_t { Processing, NoFile };
@@ -48,6 +49,8 @@ struct LevelRecord {
   LevelProblem problem;
   const char* title;             // null when none is known
   const IdJob* idJob = nullptr;  // what its identities come from, when the run shows them
+  // Its stored solutions as checked (--solutions); null when not asked for.
+  const LevelSolutions* solutions = nullptr;
 };
 
 // One reported pair: the level of the current turn and an earlier, equal
@@ -71,6 +74,9 @@ struct PairRecord {
   int32_t candidateFirstLine;
   int32_t candidateLastLine;
   NamedTransform transform;  // maps this level's drawing onto the candidate's
+  // --solutions: the candidate's solutions this pair carried to the level.
+  const CarriedSolution* carried = nullptr;
+  uint32_t carriedCount = 0;
 };
 
 // A level that matched nothing; listed false under -0.
@@ -101,7 +107,8 @@ struct ListedLevel {
 struct TotalsRecord {
   const char* argument;  // null for the folder pass
   RunCounters counters;
-  uint32_t registered;  // folder levels in the reference set
+  uint32_t registered;     // folder levels in the reference set
+  bool solutions = false;  // --solutions: the solution counters are shown
 };
 
 // Combinations of options that end the run before any file is read.

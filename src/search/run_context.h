@@ -15,6 +15,7 @@
 #include "search/report_sink.h"
 #include "search/run_counters.h"
 #include "search/search_settings.h"
+#include "search/solution_carry.h"
 
 // The export file (-u -U -l) of a run and its identity, taken once it
 // exists so that the walk never reads it as a collection.
@@ -57,7 +58,8 @@ struct RunContext {
   // report, a writer onto standard error when standard output holds data.
   ReportOut* messages = nullptr;
   WriteFailure writeFailure;
-  IdJob idJob;  // what the current level's identities come from (reused)
+  IdJob idJob;             // what the current level's identities come from (reused)
+  SolutionBook solutions;  // --solutions: the levels' checked and kept solutions
 };
 
 // True once a write of the report (through out) or of the export file has

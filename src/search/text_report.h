@@ -30,6 +30,7 @@ class TextReport : public ReportSink {
   void PrintFree(int32_t freeBoxes);
   void PrintDuplicateTotals(const RunCounters& c);
   void PrintInvalidTotals(const RunCounters& c);
+  void PrintSolutionTotals(const TotalsRecord& t);
   ReportOut& out_;
   const SearchSettings& settings_;
 };

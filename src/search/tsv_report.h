@@ -13,7 +13,9 @@ void AppendTsvField(std::string& out, const std::string& bytes);
 
 class TsvReport : public FindingsReport {
  public:
-  TsvReport(ReportOut& out, int jobs);  // writes the header line; jobs as FindingsReport
+  // Writes the header line; jobs as FindingsReport; solutions: the
+  // "solutions" and "carried" count columns end each line.
+  TsvReport(ReportOut& out, int jobs, bool solutions = false);
   ~TsvReport() override;
 
   void OnFileRead(const FileRecord&) override { CloseLevel(); }  // shows nothing
@@ -24,4 +26,5 @@ class TsvReport : public FindingsReport {
 
  private:
   void RenderLevel(const LevelFindings& level, std::string& line) const override;
+  bool solutions_;
 };

@@ -1,0 +1,75 @@
+// The solutions of a run (--solutions): each level's stored ones checked by
+// replay on the level as read, the solving ones kept for the level's later
+// copies, and carried to each copy turned into its orientation (after the
+// shortest walk to where the copy's man starts), when they solve there.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "analysis/replay.h"
+#include "collection/level.h"
+#include "search/level_entry.h"
+#include "search/run_counters.h"
+
+// A stored solution (or saved game) of the current level and its replay.
+struct CheckedSolution {
+  std::string moves;  // one letter per step; the text as written when it cannot be read
+  ReplayResult result;
+  int32_t firstLine = 0;
+  int32_t lastLine = 0;
+  bool savedGame = false;  // not played: a saved game is not meant to solve
+};
+
+// A solution of an earlier copy that solves the current level.
+struct CarriedSolution {
+  std::string moves;  // turned, after the walk to the copy's man square
+  uint32_t walk = 0;  // steps of that walk at the start
+  uint32_t moveCount = 0;
+  uint32_t pushCount = 0;
+};
+
+// The current level's solutions.
+struct LevelSolutions {
+  std::vector<CheckedSolution> own;  // in file order, saved games among them
+  std::vector<CarriedSolution> carried;  // from every copy, without repeats
+};
+
+class SolutionBook {
+ public:
+  // Checks the stored solutions of the level about to be judged, on its
+  // cells as read (before any strip), and counts them into counters.
+  void CheckLevel(const c_SokobanLevel& level, RunCounters& counters);
+  const LevelSolutions& Current() const { return current_; }
+
+  // Keeps the checked level's solving solutions for its later copies: e is
+  // its main entry, just built (the level holds its normal form's place),
+  // name the collection it is registered under (null: this file only).
+  void Remember(const c_SokobanLevel& level, const LevelEntry& e, const char* name);
+  // Carries the solutions kept for candidate to the current level (whose
+  // main entry equals candidate's form); appends those that solve to
+  // Current().carried and returns how many were added.
+  uint32_t Carry(const c_SokobanLevel& level, const LevelEntry& candidate, RunCounters& counters);
+  // Forgets the levels kept for this file only.
+  void ForgetFile() { file_.clear(); }
+
+ private:
+  // Solutions kept for a registered level, turned into its normal form's
+  // orientation, and its man's square there (it may lie outside the form).
+  struct Kept {
+    int32_t manRow = 0;
+    int32_t manColumn = 0;
+    std::vector<std::string> moves;
+  };
+  bool Known(const std::string& moves) const;
+
+  LevelSolutions current_;
+  bool currentCarried_ = false;  // the current level was counted as gaining one
+  std::unordered_map<std::string, Kept> folder_;  // by collection name and number
+  std::unordered_map<int32_t, Kept> file_;        // this file's levels by number
+  std::vector<uint8_t> work_;
+  std::vector<int32_t> queue_;
+  std::string steps_;
+};
