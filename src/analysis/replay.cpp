@@ -18,8 +18,14 @@ bool IsBlank(char c) {
 
 bool IsMoveLetter(char c) {
   switch (c) {
-    case 'l': case 'u': case 'r': case 'd':
-    case 'L': case 'U': case 'R': case 'D':
+    case 'l':
+    case 'u':
+    case 'r':
+    case 'd':
+    case 'L':
+    case 'U':
+    case 'R':
+    case 'D':
       return true;
     default:
       return false;
@@ -49,11 +55,20 @@ bool Repeat(std::string& out, size_t start, uint32_t count) {
 void StepOf(char c, int32_t& dr, int32_t& dc) {
   dr = dc = 0;
   switch (c | 0x20) {
-    case 'l': dc = -1; break;
-    case 'r': dc = 1; break;
-    case 'u': dr = -1; break;
-    case 'd': dr = 1; break;
-    default: break;
+    case 'l':
+      dc = -1;
+      break;
+    case 'r':
+      dc = 1;
+      break;
+    case 'u':
+      dr = -1;
+      break;
+    case 'd':
+      dr = 1;
+      break;
+    default:
+      break;
   }
 }
 
@@ -66,19 +81,32 @@ char LetterOf(int32_t dr, int32_t dc, bool push) {
 
 const char* ReplayStopText(ReplayStop stop) {
   switch (stop) {
-    case ReplayStop::kNone: return "";
-    case ReplayStop::kBadLetter: return "not a move";
-    case ReplayStop::kBadCount: return "count without a move";
-    case ReplayStop::kOpenGroup: return "unbalanced parenthesis";
-    case ReplayStop::kCountTooLarge: return "count too large";
-    case ReplayStop::kTooLong: return "more than 10000000 steps";
-    case ReplayStop::kEmpty: return "no moves";
-    case ReplayStop::kNoMan: return "level has no man";
-    case ReplayStop::kIntoWall: return "move into a wall";
-    case ReplayStop::kBoxBlocked: return "push against a wall or box";
-    case ReplayStop::kWalkOntoBox: return "walk onto a box";
-    case ReplayStop::kPushNoBox: return "push without a box";
-    case ReplayStop::kUnsolved: return "boxes left off goals";
+    case ReplayStop::kNone:
+      return "";
+    case ReplayStop::kBadLetter:
+      return "not a move";
+    case ReplayStop::kBadCount:
+      return "count without a move";
+    case ReplayStop::kOpenGroup:
+      return "unbalanced parenthesis";
+    case ReplayStop::kCountTooLarge:
+      return "count too large";
+    case ReplayStop::kTooLong:
+      return "more than 10000000 steps";
+    case ReplayStop::kEmpty:
+      return "no moves";
+    case ReplayStop::kNoMan:
+      return "level has no man";
+    case ReplayStop::kIntoWall:
+      return "move into a wall";
+    case ReplayStop::kBoxBlocked:
+      return "push against a wall or box";
+    case ReplayStop::kWalkOntoBox:
+      return "walk onto a box";
+    case ReplayStop::kPushNoBox:
+      return "push without a box";
+    case ReplayStop::kUnsolved:
+      return "boxes left off goals";
   }
   return "";
 }
@@ -100,7 +128,8 @@ bool ExpandMoves(const char* text, size_t size, std::string& out, ReplayResult& 
     if (counting && count == 0) return Fail(fault, ReplayStop::kBadCount, out);
     const uint32_t n = counting ? static_cast<uint32_t>(count) : 1;
     if (IsMoveLetter(c)) {
-      if (out.size() + uint64_t{n} > kMaxSolutionSteps) return Fail(fault, ReplayStop::kTooLong, out);
+      if (out.size() + uint64_t{n} > kMaxSolutionSteps)
+        return Fail(fault, ReplayStop::kTooLong, out);
       out.append(n, c);
     } else if (c == '(') {
       groups.push_back(Group{out.size(), n});
@@ -162,11 +191,20 @@ ReplayResult ReplayMoves(const c_SokobanLevel& level, const std::string& steps,
   for (const char c : steps) {
     int32_t d = 0;
     switch (c | 0x20) {
-      case 'l': d = -1; break;
-      case 'r': d = 1; break;
-      case 'u': d = -w; break;
-      case 'd': d = w; break;
-      default: break;
+      case 'l':
+        d = -1;
+        break;
+      case 'r':
+        d = 1;
+        break;
+      case 'u':
+        d = -w;
+        break;
+      case 'd':
+        d = w;
+        break;
+      default:
+        break;
     }
     const bool push = c >= 'A' && c <= 'Z';
     ReplayStop stop = ReplayStop::kNone;

@@ -14,18 +14,18 @@ constexpr uint32_t kMaxSolutionSteps = 10000000;
 // Why a move string was refused or stopped (kNone: it solved).
 enum class ReplayStop : uint8_t {
   kNone,
-  kBadLetter,     // a character outside the moves, counts and groups
-  kBadCount,      // a count of 0, or one before nothing to repeat
-  kOpenGroup,     // a '(' without ')' or a ')' without '('
-  kCountTooLarge, // a count that does not fit in 32 bits
-  kTooLong,       // more than kMaxSolutionSteps steps
-  kEmpty,         // no move at all
-  kNoMan,         // the level has no man to play
-  kIntoWall,      // a move or push into a wall
-  kBoxBlocked,    // a push of a box into a wall or another box
-  kWalkOntoBox,   // a lowercase move onto a box
-  kPushNoBox,     // an uppercase move with no box to push
-  kUnsolved,      // played to the end with a box off its goal
+  kBadLetter,      // a character outside the moves, counts and groups
+  kBadCount,       // a count of 0, or one before nothing to repeat
+  kOpenGroup,      // a '(' without ')' or a ')' without '('
+  kCountTooLarge,  // a count that does not fit in 32 bits
+  kTooLong,        // more than kMaxSolutionSteps steps
+  kEmpty,          // no move at all
+  kNoMan,          // the level has no man to play
+  kIntoWall,       // a move or push into a wall
+  kBoxBlocked,     // a push of a box into a wall or another box
+  kWalkOntoBox,    // a lowercase move onto a box
+  kPushNoBox,      // an uppercase move with no box to push
+  kUnsolved,       // played to the end with a box off its goal
 };
 
 // A short English reason for a stop ("" for kNone).

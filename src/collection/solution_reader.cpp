@@ -41,11 +41,20 @@ bool IsMoveLine(const char* text, uint32_t size) {
   bool letter = false;
   for (uint32_t i = 0; i < size; ++i) {
     switch (text[i]) {
-      case 'l': case 'u': case 'r': case 'd':
-      case 'L': case 'U': case 'R': case 'D':
+      case 'l':
+      case 'u':
+      case 'r':
+      case 'd':
+      case 'L':
+      case 'U':
+      case 'R':
+      case 'D':
         letter = true;
         break;
-      case '(': case ')': case ' ': case '\t':
+      case '(':
+      case ')':
+      case ' ':
+      case '\t':
         break;
       default:
         if (text[i] < '0' || text[i] > '9') return false;
@@ -54,9 +63,15 @@ bool IsMoveLine(const char* text, uint32_t size) {
   return letter;
 }
 
-// Words that stand for "no solution" in a "Solution:" line.
+// A "Solution:" value that holds no solution: a word that stands for none
+// ("undefined"), or no letter at all ("Best solution: 29 / 4" gives counts).
 bool IsPlaceholder(const char* text, uint32_t size) {
-  static const char* const kWords[] = {"undefined", "none", "unknown", "unsolved", "n/a", "-", "?"};
+  bool letter = false;
+  for (uint32_t i = 0; i < size && !letter; ++i) {
+    letter = (text[i] >= 'a' && text[i] <= 'z') || (text[i] >= 'A' && text[i] <= 'Z');
+  }
+  if (!letter) return true;
+  static const char* const kWords[] = {"undefined", "none", "unknown", "unsolved", "n/a"};
   for (const char* word : kWords) {
     uint32_t after = 0;
     if (StartsWithWord(text, size, word, after) && after == size) return true;
@@ -72,8 +87,10 @@ Header HeaderOf(const char* text, uint32_t size, const char*& value, uint32_t& v
   static const struct {
     const char* word;
     Header kind;
-  } kHeaders[] = {{"solution", Header::kSolution},   {"best solution", Header::kSolution},
-                  {"saved game", Header::kSavedGame}, {"savegame", Header::kSavedGame},
+  } kHeaders[] = {{"solution", Header::kSolution},
+                  {"best solution", Header::kSolution},
+                  {"saved game", Header::kSavedGame},
+                  {"savegame", Header::kSavedGame},
                   {"snapshot", Header::kSavedGame}};
   valueSize = 0;
   for (const auto& h : kHeaders) {
@@ -128,8 +145,8 @@ void SolutionScanner::TakeLine(c_SokobanLevel* level, const char* text, uint32_t
   uint32_t valueSize = 0;
   const Header header = HeaderOf(text, size, value, valueSize);
   if (header == Header::kNone) {
-    const bool moves = open_ != nullptr && (needMoves_ ? !IsKeyLine(text, size)
-                                                       : IsMoveLine(text, size));
+    const bool moves =
+        open_ != nullptr && (needMoves_ ? !IsKeyLine(text, size) : IsMoveLine(text, size));
     if (!moves) {
       Finish();
       return;

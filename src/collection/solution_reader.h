@@ -22,6 +22,6 @@ class SolutionScanner {
  private:
   StoredSolution* open_ = nullptr;  // the section being read: the last of its level's list
   c_SokobanLevel* openLevel_ = nullptr;
-  bool needMoves_ = false;          // its header came without moves
-  int32_t lastLine_ = 0;            // the last line taken
+  bool needMoves_ = false;  // its header came without moves
+  int32_t lastLine_ = 0;    // the last line taken
 };

@@ -33,7 +33,7 @@ struct CarriedSolution {
 
 // The current level's solutions.
 struct LevelSolutions {
-  std::vector<CheckedSolution> own;  // in file order, saved games among them
+  std::vector<CheckedSolution> own;      // in file order, saved games among them
   std::vector<CarriedSolution> carried;  // from every copy, without repeats
 };
 
@@ -66,7 +66,7 @@ class SolutionBook {
   bool Known(const std::string& moves) const;
 
   LevelSolutions current_;
-  bool currentCarried_ = false;  // the current level was counted as gaining one
+  bool currentCarried_ = false;                   // the current level was counted as gaining one
   std::unordered_map<std::string, Kept> folder_;  // by collection name and number
   std::unordered_map<int32_t, Kept> file_;        // this file's levels by number
   std::vector<uint8_t> work_;
