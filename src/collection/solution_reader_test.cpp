@@ -83,12 +83,8 @@ TEST(SolutionScanner, SectionsAsWrittenBelongToTheLevelAbove) {
   for (uint32_t i = 0; i < plain.LevelCount(); ++i) EXPECT_FALSE(plain.LevelAt(i)->solutions);
 
   const Expected expected[] = {
-      {0, false, 5, 6, "R"},
-      {0, false, 8, 10, "3r2U(lu)D"},
-      {0, true, 14, 15, "rr"},
-      {0, false, 20, 21, "Rx"},
-      {1, false, 26, 27, "Rruudd"},
-      {2, true, 34, 35, "lr"},
+      {0, false, 5, 6, "R"},    {0, false, 8, 10, "3r2U(lu)D"}, {0, true, 14, 15, "rr"},
+      {0, false, 20, 21, "Rx"}, {1, false, 26, 27, "Rruudd"},   {2, true, 34, 35, "lr"},
   };
   std::vector<std::string> got;
   std::vector<std::string> want;

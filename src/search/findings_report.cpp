@@ -109,8 +109,19 @@ void FindingsReport::OnPair(const PairRecord& p) {
   m.transform = p.transform;
   m.listed = p.listed;
   m.variant = p.variant;
-  for (uint32_t k = 0; k < p.carriedCount; ++k) {
-    level.carried.push_back(CarriedFinding{m.path, m.display, m.folder, m.number, p.carried[k]});
+}
+
+void FindingsReport::OnCarried(const LevelSolutions& s) {
+  if (!open_) return;
+  LevelFindings& level = queue_->Back().findings;
+  for (const CarriedSolution& c : s.carried) {
+    level.carried.emplace_back();
+    CarriedFinding& f = level.carried.back();
+    f.folder = c.fromName != nullptr;
+    f.path = f.folder ? FolderPath(c.fromName) : level.path;
+    f.display = f.folder ? c.fromName : level.display;
+    f.number = c.fromNumber;
+    f.solution = c;
   }
 }
 

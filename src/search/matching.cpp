@@ -25,13 +25,6 @@ struct Turn {
 // What examining one candidate decides for the search.
 enum class Outcome { NextCandidate, EndWalk, EndSearch };
 
-// --solutions: a pair of the default comparison whose men meet ("==", "~=")
-// carries the candidate's solutions to the level.
-bool CarriesSolutions(const SearchSettings& s, const PairMark& m) {
-  return s.solutions && s.stripMode == 0 && s.checkMode == 0 && m.full &&
-         (m.character == '=' || m.character == '~');
-}
-
 bool GroupingPass(const SearchSettings& s) {
   return !s.secondPass && s.reducedReport;
 }
@@ -46,27 +39,22 @@ void ReportPair(Turn& t, const LevelEntry& candidate, const PairMark& m, bool li
     t.state.duplicateCounted = true;
     t.e.mark = m.character;
   }
-  PairRecord record{&t.file,
-                    t.index + 1,
-                    t.e.firstLine,
-                    t.e.lastLine,
-                    t.e.freeBoxes,
-                    duplicateNumber,
-                    t.lineStarted,
-                    listed,
-                    t.e.variant,
-                    m.character,
-                    m.text,
-                    candidate.collectionName.IsEmpty() ? nullptr : NameOf(candidate),
-                    candidate.number,
-                    candidate.firstLine,
-                    candidate.lastLine,
-                    TransformBetween(t.e.NormTransform(), candidate.NormTransform())};
-  if (CarriesSolutions(run.settings, m)) {
-    record.carriedCount = run.solutions.Carry(t.level, candidate, run.counters);
-    const std::vector<CarriedSolution>& carried = run.solutions.Current().carried;
-    record.carried = carried.data() + carried.size() - record.carriedCount;
-  }
+  const PairRecord record{&t.file,
+                          t.index + 1,
+                          t.e.firstLine,
+                          t.e.lastLine,
+                          t.e.freeBoxes,
+                          duplicateNumber,
+                          t.lineStarted,
+                          listed,
+                          t.e.variant,
+                          m.character,
+                          m.text,
+                          candidate.collectionName.IsEmpty() ? nullptr : NameOf(candidate),
+                          candidate.number,
+                          candidate.firstLine,
+                          candidate.lastLine,
+                          TransformBetween(t.e.NormTransform(), candidate.NormTransform())};
   run.sink->OnPair(record);
   if (listed && !candidate.collectionName.IsEmpty() && run.settings.exportMode == -1 &&
       run.exportTarget.writer && PassesExportFilter(run.settings, t.level)) {
@@ -136,6 +124,25 @@ void ReportUnique(Turn& t, const c_SokobanCollection& collection) {
   }
 }
 
+// --solutions: every earlier level of the same normal form (the folder's
+// and, in the second pass, this file's) whose man can walk to this level's
+// gives it its solutions that solve here, whatever pairs were reported.
+// The default comparison only: the other modes change what is compared.
+void CarrySolutions(RunContext& run, c_SokobanLevel& level, const LevelEntry& e) {
+  const SearchSettings& s = run.settings;
+  if (s.stripMode == 0 && s.checkMode == 0 && !run.solutions.NothingKept()) {
+    const Registries& r = run.registries;
+    for (const LevelRegistry* registry : {&r.main, &r.file}) {
+      if (registry == &r.file && !s.secondPass) break;
+      for (const LevelEntry* c = FindEqual(*registry, &e, FindWhich::First); c != nullptr;
+           c = c->nextEqual) {
+        if (c != &e) run.solutions.Carry(level, *c, run.counters);
+      }
+    }
+  }
+  run.sink->OnCarried(run.solutions.Current());
+}
+
 }  // namespace
 
 bool MatchLevel(RunContext& run, c_SokobanLevel& level, LevelEntry* e, int32_t index,
@@ -151,5 +158,6 @@ bool MatchLevel(RunContext& run, c_SokobanLevel& level, LevelEntry* e, int32_t i
     SearchPair(t, r.file, r.fileVariant, false);
   }
   if (!t.matched && !e->variant && !GroupingPass(s)) ReportUnique(t, collection);
+  if (s.solutions && !e->variant) CarrySolutions(run, level, *e);
   return !t.notExamined;
 }

@@ -74,9 +74,6 @@ struct PairRecord {
   int32_t candidateFirstLine;
   int32_t candidateLastLine;
   NamedTransform transform;  // maps this level's drawing onto the candidate's
-  // --solutions: the candidate's solutions this pair carried to the level.
-  const CarriedSolution* carried = nullptr;
-  uint32_t carriedCount = 0;
 };
 
 // A level that matched nothing; listed false under -0.

@@ -3,17 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-std::string FolderKey(const char* name, int32_t number) {
-  std::string key = name;
-  key += '\n';
-  key += std::to_string(number);
-  return key;
-}
-
-}  // namespace
-
 void SolutionBook::CheckLevel(const c_SokobanLevel& level, RunCounters& counters) {
   current_.own.clear();
   current_.carried.clear();
@@ -46,7 +35,7 @@ void SolutionBook::CheckLevel(const c_SokobanLevel& level, RunCounters& counters
   if (solved) ++counters.solvedLevels;
 }
 
-void SolutionBook::Remember(const c_SokobanLevel& level, const LevelEntry& e, const char* name) {
+void SolutionBook::Remember(const c_SokobanLevel& level, const LevelEntry& e, bool forRun) {
   Kept kept;
   for (const CheckedSolution& c : current_.own) {
     if (c.savedGame || !c.result.solves) continue;
@@ -63,11 +52,7 @@ void SolutionBook::Remember(const c_SokobanLevel& level, const LevelEntry& e, co
   if (t & 1) r = e.normHeight - 1 - r;
   kept.manRow = r;
   kept.manColumn = c;
-  if (name != nullptr) {
-    folder_[FolderKey(name, e.number)] = std::move(kept);
-  } else {
-    file_[e.number] = std::move(kept);
-  }
+  (forRun ? folder_ : file_)[&e] = std::move(kept);
 }
 
 bool SolutionBook::Known(const std::string& moves) const {
@@ -83,13 +68,9 @@ bool SolutionBook::Known(const std::string& moves) const {
 uint32_t SolutionBook::Carry(const c_SokobanLevel& level, const LevelEntry& candidate,
                              RunCounters& counters) {
   const Kept* kept = nullptr;
-  if (candidate.collectionName.IsEmpty()) {
-    auto it = file_.find(candidate.number);
-    if (it != file_.end()) kept = &it->second;
-  } else {
-    auto it = folder_.find(FolderKey(NameOf(candidate), candidate.number));
-    if (it != folder_.end()) kept = &it->second;
-  }
+  auto& map = candidate.collectionName.IsEmpty() ? file_ : folder_;
+  auto it = map.find(&candidate);
+  if (it != map.end()) kept = &it->second;
   if (kept == nullptr || level.width <= 0) return 0;
   // The copy's man square in this level's drawing.
   const uint32_t t = level.normTransform;
@@ -113,8 +94,10 @@ uint32_t SolutionBook::Carry(const c_SokobanLevel& level, const LevelEntry& cand
     if (Known(steps_)) continue;
     const ReplayResult result = ReplayMoves(level, steps_, work_);
     if (!result.solves) continue;
-    current_.carried.push_back(
-        CarriedSolution{steps_, static_cast<uint32_t>(walk.size()), result.moves, result.pushes});
+    const char* name = candidate.collectionName.IsEmpty() ? nullptr : NameOf(candidate);
+    current_.carried.push_back(CarriedSolution{name, candidate.number, steps_,
+                                               static_cast<uint32_t>(walk.size()), result.moves,
+                                               result.pushes});
     ++added;
   }
   if (added > 0 && !currentCarried_) {

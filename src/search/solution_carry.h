@@ -25,6 +25,10 @@ struct CheckedSolution {
 
 // A solution of an earlier copy that solves the current level.
 struct CarriedSolution {
+  // The copy: its collection as the folder pass names it (null: an earlier
+  // level of this file; valid while the run lasts) and its number.
+  const char* fromName = nullptr;
+  int32_t fromNumber = 0;
   std::string moves;  // turned, after the walk to the copy's man square
   uint32_t walk = 0;  // steps of that walk at the start
   uint32_t moveCount = 0;
@@ -46,12 +50,14 @@ class SolutionBook {
 
   // Keeps the checked level's solving solutions for its later copies: e is
   // its main entry, just built (the level holds its normal form's place),
-  // name the collection it is registered under (null: this file only).
-  void Remember(const c_SokobanLevel& level, const LevelEntry& e, const char* name);
+  // registered for the run (folder pass) or for this file only.
+  void Remember(const c_SokobanLevel& level, const LevelEntry& e, bool forRun);
   // Carries the solutions kept for candidate to the current level (whose
   // main entry equals candidate's form); appends those that solve to
   // Current().carried and returns how many were added.
   uint32_t Carry(const c_SokobanLevel& level, const LevelEntry& candidate, RunCounters& counters);
+  // True while no level has a solution kept for its copies.
+  bool NothingKept() const { return folder_.empty() && file_.empty(); }
   // Forgets the levels kept for this file only.
   void ForgetFile() { file_.clear(); }
 
@@ -66,9 +72,11 @@ class SolutionBook {
   bool Known(const std::string& moves) const;
 
   LevelSolutions current_;
-  bool currentCarried_ = false;                   // the current level was counted as gaining one
-  std::unordered_map<std::string, Kept> folder_;  // by collection name and number
-  std::unordered_map<int32_t, Kept> file_;        // this file's levels by number
+  bool currentCarried_ = false;  // the current level was counted as gaining one
+  // By entry: the folder pass's main entries live as long as the run, a
+  // file's entries until ForgetFile.
+  std::unordered_map<const LevelEntry*, Kept> folder_;
+  std::unordered_map<const LevelEntry*, Kept> file_;
   std::vector<uint8_t> work_;
   std::vector<int32_t> queue_;
   std::string steps_;
