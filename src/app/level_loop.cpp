@@ -123,7 +123,7 @@ bool RunLevelTurn(FileContext& file, c_SokobanLevel& level, uint32_t i, bool var
   bool pending = !variant && run.settings.reportManMoved && e->manMoved;
   e->number = number;
   if (!variant && run.settings.solutions) {
-    run.solutions.Remember(level, *e, !run.settings.secondPass);
+    run.solutions.Remember(level, *e, !run.settings.secondPass, run.settings.exportMode == -1);
   }
   RouteEntry(file, e, level, i);  // e may be gone afterwards
   return pending;

@@ -9,6 +9,7 @@
 #include "collection/collection_reader.h"
 #include "foundation/counted_string.h"
 #include "foundation/dump_lines.h"
+#include "search/solution_export.h"
 
 namespace {
 
@@ -109,18 +110,17 @@ void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index,
   const c_SokobanLevel* level = collection.LevelAt(static_cast<uint32_t>(index));
   if (level != nullptr && !level->drawing.IsEmpty()) {
     WriteDrawing(*level, *writer);
+    ExportLevelSolutions(run, *writer, 0, 0);
     writer->WriteLineEnds(2);
     return;
   }
   if (writer->sourceLines < 0) writer->OpenSource(path);
-  if (collection.LevelCount() <= 2) {
-    writer->CopyLines(0, -1);
-  } else {
-    int32_t first = 0;
-    int32_t last = -1;
+  int32_t first = 0;
+  int32_t last = -1;
+  if (collection.LevelCount() > 2)
     UniqueRange(run.settings.exportMode, collection, e, index, first, last);
-    writer->CopyLines(first, last);
-  }
+  writer->CopyLines(first, last);
+  ExportLevelSolutions(run, *writer, first, last);
   writer->WriteLineEnds(2);
 }
 
@@ -136,6 +136,7 @@ void ExportDuplicate(RunContext& run, const LevelEntry& candidate, const LevelEn
     writer->ReopenSource(path.c_str());
     writer->CopyLines(candidate.firstLine, candidate.lastLine);
   }
+  ExportCopySolutions(run, *writer, candidate, e);
   const char* name = NameOf(candidate);
   const int size =
       std::snprintf(nullptr, 0, kDuplicateLabel, name, index + 1, e.firstLine, e.lastLine);

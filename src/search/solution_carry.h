@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -50,8 +51,10 @@ class SolutionBook {
 
   // Keeps the checked level's solving solutions for its later copies: e is
   // its main entry, just built (the level holds its normal form's place),
-  // registered for the run (folder pass) or for this file only.
-  void Remember(const c_SokobanLevel& level, const LevelEntry& e, bool forRun);
+  // registered for the run (folder pass) or for this file only. keepGrid
+  // (-l) keeps a copy of a folder level's grid, solved or not, so that the
+  // solutions of its later copies can be carried back to it.
+  void Remember(const c_SokobanLevel& level, const LevelEntry& e, bool forRun, bool keepGrid);
   // Carries the solutions kept for candidate to the current level (whose
   // main entry equals candidate's form); appends those that solve to
   // Current().carried and returns how many were added.
@@ -61,18 +64,38 @@ class SolutionBook {
   // Forgets the levels kept for this file only.
   void ForgetFile() { file_.clear(); }
 
+  // For the export of the current level: its solving solutions that were
+  // not read from its file lines first .. last (last < 0: to the end), then
+  // those carried to it, into out.
+  void SolutionsToExport(int32_t first, int32_t last, std::vector<std::string>& out) const;
+  // For the -l export of folder level candidate, equal to the current
+  // level: the candidate's solving solutions as drawn, then (carry set: the
+  // default comparison, the level's main turn) the current level's carried
+  // to the candidate's grid (kept by Remember) where they solve.
+  void SolutionsOfCopy(const LevelEntry& candidate, bool carry, std::vector<std::string>& out);
+
  private:
-  // Solutions kept for a registered level, turned into its normal form's
-  // orientation, and its man's square there (it may lie outside the form).
+  // What is kept of a registered level: its solving solutions turned into
+  // its normal form's orientation, its man's square there (it may lie
+  // outside the form), and, for -l, its grid with the form's placement.
   struct Kept {
     int32_t manRow = 0;
     int32_t manColumn = 0;
     std::vector<std::string> moves;
+    std::unique_ptr<c_SokobanLevel> grid;
   };
   bool Known(const std::string& moves) const;
+  // Each of moves (in the normal form's orientation, the man starting at
+  // row, column of the form) turned onto target and played there after the
+  // shortest walk to that square: calls take(steps, walk, result) for each
+  // that solves. False when the square cannot be reached.
+  template <typename Take>
+  bool CarryOnto(const c_SokobanLevel& target, int32_t row, int32_t column,
+                 const std::vector<std::string>& moves, Take take);
 
   LevelSolutions current_;
-  bool currentCarried_ = false;  // the current level was counted as gaining one
+  const c_SokobanLevel* level_ = nullptr;  // the current level, during its turns
+  bool currentCarried_ = false;            // the current level was counted as gaining one
   // By entry: the folder pass's main entries live as long as the run, a
   // file's entries until ForgetFile.
   std::unordered_map<const LevelEntry*, Kept> folder_;

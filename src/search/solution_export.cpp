@@ -1,0 +1,29 @@
+#include "search/solution_export.h"
+
+namespace {
+
+void WriteSections(DumpLines& writer, const std::vector<std::string>& moves) {
+  for (const std::string& m : moves) {
+    writer.WriteLine(AtomicCountedString("Solution"));
+    writer.WriteLine(AtomicCountedString(m.c_str()));
+  }
+}
+
+}  // namespace
+
+void ExportLevelSolutions(RunContext& run, DumpLines& writer, int32_t first, int32_t last) {
+  if (!run.settings.solutions) return;
+  std::vector<std::string> moves;
+  run.solutions.SolutionsToExport(first, last, moves);
+  WriteSections(writer, moves);
+}
+
+void ExportCopySolutions(RunContext& run, DumpLines& writer, const LevelEntry& candidate,
+                         const LevelEntry& e) {
+  const SearchSettings& s = run.settings;
+  if (!s.solutions) return;
+  const bool carry = s.stripMode == 0 && s.checkMode == 0 && !e.variant;
+  std::vector<std::string> moves;
+  run.solutions.SolutionsOfCopy(candidate, carry, moves);
+  WriteSections(writer, moves);
+}
