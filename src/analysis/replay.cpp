@@ -169,8 +169,7 @@ void TurnMoves(std::string& moves, uint32_t code, bool toForm) {
   for (char& c : moves) c = table[static_cast<uint8_t>(c)];
 }
 
-ReplayResult ReplayMoves(const c_SokobanLevel& level, const std::string& steps,
-                         std::vector<uint8_t>& work) {
+ReplayResult ReplayMoves(const Level& level, const std::string& steps, std::vector<uint8_t>& work) {
   ReplayResult r;
   const int64_t cellCount = int64_t{level.width} * level.height;
   const int32_t start = ManCell(level.manPos);
@@ -227,8 +226,8 @@ ReplayResult ReplayMoves(const c_SokobanLevel& level, const std::string& steps,
       return r;
     }
     if (push) {
-      cells[next] = static_cast<uint8_t>(cells[next] & ~CellBox);
-      cells[next + d] = static_cast<uint8_t>(cells[next + d] | CellBox);
+      cells[next] = static_cast<uint8_t>(cells[next] & ~kCellBox);
+      cells[next + d] = static_cast<uint8_t>(cells[next + d] | kCellBox);
       ++r.pushes;
     }
     man = next;
@@ -246,7 +245,7 @@ ReplayResult ReplayMoves(const c_SokobanLevel& level, const std::string& steps,
   return r;
 }
 
-bool ShortestWalk(const c_SokobanLevel& level, int32_t from, int32_t to, std::string& out,
+bool ShortestWalk(const Level& level, int32_t from, int32_t to, std::string& out,
                   std::vector<int32_t>& queue) {
   out.clear();
   const int64_t cellCount = int64_t{level.width} * level.height;

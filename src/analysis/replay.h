@@ -63,11 +63,10 @@ void TurnMoves(std::string& moves, uint32_t code, bool toForm);
 // ManCell(level.manPos), in work (reused). The replay stops at the first
 // step that cannot be made as written; it solves when every step was made
 // and no box stands off a goal at the end.
-ReplayResult ReplayMoves(const c_SokobanLevel& level, const std::string& steps,
-                         std::vector<uint8_t>& work);
+ReplayResult ReplayMoves(const Level& level, const std::string& steps, std::vector<uint8_t>& work);
 
 // The shortest walk of the man (no push) from cell `from` to cell `to` as
 // lowercase letters into out (empty when they are one cell); false when
 // `to` cannot be reached. queue is reused.
-bool ShortestWalk(const c_SokobanLevel& level, int32_t from, int32_t to, std::string& out,
+bool ShortestWalk(const Level& level, int32_t from, int32_t to, std::string& out,
                   std::vector<int32_t>& queue);

@@ -80,7 +80,7 @@ TEST(TurnMove, QuarterTurnAndInverses) {
 TEST(TurnMove, TurnedSolutionSolvesTheTurnedLevel) {
   const std::vector<std::string> rows = {"#######", "#@ $ .#", "#  $ .#", "#######"};
   for (int code = 0; code < 8; ++code) {
-    std::unique_ptr<c_SokobanLevel> level = MakeLevel(OrientDrawing(rows, code));
+    std::unique_ptr<Level> level = MakeLevel(OrientDrawing(rows, code));
     ASSERT_TRUE(level);
     std::string moves = "rRRlldRR";
     TurnMoves(moves, static_cast<uint32_t>(code), true);
@@ -101,7 +101,7 @@ struct ReplayCase {
 };
 
 TEST(ReplayMoves, StopRulesAndCounts) {
-  std::unique_ptr<c_SokobanLevel> level = MakeLevel({
+  std::unique_ptr<Level> level = MakeLevel({
       "######",
       "#@$ .#",
       "# $$ #",
@@ -134,7 +134,7 @@ TEST(ReplayMoves, StopRulesAndCounts) {
 }
 
 TEST(ReplayMoves, SolvesAndCountsMovesAndPushes) {
-  std::unique_ptr<c_SokobanLevel> level = MakeLevel({"#######", "#@ $ .#", "#######"});
+  std::unique_ptr<Level> level = MakeLevel({"#######", "#@ $ .#", "#######"});
   ASSERT_TRUE(level);
   std::vector<uint8_t> work;
   ReplayResult r = ReplayMoves(*level, "rRR", work);
@@ -156,18 +156,18 @@ TEST(ReplayMoves, SolvesAndCountsMovesAndPushes) {
 }
 
 TEST(ReplayMoves, LevelWithoutManAndEmptyMoves) {
-  std::unique_ptr<c_SokobanLevel> noMan = MakeLevel({"#####", "# $.#", "#####"});
+  std::unique_ptr<Level> noMan = MakeLevel({"#####", "# $.#", "#####"});
   ASSERT_TRUE(noMan);
   std::vector<uint8_t> work;
   EXPECT_EQ(ReplayMoves(*noMan, "R", work).stop, ReplayStop::kNoMan);
-  std::unique_ptr<c_SokobanLevel> level = MakeLevel({"#####", "#@$.#", "#####"});
+  std::unique_ptr<Level> level = MakeLevel({"#####", "#@$.#", "#####"});
   ASSERT_TRUE(level);
   EXPECT_EQ(ReplayMoves(*level, "", work).stop, ReplayStop::kEmpty);
 }
 
 TEST(ReplayMoves, AnOpenLevelStopsAtItsBorder) {
   // Floor at the drawing's edge: the border ring stops the man.
-  std::unique_ptr<c_SokobanLevel> level = MakeLevel({"  @$. "});
+  std::unique_ptr<Level> level = MakeLevel({"  @$. "});
   ASSERT_TRUE(level);
   std::vector<uint8_t> work;
   ReplayResult r = ReplayMoves(*level, "u", work);
@@ -178,7 +178,7 @@ TEST(ReplayMoves, AnOpenLevelStopsAtItsBorder) {
 }
 
 TEST(ShortestWalk, FindsAShortestPathAroundBoxes) {
-  std::unique_ptr<c_SokobanLevel> level = MakeLevel({
+  std::unique_ptr<Level> level = MakeLevel({
       "######",
       "#@$  #",
       "#  # #",

@@ -127,8 +127,7 @@ void Append(StoredSolution& s, const char* text, uint32_t size) {
 
 }  // namespace
 
-void SolutionScanner::TakeLine(c_SokobanLevel* level, const char* text, uint32_t size,
-                               int32_t lineNumber) {
+void SolutionScanner::TakeLine(Level* level, const char* text, uint32_t size, int32_t lineNumber) {
   if (lineNumber != lastLine_ + 1) Finish();  // a level row came between
   lastLine_ = lineNumber;
   uint32_t begin = 0;

@@ -15,13 +15,13 @@ class SolutionScanner {
   // Takes the text line `lineNumber` (no level row) of the file; level is
   // the last level read before it (null: none yet). Lines not handed over
   // (level rows) end an open section.
-  void TakeLine(c_SokobanLevel* level, const char* text, uint32_t size, int32_t lineNumber);
+  void TakeLine(Level* level, const char* text, uint32_t size, int32_t lineNumber);
   // Ends the open section, if any (at the end of the file).
   void Finish();
 
  private:
   StoredSolution* open_ = nullptr;  // the section being read: the last of its level's list
-  c_SokobanLevel* openLevel_ = nullptr;
+  Level* openLevel_ = nullptr;
   bool needMoves_ = false;  // its header came without moves
   int32_t lastLine_ = 0;    // the last line taken
 };

@@ -57,10 +57,10 @@ struct Expected {
   const char* text;
 };
 
-std::vector<std::string> Summary(const c_SokobanCollection& c) {
+std::vector<std::string> Summary(const Collection& c) {
   std::vector<std::string> out;
   for (uint32_t i = 0; i < c.LevelCount(); ++i) {
-    const c_SokobanLevel* l = c.LevelAt(i);
+    const Level* l = c.LevelAt(i);
     const char* title = l->Title();
     out.push_back(std::to_string(l->number) + " " + std::to_string(l->firstLine) + "-" +
                   std::to_string(l->lastLine) + " " + (title ? title : "(none)"));
@@ -72,11 +72,11 @@ TEST(SolutionScanner, SectionsAsWrittenBelongToTheLevelAbove) {
   TestTempDir dir;
   const std::string path = dir.Write("a.sok", kFile);
   ReportOut out(stdout, stderr);
-  c_SokobanCollection plain;
+  Collection plain;
   ASSERT_EQ(ReadCollection(plain, path.c_str(), out), 0);
   ReadFormats formats;
   formats.solutions = true;
-  c_SokobanCollection with;
+  Collection with;
   ASSERT_EQ(ReadCollection(with, path.c_str(), out, formats), 0);
   EXPECT_EQ(Summary(with), Summary(plain));
   ASSERT_EQ(with.LevelCount(), 3u);
@@ -93,7 +93,7 @@ TEST(SolutionScanner, SectionsAsWrittenBelongToTheLevelAbove) {
                    std::to_string(e.firstLine) + "-" + std::to_string(e.lastLine) + " " + e.text);
   }
   for (uint32_t i = 0; i < with.LevelCount(); ++i) {
-    const c_SokobanLevel* l = with.LevelAt(i);
+    const Level* l = with.LevelAt(i);
     if (!l->solutions) continue;
     for (const StoredSolution& s : *l->solutions) {
       got.push_back(std::to_string(i) + (s.savedGame ? " saved " : " solution ") +
@@ -110,7 +110,7 @@ TEST(SolutionScanner, SectionBeforeAnyLevelAndCrLfLines) {
   ReportOut out(stdout, stderr);
   ReadFormats formats;
   formats.solutions = true;
-  c_SokobanCollection c;
+  Collection c;
   ASSERT_EQ(ReadCollection(c, path.c_str(), out, formats), 0);
   ASSERT_EQ(c.LevelCount(), 1u);
   ASSERT_TRUE(c.LevelAt(0)->solutions);

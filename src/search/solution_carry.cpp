@@ -5,7 +5,7 @@
 #include <new>
 #include <utility>
 
-void SolutionBook::CheckLevel(const c_SokobanLevel& level, RunCounters& counters) {
+void SolutionBook::CheckLevel(const Level& level, RunCounters& counters) {
   level_ = &level;
   current_.own.clear();
   current_.carried.clear();
@@ -42,7 +42,7 @@ namespace {
 
 // The square (row, column) of cell in the level's normal form (its grid
 // turned by its orientation code after the trim); may lie outside the form.
-void FormSquare(const c_SokobanLevel& level, int32_t cell, int32_t& row, int32_t& column) {
+void FormSquare(const Level& level, int32_t cell, int32_t& row, int32_t& column) {
   const uint32_t t = level.normTransform;
   row = cell / level.width - level.normOffsetY;
   column = cell % level.width - level.normOffsetX;
@@ -52,7 +52,7 @@ void FormSquare(const c_SokobanLevel& level, int32_t cell, int32_t& row, int32_t
 }
 
 // The level's cell of a square of its normal form; -1 outside the grid.
-int32_t DrawnCell(const c_SokobanLevel& level, int32_t row, int32_t column) {
+int32_t DrawnCell(const Level& level, int32_t row, int32_t column) {
   const uint32_t t = level.normTransform;
   if (t & 1) row = level.normHeight - 1 - row;
   if (t & 2) column = level.normWidth - 1 - column;
@@ -64,8 +64,8 @@ int32_t DrawnCell(const c_SokobanLevel& level, int32_t row, int32_t column) {
 }
 
 // A copy of what a replay and the form's placement read of a level.
-std::unique_ptr<c_SokobanLevel> CopyGrid(const c_SokobanLevel& level) {
-  std::unique_ptr<c_SokobanLevel> copy(new (std::nothrow) c_SokobanLevel);
+std::unique_ptr<Level> CopyGrid(const Level& level) {
+  std::unique_ptr<Level> copy(new (std::nothrow) Level);
   const size_t cells = static_cast<size_t>(level.width) * level.height;
   if (!copy || !level.cells) return nullptr;
   copy->cells.reset(new (std::nothrow) uint8_t[cells]);
@@ -84,8 +84,7 @@ std::unique_ptr<c_SokobanLevel> CopyGrid(const c_SokobanLevel& level) {
 
 }  // namespace
 
-void SolutionBook::Remember(const c_SokobanLevel& level, const LevelEntry& e, bool forRun,
-                            bool keepGrid) {
+void SolutionBook::Remember(const Level& level, const LevelEntry& e, bool forRun, bool keepGrid) {
   Kept kept;
   for (const CheckedSolution& c : current_.own) {
     if (c.savedGame || !c.result.solves) continue;
@@ -112,7 +111,7 @@ bool SolutionBook::Known(const std::string& moves) const {
 }
 
 template <typename Take>
-bool SolutionBook::CarryOnto(const c_SokobanLevel& target, int32_t row, int32_t column,
+bool SolutionBook::CarryOnto(const Level& target, int32_t row, int32_t column,
                              const std::vector<std::string>& moves, Take take) {
   if (moves.empty()) return true;
   const int32_t square = DrawnCell(target, row, column);
@@ -132,7 +131,7 @@ bool SolutionBook::CarryOnto(const c_SokobanLevel& target, int32_t row, int32_t 
   return true;
 }
 
-uint32_t SolutionBook::Carry(const c_SokobanLevel& level, const LevelEntry& candidate,
+uint32_t SolutionBook::Carry(const Level& level, const LevelEntry& candidate,
                              RunCounters& counters) {
   auto& map = candidate.collectionName.IsEmpty() ? file_ : folder_;
   auto it = map.find(&candidate);
@@ -172,13 +171,13 @@ void SolutionBook::SolutionsOfCopy(const LevelEntry& candidate, bool carry,
   auto it = folder_.find(&candidate);
   if (it == folder_.end() || !it->second.grid) return;
   const Kept& kept = it->second;
-  const c_SokobanLevel& grid = *kept.grid;
+  const Level& grid = *kept.grid;
   for (const std::string& m : kept.moves) {
     out.push_back(m);
     TurnMoves(out.back(), grid.normTransform, false);
   }
   if (!carry || level_ == nullptr) return;
-  const c_SokobanLevel& level = *level_;
+  const Level& level = *level_;
   std::vector<std::string> own;
   for (const CheckedSolution& c : current_.own) {
     if (c.savedGame || !c.result.solves) continue;

@@ -46,7 +46,7 @@ class SolutionBook {
  public:
   // Checks the stored solutions of the level about to be judged, on its
   // cells as read (before any strip), and counts them into counters.
-  void CheckLevel(const c_SokobanLevel& level, RunCounters& counters);
+  void CheckLevel(const Level& level, RunCounters& counters);
   const LevelSolutions& Current() const { return current_; }
 
   // Keeps the checked level's solving solutions for its later copies: e is
@@ -54,11 +54,11 @@ class SolutionBook {
   // registered for the run (folder pass) or for this file only. keepGrid
   // (-l) keeps a copy of a folder level's grid, solved or not, so that the
   // solutions of its later copies can be carried back to it.
-  void Remember(const c_SokobanLevel& level, const LevelEntry& e, bool forRun, bool keepGrid);
+  void Remember(const Level& level, const LevelEntry& e, bool forRun, bool keepGrid);
   // Carries the solutions kept for candidate to the current level (whose
   // main entry equals candidate's form); appends those that solve to
   // Current().carried and returns how many were added.
-  uint32_t Carry(const c_SokobanLevel& level, const LevelEntry& candidate, RunCounters& counters);
+  uint32_t Carry(const Level& level, const LevelEntry& candidate, RunCounters& counters);
   // True while no level has a solution kept for its copies.
   bool NothingKept() const { return folder_.empty() && file_.empty(); }
   // Forgets the levels kept for this file only.
@@ -82,7 +82,7 @@ class SolutionBook {
     int32_t manRow = 0;
     int32_t manColumn = 0;
     std::vector<std::string> moves;
-    std::unique_ptr<c_SokobanLevel> grid;
+    std::unique_ptr<Level> grid;
   };
   bool Known(const std::string& moves) const;
   // Each of moves (in the normal form's orientation, the man starting at
@@ -90,12 +90,12 @@ class SolutionBook {
   // shortest walk to that square: calls take(steps, walk, result) for each
   // that solves. False when the square cannot be reached.
   template <typename Take>
-  bool CarryOnto(const c_SokobanLevel& target, int32_t row, int32_t column,
+  bool CarryOnto(const Level& target, int32_t row, int32_t column,
                  const std::vector<std::string>& moves, Take take);
 
   LevelSolutions current_;
-  const c_SokobanLevel* level_ = nullptr;  // the current level, during its turns
-  bool currentCarried_ = false;            // the current level was counted as gaining one
+  const Level* level_ = nullptr;  // the current level, during its turns
+  bool currentCarried_ = false;   // the current level was counted as gaining one
   // By entry: the folder pass's main entries live as long as the run, a
   // file's entries until ForgetFile.
   std::unordered_map<const LevelEntry*, Kept> folder_;

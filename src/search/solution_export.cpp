@@ -2,7 +2,7 @@
 
 namespace {
 
-void WriteSections(DumpLines& writer, const std::vector<std::string>& moves) {
+void WriteSections(ExportWriter& writer, const std::vector<std::string>& moves) {
   for (const std::string& m : moves) {
     writer.WriteLine(AtomicCountedString("Solution"));
     writer.WriteLine(AtomicCountedString(m.c_str()));
@@ -11,18 +11,19 @@ void WriteSections(DumpLines& writer, const std::vector<std::string>& moves) {
 
 }  // namespace
 
-void ExportLevelSolutions(RunContext& run, DumpLines& writer, int32_t first, int32_t last) {
+void ExportLevelSolutions(RunContext& run, ExportWriter& writer, int32_t first, int32_t last) {
   if (!run.settings.solutions) return;
   std::vector<std::string> moves;
   run.solutions.SolutionsToExport(first, last, moves);
   WriteSections(writer, moves);
 }
 
-void ExportCopySolutions(RunContext& run, DumpLines& writer, const LevelEntry& candidate,
+void ExportCopySolutions(RunContext& run, ExportWriter& writer, const LevelEntry& candidate,
                          const LevelEntry& e) {
   const SearchSettings& s = run.settings;
   if (!s.solutions) return;
-  const bool carry = s.stripMode == 0 && s.checkMode == 0 && !e.variant;
+  const bool carry =
+      s.stripMode == StripMode::kNone && s.checkMode == CheckMode::kDefault && !e.variant;
   std::vector<std::string> moves;
   run.solutions.SolutionsOfCopy(candidate, carry, moves);
   WriteSections(writer, moves);

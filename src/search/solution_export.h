@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "foundation/dump_lines.h"
+#include "foundation/export_writer.h"
 #include "search/level_entry.h"
 #include "search/run_context.h"
 
 // After the unique level whose lines first .. last (last < 0: to the end)
 // were copied (or whose drawing was written: first 0, last 0): its solving
 // solutions not among those lines, and those carried to it.
-void ExportLevelSolutions(RunContext& run, DumpLines& writer, int32_t first, int32_t last);
+void ExportLevelSolutions(RunContext& run, ExportWriter& writer, int32_t first, int32_t last);
 // -l, after folder level candidate's lines: its solving solutions, and the
 // current level's (e the entry of its turn) carried to it.
-void ExportCopySolutions(RunContext& run, DumpLines& writer, const LevelEntry& candidate,
+void ExportCopySolutions(RunContext& run, ExportWriter& writer, const LevelEntry& candidate,
                          const LevelEntry& e);
