@@ -110,6 +110,9 @@ void FindingsReport::OnLevelJudged(const LevelRecord& l) {
   f.problem = l.problem;
   f.hasTitle = l.title != nullptr;
   f.title = f.hasTitle ? l.title : "";
+  const CountedString* author = l.level != nullptr ? &l.level->author : nullptr;
+  f.hasAuthor = author != nullptr && !author->IsEmpty();
+  f.author.assign(f.hasAuthor ? author->Text() : "", f.hasAuthor ? author->Size() : 0);
   f.hasIdentity = l.idJob != nullptr;
   if (f.hasIdentity) pending.job = *l.idJob;  // the storage of the slot's copy is reused
   f.matches.clear();

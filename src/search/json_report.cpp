@@ -64,6 +64,12 @@ void WriteLevel(JsonWriter& w, const LevelFindings& l) {
   } else {
     w.Null();
   }
+  w.Key("author");
+  if (l.hasAuthor) {
+    PutText(w, l.author);
+  } else {
+    w.Null();
+  }
   w.Key("rows");
   w.Int(l.rows);
   w.Key("columns");
