@@ -90,7 +90,7 @@ void Walk(Walker& w, const char* path);
 void EnterFolder(Walker& w, const std::string& path, const platform::FindData& data) {
   auto seen = w.folders.emplace(Identity{data.device, data.inode}, path);
   if (!seen.second) {
-    Report(w, WalkEvent::SameFolder, path.c_str(), seen.first->second.c_str());
+    Report(w, WalkEvent::kSameFolder, path.c_str(), seen.first->second.c_str());
     return;
   }
   Walk(w, (path + "\\*.*").c_str());
@@ -101,7 +101,7 @@ void ReadFile(Walker& w, const std::string& path, const platform::FindData& data
   if (!w.run.settings.secondPass) {
     auto seen = w.files.emplace(Identity{data.device, data.inode}, path);
     if (!seen.second) {
-      Report(w, WalkEvent::SameFile, path.c_str(), seen.first->second.c_str());
+      Report(w, WalkEvent::kSameFile, path.c_str(), seen.first->second.c_str());
       return;
     }
   }
@@ -118,16 +118,16 @@ void ProcessEntry(Walker& w, const std::string& prefix, const platform::FindData
   if (IsExportFile(w.run.exportTarget, data)) return;
   const std::string entryPath = prefix + data.name;
   if (data.name.find('\\') != std::string::npos) {
-    WalkRecord record{WalkEvent::Backslash, entryPath.c_str()};
+    WalkRecord record{WalkEvent::kBackslash, entryPath.c_str()};
     record.nameStart = prefix.size();
     w.run.sink->OnWalk(record);
     return;
   }
   if ((data.attributes & platform::kAttrSystem) != 0) {
     if (data.error != 0 && !NothingThere(data.error)) {
-      Fail(w, WalkEvent::CanNotRead, entryPath.c_str(), data.error);
+      Fail(w, WalkEvent::kCanNotRead, entryPath.c_str(), data.error);
     } else if (named) {
-      Fail(w, WalkEvent::NotRegular, entryPath.c_str());
+      Fail(w, WalkEvent::kNotRegular, entryPath.c_str());
     }
     return;
   }
@@ -148,15 +148,15 @@ void Walk(Walker& w, const char* path) {
       *path != '\0' ? platform::FindFirst(w.searches, path, &data, &error) : platform::kInvalidFind;
   if (search == platform::kInvalidFind) {
     if (error == 0) {
-      Fail(w, WalkEvent::NoFile, path);
+      Fail(w, WalkEvent::kNoFile, path);
     } else {
       const std::string shown = NamesOneEntry(path) ? std::string(path) : FolderOfPattern(path);
-      Fail(w, WalkEvent::CanNotRead, shown.c_str(), error);
+      Fail(w, WalkEvent::kCanNotRead, shown.c_str(), error);
     }
     return;
   }
   const std::string prefix(path, PrefixLength(path));
-  Report(w, WalkEvent::Processing, path);
+  Report(w, WalkEvent::kProcessing, path);
   if (EndsInDotName(path)) {
     // "levels/." or "a/.." names that folder: its search yields only the
     // dot entry, which a walk passes over, so the folder is entered here.

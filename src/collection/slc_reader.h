@@ -8,7 +8,7 @@
 // True when the bytes at the stream's position begin an XML declaration or
 // a SokobanLevels element, after an optional UTF-8 byte-order mark. The
 // position does not move.
-bool StartsLikeSlc(KStream& stream);
+bool StartsLikeSlc(Stream& stream);
 
 // Reads the rest of the stream as an SLC file into collection: a level per
 // Level element that holds a drawing (title: its Id; author: its Copyright,
@@ -17,4 +17,4 @@ bool StartsLikeSlc(KStream& stream);
 // root element's name is kept in rootElement. On malformed XML the levels
 // before the fault are kept, its reason and line go into xmlFault and
 // xmlFaultLine (nothing is printed); false then.
-bool ReadSlcFrom(c_SokobanCollection& collection, KStream& stream);
+bool ReadSlcFrom(Collection& collection, Stream& stream);

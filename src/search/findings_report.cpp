@@ -34,7 +34,7 @@ FindingsReport::~FindingsReport() = default;  // a renderer's destructor settles
 void FindingsReport::OnSetupRefused(SetupRefusal refusal) {
   Settle();
   out_.PrintError("%s",
-                  refusal == SetupRefusal::MixGroupsExport ? kMixGroupsExport : kMixCheckModes);
+                  refusal == SetupRefusal::kMixGroupsExport ? kMixGroupsExport : kMixCheckModes);
 }
 
 namespace {

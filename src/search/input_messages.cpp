@@ -27,19 +27,19 @@ std::string WalkMessage(const WalkRecord& walk) {
   const char* path = walk.path != nullptr ? walk.path : "";
   const char* other = walk.other != nullptr ? walk.other : "";
   switch (walk.event) {
-    case WalkEvent::Processing:
+    case WalkEvent::kProcessing:
       return FormatText(kProcessing, path);
-    case WalkEvent::NoFile:
+    case WalkEvent::kNoFile:
       return FormatText(kNoFile, path);
-    case WalkEvent::CanNotRead:
+    case WalkEvent::kCanNotRead:
       return FormatText(kCanNotRead, path, std::strerror(walk.error));
-    case WalkEvent::NotRegular:
+    case WalkEvent::kNotRegular:
       return FormatText(kSkipNotRegular, path);
-    case WalkEvent::SameFolder:
+    case WalkEvent::kSameFolder:
       return FormatText(kSkipSameFolder, path, other);
-    case WalkEvent::SameFile:
+    case WalkEvent::kSameFile:
       return FormatText(kSkipSameFile, path, other);
-    case WalkEvent::Backslash:
+    case WalkEvent::kBackslash:
       return FormatText(kSkipBackslash, path);
   }
   return std::string();
@@ -47,16 +47,16 @@ std::string WalkMessage(const WalkRecord& walk) {
 
 const char* WalkErrorKind(WalkEvent event) {
   switch (event) {
-    case WalkEvent::Processing:
+    case WalkEvent::kProcessing:
       return nullptr;
-    case WalkEvent::NoFile:
+    case WalkEvent::kNoFile:
       return "missing";
-    case WalkEvent::CanNotRead:
+    case WalkEvent::kCanNotRead:
       return "unreadable";
-    case WalkEvent::NotRegular:
-    case WalkEvent::SameFolder:
-    case WalkEvent::SameFile:
-    case WalkEvent::Backslash:
+    case WalkEvent::kNotRegular:
+    case WalkEvent::kSameFolder:
+    case WalkEvent::kSameFile:
+    case WalkEvent::kBackslash:
       return "skipped";
   }
   return nullptr;

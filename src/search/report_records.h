@@ -14,20 +14,20 @@
 // A walk message: a path entered, one that names nothing, or an entry the
 // walk cannot read or passes over with a word.
 enum class WalkEvent : uint8_t {
-  Processing,  // a path (or a folder's pattern) entered
-  NoFile,      // a path that names nothing: an input failure
-  CanNotRead,  // a folder that cannot be listed, an entry that cannot be looked at: a failure
-  NotRegular,  // a named entry that is neither a regular file nor a folder: a failure
-  SameFolder,  // a folder entered before in this walk (other: that path)
-  SameFile,    // a file read before in the folder pass (other: that path)
-  Backslash,   // a name holding '\', which the report's paths cannot show
+  kProcessing,  // a path (or a folder's pattern) entered
+  kNoFile,      // a path that names nothing: an input failure
+  kCanNotRead,  // a folder that cannot be listed, an entry that cannot be looked at: a failure
+  kNotRegular,  // a named entry that is neither a regular file nor a folder: a failure
+  kSameFolder,  // a folder entered before in this walk (other: that path)
+  kSameFile,    // a file read before in the folder pass (other: that path)
+  kBackslash,   // a name holding '\', which the report's paths cannot show
 };
 struct WalkRecord {
   WalkEvent event;
   const char* path;
-  const char* other = nullptr;  // SameFolder, SameFile: the path it was reached by first
-  int error = 0;                // CanNotRead: errno
-  size_t nameStart = 0;         // Backslash: where the entry's name begins in path
+  const char* other = nullptr;  // kSameFolder, kSameFile: the path it was reached by first
+  int error = 0;                // kCanNotRead: errno
+  size_t nameStart = 0;         // kBackslash: where the entry's name begins in path
 };
 
 // One collection file: OnFileStart before it is read (levels, binary and
@@ -47,15 +47,15 @@ struct FileRecord {
 };
 
 // Why a level takes no part in the export unless -I.
-enum class LevelProblem : uint8_t { None, NoMan, BoxesGoals, NotClosed };
+enum class LevelProblem : uint8_t { kNone, kNoMan, kBoxesGoals, kNotClosed };
 
 // One level, judged in its main turn (after its normal form, for a level
 // with a man).
 struct LevelRecord {
   const FileRecord* file;
-  const c_SokobanLevel* level;  // its cells (after the -b/-t strip), title, author
-  const LevelEntry* entry;      // its main entry and normal form; null without man or memory
-  int32_t number;               // 1-based in its file
+  const Level* level;       // its cells (after the -b/-t strip), title, author
+  const LevelEntry* entry;  // its main entry and normal form; null without man or memory
+  int32_t number;           // 1-based in its file
   int32_t firstLine;
   int32_t lastLine;
   int32_t rows;  // interior, without the border
@@ -123,4 +123,4 @@ struct TotalsRecord {
 };
 
 // Combinations of options that end the run before any file is read.
-enum class SetupRefusal : uint8_t { MixGroupsExport, MixCheckModes };
+enum class SetupRefusal : uint8_t { kMixGroupsExport, kMixCheckModes };
