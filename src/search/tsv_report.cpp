@@ -44,7 +44,9 @@ void AppendTsvField(std::string& out, const std::string& bytes) {
 }
 
 TsvReport::TsvReport(ReportOut& out, int jobs, bool solutions)
-    : FindingsReport(out, jobs), solutions_(solutions) {
+    : FindingsReport(out, jobs), solutions_(solutions) {}
+
+void TsvReport::OnRunStart() {
   out_.Write(kHeader);
   if (solutions_) out_.Write(kSolutionColumns);
   out_.Write("\n");
