@@ -27,17 +27,27 @@ const char* TakeOverRefusal(KFileStream& probe) {
 
 // Creates the export file at path, or takes over an existing empty one.
 // Null when output is open for writing; else the reason for the refusal.
+// A file this run created is still refused when another run took it over
+// before the lock was taken: that run writes it.
 const char* OpenExport(KFileStream& output, const char* path) {
-  if (output.Open(path, kModeCreateExport)) return nullptr;
+  if (output.Open(path, kModeCreateExport)) {
+    if (platform::TryLockExclusive(output.Handle())) return nullptr;
+    output.Close();
+    return kReasonInUse;
+  }
   if (output.SystemError() != EEXIST) return OpenFailure(output.SystemError());
   if (!output.Open(path, kModeProbeExport)) return OpenFailure(output.SystemError());
-  const char* reason = TakeOverRefusal(output);
+  // A file another run holds is named as such, whatever it holds by now.
+  const char* reason =
+      platform::TryLockExclusive(output.Handle()) ? TakeOverRefusal(output) : kReasonInUse;
   output.Close();
   if (reason != nullptr) return reason;
   if (!output.Open(path, kModeReuseExport)) return OpenFailure(output.SystemError());
-  // The second look closes the gap in which the file may have gained data
-  // or been replaced by another.
-  if (platform::OnPseudoFileSystem(output.Handle())) {
+  // The second look closes the gap in which the file may have gained data,
+  // been replaced by another or been taken by another run.
+  if (!platform::TryLockExclusive(output.Handle())) {
+    reason = kReasonInUse;
+  } else if (platform::OnPseudoFileSystem(output.Handle())) {
     reason = kReasonNotRegular;
   } else if (output.GetSize() != 0) {
     reason = kReasonNotEmpty;
