@@ -32,7 +32,7 @@ int RunFirstPass(RunContext& run, ReportOut& out, int argc, char** argv, OptionN
     const char* arg = argv[a];
     if (!IsOption(arg)) continue;
     if (std::strcmp(arg, "--help") == 0) {
-      PrintUsage(out);
+      PrintHelp(out);
       return 0;
     }
     if (std::strcmp(arg, "--version") == 0) {

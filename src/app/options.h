@@ -51,7 +51,8 @@ int32_t ParseThreshold(const char* text);
 void SetFolderName(CountedString& folder, const char* value);
 
 // First-pass effect of one option argument (text starting with '-') on
-// the settings. False for an invalid option; nothing is printed.
+// the settings. False for an invalid option (an unknown letter, or a value
+// of -$, -f, -s or -T that its syntax does not read whole); nothing is printed.
 bool ApplyFirstPassOption(const char* arg, SearchSettings& s, OptionNotes& notes);
 
 // Second-pass effect of one option argument (the few that act by position).

@@ -122,7 +122,7 @@ TEST_F(FirstPassTest, SizeForms) {
   } cases[] = {
       {"-s10x12", 10, 10, 12, 12}, {"-s10", 10, 10, 0, 0},  {"-sx12", 0, 0, 12, 12},
       {"-s-5x3-7", 0, 5, 3, 7},    {"-s4-x2-", 4, 0, 2, 0}, {"-s", 0, 0, 0, 0},
-      {"-s3x", 3, 3, 0, 0},        {"-s3y4", 3, 3, 0, 0},
+      {"-s3x", 3, 3, 0, 0},
   };
   for (const Case& c : cases) {
     settings = SearchSettings{};
@@ -140,10 +140,9 @@ TEST_F(FirstPassTest, BoxAndFreeRanges) {
     int32_t boxesMin, boxesMax, freeMin, freeMax;
     bool showFree;
   } cases[] = {
-      {"-$3-5", 3, 5, -1, -1, false}, {"-$-5", 0, 5, -1, -1, false}, {"-$", -1, -1, -1, -1, false},
-      {"-$0", 0, 0, -1, -1, false},   {"-$-", 0, 0, -1, -1, false},  {"-$2-", 2, -1, -1, -1, false},
-      {"-f", -1, -1, -1, -1, true},   {"-fx", -1, -1, 0, 0, true},   {"-f2", -1, -1, 2, 2, false},
-      {"-f1-", -1, -1, 1, -1, false},
+      {"-$3-5", 3, 5, -1, -1, false}, {"-$-5", 0, 5, -1, -1, false},  {"-$0", 0, 0, -1, -1, false},
+      {"-$-", 0, 0, -1, -1, false},   {"-$2-", 2, -1, -1, -1, false}, {"-f", -1, -1, -1, -1, true},
+      {"-f2", -1, -1, 2, 2, false},   {"-f1-", -1, -1, 1, -1, false},
   };
   for (const Case& c : cases) {
     settings = SearchSettings{};
@@ -160,7 +159,7 @@ TEST_F(FirstPassTest, TargetThreshold) {
   struct Case {
     const char* arg;
     int32_t threshold;
-  } cases[] = {{"-T", 0}, {"-T5", 5}, {"-Tx", 0}, {"-T-2", -2}, {"-T99999999999", kMax}};
+  } cases[] = {{"-T", 0}, {"-T5", 5}, {"-T+3", 3}, {"-T-2", -2}, {"-T99999999999", kMax}};
   for (const Case& c : cases) {
     settings.targetThreshold = 77;
     Apply(c.arg);
@@ -215,6 +214,15 @@ TEST_F(FirstPassTest, FlagsIgnoreTrailingCharacters) {
 
 TEST_F(FirstPassTest, InvalidOptions) {
   for (const char* arg : {"-", "-x", "--", "--help2", "-?", "-\xb5", "-B", "-M"}) {
+    EXPECT_FALSE(ApplyFirstPassOption(arg, settings, notes)) << arg;
+  }
+}
+
+// A value of -$, -f, -s or -T is read whole by its syntax, or the option is refused.
+TEST_F(FirstPassTest, ValuesWithAnythingLeftOverAreInvalid) {
+  for (const char* arg :
+       {"-$", "-$x", "-$3,4", "-$3-4-5", "-$--3", "-$ 3", "-fabc", "-fx", "-f2x", "-sfoo", "-s3y4",
+        "-s3x4x5", "-s1-2x3-4-5", "-Tz", "-T-", "-T3x", "-T 3", "-T+"}) {
     EXPECT_FALSE(ApplyFirstPassOption(arg, settings, notes)) << arg;
   }
 }
