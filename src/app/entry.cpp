@@ -9,6 +9,7 @@
 #include "app/walk.h"
 #include "foundation/export_writer.h"
 #include "platform/file.h"
+#include "search/export.h"
 #include "search/json_report.h"
 #include "search/reports.h"
 #include "search/run_context.h"
@@ -138,7 +139,8 @@ int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat for
   if (!OpenExport(run, out, notes)) return 1;
   RunFolderPass(run);
   RunSecondPass(run, argc, argv);
-  return 0;
+  run.inputFailures += WriteDuplicateCopies(run);
+  return run.inputFailures > 0 ? 1 : 0;
 }
 
 std::unique_ptr<ReportSink> MakeSink(ReportFormat format, ReportOut& out,

@@ -39,6 +39,8 @@ class ExportWriter : public LineTarget {
   // Writes the text and one "\r\n".
   void PutLine(const char* text, uint32_t size) override;
   void WriteLine(AtomicCountedString line);
+  // Writes the bytes as they are (lines already ended).
+  void WriteText(const std::string& text);
   // Writes count times "\r\n".
   void WriteLineEnds(uint32_t count);
   // Writes out the buffered bytes, then closes the export file (once).
