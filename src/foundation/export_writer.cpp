@@ -9,14 +9,14 @@
 namespace {
 
 // The reason for an open that failed with code.
-const char* OpenFailure(uint32_t code) {
+const char* OpenFailure(int code) {
   if (code == EISDIR || code == ENXIO) return kReasonNotRegular;
-  return code != 0 ? std::strerror(static_cast<int>(code)) : "unknown error";
+  return code != 0 ? std::strerror(code) : "unknown error";
 }
 
 // Why the existing file open in probe may not become the export file; null
 // when it may. A size of 0 is not enough: proc files report 0 and hold data.
-const char* TakeOverRefusal(KFileStream& probe) {
+const char* TakeOverRefusal(FileStream& probe) {
   if (platform::OnPseudoFileSystem(probe.Handle())) return kReasonNotRegular;
   uint8_t byte = 0;
   int error = 0;
@@ -29,20 +29,23 @@ const char* TakeOverRefusal(KFileStream& probe) {
 // Null when output is open for writing; else the reason for the refusal.
 // A file this run created is still refused when another run took it over
 // before the lock was taken: that run writes it.
-const char* OpenExport(KFileStream& output, const char* path) {
-  if (output.Open(path, kModeCreateExport)) {
+const char* OpenExport(FileStream& output, const char* path) {
+  OpenResult opened = output.Open(path, OpenMode::kCreateNew);
+  if (opened.ok()) {
     if (platform::TryLockExclusive(output.Handle())) return nullptr;
     output.Close();
     return kReasonInUse;
   }
-  if (output.SystemError() != EEXIST) return OpenFailure(output.SystemError());
-  if (!output.Open(path, kModeProbeExport)) return OpenFailure(output.SystemError());
+  if (opened.status != OpenStatus::kExists) return OpenFailure(opened.error);
+  opened = output.Open(path, OpenMode::kReadExisting);
+  if (!opened.ok()) return OpenFailure(opened.error);
   // A file another run holds is named as such, whatever it holds by now.
   const char* reason =
       platform::TryLockExclusive(output.Handle()) ? TakeOverRefusal(output) : kReasonInUse;
   output.Close();
   if (reason != nullptr) return reason;
-  if (!output.Open(path, kModeReuseExport)) return OpenFailure(output.SystemError());
+  opened = output.Open(path, OpenMode::kWriteExisting);
+  if (!opened.ok()) return OpenFailure(opened.error);
   // The second look closes the gap in which the file may have gained data,
   // been replaced by another or been taken by another run.
   if (!platform::TryLockExclusive(output.Handle())) {
@@ -78,8 +81,8 @@ bool ExportWriter::Finish() {
   if (output_.HasFile()) {
     WriteBuffer();
     output_.Close();
-    if (output_.ErrorKind() == kErrSystem && firstError_ == 0) {
-      firstError_ = static_cast<int>(output_.SystemError());
+    if (output_.Error() == StreamError::kSystem && firstError_ == 0) {
+      firstError_ = output_.SystemError();
     }
   }
   return firstError_ == 0;
@@ -89,8 +92,8 @@ void ExportWriter::WriteThrough(const char* bytes, uint32_t count) {
   while (count > 0 && firstError_ == 0) {
     const uint32_t n = output_.Write(bytes, count);
     if (n == 0) {
-      const bool system = output_.ErrorKind() == kErrSystem && output_.SystemError() != 0;
-      firstError_ = system ? static_cast<int>(output_.SystemError()) : EIO;
+      const bool system = output_.Error() == StreamError::kSystem && output_.SystemError() != 0;
+      firstError_ = system ? output_.SystemError() : EIO;
       return;
     }
     bytes += n;

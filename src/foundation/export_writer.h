@@ -60,7 +60,7 @@ class ExportWriter : public LineTarget {
 
   // Bytes not written yet: buffer_[0, buffered_) of kBufferSize.
   static constexpr uint32_t kBufferSize = 64 * 1024;
-  KFileStream output_;
+  FileStream output_;
   std::unique_ptr<char[]> buffer_;
   uint32_t buffered_ = 0;
   int firstError_ = 0;

@@ -32,7 +32,7 @@ void SourceLines::Open(const char* path) {
   Close();
   lineIndex_.assign(1, 0);
   indexedPath_.clear();
-  if (path && stream_.Open(path, kModeReadShared)) consumed_ = 0;
+  if (path && stream_.Open(path, OpenMode::kReadExisting).ok()) consumed_ = 0;
   stream_.FixSize();
 }
 

@@ -66,7 +66,7 @@ class SourceLines {
   void JumpTowards(int64_t lines);
 
   static constexpr int32_t kIndexStep = 32;
-  KFileStream stream_;
+  FileStream stream_;
   int32_t consumed_ = -1;
   // lineIndex_[k]: offset after k * kIndexStep lines.
   std::vector<int64_t> lineIndex_;

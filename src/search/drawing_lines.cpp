@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-void WriteDrawingLines(const c_SokobanLevel& level, LineTarget& target) {
+void WriteDrawingLines(const Level& level, LineTarget& target) {
   const char* text = level.drawing.Text();
   for (uint32_t at = 0, n = level.drawing.Size(); at < n;) {
     const char* end = static_cast<const char*>(std::memchr(text + at, '\n', n - at));

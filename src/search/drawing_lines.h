@@ -6,4 +6,4 @@
 
 // Writes the level's drawing (its grid as read) as plain rows, then its
 // title as a "Title:" line when it has one.
-void WriteDrawingLines(const c_SokobanLevel& level, LineTarget& target);
+void WriteDrawingLines(const Level& level, LineTarget& target);

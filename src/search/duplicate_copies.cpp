@@ -33,7 +33,7 @@ class Fnv {
 
 }  // namespace
 
-uint64_t LevelDigest(const c_SokobanLevel& level) {
+uint64_t LevelDigest(const Level& level) {
   Fnv fnv;
   fnv.Add(level.width);
   fnv.Add(level.height);
@@ -41,22 +41,23 @@ uint64_t LevelDigest(const c_SokobanLevel& level) {
   fnv.Add(level.lastLine);
   fnv.Add(level.manPos);
   if (level.cells && level.width > 0 && level.height > 0) {
-    fnv.Add(level.cells.get(), static_cast<size_t>(level.width) * static_cast<size_t>(level.height));
+    fnv.Add(level.cells.get(),
+            static_cast<size_t>(level.width) * static_cast<size_t>(level.height));
   }
   return fnv.Value();
 }
 
-void DuplicateCopies::NoteFolderFile(const char* name, const c_SokobanCollection& collection) {
+void DuplicateCopies::NoteFolderFile(const char* name, const Collection& collection) {
   std::vector<uint64_t>& digests = registered_[name != nullptr ? name : ""];
   digests.assign(collection.LevelCount(), 0);
   for (uint32_t i = 0; i < collection.LevelCount(); ++i) {
-    const c_SokobanLevel* level = collection.LevelAt(i);
+    const Level* level = collection.LevelAt(i);
     if (level != nullptr) digests[i] = LevelDigest(*level);
   }
 }
 
-void DuplicateCopies::Add(const std::string& path, const char* name, int32_t number,
-                          int32_t first, int32_t last, bool drawn, std::string label) {
+void DuplicateCopies::Add(const std::string& path, const char* name, int32_t number, int32_t first,
+                          int32_t last, bool drawn, std::string label) {
   auto found = fileIndex_.emplace(path, static_cast<uint32_t>(files_.size()));
   if (found.second) files_.push_back(SourceFile{path, name != nullptr ? name : "", {}});
   const uint32_t file = found.first->second;
@@ -65,7 +66,7 @@ void DuplicateCopies::Add(const std::string& path, const char* name, int32_t num
 }
 
 bool DuplicateCopies::Unchanged(const SourceFile& file, const Copy& copy,
-                                const c_SokobanLevel* level) const {
+                                const Level* level) const {
   if (level == nullptr || level->firstLine != copy.first || level->lastLine != copy.last) {
     return false;
   }
@@ -79,11 +80,11 @@ bool DuplicateCopies::Unchanged(const SourceFile& file, const Copy& copy,
 void DuplicateCopies::ReadFile(SourceFile& file, SourceLines& source, ReportOut& messages,
                                const ReadFormats& formats) {
   // The levels as the file holds them now, to check each copy against.
-  KFileStream stream;
-  if (!stream.Open(file.path.c_str(), kModeReadShared)) return;  // labels only
+  FileStream stream;
+  if (!stream.Open(file.path.c_str(), OpenMode::kReadExisting).ok()) return;  // labels only
   platform::FileStamp readStamp;
   const bool stamped = platform::StampOf(stream.Handle(), &readStamp);
-  auto collection = std::unique_ptr<c_SokobanCollection>(new (std::nothrow) c_SokobanCollection);
+  auto collection = std::unique_ptr<Collection>(new (std::nothrow) Collection);
   if (!collection) return;
   ReadFormats quiet = formats;
   quiet.reports = false;
@@ -92,13 +93,12 @@ void DuplicateCopies::ReadFile(SourceFile& file, SourceLines& source, ReportOut&
   // The lines, in file order: each range once, one pass over the file.
   source.Reopen(file.path.c_str());
   platform::FileStamp lineStamp;
-  const bool same = readError == 0 && stamped && source.Stamp(&lineStamp) &&
-                    lineStamp == readStamp;
+  const bool same = readError == 0 && stamped && source.Stamp(&lineStamp) && lineStamp == readStamp;
   std::map<std::pair<int32_t, int32_t>, int32_t> ranges;  // lines -> piece
   std::map<int32_t, int32_t> drawings;                    // level number -> piece
   for (uint32_t index : file.copies) {
     Copy& copy = copies_[index];
-    const c_SokobanLevel* level =
+    const Level* level =
         copy.number >= 1 ? collection->LevelAt(static_cast<uint32_t>(copy.number - 1)) : nullptr;
     if (!same || !Unchanged(file, copy, level)) {
       copy.changed = true;

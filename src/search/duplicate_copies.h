@@ -20,17 +20,17 @@
 constexpr char kCopyFileChanged[] = "Can not copy level %d of <%s>: the file changed\n";
 
 // A digest of a level as read: its size, lines, man square and cells.
-uint64_t LevelDigest(const c_SokobanLevel& level);
+uint64_t LevelDigest(const Level& level);
 
 class DuplicateCopies {
  public:
   // Keeps the digests of the levels of the folder file registered as name.
-  void NoteFolderFile(const char* name, const c_SokobanCollection& collection);
+  void NoteFolderFile(const char* name, const Collection& collection);
   // Notes one copy: level number (lines first .. last; drawn: its drawing,
   // not its lines) of the folder file at path, registered as name, then
   // the label line and one line end.
-  void Add(const std::string& path, const char* name, int32_t number, int32_t first,
-           int32_t last, bool drawn, std::string label);
+  void Add(const std::string& path, const char* name, int32_t number, int32_t first, int32_t last,
+           bool drawn, std::string label);
   // Writes the copies noted, in order, and forgets them. A file that cannot
   // be opened gives its labels and line ends only; a level that is not in
   // its file as registered is left out, label too, after kCopyFileChanged
@@ -58,10 +58,10 @@ class DuplicateCopies {
   void ReadFile(SourceFile& file, SourceLines& source, ReportOut& messages,
                 const ReadFormats& formats);
   // True when the level read now at number is the one the folder pass read.
-  bool Unchanged(const SourceFile& file, const Copy& copy, const c_SokobanLevel* level) const;
+  bool Unchanged(const SourceFile& file, const Copy& copy, const Level* level) const;
 
   std::unordered_map<std::string, std::vector<uint64_t>> registered_;  // by name
-  std::unordered_map<std::string, uint32_t> fileIndex_;                 // by path
+  std::unordered_map<std::string, uint32_t> fileIndex_;                // by path
   std::vector<SourceFile> files_;
   std::vector<Copy> copies_;
   std::vector<std::string> pieces_;  // copied text, lines ended by "\r\n"

@@ -25,24 +25,24 @@ bool Above(int32_t value, int32_t bound) {
 
 // The lines of the unique level at index (with the text up to the next
 // level for -u, from the previous one for -U); last -1: the end of file.
-void UniqueRange(int32_t exportMode, const c_SokobanCollection& collection, const LevelEntry& e,
+void UniqueRange(ExportMode exportMode, const Collection& collection, const LevelEntry& e,
                  int32_t index, int32_t& first, int32_t& last) {
   const int32_t n = static_cast<int32_t>(collection.LevelCount());
   const bool lastLevel = index == n - 1;
-  if (exportMode == 1) {
-    const c_SokobanLevel* next = lastLevel ? nullptr : collection.LevelAt(index + 1);
+  if (exportMode == ExportMode::kUnique) {
+    const Level* next = lastLevel ? nullptr : collection.LevelAt(index + 1);
     first = e.firstLine;
     last = lastLevel ? -1 : (next != nullptr ? next->firstLine - 1 : e.lastLine);
     return;
   }
-  const c_SokobanLevel* previous = index == 0 ? nullptr : collection.LevelAt(index - 1);
+  const Level* previous = index == 0 ? nullptr : collection.LevelAt(index - 1);
   first = index == 0 ? 0 : (previous != nullptr ? previous->lastLine + 1 : e.firstLine);
   last = lastLevel ? -1 : e.lastLine;
 }
 
 }  // namespace
 
-bool PassesExportFilter(const SearchSettings& s, const c_SokobanLevel& level) {
+bool PassesExportFilter(const SearchSettings& s, const Level& level) {
   const int32_t rows = level.height - 2;
   const int32_t columns = level.width - 2;
   if (Below(level.boxes, s.boxesMin) || Above(level.boxes, s.boxesMax)) return false;
@@ -54,12 +54,12 @@ bool PassesExportFilter(const SearchSettings& s, const c_SokobanLevel& level) {
   return !level.invalid || s.includeInvalid;
 }
 
-void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index,
-                  const c_SokobanCollection& collection, const char* path) {
+void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index, const Collection& collection,
+                  const char* path) {
   ExportWriter* writer = run.exportTarget.writer.get();
   if (writer == nullptr) return;
   SourceLines& source = run.exportTarget.source;
-  const c_SokobanLevel* level = collection.LevelAt(static_cast<uint32_t>(index));
+  const Level* level = collection.LevelAt(static_cast<uint32_t>(index));
   if (level != nullptr && !level->drawing.IsEmpty()) {
     WriteDrawingLines(*level, *writer);
     writer->WriteLineEnds(2);
@@ -97,8 +97,8 @@ void ExportDuplicate(RunContext& run, const LevelEntry& candidate, const LevelEn
                                   candidate.lastLine, candidate.Drawn(), std::move(label));
 }
 
-void NoteFolderLevels(RunContext& run, const char* name, const c_SokobanCollection& collection) {
-  if (run.settings.exportMode != -1 || run.exportTarget.writer == nullptr) return;
+void NoteFolderLevels(RunContext& run, const char* name, const Collection& collection) {
+  if (run.settings.exportMode != ExportMode::kDuplicates || !run.exportTarget.writer) return;
   run.exportTarget.duplicates.NoteFolderFile(name, collection);
 }
 
@@ -110,6 +110,6 @@ uint32_t WriteDuplicateCopies(RunContext& run) {
 }
 
 void ResetCopySource(RunContext& run) {
-  if (run.settings.exportMode <= 0 || run.exportTarget.writer == nullptr) return;
+  if (!ExportsUnique(run.settings.exportMode) || run.exportTarget.writer == nullptr) return;
   run.exportTarget.source.Close();
 }

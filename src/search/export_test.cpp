@@ -58,7 +58,7 @@ TEST_F(ExportTest, FilterBounds) {
       {"invalid", -1, -1, -1, -1, 0, 0, 0, 0, true, false, false},
       {"invalid with -I", -1, -1, -1, -1, 0, 0, 0, 0, true, true, true},
   };
-  std::unique_ptr<c_SokobanLevel> level = DrawLevel({
+  std::unique_ptr<Level> level = DrawLevel({
       "######",  //
       "#@*. #",  //
       "# $*.#",  //
@@ -84,7 +84,7 @@ TEST_F(ExportTest, FilterBounds) {
 
 // Reads the folder file at folder/name as the folder pass does, for -l.
 void NoteFolderFile(RunContext& ctx, const std::string& folder, const char* name) {
-  c_SokobanCollection collection;
+  Collection collection;
   ASSERT_EQ(ReadCollection(collection, (folder + "/" + name).c_str(), *ctx.messages), 0);
   NoteFolderLevels(ctx, name, collection);
 }
@@ -96,7 +96,7 @@ TEST_F(ExportTest, DuplicateExportCopiesAndLabels) {
   Write(folder_ + "/a.txt", "title\n#####\n#@$.#\n#####\nend\n");
   Write(folder_ + "/b.txt", "######\n#@$ .#\n######\n");
   ctx.settings.collectionFolder.Assign(folder_.c_str());
-  ctx.settings.exportMode = -1;
+  ctx.settings.exportMode = ExportMode::kDuplicates;
   ctx.messages = &messages_;
   ctx.exportTarget.writer.reset(new ExportWriter((folder_ + "/out.txt").c_str(), messages_));
   ASSERT_TRUE(ctx.exportTarget.writer->Ready());
@@ -149,7 +149,7 @@ TEST_F(ExportTest, DuplicateExportLeavesOutLevelsOfAChangedFile) {
   for (const Case& c : cases) {
     Write(folder_ + "/a.txt", before);
     ctx.settings.collectionFolder.Assign(folder_.c_str());
-    ctx.settings.exportMode = -1;
+    ctx.settings.exportMode = ExportMode::kDuplicates;
     ctx.messages = &messages_;
     std::remove((folder_ + "/out.txt").c_str());
     ctx.exportTarget.writer.reset(new ExportWriter((folder_ + "/out.txt").c_str(), messages_));
