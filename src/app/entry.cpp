@@ -10,6 +10,7 @@
 #include "foundation/export_writer.h"
 #include "platform/file.h"
 #include "platform/std_descriptors.h"
+#include "search/export.h"
 #include "search/json_report.h"
 #include "search/reports.h"
 #include "search/run_context.h"
@@ -147,6 +148,7 @@ int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat for
   run.sink->OnRunStart();
   RunFolderPass(run);
   RunSecondPass(run, argc, argv);
+  run.inputFailures += WriteDuplicateCopies(run);
   return run.inputFailures != 0 ? kInputFailed : 0;
 }
 

@@ -18,13 +18,19 @@ void ExportLevelSolutions(RunContext& run, ExportWriter& writer, int32_t first, 
   WriteSections(writer, moves);
 }
 
-void ExportCopySolutions(RunContext& run, ExportWriter& writer, const LevelEntry& candidate,
-                         const LevelEntry& e) {
+std::string CopySolutionSections(RunContext& run, const LevelEntry& candidate,
+                                 const LevelEntry& e) {
   const SearchSettings& s = run.settings;
-  if (!s.solutions) return;
+  std::string text;
+  if (!s.solutions) return text;
   const bool carry =
       s.stripMode == StripMode::kNone && s.checkMode == CheckMode::kDefault && !e.variant;
   std::vector<std::string> moves;
   run.solutions.SolutionsOfCopy(candidate, carry, moves);
-  WriteSections(writer, moves);
+  for (const std::string& m : moves) {
+    text += "Solution\r\n";
+    text += m;
+    text += "\r\n";
+  }
+  return text;
 }

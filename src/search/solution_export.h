@@ -14,7 +14,7 @@
 // were copied (or whose drawing was written: first 0, last 0): its solving
 // solutions not among those lines, and those carried to it.
 void ExportLevelSolutions(RunContext& run, ExportWriter& writer, int32_t first, int32_t last);
-// -l, after folder level candidate's lines: its solving solutions, and the
-// current level's (e the entry of its turn) carried to it.
-void ExportCopySolutions(RunContext& run, ExportWriter& writer, const LevelEntry& candidate,
-                         const LevelEntry& e);
+// -l, the lines to follow folder level candidate's copy: its solving
+// solutions, and the current level's (e the entry of its turn) carried to
+// it, each line ended by "\r\n"; empty without --solutions.
+std::string CopySolutionSections(RunContext& run, const LevelEntry& candidate, const LevelEntry& e);
