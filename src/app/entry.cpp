@@ -10,6 +10,8 @@
 #include "app/walk.h"
 #include "foundation/export_writer.h"
 #include "platform/file.h"
+#include "platform/std_descriptors.h"
+#include "search/export.h"
 #include "search/json_report.h"
 #include "search/reports.h"
 #include "search/run_context.h"
@@ -19,6 +21,7 @@
 namespace {
 
 constexpr int kGoOn = -1;         // the run goes on (not an exit status)
+constexpr int kInputFailed = 1;   // an input could not be read (the run went on)
 constexpr int kWritesFailed = 2;  // a write of the report or the export failed
 
 bool IsOption(const char* arg) {
@@ -33,10 +36,12 @@ int RunFirstPass(RunContext& run, ReportOut& out, int argc, char** argv, OptionN
     const char* arg = argv[a];
     if (!IsOption(arg)) continue;
     if (std::strcmp(arg, "--help") == 0) {
+      run.sink->OnRunStart();
       PrintHelp(out);
       return 0;
     }
     if (std::strcmp(arg, "--version") == 0) {
+      run.sink->OnRunStart();
       if (format != ReportFormat::kText) PrintBanner(out);  // asked for, so shown
       return 0;
     }
@@ -110,6 +115,7 @@ std::unique_ptr<ReadAhead> StartReadAhead(const RunContext& run, int argc, char*
   const SearchSettings& s = run.settings;
   ReadAheadSetup setup;
   if (!s.collectionFolder.Equals("!")) setup.paths.emplace_back(s.collectionFolder.Text());
+  setup.folderPaths = setup.paths.size();
   for (int a = 1; a < argc; ++a) {
     if (!IsOption(argv[a])) setup.paths.emplace_back(argv[a]);
   }
@@ -142,6 +148,10 @@ void ClearArgumentCounters(RunCounters& c) {
   c.noManLevels = 0;
   c.boxGoalLevels = 0;
   c.notClosedLevels = 0;
+  c.storedSolutions = 0;
+  c.failedSolutions = 0;
+  c.solvedLevels = 0;
+  c.carriedLevels = 0;
 }
 
 // Every argument in order: positional options, then each path and its totals.
@@ -172,24 +182,27 @@ int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat for
   if (!CheckCombinations(run, notes)) return 1;
   run.settings.checkMode = CheckModeOf(notes);
   if (!OpenExport(run, out, notes)) return 1;
+  run.sink->OnRunStart();
   std::unique_ptr<ReadAhead> ahead = StartReadAhead(run, argc, argv, jobs);
   RunFolderPass(run, ahead.get());
   RunSecondPass(run, argc, argv, ahead.get());
-  return 0;
+  ahead.reset();
+  run.inputFailures += WriteDuplicateCopies(run);
+  return run.inputFailures != 0 ? kInputFailed : 0;
 }
 
 std::unique_ptr<ReportSink> MakeSink(ReportFormat format, ReportOut& out,
                                      const SearchSettings& settings, int argc, char** argv,
-                                     int jobs) {
+                                     TerminalStreams terminals, int jobs) {
   switch (format) {
     case ReportFormat::kText:
       break;
     case ReportFormat::kJson:
       return std::make_unique<JsonReport>(out, jobs, argc, argv, SOKOTWIN_VERSION);
     case ReportFormat::kTsv:
-      return std::make_unique<TsvReport>(out, jobs);
+      return std::make_unique<TsvReport>(out, jobs, SolutionsOfArguments(argc, argv));
   }
-  return std::make_unique<TextReport>(out, settings);
+  return std::make_unique<TextReport>(out, settings, terminals);
 }
 
 // Writes out and closes the export file and flushes the report; the first
@@ -203,7 +216,8 @@ void FinishWrites(RunContext& run, ReportOut& out, WriteFailure& failure) {
 
 }  // namespace
 
-int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out) {
+int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out,
+               TerminalStreams terminals) {
   int status = 0;
   WriteFailure failure;
   {
@@ -214,7 +228,8 @@ int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out) {
     format = FormatOfArguments(argc, argv, format);
     run.settings.levelIdentities = format != ReportFormat::kText;
     const int jobs = JobsOfArguments(argc, argv);
-    std::unique_ptr<ReportSink> sink = MakeSink(format, out, run.settings, argc, argv, jobs);
+    std::unique_ptr<ReportSink> sink =
+        MakeSink(format, out, run.settings, argc, argv, terminals, jobs);
     run.sink = sink.get();
     run.out = &out;
     run.messages = format == ReportFormat::kText ? &out : &messagesOnError;
@@ -231,5 +246,8 @@ int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out) {
 
 int RunMain(int argc, char** argv) {
   ReportOut out;
-  return RunProgram(argc, argv, ReportFormat::kText, out);
+  TerminalStreams terminals;
+  terminals.out = platform::IsTerminal(1);
+  terminals.err = platform::IsTerminal(2);
+  return RunProgram(argc, argv, ReportFormat::kText, out, terminals);
 }

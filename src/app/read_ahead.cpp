@@ -23,6 +23,7 @@ class ReadAhead::Lister : public WalkVisitor {
   explicit Lister(ReadAhead& owner) : owner_(owner) {}
   bool Stopped() override { return owner_.stop_.load(std::memory_order_relaxed); }
   void OnWalk(const WalkRecord&) override {}
+  void OnInputFailure() override {}
   bool Skips(const platform::FindData& data) override {
     const ReadAheadSetup& s = owner_.setup_;
     return s.exportKnown && data.device == s.exportDevice && data.inode == s.exportInode;
@@ -80,9 +81,9 @@ void ReadAhead::ListBody(void* self) {
 
 void ReadAhead::List() {
   Lister lister(*this);
-  for (const std::string& path : setup_.paths) {
+  for (size_t i = 0; i < setup_.paths.size(); ++i) {
     if (stop_.load(std::memory_order_relaxed)) break;
-    WalkPath(lister, path.c_str());
+    WalkPath(lister, i >= setup_.folderPaths, setup_.paths[i].c_str());
   }
   std::lock_guard<std::mutex> lock(mutex_);
   listed_ = true;
@@ -213,7 +214,8 @@ AheadFile* ReadAhead::Take(const std::string& path, const ReadFormats& formats) 
   if (off_) return nullptr;
   const ReadFormats& f = setup_.formats;
   const bool sameFormats = formats.plain == f.plain && formats.rle == f.rle &&
-                           formats.slc == f.slc && formats.reports == f.reports;
+                           formats.slc == f.slc && formats.reports == f.reports &&
+                           formats.solutions == f.solutions;
   std::unique_lock<std::mutex> lock(mutex_);
   loopWaits_ = true;
   ready_.wait(lock, [&] { return !files_.empty() || listed_; });

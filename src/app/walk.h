@@ -16,16 +16,19 @@ class WalkVisitor {
   virtual ~WalkVisitor() = default;
   // True once the walk is to look at nothing more.
   virtual bool Stopped() = 0;
-  // A path entered, or one naming nothing.
+  // A message of the walk: a path entered, one naming nothing, ...
   virtual void OnWalk(const WalkRecord& walk) = 0;
+  // An input that could not be read (a path naming nothing, ...), before its message.
+  virtual void OnInputFailure() = 0;
   // True for an entry the walk passes over (besides hidden and system ones).
   virtual bool Skips(const platform::FindData& data) = 0;
   virtual void OnFile(const std::string& path) = 0;
 };
 
 // Finds the files and folders a path (file, folder or pattern) names and
-// enters every folder, telling visitor of each.
-void WalkPath(WalkVisitor& visitor, const char* path);
+// enters every folder once, telling visitor of each; in the folder pass
+// (secondPass false) a file is visited once.
+void WalkPath(WalkVisitor& visitor, bool secondPass, const char* path);
 
 // True when data is the export file of t: read while it grows, its own
 // levels would be exported into it without end.

@@ -50,9 +50,15 @@ void ReportOut::Record(bool toError, const char* format, va_list args) {
 }
 
 void ReportOut::Check(bool ok, const char* stream) {
-  if (ok || firstError_ != 0) return;
+  // Standard error holds progress and reasons only: a write there that fails
+  // never stops the run nor changes its status.
+  if (ok || firstError_ != 0 || stream == kStandardError) return;
   firstError_ = errno != 0 ? errno : EIO;
   failedStream_ = stream;
+}
+
+const char* ReportOut::OutName() const {
+  return out_ == err_ ? kStandardError : kStandardOutput;
 }
 
 void ReportOut::Print(const char* format, ...) {
@@ -65,7 +71,7 @@ void ReportOut::Print(const char* format, ...) {
   }
   const int written = std::vfprintf(out_, format, args);
   va_end(args);
-  Check(written >= 0, kStandardOutput);
+  Check(written >= 0, OutName());
 }
 
 void ReportOut::Write(const char* text) {
@@ -73,7 +79,7 @@ void ReportOut::Write(const char* text) {
     log_->Add(false, text, std::strlen(text));
     return;
   }
-  Check(std::fputs(text, out_) >= 0, kStandardOutput);
+  Check(std::fputs(text, out_) >= 0, OutName());
 }
 
 void ReportOut::PrintError(const char* format, ...) {
@@ -84,7 +90,7 @@ void ReportOut::PrintError(const char* format, ...) {
     va_end(args);
     return;
   }
-  Check(std::fflush(out_) == 0, kStandardOutput);
+  Check(std::fflush(out_) == 0, OutName());
   const int written = std::vfprintf(err_, format, args);
   va_end(args);
   Check(written >= 0, kStandardError);
@@ -92,6 +98,6 @@ void ReportOut::PrintError(const char* format, ...) {
 
 void ReportOut::Flush() {
   if (log_ != nullptr) return;
-  Check(std::fflush(out_) == 0, kStandardOutput);
+  Check(std::fflush(out_) == 0, OutName());
   Check(std::fflush(err_) == 0, kStandardError);
 }

@@ -31,8 +31,10 @@ class ReportLog {
 };
 
 // Writes to one output stream and one error stream (stdout and stderr by
-// default) and remembers the first failure. An error line is written only
-// after the pending output has been flushed, so the two keep their order.
+// default) and remembers the first failure of the output stream; failures
+// of stderr (as either stream) are not kept, since it holds no result. An
+// error line is written only after the pending output has been flushed, so
+// the two keep their order.
 class ReportOut {
  public:
   explicit ReportOut(FILE* out = stdout, FILE* err = stderr) : out_(out), err_(err) {}
@@ -59,6 +61,7 @@ class ReportOut {
  private:
   void Check(bool ok, const char* stream);
   void Record(bool toError, const char* format, va_list args);
+  const char* OutName() const;  // the output stream's name in a message
   FILE* out_;
   FILE* err_;
   ReportLog* log_ = nullptr;
