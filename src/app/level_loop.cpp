@@ -66,15 +66,17 @@ LevelEntry* BuildMainEntry(FileContext& file, c_SokobanLevel& level, int32_t num
   ++run.counters.totalLevels;
   file.turn.duplicateCounted = false;
   const bool identify = run.settings.levelIdentities;
+  const bool keepDrawn = identify || run.settings.levelDrawings;
   IdJob& job = run.idJob;  // its buffers keep their room
   job.hasLevel = false;
-  if (identify && !IdsFromEntry(run.settings)) TakeDrawnLevel(level, job);
+  job.hasForm = false;
+  if (keepDrawn && !IdsFromEntry(run.settings)) TakeDrawnLevel(level, job);
   LevelEntry* e = BuildEntryOfTurn(run, level);
   if (identify && e != nullptr && IdsFromEntry(run.settings)) {
     TakeDrawnLevel(level, job);
     TakeBuiltForm(*e, job);
   }
-  JudgeBuiltLevel(file, level, e, number, identify ? &job : nullptr);
+  JudgeBuiltLevel(file, level, e, number, keepDrawn ? &job : nullptr);
   file.turn.previousMain = e;
   return e;
 }

@@ -8,8 +8,9 @@ namespace {
 
 constexpr int32_t kInt32Max = 2147483647;
 
-// The one long option read here (--help and --version end the run earlier).
+// The long options read here (--help and --version end the run earlier).
 constexpr char kFormatsOption[] = "--formats=";
+constexpr char kHtmlOption[] = "--html=";
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -49,11 +50,18 @@ void SetExport(SearchSettings& s, OptionNotes& notes, const char* name, int32_t 
   s.exportMode = mode;
 }
 
-// --formats=LIST (what the reader accepts) and --format=VALUE (the report,
-// taken before the run: checked here only).
-bool ApplyLongOption(const char* arg, SearchSettings& s) {
+// --formats=LIST (what the reader accepts), --html=FILE (the page; a name
+// is needed), and --format=VALUE and --jobs=N (taken before the run:
+// checked here only).
+bool ApplyLongOption(const char* arg, SearchSettings& s, OptionNotes& notes) {
   if (std::strncmp(arg, kFormatsOption, sizeof kFormatsOption - 1) == 0) {
     return ParseReadFormats(arg + sizeof kFormatsOption - 1, s.formats);
+  }
+  if (std::strncmp(arg, kHtmlOption, sizeof kHtmlOption - 1) == 0) {
+    const char* name = arg + sizeof kHtmlOption - 1;
+    if (*name == '\0') return false;
+    notes.htmlName.Assign(name);
+    return true;
   }
   ReportFormat format;
   int jobs = 0;
@@ -222,7 +230,7 @@ bool ApplyFirstPassOption(const char* arg, SearchSettings& s, OptionNotes& notes
       SetExport(s, notes, rest, 1);
       break;
     case '-':
-      return ApplyLongOption(arg, s);
+      return ApplyLongOption(arg, s, notes);
     default:
       return false;
   }

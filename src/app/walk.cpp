@@ -23,13 +23,18 @@ bool IsExportFile(const ExportTarget& t, const platform::FindData& data) {
   return t.writer != nullptr && t.identityKnown && data.device == t.device && data.inode == t.inode;
 }
 
+// True for the HTML page the run writes.
+bool IsWrittenFile(const WrittenFile& f, const platform::FindData& data) {
+  return f.known && data.device == f.device && data.inode == f.inode;
+}
+
 void Walk(RunContext& run, platform::FolderSearches& searches, const char* path);
 
 // One entry of a search: passed over, entered (a folder) or read (a file).
 void ProcessEntry(RunContext& run, platform::FolderSearches& searches, const std::string& prefix,
                   const platform::FindData& data) {
   if ((data.attributes & (platform::kAttrHidden | platform::kAttrSystem)) != 0) return;
-  if (IsExportFile(run.exportTarget, data)) return;
+  if (IsExportFile(run.exportTarget, data) || IsWrittenFile(run.htmlFile, data)) return;
   std::string entryPath = prefix + data.name;
   if ((data.attributes & platform::kAttrFolder) == 0) {
     ProcessFile(run, entryPath);

@@ -7,16 +7,10 @@
 #include <vector>
 
 #include "foundation/counted_string.h"
+#include "foundation/export_file.h"
 #include "foundation/file_stream.h"
 #include "foundation/report_out.h"
 #include "foundation/stream.h"
-
-// Printed on standard error when the export file cannot be created or reused,
-// followed by the path and the reason.
-constexpr char kCanNotCreateFormat[] = "Can not create <%s>!\n";
-constexpr char kRefusalReasonFormat[] = "sokotwin: %s: %s\n";
-constexpr char kReasonNotEmpty[] = "file exists and is not empty";
-constexpr char kReasonNotRegular[] = "not a regular file";
 
 // Owns the copy source (read forward line by line) and the export file.
 // An existing export file is taken over only when it is a regular file from

@@ -8,6 +8,7 @@
 #include "foundation/json_writer.h"
 #include "foundation/report_out.h"
 #include "search/findings_report.h"
+#include "search/overlap_tally.h"
 
 class JsonReport : public FindingsReport {
  public:
@@ -22,6 +23,9 @@ class JsonReport : public FindingsReport {
   void OnGroupMember(const ListedLevel& member) override;
   void OnFolderTotals(const TotalsRecord& totals) override;
   void OnArgumentTotals(const TotalsRecord& totals) override;
+  void OnPair(const PairRecord& pair) override;
+  // The overlap objects: every two files that share levels.
+  void OnRunEnd() override;
 
  private:
   void RenderLevel(const LevelFindings& level, std::string& line) const override;
@@ -32,6 +36,7 @@ class JsonReport : public FindingsReport {
   void Member(const ListedLevel& l, bool head);
   void Totals(const TotalsRecord& t, const char* scope);
 
+  OverlapTally overlap_;
   JsonWriter w_;
   JsonWriter group_;  // the open group of the -C listing, members still to come
   bool groupOpen_ = false;

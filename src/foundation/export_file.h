@@ -1,0 +1,21 @@
+// Opening a file the run writes (the export file, the HTML page): created
+// new, or an existing regular file taken over only when reading it yields no
+// byte; files on proc and sysfs are never taken.
+#pragma once
+
+#include "foundation/file_stream.h"
+#include "foundation/report_out.h"
+
+// Printed on standard error when such a file cannot be created or reused,
+// followed by the path and the reason.
+constexpr char kCanNotCreateFormat[] = "Can not create <%s>!\n";
+constexpr char kRefusalReasonFormat[] = "sokotwin: %s: %s\n";
+constexpr char kReasonNotEmpty[] = "file exists and is not empty";
+constexpr char kReasonNotRegular[] = "not a regular file";
+
+// Opens output for writing at path. Null when it is open; else the reason
+// for the refusal (output then holds no file).
+const char* OpenOutputFile(KFileStream& output, const char* path);
+
+// The two lines of a refusal through messages (its error stream).
+void PrintOutputRefusal(ReportOut& messages, const char* path, const char* reason);
