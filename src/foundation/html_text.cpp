@@ -46,7 +46,8 @@ void AppendHtmlText(std::string& out, const char* bytes, size_t size) {
       ++i;
       continue;
     }
-    const size_t length = (c < 0x20 || c == 0x7F) ? (c == '\t' || c == '\n') : Utf8Length(s + i, size - i);
+    const size_t length =
+        (c < 0x20 || c == 0x7F) ? (c == '\t' || c == '\n') : Utf8Length(s + i, size - i);
     if (length > 0) {
       out.append(bytes + i, length);
       i += length;

@@ -33,7 +33,8 @@ ul.unique{padding-left:1.2em}ul.unique li{margin:.15em 0}
 
 // One shape per kind of square, on a square of side 1; `fade` covers a
 // square the comparison ignores with light stripes.
-constexpr char kShapes[] = R"svg(<svg width="0" height="0" style="position:absolute" aria-hidden="true"><defs>
+constexpr char kShapes[] =
+    R"svg(<svg width="0" height="0" style="position:absolute" aria-hidden="true"><defs>
 <pattern id="hatch" width=".25" height=".25" patternUnits="userSpaceOnUse" patternTransform="rotate(45)"><rect width=".25" height=".25" fill="#fff" fill-opacity=".6"/><rect width=".07" height=".25" fill="#404040" fill-opacity=".7"/></pattern>
 <symbol id="f" viewBox="0 0 1 1"><rect width="1" height="1" fill="#efe9dc"/></symbol>
 <symbol id="w" viewBox="0 0 1 1"><rect width="1" height="1" fill="#3d3d3d"/><path d="M0 .5H1M.5 0V.5M.25 .5V1M.75 .5V1" stroke="#8a8a8a" stroke-width=".06" fill="none"/></symbol>
@@ -60,7 +61,8 @@ constexpr char kLegend[] = R"html(<ul class="legend">
 A copy is drawn turned so that it looks like the level it matches; its rows as they stand in its file follow it.</p>
 )html";
 
-// Draws each level's rows as a picture when it comes near the screen; the
+// Draws each level's rows as a picture, the first ones at once and the others
+// when they come near the screen; the
 // rows move into a fold under it. The outside space is what the picture's
 // edge reaches over blank squares.
 constexpr char kScript[] = R"js(<script>
@@ -88,7 +90,8 @@ function draw(pre){
   s.textContent='rows';pre.parentNode.insertBefore(svg,pre);pre.parentNode.insertBefore(d,pre);
   d.appendChild(s);d.appendChild(pre);
 }
-var pres=[].slice.call(document.querySelectorAll('pre.rows'));
+var pres=[].slice.call(document.querySelectorAll('pre.rows')),first=pres.splice(0,24);
+first.forEach(draw);
 if('IntersectionObserver' in window){
   var io=new IntersectionObserver(function(es){es.forEach(function(e){if(e.isIntersecting){io.unobserve(e.target);draw(e.target);}});},{rootMargin:'1200px 0px'});
   pres.forEach(function(p){io.observe(p);});

@@ -38,6 +38,10 @@ std::string Percent(uint32_t part, uint32_t whole) {
   return std::to_string(p);
 }
 
+std::string Counted(int32_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 void AppendBar(std::string& out, uint32_t part, uint32_t whole) {
   const uint64_t p = whole == 0 ? 0 : (uint64_t{part} * 1000 + whole / 2) / whole;
   char width[32];
@@ -184,7 +188,8 @@ void HtmlReport::OnLevelJudged(const LevelRecord& l) {
     s.form.offsetY = level.normOffsetY;
   }
   std::vector<int32_t>& numbers = fileLevels_.back();
-  if (numbers.size() < static_cast<size_t>(l.number)) numbers.resize(static_cast<size_t>(l.number), -1);
+  if (numbers.size() < static_cast<size_t>(l.number))
+    numbers.resize(static_cast<size_t>(l.number), -1);
   numbers[static_cast<size_t>(l.number) - 1] = static_cast<int32_t>(levels_.size());
   levels_.push_back(s);
 }
@@ -202,6 +207,12 @@ void HtmlReport::OnPair(const PairRecord& p) {
 void HtmlReport::OnUnique(const UniqueRecord& u) {
   if (!u.listed) return;
   const int32_t level = LevelIndex(tally_.CurrentFile(), u.number);
+  if (level >= 0) unique_.push_back(level);
+}
+
+void HtmlReport::OnLoner(const ListedLevel& l) {
+  if (!l.listed) return;
+  const int32_t level = LevelIndex(tally_.FolderFile(l.name), l.number);
   if (level >= 0) unique_.push_back(level);
 }
 
@@ -304,8 +315,9 @@ void HtmlReport::AppendSummary(std::string& out) {
   if (rows.empty()) {
     out += "<p>No two files share a level.</p>\n";
   } else {
-    out += "<table><thead><tr><th>file</th><th>its levels in the other</th><th></th>"
-           "<th>other file</th><th>its levels in the first</th></tr></thead><tbody>\n";
+    out +=
+        "<table><thead><tr><th>file</th><th>its levels in the other</th><th></th>"
+        "<th>other file</th><th>its levels in the first</th></tr></thead><tbody>\n";
     for (const OverlapRow& r : rows) {
       const OverlapFile& a = tally_.File(r.file);
       const OverlapFile& b = tally_.File(r.other);
@@ -320,7 +332,8 @@ void HtmlReport::AppendSummary(std::string& out) {
       out += "\"><td class=\"file\">";
       AppendHtmlText(out, a.path);
       out += "</td><td class=\"n\">";
-      out += Grouped(r.shared) + "/" + Grouped(a.levels) + " (" + Percent(r.shared, a.levels) + " %)";
+      out +=
+          Grouped(r.shared) + "/" + Grouped(a.levels) + " (" + Percent(r.shared, a.levels) + " %)";
       AppendBar(out, r.shared, a.levels);
       out += "</td><td>in</td><td class=\"file\">";
       AppendHtmlText(out, b.path);
@@ -332,8 +345,9 @@ void HtmlReport::AppendSummary(std::string& out) {
     }
     out += "</tbody></table>\n";
   }
-  out += "<h2>Totals</h2>\n<table><thead><tr><th>levels of</th><th>levels</th><th>duplicate</th>"
-         "<th>unique</th><th>invalid</th></tr></thead><tbody>\n";
+  out +=
+      "<h2>Totals</h2>\n<table><thead><tr><th>levels of</th><th>levels</th><th>duplicate</th>"
+      "<th>unique</th><th>invalid</th></tr></thead><tbody>\n";
   for (const Totals& t : totals_) {
     const RunCounters& c = t.counters;
     out += "<tr><td class=\"file\">";
@@ -347,7 +361,8 @@ void HtmlReport::AppendSummary(std::string& out) {
 }
 
 void HtmlReport::AppendPairs(std::string& out) const {
-  out += "<section id=\"pairs\"><h2>Duplicate pairs (" + Grouped(static_cast<int64_t>(pairs_.size())) + ")</h2>\n";
+  out += "<section id=\"pairs\"><h2>Duplicate pairs (" +
+         Grouped(static_cast<int64_t>(pairs_.size())) + ")</h2>\n";
   if (pairs_.empty()) out += "<p>No pair was found.</p>\n";
   for (const Pair& p : pairs_) {
     if (p.level < 0) continue;
@@ -380,7 +395,8 @@ void HtmlReport::AppendPairs(std::string& out) const {
 }
 
 void HtmlReport::AppendGroups(std::string& out) const {
-  out += "<section id=\"groups\"><h2>Groups of copies (" + Grouped(static_cast<int64_t>(groupList_.size())) + ")</h2>\n";
+  out += "<section id=\"groups\"><h2>Groups of copies (" +
+         Grouped(static_cast<int64_t>(groupList_.size())) + ")</h2>\n";
   if (groupList_.empty()) out += "<p>No group was found.</p>\n";
   size_t number = 0;
   for (const std::vector<GroupMember>& g : groupList_) {
@@ -411,7 +427,8 @@ void HtmlReport::AppendGroups(std::string& out) const {
 void HtmlReport::AppendInvalid(std::string& out) const {
   size_t count = 0;
   for (const StoredLevel& l : levels_) count += l.problem != LevelProblem::None;
-  out += "<section id=\"invalid\"><h2>Invalid levels (" + Grouped(static_cast<int64_t>(count)) + ")</h2>\n";
+  out += "<section id=\"invalid\"><h2>Invalid levels (" + Grouped(static_cast<int64_t>(count)) +
+         ")</h2>\n";
   if (count == 0) out += "<p>Every level is valid.</p>\n";
   for (size_t i = 0; i < levels_.size(); ++i) {
     const StoredLevel& l = levels_[i];
@@ -419,7 +436,8 @@ void HtmlReport::AppendInvalid(std::string& out) const {
     out += "<section class=\"invalid\"><p class=\"reason\">";
     Put(out, ProblemWords(l.problem));
     if (l.problem == LevelProblem::BoxesGoals) {
-      out += " (" + std::to_string(l.boxes) + " boxes, " + std::to_string(l.goals) + " goals)";
+      out +=
+          " (" + Counted(l.boxes, "box", "boxes") + ", " + Counted(l.goals, "goal", "goals") + ")";
     }
     out += "</p><div class=\"levels\">\n";
     AppendFigure(out, static_cast<int32_t>(i), kId);
@@ -429,7 +447,8 @@ void HtmlReport::AppendInvalid(std::string& out) const {
 }
 
 void HtmlReport::AppendUnique(std::string& out) const {
-  out += "<section id=\"unique\"><h2>Unique levels (" + Grouped(static_cast<int64_t>(unique_.size())) + ")</h2>\n";
+  out += "<section id=\"unique\"><h2>Unique levels (" +
+         Grouped(static_cast<int64_t>(unique_.size())) + ")</h2>\n";
   if (unique_.empty()) {
     out += "<p>No unique level is listed.</p>\n</section>\n";
     return;
@@ -475,8 +494,9 @@ std::string HtmlReport::Page() {
   AppendHtmlText(out, args_);
   out += "</code></p>\n<nav><a href=\"#overlap\">files that share levels</a><a href=\"#pairs\">";
   out += groups_ ? "pairs</a><a href=\"#groups\">groups</a>" : "pairs</a>";
-  out += "<a href=\"#invalid\">invalid levels</a><a href=\"#unique\">unique levels</a></nav>"
-         "</header>\n<main>\n";
+  out +=
+      "<a href=\"#invalid\">invalid levels</a><a href=\"#unique\">unique levels</a></nav>"
+      "</header>\n<main>\n";
   AppendSummary(out);
   out += "<h2>Legend</h2>\n";
   AppendLegend(out);

@@ -33,6 +33,7 @@ class HtmlReport : public ReportSink {
   void OnLevelJudged(const LevelRecord& level) override;
   void OnPair(const PairRecord& pair) override;
   void OnUnique(const UniqueRecord& unique) override;
+  void OnLoner(const ListedLevel& loner) override;
   void OnGroupHead(const ListedLevel& head) override;
   void OnGroupMember(const ListedLevel& member) override;
   void OnFolderTotals(const TotalsRecord& totals) override;

@@ -23,7 +23,8 @@ int32_t OverlapTally::FolderFile(const char* display) const {
 void OverlapTally::AddShare(Member a, Member b) {
   if (a.file < 0 || b.file < 0 || a.file == b.file) return;
   if (a.file > b.file) std::swap(a, b);
-  const uint64_t key = uint64_t{static_cast<uint32_t>(a.file)} << 32 | static_cast<uint32_t>(b.file);
+  const uint64_t key =
+      uint64_t{static_cast<uint32_t>(a.file)} << 32 | static_cast<uint32_t>(b.file);
   Share& s = shares_[key];
   s.low.push_back(a.number);
   s.high.push_back(b.number);
