@@ -27,13 +27,48 @@ bool IsSeparator(char c) {
   return c == '\\' || c == '/';
 }
 
+// A range value read whole: text is not empty, starts with a digit or '-'
+// and ParseRange consumes all of it.
+bool ParseWholeRange(const char* text, int32_t& low, int32_t& high, int32_t openHigh) {
+  if (!IsDigit(*text) && *text != '-') return false;
+  int32_t lowRead = low, highRead = high;
+  if (text[ParseRange(text, lowRead, highRead, openHigh)] != '\0') return false;
+  low = lowRead;
+  high = highRead;
+  return true;
+}
+
 // -s: rows, an optional 'x', then columns; 0 means no bound for both.
-void ApplySizeOption(const char* rest, SearchSettings& s) {
-  int32_t r = ParseRange(rest, s.rowsMin, s.rowsMax, 0);
-  if (r < 0) return;
-  const char* p = rest + r;
+// Either range may be empty (its bounds kept); nothing may follow them.
+bool ApplySizeOption(const char* rest, SearchSettings& s) {
+  SearchSettings read = s;
+  const char* p = rest + ParseRange(rest, read.rowsMin, read.rowsMax, 0);
   if (*p == 'x') ++p;
-  ParseRange(p, s.colsMin, s.colsMax, 0);
+  p += ParseRange(p, read.colsMin, read.colsMax, 0);
+  if (*p != '\0') return false;
+  s.rowsMin = read.rowsMin;
+  s.rowsMax = read.rowsMax;
+  s.colsMin = read.colsMin;
+  s.colsMax = read.colsMax;
+  return true;
+}
+
+// The -T value: empty, or an optional sign and digits, nothing after them.
+bool IsThresholdText(const char* text) {
+  if (*text == '\0') return true;
+  if (*text == '+' || *text == '-') ++text;
+  if (!IsDigit(*text)) return false;
+  while (IsDigit(*text)) ++text;
+  return *text == '\0';
+}
+
+// -f alone shows the free boxes; -fRANGE filters the export on them.
+bool ApplyFreeOption(const char* rest, SearchSettings& s) {
+  if (*rest == '\0') {
+    s.showFree = true;
+    return true;
+  }
+  return ParseWholeRange(rest, s.freeMin, s.freeMax, -1);
 }
 
 // -c alone checks the folder; -cNAME names it.
@@ -45,7 +80,7 @@ void ApplyFolderOption(const char* arg, SearchSettings& s) {
   SetFolderName(s.collectionFolder, arg + 2);
 }
 
-void SetExport(SearchSettings& s, OptionNotes& notes, const char* name, int32_t mode) {
+void SetExport(SearchSettings& s, OptionNotes& notes, const char* name, ExportMode mode) {
   notes.exportName.Assign(name);
   s.exportMode = mode;
 }
@@ -78,7 +113,7 @@ int ParseFormatOption(const char* arg, ReportFormat& format) {
     const char* name;
     ReportFormat format;
   } kFormats[] = {
-      {"text", ReportFormat::Text}, {"json", ReportFormat::Json}, {"tsv", ReportFormat::Tsv}};
+      {"text", ReportFormat::kText}, {"json", ReportFormat::kJson}, {"tsv", ReportFormat::kTsv}};
   for (const auto& f : kFormats) {
     if (std::strcmp(value, f.name) != 0) continue;
     format = f.format;
@@ -168,8 +203,7 @@ bool ApplyFirstPassOption(const char* arg, SearchSettings& s, OptionNotes& notes
   const char* rest = arg + 2;
   switch (arg[1]) {
     case '$':
-      ParseRange(rest, s.boxesMin, s.boxesMax, -1);
-      break;
+      return ParseWholeRange(rest, s.boxesMin, s.boxesMax, -1);
     case '*':
       s.allMatches = true;
       break;
@@ -196,38 +230,37 @@ bool ApplyFirstPassOption(const char* arg, SearchSettings& s, OptionNotes& notes
       s.includeInvalid = true;
       break;
     case 'T':
+      if (!IsThresholdText(rest)) return false;
       notes.sawTargets = true;
       s.targetThreshold = ParseThreshold(rest);
       break;
     case 'U':
-      SetExport(s, notes, rest, 2);
+      SetExport(s, notes, rest, ExportMode::kUniqueWithText);
       break;
     case 'b':
-      s.stripMode = 1;
+      s.stripMode = StripMode::kBoxes;
       break;
     case 'c':
       ApplyFolderOption(arg, s);
       break;
     case 'f':
-      if (ParseRange(rest, s.freeMin, s.freeMax, -1) == 0) s.showFree = true;
-      break;
+      return ApplyFreeOption(rest, s);
     case 'i':
       notes.sawInternal = true;
       break;
     case 'l':
-      SetExport(s, notes, rest, -1);
+      SetExport(s, notes, rest, ExportMode::kDuplicates);
       break;
     case 'm':
       s.reportManMoved = true;
       break;
     case 's':
-      ApplySizeOption(rest, s);
-      break;
+      return ApplySizeOption(rest, s);
     case 't':
-      s.stripMode = 2;
+      s.stripMode = StripMode::kBoxesAndGoals;
       break;
     case 'u':
-      SetExport(s, notes, rest, 1);
+      SetExport(s, notes, rest, ExportMode::kUnique);
       break;
     case '-':
       return ApplyLongOption(arg, s, notes);
@@ -255,12 +288,16 @@ void ApplySecondPassOption(const char* arg, SearchSettings& s) {
       s.allMatches = false;
       break;
     case 'd':
+      s.cleanDump = DumpMode::kPlain;
+      break;
     case 'D':
-      s.cleanDump = arg[1];
+      s.cleanDump = DumpMode::kMarked;
       break;
     case 'n':
+      s.normDump = DumpMode::kPlain;
+      break;
     case 'N':
-      s.normDump = arg[1];
+      s.normDump = DumpMode::kMarked;
       break;
     default:
       break;

@@ -8,7 +8,7 @@
 #include "search/search_settings.h"
 
 // How the findings are shown: the text report, JSON Lines or TSV.
-enum class ReportFormat { Text, Json, Tsv };
+enum class ReportFormat { kText, kJson, kTsv };
 
 // Reads "--format=text", "--format=json" or "--format=tsv" into format: 1.
 // 0 when arg is no --format option; -1 for another value (format kept).
@@ -52,7 +52,8 @@ int32_t ParseThreshold(const char* text);
 void SetFolderName(CountedString& folder, const char* value);
 
 // First-pass effect of one option argument (text starting with '-') on
-// the settings. False for an invalid option; nothing is printed.
+// the settings. False for an invalid option (an unknown letter, or a value
+// of -$, -f, -s or -T that its syntax does not read whole); nothing is printed.
 bool ApplyFirstPassOption(const char* arg, SearchSettings& s, OptionNotes& notes);
 
 // Second-pass effect of one option argument (the few that act by position).

@@ -24,7 +24,7 @@ enum class Text { kNone, kTitle, kRow };
 
 // State of one SLC file's parse.
 struct SlcPass {
-  c_SokobanCollection& collection;
+  Collection& collection;
   XML_Parser parser;
   int32_t depth = 0;  // elements open, the root is depth 1
   Text gathering = Text::kNone;
@@ -41,7 +41,7 @@ struct SlcPass {
   int32_t levelCount = 0;
 
   bool reports = true;  // false: faults are not printed
-  SlcPass(c_SokobanCollection& c, XML_Parser p) : collection(c), parser(p) {}
+  SlcPass(Collection& c, XML_Parser p) : collection(c), parser(p) {}
 };
 
 int32_t CurrentLine(const SlcPass& pass) {
@@ -86,12 +86,10 @@ void EndLevel(SlcPass& pass) {
     size_t end = i + 1 < count ? pass.rowStart[i + 1] : pass.rowsEnd;
     views[i] = {pass.text.data() + pass.rowStart[i], static_cast<uint32_t>(end - pass.rowStart[i])};
   }
-  c_SokobanLevel* level =
+  Level* level =
       BuildLevelFromRows(views.data(), views.size(), pass.levelCount + 1, pass.collection.pool);
-  if (!level || !pass.collection.levels.Append(level)) {
-    DeleteLevel(pass.collection.pool, level);
-    return;
-  }
+  if (!level) return;
+  pass.collection.Add(level);
   ++pass.levelCount;
   level->source = LevelSource::kSlc;
   KeepDrawing(*level);
@@ -165,7 +163,7 @@ void OutOfMemory(SlcPass& pass, const char* path, ReportOut& out) {
 }
 
 // Feeds the stream to the parser; false (after the message) on malformed XML.
-bool Parse(SlcPass& pass, KStream& stream, const char* path, ReportOut& out) {
+bool Parse(SlcPass& pass, Stream& stream, const char* path, ReportOut& out) {
   for (;;) {
     // Read straight into the parser's buffer: no copy.
     void* buffer = XML_GetBuffer(pass.parser, static_cast<int>(kChunk));
@@ -192,7 +190,7 @@ bool Parse(SlcPass& pass, KStream& stream, const char* path, ReportOut& out) {
 
 }  // namespace
 
-bool StartsLikeSlc(KStream& stream) {
+bool StartsLikeSlc(Stream& stream) {
   uint32_t want = 64;
   const uint8_t* p = stream.Peek(want);
   if (!p) return false;
@@ -206,7 +204,7 @@ bool StartsLikeSlc(KStream& stream) {
   return startsWith("<?xml") || startsWith("<SokobanLevels");
 }
 
-bool ReadSlcFrom(c_SokobanCollection& collection, KStream& stream, const char* path, ReportOut& out,
+bool ReadSlcFrom(Collection& collection, Stream& stream, const char* path, ReportOut& out,
                  bool reports) {
   XML_Parser parser = XML_ParserCreate(nullptr);
   if (!parser) {

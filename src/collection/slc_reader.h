@@ -9,7 +9,7 @@
 // True when the bytes at the stream's position begin an XML declaration or
 // a SokobanLevels element, after an optional UTF-8 byte-order mark. The
 // position does not move.
-bool StartsLikeSlc(KStream& stream);
+bool StartsLikeSlc(Stream& stream);
 
 // Reads the rest of the stream as an SLC file into collection: a level per
 // Level element that holds a drawing (title: its Id; author: its Copyright,
@@ -18,5 +18,5 @@ bool StartsLikeSlc(KStream& stream);
 // malformed XML the levels before the fault are kept and a message naming
 // path, line and reason goes to out's error stream (unless reports is
 // false); false then.
-bool ReadSlcFrom(c_SokobanCollection& collection, KStream& stream, const char* path, ReportOut& out,
+bool ReadSlcFrom(Collection& collection, Stream& stream, const char* path, ReportOut& out,
                  bool reports = true);

@@ -9,14 +9,14 @@
 namespace {
 
 // The reason for an open that failed with code.
-const char* OpenFailure(uint32_t code) {
+const char* OpenFailure(int code) {
   if (code == EISDIR || code == ENXIO) return kReasonNotRegular;
-  return code != 0 ? std::strerror(static_cast<int>(code)) : "unknown error";
+  return code != 0 ? std::strerror(code) : "unknown error";
 }
 
 // Why the existing file open in probe may not be written; null when it may.
 // A size of 0 is not enough: proc files report 0 and hold data.
-const char* TakeOverRefusal(KFileStream& probe) {
+const char* TakeOverRefusal(FileStream& probe) {
   if (platform::OnPseudoFileSystem(probe.Handle())) return kReasonNotRegular;
   uint8_t byte = 0;
   int error = 0;
@@ -27,14 +27,17 @@ const char* TakeOverRefusal(KFileStream& probe) {
 
 }  // namespace
 
-const char* OpenOutputFile(KFileStream& output, const char* path) {
-  if (output.Open(path, kModeCreateExport)) return nullptr;
-  if (output.SystemError() != EEXIST) return OpenFailure(output.SystemError());
-  if (!output.Open(path, kModeProbeExport)) return OpenFailure(output.SystemError());
+const char* OpenOutputFile(FileStream& output, const char* path) {
+  OpenResult opened = output.Open(path, OpenMode::kCreateNew);
+  if (opened.ok()) return nullptr;
+  if (opened.status != OpenStatus::kExists) return OpenFailure(opened.error);
+  opened = output.Open(path, OpenMode::kReadExisting);
+  if (!opened.ok()) return OpenFailure(opened.error);
   const char* reason = TakeOverRefusal(output);
   output.Close();
   if (reason != nullptr) return reason;
-  if (!output.Open(path, kModeReuseExport)) return OpenFailure(output.SystemError());
+  opened = output.Open(path, OpenMode::kWriteExisting);
+  if (!opened.ok()) return OpenFailure(opened.error);
   // The second look closes the gap in which the file may have gained data
   // or been replaced by another.
   if (platform::OnPseudoFileSystem(output.Handle())) {

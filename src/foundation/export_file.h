@@ -15,7 +15,7 @@ constexpr char kReasonNotRegular[] = "not a regular file";
 
 // Opens output for writing at path. Null when it is open; else the reason
 // for the refusal (output then holds no file).
-const char* OpenOutputFile(KFileStream& output, const char* path);
+const char* OpenOutputFile(FileStream& output, const char* path);
 
 // The two lines of a refusal through messages (its error stream).
 void PrintOutputRefusal(ReportOut& messages, const char* path, const char* reason);

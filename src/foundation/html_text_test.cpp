@@ -10,8 +10,12 @@ TEST(AppendHtmlText, EscapesMarkupAndReplacesWhatIsNoText) {
   } kCases[] = {
       {"Long <Room> & \"Hall\" 'x'", "Long &lt;Room&gt; &amp; &quot;Hall&quot; &#39;x&#39;"},
       {"caf\xC3\xA9 \xE2\x9C\x93", "caf\xC3\xA9 \xE2\x9C\x93"},  // valid UTF-8 kept
-      {"r\xE9serve", "r\xEF\xBF\xBDserve"},                       // a Latin-1 byte
-      {"a\x01" "b\rc\x7F", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\xEF\xBF\xBD"},
+      {"r\xE9serve", "r\xEF\xBF\xBDserve"},                      // a Latin-1 byte
+      {"a\x01"
+       "b\rc\x7F",
+       "a\xEF\xBF\xBD"
+       "b\xEF\xBF\xBD"
+       "c\xEF\xBF\xBD"},
       {"tab\tand\nline", "tab\tand\nline"},
       {"\xE2\x9C", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // a cut sequence
   };

@@ -57,7 +57,7 @@ TEST_F(ExportTest, FilterBounds) {
       {"invalid", -1, -1, -1, -1, 0, 0, 0, 0, true, false, false},
       {"invalid with -I", -1, -1, -1, -1, 0, 0, 0, 0, true, true, true},
   };
-  std::unique_ptr<c_SokobanLevel> level = DrawLevel({
+  std::unique_ptr<Level> level = DrawLevel({
       "######",  //
       "#@*. #",  //
       "# $*.#",  //
@@ -86,8 +86,8 @@ TEST_F(ExportTest, FilterBounds) {
 TEST_F(ExportTest, DuplicateExportCopiesAndLabels) {
   Write(folder_ + "/a.txt", "title\n#####\n#@$.#\n#####\nend\n");
   ctx.settings.collectionFolder.Assign(folder_.c_str());
-  ctx.exportTarget.writer.reset(new DumpLines((folder_ + "/out.txt").c_str(), messages_));
-  ASSERT_TRUE(ctx.exportTarget.writer->ready);
+  ctx.exportTarget.writer.reset(new ExportWriter((folder_ + "/out.txt").c_str(), messages_));
+  ASSERT_TRUE(ctx.exportTarget.writer->Ready());
   std::unique_ptr<LevelEntry> candidate(MakeEntry("x", 1, 1, 1));
   candidate->firstLine = 2;
   candidate->lastLine = 4;

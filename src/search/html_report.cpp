@@ -77,13 +77,13 @@ const char* TurnWords(NamedTransform t) {
 
 const char* ProblemWords(LevelProblem p) {
   switch (p) {
-    case LevelProblem::None:
+    case LevelProblem::kNone:
       break;
-    case LevelProblem::NoMan:
+    case LevelProblem::kNoMan:
       return "no man";
-    case LevelProblem::BoxesGoals:
+    case LevelProblem::kBoxesGoals:
       return "boxes and goals differ in number";
-    case LevelProblem::NotClosed:
+    case LevelProblem::kNotClosed:
       return "not closed: the man can walk off the drawing";
   }
   return "";
@@ -147,7 +147,7 @@ int32_t HtmlReport::LevelIndex(int32_t file, int32_t number) const {
 
 void HtmlReport::OnLevelJudged(const LevelRecord& l) {
   if (fileLevels_.empty() || l.level == nullptr || l.number < 1) return;
-  const c_SokobanLevel& level = *l.level;
+  const Level& level = *l.level;
   StoredLevel s;
   s.file = tally_.CurrentFile();
   s.number = l.number;
@@ -256,10 +256,14 @@ std::string HtmlReport::MarkWords(const std::string& mark) const {
   if (mark == "~=") return "same puzzle, the man elsewhere in his region";
   if (mark == "##") return "same layout, the man in another region";
   if (mark == "~~") {
-    if (checkMode_ == 'E') return "same empty squares (boxes, goals and the man not compared)";
-    if (checkMode_ == 'i') return "same puzzle with internal walls ignored (the man not compared)";
-    if (stripMode_ == 2) return "same walls (boxes, goals and the man not compared)";
-    if (stripMode_ == 1) return "same walls and goals (boxes and the man not compared)";
+    if (checkMode_ == CheckMode::kEmptySpaces)
+      return "same empty squares (boxes, goals and the man not compared)";
+    if (checkMode_ == CheckMode::kInternalWalls)
+      return "same puzzle with internal walls ignored (the man not compared)";
+    if (stripMode_ == StripMode::kBoxesAndGoals)
+      return "same walls (boxes, goals and the man not compared)";
+    if (stripMode_ == StripMode::kBoxes)
+      return "same walls and goals (boxes and the man not compared)";
     return "same puzzle, the man not compared";
   }
   if (mark.size() > 2 && mark.front() == '~' && mark.back() == '~') {
@@ -426,16 +430,16 @@ void HtmlReport::AppendGroups(std::string& out) const {
 
 void HtmlReport::AppendInvalid(std::string& out) const {
   size_t count = 0;
-  for (const StoredLevel& l : levels_) count += l.problem != LevelProblem::None;
+  for (const StoredLevel& l : levels_) count += l.problem != LevelProblem::kNone;
   out += "<section id=\"invalid\"><h2>Invalid levels (" + Grouped(static_cast<int64_t>(count)) +
          ")</h2>\n";
   if (count == 0) out += "<p>Every level is valid.</p>\n";
   for (size_t i = 0; i < levels_.size(); ++i) {
     const StoredLevel& l = levels_[i];
-    if (l.problem == LevelProblem::None) continue;
+    if (l.problem == LevelProblem::kNone) continue;
     out += "<section class=\"invalid\"><p class=\"reason\">";
     Put(out, ProblemWords(l.problem));
-    if (l.problem == LevelProblem::BoxesGoals) {
+    if (l.problem == LevelProblem::kBoxesGoals) {
       out +=
           " (" + Counted(l.boxes, "box", "boxes") + ", " + Counted(l.goals, "goal", "goals") + ")";
     }
@@ -520,16 +524,16 @@ int HtmlReport::Finish() {
     const uint32_t chunk = left > (1u << 20) ? (1u << 20) : static_cast<uint32_t>(left);
     const uint32_t n = file_.Write(at, chunk);
     if (n == 0) {
-      const bool system = file_.ErrorKind() == kErrSystem && file_.SystemError() != 0;
-      error = system ? static_cast<int>(file_.SystemError()) : EIO;
+      const bool system = file_.Error() == StreamError::kSystem && file_.SystemError() != 0;
+      error = system ? file_.SystemError() : EIO;
       break;
     }
     at += n;
     left -= n;
   }
   file_.Close();
-  if (error == 0 && file_.ErrorKind() == kErrSystem && file_.SystemError() != 0) {
-    error = static_cast<int>(file_.SystemError());
+  if (error == 0 && file_.Error() == StreamError::kSystem && file_.SystemError() != 0) {
+    error = file_.SystemError();
   }
   return error;
 }

@@ -48,7 +48,7 @@ class HtmlReport : public ReportSink {
     int32_t lastLine = 0;
     int32_t boxes = 0;
     int32_t goals = 0;
-    LevelProblem problem = LevelProblem::None;
+    LevelProblem problem = LevelProblem::kNone;
     int32_t rows = 0;
     int32_t columns = 0;
     size_t squaresAt = 0;  // in squares_: rows * columns
@@ -86,12 +86,12 @@ class HtmlReport : public ReportSink {
   void AppendPlace(std::string& out, const StoredLevel& l) const;
   std::string MarkWords(const std::string& mark) const;
 
-  int32_t stripMode_;
-  char checkMode_;
+  StripMode stripMode_;
+  CheckMode checkMode_;
   bool groups_;
   std::string args_;
   std::string version_;
-  KFileStream file_;
+  FileStream file_;
   bool open_ = false;
   bool ended_ = false;  // the run read its paths to the end: the page is written
 

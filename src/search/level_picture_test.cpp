@@ -8,7 +8,7 @@
 namespace {
 
 LevelPicture PictureOfRows(const std::vector<std::string>& rows) {
-  std::unique_ptr<c_SokobanLevel> level = MakeLevel(rows);
+  std::unique_ptr<Level> level = MakeLevel(rows);
   LevelPicture p;
   p.rows = level->height - 2;
   p.columns = level->width - 2;
@@ -18,7 +18,7 @@ LevelPicture PictureOfRows(const std::vector<std::string>& rows) {
 
 // The picture of rows with the squares its normal form leaves out marked.
 LevelPicture FadedPicture(const std::vector<std::string>& rows) {
-  std::unique_ptr<c_SokobanLevel> level = MakeLevel(rows);
+  std::unique_ptr<Level> level = MakeLevel(rows);
   LevelPicture p;
   p.rows = level->height - 2;
   p.columns = level->width - 2;
@@ -68,7 +68,11 @@ TEST(OutsideSquares, AreTheBlanksTheEdgeReaches) {
   const std::vector<bool> outside = OutsideSquares(p);
   std::string marks;
   for (bool o : outside) marks += o ? 'o' : '-';
-  EXPECT_EQ(marks, "oo----" "------" "------" "------");
+  EXPECT_EQ(marks,
+            "oo----"
+            "------"
+            "------"
+            "------");
 }
 
 TEST(TurnPicture, TheInverseTurnGivesThePictureBackAndTheRowsFollowTheFade) {

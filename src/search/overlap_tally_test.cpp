@@ -70,7 +70,8 @@ TEST(OverlapTally, AGroupSharesEachOfItsLevelsWithEveryOtherFileOfTheGroup) {
   t.AddGroupMember(Listed("c.txt", 7));
   t.AddGroupHead(Listed("b.txt", 1));
   t.AddGroupMember(Listed("c.txt", 8));
-  EXPECT_EQ(RowsOf(t), (std::vector<Row>{{"C/c.txt", "C/a.txt", 1, 2}, {"C/c.txt", "C/b.txt", 1, 1}}));
+  EXPECT_EQ(RowsOf(t),
+            (std::vector<Row>{{"C/c.txt", "C/a.txt", 1, 2}, {"C/c.txt", "C/b.txt", 1, 1}}));
 }
 
 }  // namespace

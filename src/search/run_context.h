@@ -8,8 +8,9 @@
 
 #include "analysis/analysis.h"
 #include "collection/level.h"
-#include "foundation/dump_lines.h"
+#include "foundation/export_writer.h"
 #include "foundation/report_out.h"
+#include "foundation/source_lines.h"
 #include "search/level_identity.h"
 #include "search/level_registry.h"
 #include "search/report_sink.h"
@@ -19,14 +20,15 @@
 // The export file (-u -U -l) of a run and its identity, taken once it
 // exists so that the walk never reads it as a collection.
 struct ExportTarget {
-  std::unique_ptr<DumpLines> writer;
-  std::string path;  // as named on the command line
+  std::unique_ptr<ExportWriter> writer;
+  SourceLines source;  // the collection file the levels are copied from
+  std::string path;    // as named on the command line
   bool identityKnown = false;
   uint64_t device = 0;
   uint64_t inode = 0;
   // The folder file last read again for the grids of its RLE and SLC levels
   // (-l), kept while its duplicates follow one another.
-  std::unique_ptr<c_SokobanCollection> drawnSource;
+  std::unique_ptr<Collection> drawnSource;
   std::string drawnPath;
 };
 
