@@ -9,6 +9,7 @@
 #include "app/walk.h"
 #include "foundation/export_writer.h"
 #include "platform/file.h"
+#include "platform/std_descriptors.h"
 #include "search/html_report.h"
 #include "search/json_report.h"
 #include "search/reports.h"
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr int kGoOn = -1;         // the run goes on (not an exit status)
+constexpr int kInputFailed = 1;   // an input could not be read (the run went on)
 constexpr int kWritesFailed = 2;  // a write of the report or the export failed
 
 bool IsOption(const char* arg) {
@@ -34,10 +36,12 @@ int RunFirstPass(RunContext& run, ReportOut& out, int argc, char** argv, OptionN
     const char* arg = argv[a];
     if (!IsOption(arg)) continue;
     if (std::strcmp(arg, "--help") == 0) {
+      run.sink->OnRunStart();
       PrintHelp(out);
       return 0;
     }
     if (std::strcmp(arg, "--version") == 0) {
+      run.sink->OnRunStart();
       if (format != ReportFormat::kText) PrintBanner(out);  // asked for, so shown
       return 0;
     }
@@ -177,14 +181,16 @@ int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat for
   if (!OpenHtml(run, out, notes, argc, argv, page)) return 1;
   if (!OpenExport(run, out, notes)) return 1;
   if (!CheckHtmlBesideExport(run, out, page)) return 1;
+  run.sink->OnRunStart();
   RunFolderPass(run);
   RunSecondPass(run, argc, argv);
   if (!RunStopped(run)) run.sink->OnRunEnd();
-  return 0;
+  return run.inputFailures != 0 ? kInputFailed : 0;
 }
 
 std::unique_ptr<ReportSink> MakeSink(ReportFormat format, ReportOut& out,
-                                     const SearchSettings& settings, int argc, char** argv) {
+                                     const SearchSettings& settings, int argc, char** argv,
+                                     TerminalStreams terminals) {
   const int jobs = JobsOfArguments(argc, argv);
   switch (format) {
     case ReportFormat::kText:
@@ -194,7 +200,7 @@ std::unique_ptr<ReportSink> MakeSink(ReportFormat format, ReportOut& out,
     case ReportFormat::kTsv:
       return std::make_unique<TsvReport>(out, jobs);
   }
-  return std::make_unique<TextReport>(out, settings);
+  return std::make_unique<TextReport>(out, settings, terminals);
 }
 
 // Writes out and closes the export file and the HTML page and flushes the
@@ -213,7 +219,8 @@ void FinishWrites(RunContext& run, ReportOut& out, HtmlPage& page, WriteFailure&
 
 }  // namespace
 
-int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out) {
+int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out,
+               TerminalStreams terminals) {
   int status = 0;
   WriteFailure failure;
   {
@@ -223,7 +230,7 @@ int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out) {
     ReportOut messagesOnError(stderr, stderr);
     format = FormatOfArguments(argc, argv, format);
     run.settings.levelIdentities = format != ReportFormat::kText;
-    std::unique_ptr<ReportSink> sink = MakeSink(format, out, run.settings, argc, argv);
+    std::unique_ptr<ReportSink> sink = MakeSink(format, out, run.settings, argc, argv, terminals);
     run.sink = sink.get();
     run.out = &out;
     run.messages = format == ReportFormat::kText ? &out : &messagesOnError;
@@ -241,5 +248,8 @@ int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out) {
 
 int RunMain(int argc, char** argv) {
   ReportOut out;
-  return RunProgram(argc, argv, ReportFormat::kText, out);
+  TerminalStreams terminals;
+  terminals.out = platform::IsTerminal(1);
+  terminals.err = platform::IsTerminal(2);
+  return RunProgram(argc, argv, ReportFormat::kText, out, terminals);
 }

@@ -475,6 +475,16 @@ int ReadFailure(Stream& stream, int64_t position, int64_t size) {
                                                                              : EIO;
 }
 
+// Passes over a UTF-8 byte order mark at the stream's position (the start of
+// the file); the first line keeps its number.
+void SkipByteOrderMark(Stream& stream) {
+  uint32_t want = 3;
+  const uint8_t* p = stream.Peek(want);
+  if (p != nullptr && want >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) {
+    stream.Seek(3, SeekFrom::kCurrent);
+  }
+}
+
 }  // namespace
 
 int ReadCollectionFrom(Collection& collection, Stream& stream, const char* path, ReportOut& out,
@@ -483,9 +493,10 @@ int ReadCollectionFrom(Collection& collection, Stream& stream, const char* path,
   // A file is read up to the size it has now, however it grows meanwhile.
   stream.FixSize();
   if (formats.slc && StartsLikeSlc(stream)) {
-    ReadSlcFrom(collection, stream, path, out, formats.reports);
+    ReadSlcFrom(collection, stream);
     return 0;
   }
+  SkipByteOrderMark(stream);
   ReadPass pass(collection, path, out, formats);
   // A read that does not move the position (a failing read) ends the file;
   // so does a line number that would not fit.

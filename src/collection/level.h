@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "collection/title_store.h"
@@ -119,6 +120,11 @@ class Collection {
   LevelPool* pool = nullptr;  // not owned; must outlive the collection
   TitleStore titles;          // the levels' textTitle texts
   bool binary = false;
+  // An SLC file's malformed XML: its reason (empty when none) and line. The
+  // levels before the fault are kept.
+  std::string xmlFault;
+  uint64_t xmlFaultLine = 0;
+  std::string rootElement;  // an SLC file's root element, once the parser met it
 
  private:
   std::vector<Level*> levels_;  // owned, in file order

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "search/input_messages.h"
+
 namespace {
 
 const char* ProblemName(LevelProblem p) {
@@ -59,6 +61,12 @@ void WriteLevel(JsonWriter& w, const LevelFindings& l) {
   w.Key("title");
   if (l.hasTitle) {
     PutText(w, l.title);
+  } else {
+    w.Null();
+  }
+  w.Key("author");
+  if (l.hasAuthor) {
+    PutText(w, l.author);
   } else {
     w.Null();
   }
@@ -133,7 +141,13 @@ JsonReport::JsonReport(ReportOut& out, int jobs, int argc, char** argv, const ch
   for (int a = 1; a < argc; ++a) Text(argv[a]);
   w_.EndArray();
   w_.EndObject();
-  EmitLine();
+  runLine_ = w_.Text();  // no NUL: the writer escapes it
+  runLine_ += '\n';
+  w_.Clear();
+}
+
+void JsonReport::OnRunStart() {
+  out_.Write(runLine_.c_str());
 }
 
 JsonReport::~JsonReport() {
@@ -175,12 +189,38 @@ void JsonReport::OnFileRead(const FileRecord& f) {
   w_.Key("binary");
   w_.Bool(f.binary);
   w_.Key("error");
-  Text(f.readError != 0 ? std::strerror(f.readError) : nullptr);
+  if (f.readError != 0) {
+    Text(std::strerror(f.readError));
+  } else if (f.xmlFault != nullptr) {
+    Text(FormatText("XML error at line %llu: %s", static_cast<unsigned long long>(f.xmlFaultLine),
+                    f.xmlFault)
+             .c_str());
+  } else {
+    w_.Null();
+  }
   w_.EndObject();
   std::string line = w_.Text();  // no NUL: the writer escapes it
   line += '\n';
   w_.Clear();
   Deliver(line, false);  // after the file's levels still computed
+  FileMessages(f);
+}
+
+void JsonReport::EmitError(const std::string& path, const char* kind, const std::string& message) {
+  JsonWriter w;
+  w.BeginObject();
+  w.Key("type");
+  PutText(w, "error");
+  w.Key("path");
+  PutText(w, path);
+  w.Key("kind");
+  PutText(w, kind);
+  w.Key("message");
+  PutText(w, message);
+  w.EndObject();
+  std::string line = w.Text();  // no NUL: the writer escapes it
+  line += '\n';
+  Deliver(line, false);
 }
 
 void JsonReport::Member(const ListedLevel& l, bool head) {
@@ -240,7 +280,7 @@ void JsonReport::OnGroupHead(const ListedLevel& h) {
   group_.Key("type");
   group_.String("group", 5);
   group_.Key("number");
-  group_.Int(h.groupNumber);
+  group_.Int(++groupsListed_);  // in listing order
   group_.Key("members");
   group_.BeginArray();
   Member(h, true);

@@ -39,6 +39,8 @@ struct LevelFindings {
   LevelProblem problem = LevelProblem::kNone;
   bool hasTitle = false;
   std::string title;
+  bool hasAuthor = false;  // an Author: line or an SLC Copyright, not empty
+  std::string author;
   bool hasIdentity = false;
   LevelIdentity identity;
   std::vector<MatchFinding> matches;  // in the order found

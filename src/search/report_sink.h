@@ -9,6 +9,8 @@ class ReportSink {
  public:
   virtual ~ReportSink() = default;
   virtual void OnSetupRefused(SetupRefusal) {}
+  // The options are accepted and the export file is open: the run reads.
+  virtual void OnRunStart() {}
   virtual void OnWalk(const WalkRecord&) {}
   virtual void OnFileStart(const FileRecord&) {}
   virtual void OnFileRead(const FileRecord&) {}

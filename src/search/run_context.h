@@ -68,6 +68,10 @@ struct RunContext {
   // report, a writer onto standard error when standard output holds data.
   ReportOut* messages = nullptr;
   WriteFailure writeFailure;
+  // Inputs that could not be read: paths naming nothing, folders and files
+  // that cannot be read, named entries that are no file, malformed XML. The
+  // run goes on; its status becomes 1.
+  uint32_t inputFailures = 0;
   IdJob idJob;  // what the current level's identities come from (reused)
 };
 

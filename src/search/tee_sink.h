@@ -11,6 +11,10 @@ class TeeSink : public ReportSink {
     a_.OnSetupRefused(r);
     b_.OnSetupRefused(r);
   }
+  void OnRunStart() override {
+    a_.OnRunStart();
+    b_.OnRunStart();
+  }
   void OnWalk(const WalkRecord& r) override {
     a_.OnWalk(r);
     b_.OnWalk(r);

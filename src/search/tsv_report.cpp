@@ -42,7 +42,9 @@ void AppendTsvField(std::string& out, const std::string& bytes) {
   }
 }
 
-TsvReport::TsvReport(ReportOut& out, int jobs) : FindingsReport(out, jobs) {
+TsvReport::TsvReport(ReportOut& out, int jobs) : FindingsReport(out, jobs) {}
+
+void TsvReport::OnRunStart() {
   out_.Write(kHeader);
 }
 

@@ -13,10 +13,14 @@ void AppendTsvField(std::string& out, const std::string& bytes);
 
 class TsvReport : public FindingsReport {
  public:
-  TsvReport(ReportOut& out, int jobs);  // writes the header line; jobs as FindingsReport
+  TsvReport(ReportOut& out, int jobs);  // jobs as FindingsReport
   ~TsvReport() override;
 
-  void OnFileRead(const FileRecord&) override { CloseLevel(); }  // shows nothing
+  void OnRunStart() override;                         // the header line
+  void OnFileRead(const FileRecord& file) override {  // only its messages
+    CloseLevel();
+    FileMessages(file);
+  }
   void OnLoner(const ListedLevel&) override { Settle(); }
   void OnGroupHead(const ListedLevel&) override { Settle(); }
   void OnFolderTotals(const TotalsRecord&) override { Settle(); }
