@@ -10,6 +10,7 @@
 #include "foundation/export_writer.h"
 #include "platform/file.h"
 #include "platform/std_descriptors.h"
+#include "search/export.h"
 #include "search/html_report.h"
 #include "search/json_report.h"
 #include "search/reports.h"
@@ -120,13 +121,17 @@ bool OpenHtml(RunContext& run, ReportOut& out, const OptionNotes& notes, int arg
   return true;
 }
 
-// False, after the refusal, when the page and the export file are one file.
-bool CheckHtmlBesideExport(RunContext& run, ReportOut& out, const HtmlPage& page) {
-  const ExportTarget& t = run.exportTarget;
+// False, after the refusal, when the export file would be the page itself
+// (looked at before the export file is opened, which would find it held).
+bool CheckHtmlBesideExport(const RunContext& run, ReportOut& out, const OptionNotes& notes,
+                           const HtmlPage& page) {
   const WrittenFile& f = run.htmlFile;
-  if (page.report == nullptr || t.writer == nullptr || !t.identityKnown || !f.known) return true;
-  if (t.device != f.device || t.inode != f.inode) return true;
-  PrintOutputRefusal(out, page.path.c_str(), "the export file is the same file");
+  if (page.report == nullptr || !f.known || notes.exportName.IsEmpty()) return true;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  if (!platform::FileIdentity(notes.exportName.Text(), &device, &inode)) return true;
+  if (device != f.device || inode != f.inode) return true;
+  PrintOutputRefusal(out, notes.exportName.Text(), "it is the --html page");
   return false;
 }
 
@@ -179,11 +184,12 @@ int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat for
   if (!CheckCombinations(run, notes)) return 1;
   run.settings.checkMode = CheckModeOf(notes);
   if (!OpenHtml(run, out, notes, argc, argv, page)) return 1;
+  if (!CheckHtmlBesideExport(run, out, notes, page)) return 1;
   if (!OpenExport(run, out, notes)) return 1;
-  if (!CheckHtmlBesideExport(run, out, page)) return 1;
   run.sink->OnRunStart();
   RunFolderPass(run);
   RunSecondPass(run, argc, argv);
+  run.inputFailures += WriteDuplicateCopies(run);
   if (!RunStopped(run)) run.sink->OnRunEnd();
   return run.inputFailures != 0 ? kInputFailed : 0;
 }

@@ -158,6 +158,7 @@ void ProcessFile(RunContext& run, const std::string& path) {
     return;
   }
   ResetCopySource(run);
+  if (!secondPass) NoteFolderLevels(run, displayName.Text(), collection);
   run.sink->OnFileRead(record);
   if (secondPass) ClearFileRegistries(run.registries);
   FileContext file{run, collection, record, displayName, LevelTurnState{}};

@@ -27,20 +27,30 @@ const char* TakeOverRefusal(FileStream& probe) {
 
 }  // namespace
 
+// A file this run created is still refused when another run took it over
+// before the lock was taken: that run writes it.
 const char* OpenOutputFile(FileStream& output, const char* path) {
   OpenResult opened = output.Open(path, OpenMode::kCreateNew);
-  if (opened.ok()) return nullptr;
+  if (opened.ok()) {
+    if (platform::TryLockExclusive(output.Handle())) return nullptr;
+    output.Close();
+    return kReasonInUse;
+  }
   if (opened.status != OpenStatus::kExists) return OpenFailure(opened.error);
   opened = output.Open(path, OpenMode::kReadExisting);
   if (!opened.ok()) return OpenFailure(opened.error);
-  const char* reason = TakeOverRefusal(output);
+  // A file another run holds is named as such, whatever it holds by now.
+  const char* reason =
+      platform::TryLockExclusive(output.Handle()) ? TakeOverRefusal(output) : kReasonInUse;
   output.Close();
   if (reason != nullptr) return reason;
   opened = output.Open(path, OpenMode::kWriteExisting);
   if (!opened.ok()) return OpenFailure(opened.error);
-  // The second look closes the gap in which the file may have gained data
-  // or been replaced by another.
-  if (platform::OnPseudoFileSystem(output.Handle())) {
+  // The second look closes the gap in which the file may have gained data,
+  // been replaced by another or been taken by another run.
+  if (!platform::TryLockExclusive(output.Handle())) {
+    reason = kReasonInUse;
+  } else if (platform::OnPseudoFileSystem(output.Handle())) {
     reason = kReasonNotRegular;
   } else if (output.GetSize() != 0) {
     reason = kReasonNotEmpty;
