@@ -153,6 +153,10 @@ void ClearArgumentCounters(RunCounters& c) {
   c.noManLevels = 0;
   c.boxGoalLevels = 0;
   c.notClosedLevels = 0;
+  c.storedSolutions = 0;
+  c.failedSolutions = 0;
+  c.solvedLevels = 0;
+  c.carriedLevels = 0;
 }
 
 // Every argument in order: positional options, then each path and its totals.
@@ -204,7 +208,7 @@ std::unique_ptr<ReportSink> MakeSink(ReportFormat format, ReportOut& out,
     case ReportFormat::kJson:
       return std::make_unique<JsonReport>(out, jobs, argc, argv, SOKOTWIN_VERSION);
     case ReportFormat::kTsv:
-      return std::make_unique<TsvReport>(out, jobs);
+      return std::make_unique<TsvReport>(out, jobs, SolutionsOfArguments(argc, argv));
   }
   return std::make_unique<TextReport>(out, settings, terminals);
 }

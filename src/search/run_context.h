@@ -17,6 +17,7 @@
 #include "search/report_sink.h"
 #include "search/run_counters.h"
 #include "search/search_settings.h"
+#include "search/solution_carry.h"
 
 // The export file (-u -U -l) of a run and its identity, taken once it
 // exists so that the walk never reads it as a collection.
@@ -70,7 +71,8 @@ struct RunContext {
   // that cannot be read, named entries that are no file, malformed XML, -l
   // copies whose file changed. The run goes on; its status becomes 1.
   uint32_t inputFailures = 0;
-  IdJob idJob;  // what the current level's identities come from (reused)
+  IdJob idJob;             // what the current level's identities come from (reused)
+  SolutionBook solutions;  // --solutions: the levels' checked and kept solutions
 };
 
 // True once a write of the report (through out) or of the export file has

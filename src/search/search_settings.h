@@ -49,4 +49,6 @@ struct SearchSettings {
   // A renderer draws the levels: the main turn keeps a copy of each level
   // as drawn (RunContext::idJob) before -b or -t strips its cells.
   bool levelDrawings = false;
+  // --solutions: stored solutions are read, checked and carried to copies.
+  bool solutions = false;
 };
