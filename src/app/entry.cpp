@@ -143,7 +143,7 @@ int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat for
   run.sink->OnRunStart();
   RunFolderPass(run);
   RunSecondPass(run, argc, argv);
-  return run.inputFailures != 0 ? kInputFailed : 0;
+  return 0;  // inputs that could not be read decide the status later
 }
 
 std::unique_ptr<ReportSink> MakeSink(ReportFormat format, ReportOut& out,
@@ -176,6 +176,7 @@ int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out,
                TerminalStreams terminals) {
   int status = 0;
   WriteFailure failure;
+  uint32_t inputFailures = 0;
   {
     RunContext run;
     // With a data format, standard output holds the data only: the reader's
@@ -189,11 +190,14 @@ int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out,
     run.messages = format == ReportFormat::kText ? &out : &messagesOnError;
     run.analysis.dumpOut = run.messages;
     status = Run(run, out, argc, argv, format);
+    inputFailures = run.inputFailures;
     messagesOnError.Flush();
     FinishWrites(run, out, failure);
   }  // the context frees the registries
-  if (failure.error == 0) return status;
+  // status is 1 here only for a refused setup, which read nothing.
+  if (failure.error == 0) return status == 0 && inputFailures != 0 ? kInputFailed : status;
   // One message, the last line on standard error; a partial export stays.
+  // A failed write outweighs the inputs that could not be read.
   out.PrintError(kWriteFailed, failure.name.c_str(), std::strerror(failure.error));
   return status != 0 ? status : kWritesFailed;
 }
