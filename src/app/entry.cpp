@@ -153,10 +153,16 @@ std::unique_ptr<ReportSink> MakeSink(ReportFormat format, ReportOut& out,
   switch (format) {
     case ReportFormat::kText:
       break;
-    case ReportFormat::kJson:
-      return std::make_unique<JsonReport>(out, jobs, argc, argv, SOKOTWIN_VERSION);
-    case ReportFormat::kTsv:
-      return std::make_unique<TsvReport>(out, jobs);
+    case ReportFormat::kJson: {
+      auto json = std::make_unique<JsonReport>(out, jobs, argc, argv, SOKOTWIN_VERSION);
+      json->SetErrorIsTerminal(terminals.err);
+      return json;
+    }
+    case ReportFormat::kTsv: {
+      auto tsv = std::make_unique<TsvReport>(out, jobs);
+      tsv->SetErrorIsTerminal(terminals.err);
+      return tsv;
+    }
   }
   return std::make_unique<TextReport>(out, settings, terminals);
 }

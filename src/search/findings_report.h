@@ -34,6 +34,9 @@ class FindingsReport : public ReportSink, public LevelRenderer {
   void OnPair(const PairRecord& pair) override;
   void OnUnique(const UniqueRecord& unique) override;
   void OnFolderPassEnd() override;
+  // Standard error is a terminal: the messages about inputs show the control
+  // characters of names as '?' there (the data keep every byte).
+  void SetErrorIsTerminal(bool terminal) { errorIsTerminal_ = terminal; }
 
  protected:
   ReportOut& out_;
@@ -56,8 +59,10 @@ class FindingsReport : public ReportSink, public LevelRenderer {
 
  private:
   void EmitDone(bool wait);
+  void DeliverMessage(const std::string& text);  // a message line onto standard error
   void Write(const std::string& text, bool toError);
 
+  bool errorIsTerminal_ = false;
   bool open_ = false;  // queue_->Back() is the open level: its pairs may follow
   std::unique_ptr<IdentityQueue> queue_;
   std::unordered_map<std::string, std::string> folderPaths_;
