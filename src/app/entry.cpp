@@ -10,6 +10,7 @@
 #include "foundation/export_writer.h"
 #include "platform/file.h"
 #include "platform/std_descriptors.h"
+#include "search/export.h"
 #include "search/json_report.h"
 #include "search/reports.h"
 #include "search/run_context.h"
@@ -110,6 +111,10 @@ void ClearArgumentCounters(RunCounters& c) {
   c.noManLevels = 0;
   c.boxGoalLevels = 0;
   c.notClosedLevels = 0;
+  c.storedSolutions = 0;
+  c.failedSolutions = 0;
+  c.solvedLevels = 0;
+  c.carriedLevels = 0;
 }
 
 // Every argument in order: positional options, then each path and its totals.
@@ -143,6 +148,7 @@ int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat for
   run.sink->OnRunStart();
   RunFolderPass(run);
   RunSecondPass(run, argc, argv);
+  run.inputFailures += WriteDuplicateCopies(run);
   return 0;  // inputs that could not be read decide the status later
 }
 
@@ -159,7 +165,7 @@ std::unique_ptr<ReportSink> MakeSink(ReportFormat format, ReportOut& out,
       return json;
     }
     case ReportFormat::kTsv: {
-      auto tsv = std::make_unique<TsvReport>(out, jobs);
+      auto tsv = std::make_unique<TsvReport>(out, jobs, SolutionsOfArguments(argc, argv));
       tsv->SetErrorIsTerminal(terminals.err);
       return tsv;
     }

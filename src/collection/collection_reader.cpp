@@ -12,6 +12,7 @@
 #include "collection/level_drawing.h"
 #include "collection/rle_line.h"
 #include "collection/slc_reader.h"
+#include "collection/solution_reader.h"
 #include "foundation/file_stream.h"
 
 namespace {
@@ -64,6 +65,7 @@ struct ReadPass {
   std::string held;
   uint32_t heldCount = 0;
   uint32_t dropped = 0;
+  SolutionScanner solutions;  // used only when formats.solutions is set
 
   ReadPass(Collection& c, const char* p, ReportOut& o, const ReadFormats& f)
       : collection(c), path(p), out(o), formats(f) {}
@@ -413,6 +415,7 @@ __attribute__((noinline)) void HandleOtherLine(ReadPass& pass, const char* text,
     return;
   }
   if (pass.blockStart != 0) CloseBlock(pass, pass.lineNumber - 1);
+  if (pass.formats.solutions) pass.solutions.TakeLine(pass.lastLevel, text, size, pass.lineNumber);
   if (!ApplyKeyword(pass, text, size)) NoteTitleLine(pass, text, size);
 }
 
@@ -524,6 +527,7 @@ int ReadCollectionFrom(Collection& collection, Stream& stream, const char* path,
     Level* level = CloseBlock(pass, pass.lineNumber);
     endLevel = level && level->manPos > 0;
   }
+  pass.solutions.Finish();
   // A file that ends inside a level with a man is not skipped as binary.
   if (endLevel) collection.binary = false;
   FinishReports(pass);

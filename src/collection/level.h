@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "collection/stored_solution.h"
 #include "collection/title_store.h"
 #include "foundation/counted_string.h"
 
@@ -52,6 +53,9 @@ struct Level {
   // For RLE and SLC levels (their lines are no drawing): the grid as plain
   // rows, each ended by '\n', as read (see KeepDrawing); empty otherwise.
   CountedString drawing;
+  // The solutions and saved games stored after the level, when the reader
+  // was asked for them (ReadFormats::solutions) and found any; else null.
+  std::unique_ptr<StoredSolutions> solutions;
   // The level's title: title when set, else textTitle; null when none.
   const char* Title() const { return title.IsNull() ? textTitle : title.Text(); }
   int32_t normWidth = 0;

@@ -12,6 +12,17 @@ bool IsBlank(const std::string& line) {
 
 }  // namespace
 
+void LineText::PutLine(const char* line, uint32_t size) {
+  text.append(line, size);
+  text += "\r\n";
+}
+
+bool SourceLines::Stamp(platform::FileStamp* stamp) const {
+  if (consumed_ < 0 || indexedPath_.empty()) return false;
+  *stamp = indexedStamp_;
+  return true;
+}
+
 void SourceLines::Close() {
   if (consumed_ >= 0) stream_.Close();
   consumed_ = -1;

@@ -121,6 +121,10 @@ void FindingsReport::OnLevelJudged(const LevelRecord& l) {
   f.matches.clear();
   f.unique = false;
   f.uniqueListed = false;
+  f.showSolutions = l.solutions != nullptr;
+  f.solutions.clear();
+  f.carried.clear();
+  if (l.solutions != nullptr) f.solutions = l.solutions->own;
 }
 
 void FindingsReport::OnPair(const PairRecord& p) {
@@ -143,6 +147,20 @@ void FindingsReport::OnPair(const PairRecord& p) {
   m.transform = p.transform;
   m.listed = p.listed;
   m.variant = p.variant;
+}
+
+void FindingsReport::OnCarried(const LevelSolutions& s) {
+  if (!open_) return;
+  LevelFindings& level = queue_->Back().findings;
+  for (const CarriedSolution& c : s.carried) {
+    level.carried.emplace_back();
+    CarriedFinding& f = level.carried.back();
+    f.folder = c.fromName != nullptr;
+    f.path = f.folder ? FolderPath(c.fromName) : level.path;
+    f.display = f.folder ? c.fromName : level.display;
+    f.number = c.fromNumber;
+    f.solution = c;
+  }
 }
 
 void FindingsReport::OnUnique(const UniqueRecord& u) {

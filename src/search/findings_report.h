@@ -33,6 +33,7 @@ class FindingsReport : public ReportSink, public LevelRenderer {
   void OnLevelJudged(const LevelRecord& level) override;
   void OnPair(const PairRecord& pair) override;
   void OnUnique(const UniqueRecord& unique) override;
+  void OnCarried(const LevelSolutions& solutions) override;
   void OnFolderPassEnd() override;
   // Standard error is a terminal: the messages about inputs show the control
   // characters of names as '?' there (the data keep every byte).

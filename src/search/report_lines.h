@@ -54,6 +54,9 @@ constexpr const char* kMemberLine = "     %c%c%5d (%5d -%5d) from %s\n";
 // Totals.
 constexpr const char* kFolderTotal = "\nTotal number of levels: %d\n";
 constexpr const char* kArgumentTotal = "\nTotal number of levels in %s: %d\n";
+// --solutions: the last line of each totals.
+constexpr const char* kSolutionTotals =
+    "Solutions: %u levels solved, %u carried from copies, %u stored solutions that do not solve\n";
 constexpr const char* kUniqueTotal = "Total number of unique levels: %d\n";
 constexpr const char* kDuplicateTotal = "Total number of duplicate levels: %d\n";
 constexpr const char* kGroupTotal = "Total number of duplicate groups: %d\n";

@@ -10,6 +10,7 @@
 #include "search/level_entry.h"
 #include "search/level_identity.h"
 #include "search/run_counters.h"
+#include "search/solution_carry.h"
 
 // A walk message: a path entered, one that names nothing, or an entry the
 // walk cannot read or passes over with a word.
@@ -66,6 +67,8 @@ struct LevelRecord {
   LevelProblem problem;
   const char* title;             // null when none is known
   const IdJob* idJob = nullptr;  // what its identities come from, when the run shows them
+  // Its stored solutions as checked (--solutions); null when not asked for.
+  const LevelSolutions* solutions = nullptr;
 };
 
 // One reported pair: the level of the current turn and an earlier, equal
@@ -119,7 +122,8 @@ struct ListedLevel {
 struct TotalsRecord {
   const char* argument;  // null for the folder pass
   RunCounters counters;
-  uint32_t registered;  // folder levels in the reference set
+  uint32_t registered;     // folder levels in the reference set
+  bool solutions = false;  // --solutions: the solution counters are shown
 };
 
 // Combinations of options that end the run before any file is read.

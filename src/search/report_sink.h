@@ -17,6 +17,8 @@ class ReportSink {
   virtual void OnLevelJudged(const LevelRecord&) {}
   virtual void OnPair(const PairRecord&) {}
   virtual void OnUnique(const UniqueRecord&) {}
+  // --solutions: after a level's pairs, the solutions its copies gave it.
+  virtual void OnCarried(const LevelSolutions&) {}
   virtual void OnFolderPassEnd() {}
   virtual void OnLoner(const ListedLevel&) {}
   virtual void OnGroupHead(const ListedLevel&) {}

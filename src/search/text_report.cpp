@@ -141,10 +141,19 @@ void TextReport::OnFolderTotals(const TotalsRecord& t) {
   PrintDuplicateTotals(c);
   if (c.duplicateLevels != 0 && c.duplicateGroups != 0) out_.Print(kGroupTotal, c.duplicateGroups);
   if (t.registered == 0) out_.Write(kNoLevels);
+  PrintSolutionTotals(t);
+}
+
+void TextReport::PrintSolutionTotals(const TotalsRecord& t) {
+  if (!t.solutions) return;
+  const RunCounters& c = t.counters;
+  out_.Print(kSolutionTotals, static_cast<uint32_t>(c.solvedLevels),
+             static_cast<uint32_t>(c.carriedLevels), static_cast<uint32_t>(c.failedSolutions));
 }
 
 void TextReport::OnArgumentTotals(const TotalsRecord& t) {
   out_.Print(kArgumentTotal, Name(t.argument, false), t.counters.totalLevels);
   PrintInvalidTotals(t.counters);
   PrintDuplicateTotals(t.counters);
+  PrintSolutionTotals(t);
 }

@@ -42,6 +42,7 @@ class TextReport : public ReportSink {
   void PrintFree(int32_t freeBoxes);
   void PrintDuplicateTotals(const RunCounters& c);
   void PrintInvalidTotals(const RunCounters& c);
+  void PrintSolutionTotals(const TotalsRecord& t);
   // name as printed on standard output (toError false) or standard error;
   // the text lives until the next call for the same stream.
   const char* Name(const char* name, bool toError);
