@@ -26,7 +26,8 @@ class ReadAhead::Lister : public WalkVisitor {
   void OnInputFailure() override {}
   bool Skips(const platform::FindData& data) override {
     const ReadAheadSetup& s = owner_.setup_;
-    return s.exportKnown && data.device == s.exportDevice && data.inode == s.exportInode;
+    return (s.exportKnown && data.device == s.exportDevice && data.inode == s.exportInode) ||
+           (s.pageKnown && data.device == s.pageDevice && data.inode == s.pageInode);
   }
   void OnFile(const std::string& path) override { owner_.Listed(path); }
 

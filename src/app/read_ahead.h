@@ -34,6 +34,10 @@ struct ReadAheadSetup {
   bool exportKnown = false;
   uint64_t exportDevice = 0;
   uint64_t exportInode = 0;
+  // The --html page, which it passes over too.
+  bool pageKnown = false;
+  uint64_t pageDevice = 0;
+  uint64_t pageInode = 0;
   int workers = 2;
 };
 

@@ -175,7 +175,7 @@ class RunWalk : public WalkVisitor {
   void OnWalk(const WalkRecord& walk) override { run_.sink->OnWalk(walk); }
   void OnInputFailure() override { ++run_.inputFailures; }
   bool Skips(const platform::FindData& data) override {
-    return IsExportFile(run_.exportTarget, data);
+    return IsExportFile(run_.exportTarget, data) || IsWrittenFile(run_.htmlFile, data);
   }
   void OnFile(const std::string& path) override { ProcessFile(run_, path, ahead_); }
 
@@ -188,6 +188,10 @@ class RunWalk : public WalkVisitor {
 
 bool IsExportFile(const ExportTarget& t, const platform::FindData& data) {
   return t.writer != nullptr && t.identityKnown && data.device == t.device && data.inode == t.inode;
+}
+
+bool IsWrittenFile(const WrittenFile& f, const platform::FindData& data) {
+  return f.known && data.device == f.device && data.inode == f.inode;
 }
 
 void WalkPath(WalkVisitor& visitor, bool secondPass, const char* path) {

@@ -33,6 +33,8 @@ void WalkPath(WalkVisitor& visitor, bool secondPass, const char* path);
 // True when data is the export file of t: read while it grows, its own
 // levels would be exported into it without end.
 bool IsExportFile(const ExportTarget& t, const platform::FindData& data);
+// True for the HTML page the run writes.
+bool IsWrittenFile(const WrittenFile& f, const platform::FindData& data);
 
 // WalkPath that reads each file (through ahead, when set: the files it read
 // in advance) and sends the walk messages to run.sink. Does nothing more
