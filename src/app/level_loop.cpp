@@ -69,12 +69,16 @@ LevelEntry* BuildMainEntry(FileContext& file, c_SokobanLevel& level, int32_t num
   IdJob& job = run.idJob;  // its buffers keep their room
   job.hasLevel = false;
   if (identify && !IdsFromEntry(run.settings)) TakeDrawnLevel(level, job);
+  if (run.near != nullptr && !IdsFromEntry(run.settings)) run.near->TakeDrawn(level);
   LevelEntry* e = BuildEntryOfTurn(run, level);
   if (identify && e != nullptr && IdsFromEntry(run.settings)) {
     TakeDrawnLevel(level, job);
     TakeBuiltForm(*e, job);
   }
   JudgeBuiltLevel(file, level, e, number, identify ? &job : nullptr);
+  if (run.near != nullptr && e != nullptr && !level.invalid) {
+    run.near->AddLevel(file.record, level, *e, number);
+  }
   file.turn.previousMain = e;
   return e;
 }

@@ -12,6 +12,7 @@
 #include "foundation/report_out.h"
 #include "search/level_identity.h"
 #include "search/level_registry.h"
+#include "search/near_copies.h"
 #include "search/report_sink.h"
 #include "search/run_counters.h"
 #include "search/search_settings.h"
@@ -58,6 +59,7 @@ struct RunContext {
   ReportOut* messages = nullptr;
   WriteFailure writeFailure;
   IdJob idJob;  // what the current level's identities come from (reused)
+  std::unique_ptr<NearCopies> near;  // under --near
 };
 
 // True once a write of the report (through out) or of the export file has

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "search/near_spelling.h"
 #include "search/report_lines.h"
 
 void TextReport::PrintFree(int32_t freeBoxes) {
@@ -128,4 +129,22 @@ void TextReport::OnArgumentTotals(const TotalsRecord& t) {
   out_.Print(kArgumentTotal, t.argument, t.counters.totalLevels);
   PrintInvalidTotals(t.counters);
   PrintDuplicateTotals(t.counters);
+}
+
+void TextReport::OnNearSection(const NearSectionRecord& section) {
+  out_.Print(kNearHeading, section.limit);
+  if (section.count == 0) out_.Write(kNearNone);
+  for (size_t i = 0; i < section.count; ++i) {
+    const NearPairRecord& p = section.pairs[i];
+    out_.Print(kNearLevelPiece, p.level.number, p.level.firstLine, p.level.lastLine,
+               p.level.display);
+    out_.Print(kNearMatchPiece, p.distance, p.match.number, p.match.firstLine, p.match.lastLine);
+    if (p.sameFile) {
+      out_.Write("***");
+    } else {
+      out_.Print("from %s", p.match.display);
+    }
+    const std::string changes = SpellChanges(p.changes, p.changeCount, kNearChangesSpelled);
+    out_.Print(kNearChangesPiece, changes.c_str());
+  }
 }
