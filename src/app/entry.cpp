@@ -137,9 +137,9 @@ int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat for
   run.settings.checkMode = CheckModeOf(notes);
   if (run.settings.nearLimit >= 0) {
     const SearchSettings& s = run.settings;
-    run.near = std::make_unique<NearCopies>(NearOptions{
-        s.nearLimit, JobsOfArguments(argc, argv), s.reportManMoved,
-        s.stripMode == 0 && s.checkMode == 0});
+    run.near = std::make_unique<NearCopies>(NearOptions{s.nearLimit, JobsOfArguments(argc, argv),
+                                                        s.reportManMoved,
+                                                        s.stripMode == 0 && s.checkMode == 0});
   }
   if (!OpenExport(run, out, notes)) return 1;
   RunFolderPass(run);

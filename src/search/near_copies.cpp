@@ -22,8 +22,8 @@ struct NearCopies::HitSet {
 
 // The levels of the folder or of one argument, arranged by form.
 struct NearCopies::Group {
-  std::vector<Level> levels;  // in reading order
-  std::vector<int32_t> forms;  // distinct forms, first seen first
+  std::vector<Level> levels;    // in reading order
+  std::vector<int32_t> forms;   // distinct forms, first seen first
   std::vector<uint32_t> start;  // levels of forms[i]: order[start[i] .. start[i + 1])
   std::vector<uint32_t> order;
   std::unordered_map<int32_t, uint32_t> place;  // form -> its index in forms
@@ -78,8 +78,8 @@ int32_t NearCopies::FileOf(const FileRecord& file, int32_t number) {
   const bool folder = !file.secondPass;
   if (files_.empty() || files_.back().path != file.path || files_.back().folder != folder ||
       number <= lastNumber_) {
-    files_.push_back(File{file.path, file.displayName != nullptr ? file.displayName : file.path,
-                          folder});
+    files_.push_back(
+        File{file.path, file.displayName != nullptr ? file.displayName : file.path, folder});
   }
   lastNumber_ = number;
   return static_cast<int32_t>(files_.size()) - 1;
@@ -105,8 +105,8 @@ void NearCopies::AddLevel(const FileRecord& file, const c_SokobanLevel& level, c
     hasDrawn_ = false;
     BuildNormalForm(analysis_, AnalysisMode{}, drawn_);  // the default mode, whatever the run's
     if (drawn_.normWidth <= 0 || drawn_.normHeight <= 0) return;
-    l.form = forms_.Add(drawn_.normCells.get(), drawn_.normSize, drawn_.normWidth,
-                        drawn_.normHeight);
+    l.form =
+        forms_.Add(drawn_.normCells.get(), drawn_.normSize, drawn_.normWidth, drawn_.normHeight);
     l.man = drawn_.normManPos;
     l.code = drawn_.normTransform;
     l.offsetX = drawn_.normOffsetX;
@@ -256,10 +256,10 @@ void NearCopies::Send(ReportSink& sink, const char* argument, std::vector<Pendin
     const File& fa = files_[static_cast<size_t>(p.a->file)];
     const File& fb = files_[static_cast<size_t>(p.b->file)];
     NearPairRecord& r = records[i];
-    r.level = NearSide{fa.path.c_str(), fa.display.c_str(), fa.folder, p.a->number,
-                       p.a->firstLine, p.a->lastLine};
-    r.match = NearSide{fb.path.c_str(), fb.display.c_str(), fb.folder, p.b->number,
-                       p.b->firstLine, p.b->lastLine};
+    r.level = NearSide{fa.path.c_str(), fa.display.c_str(), fa.folder,
+                       p.a->number,     p.a->firstLine,     p.a->lastLine};
+    r.match = NearSide{fb.path.c_str(), fb.display.c_str(), fb.folder,
+                       p.b->number,     p.b->firstLine,     p.b->lastLine};
     r.sameFile = !fa.folder && p.a->file == p.b->file;
     r.distance = p.alignment.distance;
     r.transform = TransformThrough(p.a->code, p.alignment.code, p.b->code);

@@ -17,10 +17,10 @@
 #include "search/report_sink.h"
 
 struct NearOptions {
-  int32_t limit = 2;         // K, 0 to 8
-  int jobs = 1;              // threads of the index and the checks
-  bool menApart = false;     // -m: equal forms are always reported pairs
-  bool defaultMode = true;   // the run's entries are the default mode's forms
+  int32_t limit = 2;        // K, 0 to 8
+  int jobs = 1;             // threads of the index and the checks
+  bool menApart = false;    // -m: equal forms are always reported pairs
+  bool defaultMode = true;  // the run's entries are the default mode's forms
 };
 
 class NearCopies {
@@ -84,8 +84,8 @@ class NearCopies {
   std::unique_ptr<Group> argument_;
   NearIndex folderIndex_;
   bool folderIndexed_ = false;
-  Analysis analysis_;        // builds default forms in other modes
-  c_SokobanLevel drawn_;     // the level as drawn (TakeDrawn)
+  Analysis analysis_;     // builds default forms in other modes
+  c_SokobanLevel drawn_;  // the level as drawn (TakeDrawn)
   bool hasDrawn_ = false;
   int32_t lastNumber_ = 0;  // of the last level added, to tell its file's end
   // The hits of the section being found, which its pairs point into.

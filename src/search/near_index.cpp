@@ -35,9 +35,9 @@ struct KeyState {
       column = c;
       hash = seed;
     }
-    const uint64_t x = static_cast<uint64_t>(static_cast<uint32_t>(r - row)) * 0x9e3779b97f4a7c15ull ^
-                       static_cast<uint64_t>(static_cast<uint32_t>(c - column)) * 0xc2b2ae3d27d4eb4full ^
-                       kind;
+    const uint64_t x =
+        static_cast<uint64_t>(static_cast<uint32_t>(r - row)) * 0x9e3779b97f4a7c15ull ^
+        static_cast<uint64_t>(static_cast<uint32_t>(c - column)) * 0xc2b2ae3d27d4eb4full ^ kind;
     hash = (hash ^ x) * 0xff51afd7ed558ccdull;
     hash ^= hash >> 29;
     ++count;
@@ -157,7 +157,8 @@ void NearIndex::Build(const NearFormSet& set, const std::vector<int32_t>& forms,
     int32_t first[kMaxClasses];
     small[i] = ClassKeys(g, k, keys, first) > 0;
     for (int32_t j = 0; j < m; ++j) {
-      all[i * m + j] = Key{small[i] ? 0 : keys[j], small[i] ? -1 : static_cast<int32_t>(i), first[j]};
+      all[i * m + j] =
+          Key{small[i] ? 0 : keys[j], small[i] ? -1 : static_cast<int32_t>(i), first[j]};
     }
   });
   keys_.clear();
@@ -165,9 +166,8 @@ void NearIndex::Build(const NearFormSet& set, const std::vector<int32_t>& forms,
     if (key.form >= 0) keys_.push_back(key);
   }
   std::vector<Key>().swap(all);
-  std::sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) {
-    return a < b || (!(b < a) && a.square < b.square);
-  });
+  std::sort(keys_.begin(), keys_.end(),
+            [](const Key& a, const Key& b) { return a < b || (!(b < a) && a.square < b.square); });
   small_.clear();
   for (size_t i = 0; i < n; ++i) {
     if (small[i]) small_.push_back(static_cast<int32_t>(i));
@@ -197,9 +197,10 @@ void NearIndex::Build(const NearFormSet& set, const std::vector<int32_t>& forms,
     for (int32_t j = 0; j < m; ++j) finer_[i * m + j] = Key{keys[j], crowded[i]->form, 0};
   });
   std::sort(finer_.begin(), finer_.end());
-  finer_.erase(std::unique(finer_.begin(), finer_.end(),
-                           [](const Key& a, const Key& b) { return a.hash == b.hash && a.form == b.form; }),
-               finer_.end());
+  finer_.erase(
+      std::unique(finer_.begin(), finer_.end(),
+                  [](const Key& a, const Key& b) { return a.hash == b.hash && a.form == b.form; }),
+      finer_.end());
   stats_.finerKeys = finer_.size();
   for (size_t i = 0; i < finer_.size();) {
     size_t end = i;

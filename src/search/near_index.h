@@ -41,11 +41,11 @@ struct NearHit {
 
 // What the index counts of its buckets (doc/near.md).
 struct NearIndexStats {
-  uint64_t keys = 0;            // keys filed (K + 1 per form with K + 1 classes)
-  uint64_t overfull = 0;        // buckets over the cap, split into finer keys
-  uint64_t finerKeys = 0;       // keys filed for their members
-  uint64_t overfullFiner = 0;   // finer buckets over the cap (scanned whole)
-  uint32_t smallForms = 0;      // forms with an empty class, compared directly
+  uint64_t keys = 0;           // keys filed (K + 1 per form with K + 1 classes)
+  uint64_t overfull = 0;       // buckets over the cap, split into finer keys
+  uint64_t finerKeys = 0;      // keys filed for their members
+  uint64_t overfullFiner = 0;  // finer buckets over the cap (scanned whole)
+  uint32_t smallForms = 0;     // forms with an empty class, compared directly
 };
 
 // What one thread's queries work in.
@@ -87,11 +87,11 @@ class NearIndex {
 
   const NearFormSet* set_ = nullptr;
   int32_t k_ = 0;
-  std::vector<int32_t> ids_;        // the form numbers filed; keys hold their places here
-  std::vector<Key> keys_;           // sorted
-  std::vector<Key> finer_;          // keys of the over-full buckets' members, sorted
-  std::vector<FormFacts> facts_;    // by form
-  std::vector<int32_t> small_;      // forms with an empty class, by open squares
+  std::vector<int32_t> ids_;      // the form numbers filed; keys hold their places here
+  std::vector<Key> keys_;         // sorted
+  std::vector<Key> finer_;        // keys of the over-full buckets' members, sorted
+  std::vector<FormFacts> facts_;  // by form
+  std::vector<int32_t> small_;    // forms with an empty class, by open squares
   NearIndexStats stats_;
 };
 

@@ -10,9 +10,7 @@ namespace {
 struct Square {
   int32_t row;
   int32_t column;
-  bool operator<(const Square& o) const {
-    return row != o.row ? row < o.row : column < o.column;
-  }
+  bool operator<(const Square& o) const { return row != o.row ? row < o.row : column < o.column; }
 };
 
 // One spelled change, placed by its first square.
@@ -66,8 +64,8 @@ std::string SpellChanges(const NearChange* changes, uint32_t count, uint32_t sho
     const NearChange& c = changes[i];
     const Square at{c.row, c.column};
     if (c.thisKind == kFormWall || c.otherKind == kFormWall) {
-      items.push_back(Item{at, std::string(c.thisKind == kFormWall ? "wall removed " : "wall added ") +
-                                   Place(at)});
+      items.push_back(Item{
+          at, std::string(c.thisKind == kFormWall ? "wall removed " : "wall added ") + Place(at)});
       continue;
     }
     if (KindHasBox(c.thisKind) != KindHasBox(c.otherKind)) {

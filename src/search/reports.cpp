@@ -54,7 +54,8 @@ void ListGroups(RunContext& run) {
 void ReportFolder(RunContext& run) {
   if (run.settings.reducedReport) ListGroups(run);
   run.sink->OnFolderTotals(TotalsRecord{nullptr, run.counters, run.registries.main.Count()});
-  if (run.near != nullptr) run.near->FinishFolder(*run.sink, run.settings.checkFolder || run.settings.reducedReport);
+  if (run.near != nullptr)
+    run.near->FinishFolder(*run.sink, run.settings.checkFolder || run.settings.reducedReport);
 }
 
 void ReportArgumentTotals(RunContext& run, const char* argument) {

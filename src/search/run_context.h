@@ -58,7 +58,7 @@ struct RunContext {
   // report, a writer onto standard error when standard output holds data.
   ReportOut* messages = nullptr;
   WriteFailure writeFailure;
-  IdJob idJob;  // what the current level's identities come from (reused)
+  IdJob idJob;                       // what the current level's identities come from (reused)
   std::unique_ptr<NearCopies> near;  // under --near
 };
 
