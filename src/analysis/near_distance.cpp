@@ -94,6 +94,14 @@ int32_t CountDifferences(const NearGrid& t, const NearGrid& b, int32_t dx, int32
   return count;
 }
 
+}  // namespace
+
+int32_t DifferencesAt(const NearGrid& t, const NearGrid& b, int32_t dx, int32_t dy, int32_t bound) {
+  return CountDifferences(t, b, dx, dy, bound);
+}
+
+namespace {
+
 int32_t OpenCount(const NearGrid& g) {
   return static_cast<int32_t>(
       std::count_if(g.cells.begin(), g.cells.end(), [](uint8_t k) { return IsOpen(k); }));

@@ -39,6 +39,11 @@ struct NearScratch {
 // first in code order, then dy, then dx, wins.
 NearAlignment NearDistance(const NearGrid& a, const NearGrid& b, int32_t limit, NearScratch& s);
 
+// The squares in which t (already turned), its cell (r, c) on b's (r + dy,
+// c + dx), differs from b, counted until they are more than bound (the
+// result is then some count above bound).
+int32_t DifferencesAt(const NearGrid& t, const NearGrid& b, int32_t dx, int32_t dy, int32_t bound);
+
 // One differing square under an alignment: row and column in a's own
 // (unturned) grid, from 0, which may lie outside it; its kind in a and in b.
 struct NearChange {

@@ -53,7 +53,9 @@ NearGrid RandomGrid(std::mt19937& random) {
   g.height = 1 + static_cast<int32_t>(random() % 5);
   for (int32_t i = 0; i < g.width * g.height; ++i) {
     const uint32_t r = random() % 10;
-    g.cells.push_back(static_cast<uint8_t>(r < 4 ? uint32_t{kFormWall} : r < 7 ? uint32_t{kFormFloor} : r - 6));
+    g.cells.push_back(static_cast<uint8_t>(r < 4   ? uint32_t{kFormWall}
+                                           : r < 7 ? uint32_t{kFormFloor}
+                                                   : r - 6));
   }
   return g;
 }

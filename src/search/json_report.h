@@ -22,6 +22,7 @@ class JsonReport : public FindingsReport {
   void OnGroupMember(const ListedLevel& member) override;
   void OnFolderTotals(const TotalsRecord& totals) override;
   void OnArgumentTotals(const TotalsRecord& totals) override;
+  void OnNearSection(const NearSectionRecord& section) override;  // one "near" object per pair
 
  private:
   void RenderLevel(const LevelFindings& level, std::string& line) const override;

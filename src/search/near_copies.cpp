@@ -271,6 +271,10 @@ void NearCopies::Send(ReportSink& sink, const char* argument, std::vector<Pendin
       ToDrawing(p.a->code, w, h, p.a->offsetX, p.a->offsetY, c);
       changes.push_back(c);
     }
+    std::sort(changes.begin() + static_cast<std::ptrdiff_t>(first), changes.end(),
+              [](const NearChange& x, const NearChange& y) {
+                return x.row != y.row ? x.row < y.row : x.column < y.column;
+              });
     r.changes = changes.data() + first;
   }
   NearSectionRecord section{argument, options_.limit, records.data(), records.size()};

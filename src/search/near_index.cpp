@@ -75,7 +75,8 @@ int32_t ClassKeys(const NearGrid& g, int32_t k, uint64_t* keys, int32_t* firstSq
   return empty;
 }
 
-void FinerKeys(const NearGrid& g, int32_t k, int32_t classSquare, uint64_t* keys) {
+void FinerKeys(const NearGrid& g, int32_t k, int32_t classSquare, uint64_t* keys,
+               int32_t* firstSquare) {
   const int32_t m = k + 1;
   const int32_t j = Sum(classSquare / g.width, classSquare % g.width, m);
   KeyState states[kMaxClasses];
@@ -91,7 +92,10 @@ void FinerKeys(const NearGrid& g, int32_t k, int32_t classSquare, uint64_t* keys
       }
     }
   }
-  for (int32_t i = 0; i < m; ++i) keys[i] = states[i].Key();
+  for (int32_t i = 0; i < m; ++i) {
+    keys[i] = states[i].Key();
+    firstSquare[i] = states[i].first;
+  }
 }
 
 int32_t NearFormSet::Add(const uint8_t* bytes, int32_t size, int32_t width, int32_t height) {
@@ -153,6 +157,7 @@ void NearIndex::Build(const NearFormSet& set, const std::vector<int32_t>& forms,
     NearGrid& g = grids[static_cast<size_t>(worker)];
     set.Decode(ids_[i], g);
     CountKinds(g, facts_[i].kinds, facts_[i].open);
+    facts_[i].width = g.width;
     uint64_t keys[kMaxClasses];
     int32_t first[kMaxClasses];
     small[i] = ClassKeys(g, k, keys, first) > 0;
@@ -193,14 +198,17 @@ void NearIndex::Build(const NearFormSet& set, const std::vector<int32_t>& forms,
     NearGrid& g = grids[static_cast<size_t>(worker)];
     set.Decode(ids_[static_cast<size_t>(crowded[i]->form)], g);
     uint64_t keys[kMaxClasses];
-    FinerKeys(g, k, crowded[i]->square, keys);
-    for (int32_t j = 0; j < m; ++j) finer_[i * m + j] = Key{keys[j], crowded[i]->form, 0};
+    int32_t first[kMaxClasses];
+    FinerKeys(g, k, crowded[i]->square, keys, first);
+    for (int32_t j = 0; j < m; ++j) finer_[i * m + j] = Key{keys[j], crowded[i]->form, first[j]};
   });
-  std::sort(finer_.begin(), finer_.end());
-  finer_.erase(
-      std::unique(finer_.begin(), finer_.end(),
-                  [](const Key& a, const Key& b) { return a.hash == b.hash && a.form == b.form; }),
-      finer_.end());
+  std::sort(finer_.begin(), finer_.end(),
+            [](const Key& a, const Key& b) { return a < b || (!(b < a) && a.square < b.square); });
+  finer_.erase(std::unique(finer_.begin(), finer_.end(),
+                           [](const Key& a, const Key& b) {
+                             return a.hash == b.hash && a.form == b.form && a.square == b.square;
+                           }),
+               finer_.end());
   stats_.finerKeys = finer_.size();
   for (size_t i = 0; i < finer_.size();) {
     size_t end = i;
@@ -223,49 +231,94 @@ auto RangeOf(const Keys& keys, uint64_t hash) {
 
 }  // namespace
 
-void NearIndex::FinerCandidates(const NearGrid& t, int32_t square, NearQueryScratch& s) const {
-  uint64_t keys[kMaxClasses];
-  FinerKeys(t, k_, square, keys);
-  for (int32_t j = 0; j <= k_; ++j) {
-    const auto range = RangeOf(finer_, keys[j]);
-    for (auto it = range.first; it != range.second; ++it) s.forms.push_back(it->form);
+void NearIndex::AddCandidates(const std::vector<Key>& keys, uint64_t hash, int32_t code,
+                              int32_t square, NearQueryScratch& s) const {
+  const NearGrid& t = s.turned[code];
+  const int32_t row = square / t.width;
+  const int32_t column = square % t.width;
+  const auto range = RangeOf(keys, hash);
+  for (auto it = range.first; it != range.second; ++it) {
+    // The two first squares lie on each other.
+    const int32_t width = facts_[static_cast<size_t>(it->form)].width;
+    s.candidates.push_back(
+        NearCandidate{it->form, code, it->square / width - row, it->square % width - column});
   }
 }
 
-void NearIndex::Candidates(const NearGrid& t, NearQueryScratch& s) const {
+void NearIndex::FinerCandidates(int32_t code, int32_t square, NearQueryScratch& s) const {
   uint64_t keys[kMaxClasses];
   int32_t first[kMaxClasses];
-  ClassKeys(t, k_, keys, first);
+  FinerKeys(s.turned[code], k_, square, keys, first);
+  for (int32_t j = 0; j <= k_; ++j) AddCandidates(finer_, keys[j], code, first[j], s);
+}
+
+void NearIndex::Candidates(int32_t code, NearQueryScratch& s) const {
+  uint64_t keys[kMaxClasses];
+  int32_t first[kMaxClasses];
+  ClassKeys(s.turned[code], k_, keys, first);
   for (int32_t j = 0; j <= k_; ++j) {
     if (first[j] < 0) continue;  // an empty class matches no filed key
     const auto range = RangeOf(keys_, keys[j]);
     if (static_cast<size_t>(range.second - range.first) > kBucketCap) {
-      FinerCandidates(t, first[j], s);
-      continue;
+      FinerCandidates(code, first[j], s);
+    } else {
+      AddCandidates(keys_, keys[j], code, first[j], s);
     }
-    for (auto it = range.first; it != range.second; ++it) s.forms.push_back(it->form);
   }
+}
+
+// The least distance over the alignments [from, to) of one form (sorted: the
+// first of equal ones wins), limit + 1 when none is within it.
+NearAlignment NearIndex::Verify(const NearCandidate* from, const NearCandidate* to,
+                                NearQueryScratch& s) const {
+  NearAlignment best;
+  best.distance = k_ + 1;
+  for (const NearCandidate* c = from; c != to && best.distance > 0; ++c) {
+    const int32_t d =
+        DifferencesAt(s.turned[c->code], s.candidate, c->dx, c->dy, best.distance - 1);
+    if (d < best.distance) best = NearAlignment{d, static_cast<uint32_t>(c->code), c->dx, c->dy};
+  }
+  return best;
 }
 
 void NearIndex::Query(const NearGrid& q, NearQueryScratch& s, std::vector<NearHit>& hits) const {
   hits.clear();
-  s.forms.clear();
-  for (uint32_t code = 0; code < 8; ++code) {
-    OrientGrid(q, code, s.turned);
-    Candidates(s.turned, s);
+  s.candidates.clear();
+  s.small.clear();
+  for (int32_t code = 0; code < 8; ++code) {
+    OrientGrid(q, static_cast<uint32_t>(code), s.turned[code]);
+    Candidates(code, s);
   }
   FormFacts mine;
   CountKinds(q, mine.kinds, mine.open);
   auto low = std::lower_bound(small_.begin(), small_.end(), mine.open - k_,
                               [this](int32_t f, int32_t open) { return facts_[f].open < open; });
-  for (; low != small_.end() && facts_[*low].open <= mine.open + k_; ++low) s.forms.push_back(*low);
-  std::sort(s.forms.begin(), s.forms.end());
-  s.forms.erase(std::unique(s.forms.begin(), s.forms.end()), s.forms.end());
-  for (int32_t form : s.forms) {
-    if (!MayBeNear(mine, facts_[static_cast<size_t>(form)])) continue;
+  for (; low != small_.end() && facts_[*low].open <= mine.open + k_; ++low) s.small.push_back(*low);
+  std::sort(s.small.begin(), s.small.end());
+  std::sort(s.candidates.begin(), s.candidates.end());
+  s.candidates.erase(std::unique(s.candidates.begin(), s.candidates.end()), s.candidates.end());
+  // Forms in filing order: the small ones compared whole, the others at the
+  // alignments their keys imply (every alignment within k is among them).
+  const NearCandidate* c = s.candidates.data();
+  const NearCandidate* end = c + s.candidates.size();
+  auto small = s.small.begin();
+  while (c != end || small != s.small.end()) {
+    const bool takeSmall = small != s.small.end() && (c == end || *small < c->form);
+    const int32_t form = takeSmall ? *small : c->form;
+    const NearCandidate* last = c;
+    if (!takeSmall) {
+      while (last != end && last->form == form) ++last;
+    }
     const int32_t id = ids_[static_cast<size_t>(form)];
-    if (!set_->Decode(id, s.candidate)) continue;
-    const NearAlignment al = NearDistance(q, s.candidate, k_, s.distance);
-    if (al.distance <= k_) hits.push_back(NearHit{id, al});
+    if (MayBeNear(mine, facts_[static_cast<size_t>(form)]) && set_->Decode(id, s.candidate)) {
+      const NearAlignment al =
+          takeSmall ? NearDistance(q, s.candidate, k_, s.distance) : Verify(c, last, s);
+      if (al.distance <= k_) hits.push_back(NearHit{id, al});
+    }
+    if (takeSmall) {
+      ++small;
+    } else {
+      c = last;
+    }
   }
 }

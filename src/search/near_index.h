@@ -48,13 +48,29 @@ struct NearIndexStats {
   uint32_t smallForms = 0;     // forms with an empty class, compared directly
 };
 
+// A filed form and an alignment of the query on it that a shared key implies.
+struct NearCandidate {
+  int32_t form;  // a place among the filed forms
+  int32_t code;
+  int32_t dy;
+  int32_t dx;
+  bool operator<(const NearCandidate& o) const {
+    if (form != o.form) return form < o.form;
+    if (code != o.code) return code < o.code;
+    return dy != o.dy ? dy < o.dy : dx < o.dx;
+  }
+  bool operator==(const NearCandidate& o) const {
+    return form == o.form && code == o.code && dy == o.dy && dx == o.dx;
+  }
+};
+
 // What one thread's queries work in.
 struct NearQueryScratch {
-  NearGrid turned;
+  NearGrid turned[8];  // the query in each orientation
   NearGrid candidate;
   NearScratch distance;
-  std::vector<int32_t> forms;
-  std::vector<uint64_t> keys;
+  std::vector<NearCandidate> candidates;
+  std::vector<int32_t> small;  // small forms to compare whole
 };
 
 // Every form of one set, filed under keys of K + 1 classes of its squares.
@@ -80,9 +96,14 @@ class NearIndex {
   struct FormFacts {
     int32_t kinds[4] = {0, 0, 0, 0};  // floor, box, goal, box on goal squares
     int32_t open = 0;
+    int32_t width = 0;
   };
-  void Candidates(const NearGrid& t, NearQueryScratch& s) const;
-  void FinerCandidates(const NearGrid& t, int32_t square, NearQueryScratch& s) const;
+  void Candidates(int32_t code, NearQueryScratch& s) const;
+  void FinerCandidates(int32_t code, int32_t square, NearQueryScratch& s) const;
+  void AddCandidates(const std::vector<Key>& keys, uint64_t hash, int32_t code, int32_t square,
+                     NearQueryScratch& s) const;
+  NearAlignment Verify(const NearCandidate* from, const NearCandidate* to,
+                       NearQueryScratch& s) const;
   bool MayBeNear(const FormFacts& q, const FormFacts& f) const;
 
   const NearFormSet* set_ = nullptr;
@@ -102,5 +123,7 @@ class NearIndex {
 // Returns the number of empty classes.
 int32_t ClassKeys(const NearGrid& g, int32_t k, uint64_t* keys, int32_t* firstSquare);
 // The K + 1 finer keys of class j (named by its first square): that class
-// together with one class of the rest by row minus column modulo K + 1.
-void FinerKeys(const NearGrid& g, int32_t k, int32_t classSquare, uint64_t* keys);
+// together with one class of the rest by row minus column modulo K + 1;
+// firstSquare[i] is the first square of key i.
+void FinerKeys(const NearGrid& g, int32_t k, int32_t classSquare, uint64_t* keys,
+               int32_t* firstSquare);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "analysis/encoding.h"
-#include "analysis/testing/reference_encoding.h"
 #include "analysis/form_cells.h"
+#include "analysis/testing/reference_encoding.h"
 #include "collection/cells.h"
 
 namespace {
@@ -113,7 +113,11 @@ void ExpectIndexAgreesWithBruteForce(const std::vector<NearGrid>& grids, int32_t
       if (al.distance > k) continue;
       ASSERT_LT(h, hits.size()) << "k " << k << ": form " << b << " missed for " << a;
       ASSERT_EQ(hits[h].form, b) << "k " << k << ": form " << b << " missed for " << a;
-      EXPECT_EQ(hits[h].alignment.distance, al.distance);
+      // The same alignment, too: the first of the best in turn and shift order.
+      const NearAlignment& found = hits[h].alignment;
+      EXPECT_EQ(found.distance, al.distance);
+      EXPECT_EQ(found.code * 1000000 + (found.dy + 500) * 1000 + found.dx + 500,
+                al.code * 1000000 + (al.dy + 500) * 1000 + al.dx + 500);
       ++h;
     }
     EXPECT_EQ(h, hits.size()) << "k " << k << ": a hit beyond k for " << a;

@@ -68,6 +68,13 @@ std::string SpellChanges(const NearChange* changes, uint32_t count, uint32_t sho
           at, std::string(c.thisKind == kFormWall ? "wall removed " : "wall added ") + Place(at)});
       continue;
     }
+    const bool floorThis = c.thisKind == kFormFloor;
+    if ((floorThis && c.otherKind == kFormBoxOnGoal) ||
+        (c.thisKind == kFormBoxOnGoal && c.otherKind == kFormFloor)) {
+      items.push_back(Item{
+          at, std::string(floorThis ? "box on goal added " : "box on goal removed ") + Place(at)});
+      continue;
+    }
     if (KindHasBox(c.thisKind) != KindHasBox(c.otherKind)) {
       (KindHasBox(c.thisKind) ? boxLost : boxGained).push_back(at);
     }
