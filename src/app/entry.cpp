@@ -7,17 +7,22 @@
 #include "app/options.h"
 #include "app/usage.h"
 #include "app/walk.h"
-#include "foundation/dump_lines.h"
+#include "foundation/export_writer.h"
 #include "platform/file.h"
+#include "platform/std_descriptors.h"
+#include "search/export.h"
+#include "search/html_report.h"
 #include "search/json_report.h"
 #include "search/reports.h"
 #include "search/run_context.h"
+#include "search/tee_sink.h"
 #include "search/text_report.h"
 #include "search/tsv_report.h"
 
 namespace {
 
 constexpr int kGoOn = -1;         // the run goes on (not an exit status)
+constexpr int kInputFailed = 1;   // an input could not be read (the run went on)
 constexpr int kWritesFailed = 2;  // a write of the report or the export failed
 
 bool IsOption(const char* arg) {
@@ -32,11 +37,13 @@ int RunFirstPass(RunContext& run, ReportOut& out, int argc, char** argv, OptionN
     const char* arg = argv[a];
     if (!IsOption(arg)) continue;
     if (std::strcmp(arg, "--help") == 0) {
-      PrintUsage(out);
+      run.sink->OnRunStart();
+      PrintHelp(out);
       return 0;
     }
     if (std::strcmp(arg, "--version") == 0) {
-      if (format != ReportFormat::Text) PrintBanner(out);  // asked for, so shown
+      run.sink->OnRunStart();
+      if (format != ReportFormat::kText) PrintBanner(out);  // asked for, so shown
       return 0;
     }
     if (!ApplyFirstPassOption(arg, run.settings, notes)) {
@@ -49,36 +56,36 @@ int RunFirstPass(RunContext& run, ReportOut& out, int argc, char** argv, OptionN
 
 // False (after its record) for a forbidden combination of options.
 bool CheckCombinations(RunContext& run, const OptionNotes& notes) {
-  if (run.settings.reducedReport && run.settings.exportMode != 0) {
-    run.sink->OnSetupRefused(SetupRefusal::MixGroupsExport);
+  if (run.settings.reducedReport && run.settings.exportMode != ExportMode::kNone) {
+    run.sink->OnSetupRefused(SetupRefusal::kMixGroupsExport);
     return false;
   }
   if (notes.sawTargets + notes.sawEmpty + notes.sawInternal >= 2) {
-    run.sink->OnSetupRefused(SetupRefusal::MixCheckModes);
+    run.sink->OnSetupRefused(SetupRefusal::kMixCheckModes);
     return false;
   }
   return true;
 }
 
-char CheckModeOf(const OptionNotes& notes) {
-  if (notes.sawEmpty) return 'E';
-  if (notes.sawTargets) return 'T';
-  if (notes.sawInternal) return 'i';
-  return 0;
+CheckMode CheckModeOf(const OptionNotes& notes) {
+  if (notes.sawEmpty) return CheckMode::kEmptySpaces;
+  if (notes.sawTargets) return CheckMode::kTargets;
+  if (notes.sawInternal) return CheckMode::kInternalWalls;
+  return CheckMode::kDefault;
 }
 
 // Creates the export writer when a file was named. False when the file
 // cannot be created (the writer has printed why); export is then off.
 bool OpenExport(RunContext& run, ReportOut& out, const OptionNotes& notes) {
   if (notes.exportName.IsEmpty()) {
-    run.settings.exportMode = 0;
+    run.settings.exportMode = ExportMode::kNone;
     return true;
   }
   const char* name = notes.exportName.Text();
   out.Flush();
-  auto writer = std::make_unique<DumpLines>(name, out);
-  if (!writer->ready) {
-    run.settings.exportMode = 0;
+  auto writer = std::make_unique<ExportWriter>(name, out);
+  if (!writer->Ready()) {
+    run.settings.exportMode = ExportMode::kNone;
     return false;
   }
   ExportTarget& t = run.exportTarget;
@@ -86,6 +93,46 @@ bool OpenExport(RunContext& run, ReportOut& out, const OptionNotes& notes) {
   t.path = name;
   t.identityKnown = platform::FileIdentity(name, &t.device, &t.inode);
   return true;
+}
+
+// The HTML page of a run (--html=FILE), a renderer beside the report.
+struct HtmlPage {
+  std::unique_ptr<HtmlReport> report;
+  std::unique_ptr<TeeSink> tee;  // the report's records to both
+  std::string path;
+};
+
+// Opens the page when one was named and puts its renderer beside the
+// report. False when the file cannot be created (the renderer has printed why).
+bool OpenHtml(RunContext& run, ReportOut& out, const OptionNotes& notes, int argc, char** argv,
+              HtmlPage& page) {
+  if (notes.htmlName.IsEmpty()) return true;
+  const char* name = notes.htmlName.Text();
+  out.Flush();
+  auto report = std::make_unique<HtmlReport>(run.settings, argc, argv, SOKOTWIN_VERSION);
+  if (!report->Open(name, out)) return false;
+  page.path = name;
+  page.report = std::move(report);
+  page.tee = std::make_unique<TeeSink>(*run.sink, *page.report);
+  run.sink = page.tee.get();
+  run.settings.levelDrawings = true;
+  WrittenFile& f = run.htmlFile;
+  f.known = platform::FileIdentity(name, &f.device, &f.inode);
+  return true;
+}
+
+// False, after the refusal, when the export file would be the page itself
+// (looked at before the export file is opened, which would find it held).
+bool CheckHtmlBesideExport(const RunContext& run, ReportOut& out, const OptionNotes& notes,
+                           const HtmlPage& page) {
+  const WrittenFile& f = run.htmlFile;
+  if (page.report == nullptr || !f.known || notes.exportName.IsEmpty()) return true;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  if (!platform::FileIdentity(notes.exportName.Text(), &device, &inode)) return true;
+  if (device != f.device || inode != f.inode) return true;
+  PrintOutputRefusal(out, notes.exportName.Text(), "it is the --html page");
+  return false;
 }
 
 // The collection folder: the reference set, then its report.
@@ -106,6 +153,10 @@ void ClearArgumentCounters(RunCounters& c) {
   c.noManLevels = 0;
   c.boxGoalLevels = 0;
   c.notClosedLevels = 0;
+  c.storedSolutions = 0;
+  c.failedSolutions = 0;
+  c.solvedLevels = 0;
+  c.carriedLevels = 0;
 }
 
 // Every argument in order: positional options, then each path and its totals.
@@ -124,8 +175,9 @@ void RunSecondPass(RunContext& run, int argc, char** argv) {
   }
 }
 
-int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat format) {
-  if (format == ReportFormat::Text) PrintBanner(out);
+int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat format,
+        HtmlPage& page) {
+  if (format == ReportFormat::kText) PrintBanner(out);
   if (argc <= 1) {
     PrintUsage(out);
     return 0;
@@ -137,42 +189,54 @@ int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat for
   run.settings.checkMode = CheckModeOf(notes);
   if (run.settings.nearLimit >= 0) {
     const SearchSettings& s = run.settings;
-    run.near = std::make_unique<NearCopies>(NearOptions{s.nearLimit, JobsOfArguments(argc, argv),
-                                                        s.reportManMoved,
-                                                        s.stripMode == 0 && s.checkMode == 0});
+    run.near = std::make_unique<NearCopies>(
+        NearOptions{s.nearLimit, JobsOfArguments(argc, argv), s.reportManMoved,
+                    s.stripMode == StripMode::kNone && s.checkMode == CheckMode::kDefault});
   }
+  if (!OpenHtml(run, out, notes, argc, argv, page)) return 1;
+  if (!CheckHtmlBesideExport(run, out, notes, page)) return 1;
   if (!OpenExport(run, out, notes)) return 1;
+  run.sink->OnRunStart();
   RunFolderPass(run);
   RunSecondPass(run, argc, argv);
-  return 0;
+  run.inputFailures += WriteDuplicateCopies(run);
+  if (!RunStopped(run)) run.sink->OnRunEnd();
+  return run.inputFailures != 0 ? kInputFailed : 0;
 }
 
 std::unique_ptr<ReportSink> MakeSink(ReportFormat format, ReportOut& out,
-                                     const SearchSettings& settings, int argc, char** argv) {
+                                     const SearchSettings& settings, int argc, char** argv,
+                                     TerminalStreams terminals) {
   const int jobs = JobsOfArguments(argc, argv);
   switch (format) {
-    case ReportFormat::Text:
+    case ReportFormat::kText:
       break;
-    case ReportFormat::Json:
+    case ReportFormat::kJson:
       return std::make_unique<JsonReport>(out, jobs, argc, argv, SOKOTWIN_VERSION);
-    case ReportFormat::Tsv:
-      return std::make_unique<TsvReport>(out, jobs);
+    case ReportFormat::kTsv:
+      return std::make_unique<TsvReport>(out, jobs, SolutionsOfArguments(argc, argv));
   }
-  return std::make_unique<TextReport>(out, settings);
+  return std::make_unique<TextReport>(out, settings, terminals);
 }
 
-// Writes out and closes the export file and flushes the report; the first
-// write of the run that failed, if any, in failure.
-void FinishWrites(RunContext& run, ReportOut& out, WriteFailure& failure) {
+// Writes out and closes the export file and the HTML page and flushes the
+// report; the first write of the run that failed, if any, in failure.
+void FinishWrites(RunContext& run, ReportOut& out, HtmlPage& page, WriteFailure& failure) {
   if (run.exportTarget.writer != nullptr) run.exportTarget.writer->Finish();
+  const int pageError = page.report != nullptr ? page.report->Finish() : 0;
   out.Flush();
   RunStopped(run);
+  if (pageError != 0 && run.writeFailure.error == 0) {
+    run.writeFailure.name = page.path;
+    run.writeFailure.error = pageError;
+  }
   failure = run.writeFailure;
 }
 
 }  // namespace
 
-int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out) {
+int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out,
+               TerminalStreams terminals) {
   int status = 0;
   WriteFailure failure;
   {
@@ -181,15 +245,16 @@ int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out) {
     // reports and the dumps go to standard error.
     ReportOut messagesOnError(stderr, stderr);
     format = FormatOfArguments(argc, argv, format);
-    run.settings.levelIdentities = format != ReportFormat::Text;
-    std::unique_ptr<ReportSink> sink = MakeSink(format, out, run.settings, argc, argv);
+    run.settings.levelIdentities = format != ReportFormat::kText;
+    std::unique_ptr<ReportSink> sink = MakeSink(format, out, run.settings, argc, argv, terminals);
     run.sink = sink.get();
     run.out = &out;
-    run.messages = format == ReportFormat::Text ? &out : &messagesOnError;
+    run.messages = format == ReportFormat::kText ? &out : &messagesOnError;
     run.analysis.dumpOut = run.messages;
-    status = Run(run, out, argc, argv, format);
+    HtmlPage page;
+    status = Run(run, out, argc, argv, format, page);
     messagesOnError.Flush();
-    FinishWrites(run, out, failure);
+    FinishWrites(run, out, page, failure);
   }  // the context frees the registries
   if (failure.error == 0) return status;
   // One message, the last line on standard error; a partial export stays.
@@ -199,5 +264,8 @@ int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out) {
 
 int RunMain(int argc, char** argv) {
   ReportOut out;
-  return RunProgram(argc, argv, ReportFormat::Text, out);
+  TerminalStreams terminals;
+  terminals.out = platform::IsTerminal(1);
+  terminals.err = platform::IsTerminal(2);
+  return RunProgram(argc, argv, ReportFormat::kText, out, terminals);
 }

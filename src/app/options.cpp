@@ -8,8 +8,10 @@ namespace {
 
 constexpr int32_t kInt32Max = 2147483647;
 
-// The one long option read here (--help and --version end the run earlier).
+// The long options read here (--help and --version end the run earlier).
 constexpr char kFormatsOption[] = "--formats=";
+constexpr char kHtmlOption[] = "--html=";
+constexpr char kSolutionsOption[] = "--solutions";
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -26,13 +28,48 @@ bool IsSeparator(char c) {
   return c == '\\' || c == '/';
 }
 
+// A range value read whole: text is not empty, starts with a digit or '-'
+// and ParseRange consumes all of it.
+bool ParseWholeRange(const char* text, int32_t& low, int32_t& high, int32_t openHigh) {
+  if (!IsDigit(*text) && *text != '-') return false;
+  int32_t lowRead = low, highRead = high;
+  if (text[ParseRange(text, lowRead, highRead, openHigh)] != '\0') return false;
+  low = lowRead;
+  high = highRead;
+  return true;
+}
+
 // -s: rows, an optional 'x', then columns; 0 means no bound for both.
-void ApplySizeOption(const char* rest, SearchSettings& s) {
-  int32_t r = ParseRange(rest, s.rowsMin, s.rowsMax, 0);
-  if (r < 0) return;
-  const char* p = rest + r;
+// Either range may be empty (its bounds kept); nothing may follow them.
+bool ApplySizeOption(const char* rest, SearchSettings& s) {
+  SearchSettings read = s;
+  const char* p = rest + ParseRange(rest, read.rowsMin, read.rowsMax, 0);
   if (*p == 'x') ++p;
-  ParseRange(p, s.colsMin, s.colsMax, 0);
+  p += ParseRange(p, read.colsMin, read.colsMax, 0);
+  if (*p != '\0') return false;
+  s.rowsMin = read.rowsMin;
+  s.rowsMax = read.rowsMax;
+  s.colsMin = read.colsMin;
+  s.colsMax = read.colsMax;
+  return true;
+}
+
+// The -T value: empty, or an optional sign and digits, nothing after them.
+bool IsThresholdText(const char* text) {
+  if (*text == '\0') return true;
+  if (*text == '+' || *text == '-') ++text;
+  if (!IsDigit(*text)) return false;
+  while (IsDigit(*text)) ++text;
+  return *text == '\0';
+}
+
+// -f alone shows the free boxes; -fRANGE filters the export on them.
+bool ApplyFreeOption(const char* rest, SearchSettings& s) {
+  if (*rest == '\0') {
+    s.showFree = true;
+    return true;
+  }
+  return ParseWholeRange(rest, s.freeMin, s.freeMax, -1);
 }
 
 // -c alone checks the folder; -cNAME names it.
@@ -44,18 +81,30 @@ void ApplyFolderOption(const char* arg, SearchSettings& s) {
   SetFolderName(s.collectionFolder, arg + 2);
 }
 
-void SetExport(SearchSettings& s, OptionNotes& notes, const char* name, int32_t mode) {
+void SetExport(SearchSettings& s, OptionNotes& notes, const char* name, ExportMode mode) {
   notes.exportName.Assign(name);
   s.exportMode = mode;
 }
 
-// --formats=LIST (what the reader accepts) and --format=VALUE (the report,
-// taken before the run: checked here only).
-bool ApplyLongOption(const char* arg, SearchSettings& s) {
+// --formats=LIST (what the reader accepts), --html=FILE (the page; a name
+// is needed), and --format=VALUE and --jobs=N (taken before the run:
+// checked here only).
+bool ApplyLongOption(const char* arg, SearchSettings& s, OptionNotes& notes) {
   if (std::strncmp(arg, kFormatsOption, sizeof kFormatsOption - 1) == 0) {
     return ParseReadFormats(arg + sizeof kFormatsOption - 1, s.formats);
   }
   if (ParseNearOption(arg, s.nearLimit) != 0) return s.nearLimit >= 0;
+  if (std::strncmp(arg, kHtmlOption, sizeof kHtmlOption - 1) == 0) {
+    const char* name = arg + sizeof kHtmlOption - 1;
+    if (*name == '\0') return false;
+    notes.htmlName.Assign(name);
+    return true;
+  }
+  if (std::strcmp(arg, kSolutionsOption) == 0) {
+    s.solutions = true;
+    s.formats.solutions = true;
+    return true;
+  }
   ReportFormat format;
   int jobs = 0;
   return ParseFormatOption(arg, format) > 0 || ParseJobsOption(arg, jobs) > 0;
@@ -71,7 +120,7 @@ int ParseFormatOption(const char* arg, ReportFormat& format) {
     const char* name;
     ReportFormat format;
   } kFormats[] = {
-      {"text", ReportFormat::Text}, {"json", ReportFormat::Json}, {"tsv", ReportFormat::Tsv}};
+      {"text", ReportFormat::kText}, {"json", ReportFormat::kJson}, {"tsv", ReportFormat::kTsv}};
   for (const auto& f : kFormats) {
     if (std::strcmp(value, f.name) != 0) continue;
     format = f.format;
@@ -84,6 +133,13 @@ ReportFormat FormatOfArguments(int argc, char** argv, ReportFormat fallback) {
   ReportFormat format = fallback;
   for (int a = 1; a < argc; ++a) ParseFormatOption(argv[a], format);
   return format;
+}
+
+bool SolutionsOfArguments(int argc, char** argv) {
+  for (int a = 1; a < argc; ++a) {
+    if (std::strcmp(argv[a], kSolutionsOption) == 0) return true;
+  }
+  return false;
 }
 
 int ParseJobsOption(const char* arg, int& jobs) {
@@ -179,8 +235,7 @@ bool ApplyFirstPassOption(const char* arg, SearchSettings& s, OptionNotes& notes
   const char* rest = arg + 2;
   switch (arg[1]) {
     case '$':
-      ParseRange(rest, s.boxesMin, s.boxesMax, -1);
-      break;
+      return ParseWholeRange(rest, s.boxesMin, s.boxesMax, -1);
     case '*':
       s.allMatches = true;
       break;
@@ -207,41 +262,40 @@ bool ApplyFirstPassOption(const char* arg, SearchSettings& s, OptionNotes& notes
       s.includeInvalid = true;
       break;
     case 'T':
+      if (!IsThresholdText(rest)) return false;
       notes.sawTargets = true;
       s.targetThreshold = ParseThreshold(rest);
       break;
     case 'U':
-      SetExport(s, notes, rest, 2);
+      SetExport(s, notes, rest, ExportMode::kUniqueWithText);
       break;
     case 'b':
-      s.stripMode = 1;
+      s.stripMode = StripMode::kBoxes;
       break;
     case 'c':
       ApplyFolderOption(arg, s);
       break;
     case 'f':
-      if (ParseRange(rest, s.freeMin, s.freeMax, -1) == 0) s.showFree = true;
-      break;
+      return ApplyFreeOption(rest, s);
     case 'i':
       notes.sawInternal = true;
       break;
     case 'l':
-      SetExport(s, notes, rest, -1);
+      SetExport(s, notes, rest, ExportMode::kDuplicates);
       break;
     case 'm':
       s.reportManMoved = true;
       break;
     case 's':
-      ApplySizeOption(rest, s);
-      break;
+      return ApplySizeOption(rest, s);
     case 't':
-      s.stripMode = 2;
+      s.stripMode = StripMode::kBoxesAndGoals;
       break;
     case 'u':
-      SetExport(s, notes, rest, 1);
+      SetExport(s, notes, rest, ExportMode::kUnique);
       break;
     case '-':
-      return ApplyLongOption(arg, s);
+      return ApplyLongOption(arg, s, notes);
     default:
       return false;
   }
@@ -266,12 +320,16 @@ void ApplySecondPassOption(const char* arg, SearchSettings& s) {
       s.allMatches = false;
       break;
     case 'd':
+      s.cleanDump = DumpMode::kPlain;
+      break;
     case 'D':
-      s.cleanDump = arg[1];
+      s.cleanDump = DumpMode::kMarked;
       break;
     case 'n':
+      s.normDump = DumpMode::kPlain;
+      break;
     case 'N':
-      s.normDump = arg[1];
+      s.normDump = DumpMode::kMarked;
       break;
     default:
       break;

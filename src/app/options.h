@@ -8,7 +8,7 @@
 #include "search/search_settings.h"
 
 // How the findings are shown: the text report, JSON Lines or TSV.
-enum class ReportFormat { Text, Json, Tsv };
+enum class ReportFormat { kText, kJson, kTsv };
 
 // Reads "--format=text", "--format=json" or "--format=tsv" into format: 1.
 // 0 when arg is no --format option; -1 for another value (format kept).
@@ -16,6 +16,9 @@ int ParseFormatOption(const char* arg, ReportFormat& format);
 
 // The format the last valid --format of the arguments names; fallback when none.
 ReportFormat FormatOfArguments(int argc, char** argv, ReportFormat fallback);
+
+// True when "--solutions" is among the arguments (the TSV header depends on it).
+bool SolutionsOfArguments(int argc, char** argv);
 
 // Reads "--jobs=N" (N from 1 to 64) into jobs: 1. 0 when arg is no --jobs
 // option; -1 for another value (jobs kept).
@@ -36,6 +39,7 @@ int JobsOfArguments(int argc, char** argv);
 // What the first pass notes besides the settings.
 struct OptionNotes {
   CountedString exportName;  // value of the last -u, -U or -l
+  CountedString htmlName;    // value of the last --html=
   bool sawTargets = false;   // -T
   bool sawEmpty = false;     // -E
   bool sawInternal = false;  // -i
@@ -59,7 +63,8 @@ int32_t ParseThreshold(const char* text);
 void SetFolderName(CountedString& folder, const char* value);
 
 // First-pass effect of one option argument (text starting with '-') on
-// the settings. False for an invalid option; nothing is printed.
+// the settings. False for an invalid option (an unknown letter, or a value
+// of -$, -f, -s or -T that its syntax does not read whole); nothing is printed.
 bool ApplyFirstPassOption(const char* arg, SearchSettings& s, OptionNotes& notes);
 
 // Second-pass effect of one option argument (the few that act by position).

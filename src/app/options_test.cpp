@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "analysis/testing/mode_letters.h"
+
 namespace {
 
 constexpr int32_t kMax = 2147483647;
@@ -122,7 +124,7 @@ TEST_F(FirstPassTest, SizeForms) {
   } cases[] = {
       {"-s10x12", 10, 10, 12, 12}, {"-s10", 10, 10, 0, 0},  {"-sx12", 0, 0, 12, 12},
       {"-s-5x3-7", 0, 5, 3, 7},    {"-s4-x2-", 4, 0, 2, 0}, {"-s", 0, 0, 0, 0},
-      {"-s3x", 3, 3, 0, 0},        {"-s3y4", 3, 3, 0, 0},
+      {"-s3x", 3, 3, 0, 0},
   };
   for (const Case& c : cases) {
     settings = SearchSettings{};
@@ -140,10 +142,9 @@ TEST_F(FirstPassTest, BoxAndFreeRanges) {
     int32_t boxesMin, boxesMax, freeMin, freeMax;
     bool showFree;
   } cases[] = {
-      {"-$3-5", 3, 5, -1, -1, false}, {"-$-5", 0, 5, -1, -1, false}, {"-$", -1, -1, -1, -1, false},
-      {"-$0", 0, 0, -1, -1, false},   {"-$-", 0, 0, -1, -1, false},  {"-$2-", 2, -1, -1, -1, false},
-      {"-f", -1, -1, -1, -1, true},   {"-fx", -1, -1, 0, 0, true},   {"-f2", -1, -1, 2, 2, false},
-      {"-f1-", -1, -1, 1, -1, false},
+      {"-$3-5", 3, 5, -1, -1, false}, {"-$-5", 0, 5, -1, -1, false},  {"-$0", 0, 0, -1, -1, false},
+      {"-$-", 0, 0, -1, -1, false},   {"-$2-", 2, -1, -1, -1, false}, {"-f", -1, -1, -1, -1, true},
+      {"-f2", -1, -1, 2, 2, false},   {"-f1-", -1, -1, 1, -1, false},
   };
   for (const Case& c : cases) {
     settings = SearchSettings{};
@@ -160,7 +161,7 @@ TEST_F(FirstPassTest, TargetThreshold) {
   struct Case {
     const char* arg;
     int32_t threshold;
-  } cases[] = {{"-T", 0}, {"-T5", 5}, {"-Tx", 0}, {"-T-2", -2}, {"-T99999999999", kMax}};
+  } cases[] = {{"-T", 0}, {"-T5", 5}, {"-T+3", 3}, {"-T-2", -2}, {"-T99999999999", kMax}};
   for (const Case& c : cases) {
     settings.targetThreshold = 77;
     Apply(c.arg);
@@ -185,15 +186,15 @@ TEST_F(FirstPassTest, FolderOption) {
 TEST_F(FirstPassTest, LaterOptionsOverwriteEarlier) {
   Apply("-b");
   Apply("-t");
-  EXPECT_EQ(settings.stripMode, 2);
+  EXPECT_EQ(settings.stripMode, StripMode::kBoxesAndGoals);
   Apply("-uA.txt");
   Apply("-Ub.txt");
   Apply("-lC.txt");
   EXPECT_STREQ(notes.exportName.Text(), "C.txt");
-  EXPECT_EQ(settings.exportMode, -1);
+  EXPECT_EQ(settings.exportMode, ExportMode::kDuplicates);
   Apply("-u");
   EXPECT_TRUE(notes.exportName.IsEmpty());
-  EXPECT_EQ(settings.exportMode, 1);
+  EXPECT_EQ(settings.exportMode, ExportMode::kUnique);
   Apply("-0");
   EXPECT_FALSE(settings.reportUnique);
   Apply("-=");
@@ -209,12 +210,21 @@ TEST_F(FirstPassTest, FlagsIgnoreTrailingCharacters) {
   EXPECT_TRUE(settings.allMatches && settings.checkFolder && settings.reducedReport);
   EXPECT_TRUE(settings.includeInvalid);
   EXPECT_TRUE(notes.sawInternal && notes.sawEmpty);
-  EXPECT_EQ(settings.normDump, 0);  // dumps act only in the second pass
-  EXPECT_EQ(settings.cleanDump, 0);
+  EXPECT_EQ(settings.normDump, DumpMode::kOff);  // dumps act only in the second pass
+  EXPECT_EQ(settings.cleanDump, DumpMode::kOff);
 }
 
 TEST_F(FirstPassTest, InvalidOptions) {
   for (const char* arg : {"-", "-x", "--", "--help2", "-?", "-\xb5", "-B", "-M"}) {
+    EXPECT_FALSE(ApplyFirstPassOption(arg, settings, notes)) << arg;
+  }
+}
+
+// A value of -$, -f, -s or -T is read whole by its syntax, or the option is refused.
+TEST_F(FirstPassTest, ValuesWithAnythingLeftOverAreInvalid) {
+  for (const char* arg :
+       {"-$", "-$x", "-$3,4", "-$3-4-5", "-$--3", "-$ 3", "-fabc", "-fx", "-f2x", "-sfoo", "-s3y4",
+        "-s3x4x5", "-s1-2x3-4-5", "-Tz", "-T-", "-T3x", "-T 3", "-T+"}) {
     EXPECT_FALSE(ApplyFirstPassOption(arg, settings, notes)) << arg;
   }
 }
@@ -225,14 +235,14 @@ TEST(ParseFormatOption, KnownValuesOthersRefusedFormatsIsAnotherOption) {
     int result;
     ReportFormat format;  // after the call, from Tsv
   } cases[] = {
-      {"--format=json", 1, ReportFormat::Json},  {"--format=text", 1, ReportFormat::Text},
-      {"--format=tsv", 1, ReportFormat::Tsv},    {"--format=", -1, ReportFormat::Tsv},
-      {"--format=JSON", -1, ReportFormat::Tsv},  {"--format=json ", -1, ReportFormat::Tsv},
-      {"--format", 0, ReportFormat::Tsv},        {"--formats=json", 0, ReportFormat::Tsv},
-      {"--format=jsonl", -1, ReportFormat::Tsv}, {"-format=json", 0, ReportFormat::Tsv},
+      {"--format=json", 1, ReportFormat::kJson},  {"--format=text", 1, ReportFormat::kText},
+      {"--format=tsv", 1, ReportFormat::kTsv},    {"--format=", -1, ReportFormat::kTsv},
+      {"--format=JSON", -1, ReportFormat::kTsv},  {"--format=json ", -1, ReportFormat::kTsv},
+      {"--format", 0, ReportFormat::kTsv},        {"--formats=json", 0, ReportFormat::kTsv},
+      {"--format=jsonl", -1, ReportFormat::kTsv}, {"-format=json", 0, ReportFormat::kTsv},
   };
   for (const Case& c : cases) {
-    ReportFormat format = ReportFormat::Tsv;
+    ReportFormat format = ReportFormat::kTsv;
     EXPECT_EQ(ParseFormatOption(c.arg, format), c.result) << c.arg;
     EXPECT_EQ(format, c.format) << c.arg;
   }
@@ -247,9 +257,9 @@ TEST_F(FirstPassTest, FormatIsTheOnlyLongOptionHere) {
 TEST(FormatOfArguments, LastValidOneWins) {
   const char* args[] = {"sokotwin", "--format=tsv", "x.txt", "--format=bad", "--format=json"};
   char** argv = const_cast<char**>(args);
-  EXPECT_EQ(FormatOfArguments(5, argv, ReportFormat::Text), ReportFormat::Json);
-  EXPECT_EQ(FormatOfArguments(4, argv, ReportFormat::Text), ReportFormat::Tsv);
-  EXPECT_EQ(FormatOfArguments(1, argv, ReportFormat::Text), ReportFormat::Text);
+  EXPECT_EQ(FormatOfArguments(5, argv, ReportFormat::kText), ReportFormat::kJson);
+  EXPECT_EQ(FormatOfArguments(4, argv, ReportFormat::kText), ReportFormat::kTsv);
+  EXPECT_EQ(FormatOfArguments(1, argv, ReportFormat::kText), ReportFormat::kText);
 }
 
 TEST(ParseJobsOption, TakesOneToSixtyFour) {
@@ -306,8 +316,8 @@ TEST_F(FirstPassTest, SecondPassActsOnWholeArgumentsOnly) {
   ApplySecondPassOption("-nx", settings);
   ApplySecondPassOption("-d1", settings);
   ApplySecondPassOption("-0x", settings);
-  EXPECT_EQ(settings.normDump, 0);
-  EXPECT_EQ(settings.cleanDump, 0);
+  EXPECT_EQ(settings.normDump, DumpMode::kOff);
+  EXPECT_EQ(settings.cleanDump, DumpMode::kOff);
   EXPECT_TRUE(settings.reportUnique);
   struct Case {
     const char* arg;
@@ -320,13 +330,13 @@ TEST_F(FirstPassTest, SecondPassActsOnWholeArgumentsOnly) {
   };
   for (const Case& c : cases) {
     ApplySecondPassOption(c.arg, settings);
-    EXPECT_EQ(settings.cleanDump, c.cleanDump) << c.arg;
-    EXPECT_EQ(settings.normDump, c.normDump) << c.arg;
+    EXPECT_EQ(settings.cleanDump, DumpModeOfLetter(c.cleanDump)) << c.arg;
+    EXPECT_EQ(settings.normDump, DumpModeOfLetter(c.normDump)) << c.arg;
     EXPECT_EQ(settings.allMatches, c.allMatches) << c.arg;
     EXPECT_EQ(settings.reportUnique, c.reportUnique) << c.arg;
   }
   EXPECT_FALSE(settings.showDuplicates);
-  EXPECT_EQ(settings.stripMode, 0);
+  EXPECT_EQ(settings.stripMode, StripMode::kNone);
 }
 
 }  // namespace

@@ -13,13 +13,13 @@ const char* const kUsageLines[kUsageLineCount] = {
     "  '-b' = remove man & boxes before tests.",
     "  '-t' = remove man, boxes & targets before test.",
     "  '-i' = remove internal walls.",
-    "  '-T[n]' = check targets only (report for more than n targets).",
+    "  '-T[n]' = check targets only (report for n or more targets).",
     "  '-E' = check empty spaces only.",
     "  '-d' = dump level with cleared decorations (if needed).",
     "  '-n' = dump normalized level.",
     "  '-D' = same as -d (but writes X on extra walls).",
     "  '-N' = same as -n (but writes X on extra walls).",
-    "  '-=' = show only uniqe levels.",
+    "  '-=' = show only unique levels.",
     "  '-c' = check levels from Collection folder.",
     "  '-C' = combine -c -* and report is reduced.",
     "  '-I' = include invalid levels in export.",
@@ -30,9 +30,21 @@ const char* const kUsageLines[kUsageLineCount] = {
     "  '-$n dump unique levels with n boxes (n or n-m or -n or n- or 0 or -).",
     "  '-f' show free balls (in level info).",
     "  '-fn' = dump unique levels with free boxes (not on goals, n is like $ option).",
-    "  '-sRxC dump unique level of size R=rows, C=cols (values like $ opt).",
+    "  '-sRxC dump unique level of size R=rows, C=cols (values like $ opt, 0 = no bound).",
     "  '-lFNAME' = dump non unique levels in file FNAME (no space after -l).",
 };
+
+// The long options, one line each in --help. Add a new one here.
+const LongOption kLongOptions[] = {
+    {"--format=FORMAT", "report as text (the default), json or tsv."},
+    {"--formats=LIST", "level formats read: plain, rle, slc (comma-separated; all by default)."},
+    {"--html=FILE", "also write the findings as a page with pictures into FILE."},
+    {"--jobs=N", "threads that compute the level identities (1 to 64)."},
+    {"--solutions", "read stored solutions, check them by replay, carry them to copies."},
+    {"--help", "print this text."},
+    {"--version", "print the version."},
+};
+const size_t kLongOptionCount = sizeof kLongOptions / sizeof kLongOptions[0];
 
 void PrintBanner(ReportOut& out) {
   out.Print("%s\n", kBannerTitle);
@@ -42,4 +54,12 @@ void PrintBanner(ReportOut& out) {
 void PrintUsage(ReportOut& out) {
   out.Write("\n");
   for (const char* line : kUsageLines) out.Print("%s\n", line);
+}
+
+void PrintHelp(ReportOut& out) {
+  PrintUsage(out);
+  out.Write("\nLong options:\n");
+  for (const LongOption& option : kLongOptions) {
+    out.Print("  %-18s %s\n", option.name, option.text);
+  }
 }

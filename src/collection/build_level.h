@@ -18,10 +18,9 @@ struct RowText {
 // translates the characters into cell codes. The record comes from pool
 // (the heap when null); free it with DeleteLevel(pool, level). Null when
 // the drawing is empty or too large.
-c_SokobanLevel* BuildLevelFromRows(const RowText* rows, size_t count, int32_t number,
-                                   LevelPool* pool);
+Level* BuildLevelFromRows(const RowText* rows, size_t count, int32_t number, LevelPool* pool);
 
 // The same level from count coded rows; codes is the buffer the rows'
 // offsets point into.
-c_SokobanLevel* BuildLevelFromCodedRows(const CodedRow* rows, size_t count, const uint8_t* codes,
-                                        int32_t number, LevelPool* pool);
+Level* BuildLevelFromCodedRows(const CodedRow* rows, size_t count, const uint8_t* codes,
+                               int32_t number, LevelPool* pool);

@@ -12,6 +12,7 @@
 #include "collection/level_drawing.h"
 #include "collection/rle_line.h"
 #include "collection/slc_reader.h"
+#include "collection/solution_reader.h"
 #include "foundation/file_stream.h"
 
 namespace {
@@ -27,7 +28,7 @@ constexpr uint32_t kShownReports = 10;
 
 // State of one ReadCollection pass over a file.
 struct ReadPass {
-  c_SokobanCollection& collection;
+  Collection& collection;
   const char* path;
   ReportOut& out;
   const ReadFormats formats;  // a copy: read on every line
@@ -40,7 +41,7 @@ struct ReadPass {
   size_t codesUsed = 0;
   std::vector<CodedRow> rows;
   int32_t levelCount = 0;
-  c_SokobanLevel* lastLevel = nullptr;
+  Level* lastLevel = nullptr;
   CountedString line;
   uint32_t mask = 0;
   bool firstReport = true;
@@ -64,8 +65,9 @@ struct ReadPass {
   std::string held;
   uint32_t heldCount = 0;
   uint32_t dropped = 0;
+  SolutionScanner solutions;  // used only when formats.solutions is set
 
-  ReadPass(c_SokobanCollection& c, const char* p, ReportOut& o, const ReadFormats& f)
+  ReadPass(Collection& c, const char* p, ReportOut& o, const ReadFormats& f)
       : collection(c), path(p), out(o), formats(f) {}
 };
 
@@ -125,12 +127,11 @@ constexpr size_t kKeptBufferLimit = 1 << 20;
 // Builds the level of the open block and appends it to the collection; the
 // block is closed in any case. Returns the level (owned by the collection)
 // or null when the block gives none.
-c_SokobanLevel* CloseBlock(ReadPass& pass, int32_t lastLine) {
+Level* CloseBlock(ReadPass& pass, int32_t lastLine) {
   int32_t firstLine = pass.blockStart;
   pass.blockStart = 0;
-  c_SokobanLevel* level =
-      BuildLevelFromCodedRows(pass.rows.data(), pass.rows.size(), pass.codes.data(),
-                              ++pass.levelCount, pass.collection.pool);
+  Level* level = BuildLevelFromCodedRows(pass.rows.data(), pass.rows.size(), pass.codes.data(),
+                                         ++pass.levelCount, pass.collection.pool);
   pass.codesUsed = 0;
   pass.rows.clear();
   if (pass.codes.capacity() > kKeptBufferLimit) std::vector<uint8_t>().swap(pass.codes);
@@ -138,12 +139,12 @@ c_SokobanLevel* CloseBlock(ReadPass& pass, int32_t lastLine) {
   pass.widthScanned = 0;
   bool rle = pass.blockRle;
   pass.blockRle = false;
-  if (!level || !pass.collection.levels.Append(level)) {
-    DeleteLevel(pass.collection.pool, level);
+  if (!level) {
     --pass.levelCount;
     pass.blockTitle = nullptr;
     return nullptr;
   }
+  pass.collection.Add(level);
   if (rle) {
     level->source = LevelSource::kRle;
     KeepDrawing(*level);
@@ -237,8 +238,8 @@ bool ApplyKeyword(ReadPass& pass, const char* text, uint32_t size) {
   if (key == Key::kNone) return keyed;
   const char* value = text + begin;
   uint32_t n = end - begin;
-  c_SokobanLevel* level = pass.lastLevel;
-  c_SokobanCollection& all = pass.collection;
+  Level* level = pass.lastLevel;
+  Collection& all = pass.collection;
   if (key == Key::kMouse) {
     bool& mouse = level ? level->mouse : all.mouse;
     if (KeyEquals(value, n, "OFF")) mouse = false;
@@ -414,6 +415,7 @@ __attribute__((noinline)) void HandleOtherLine(ReadPass& pass, const char* text,
     return;
   }
   if (pass.blockStart != 0) CloseBlock(pass, pass.lineNumber - 1);
+  if (pass.formats.solutions) pass.solutions.TakeLine(pass.lastLevel, text, size, pass.lineNumber);
   if (!ApplyKeyword(pass, text, size)) NoteTitleLine(pass, text, size);
 }
 
@@ -439,7 +441,7 @@ constexpr uint32_t kViewWant = 4096;
 // Reads and handles the lines that lie wholly in the stream's view, are
 // clean and start before size. Returns how many; at the first line that
 // needs ReadLine it stops, with that line not consumed.
-uint32_t HandleViewLines(KStream& stream, ReadPass& pass, int64_t size) {
+uint32_t HandleViewLines(Stream& stream, ReadPass& pass, int64_t size) {
   uint32_t want = kViewWant;
   const uint8_t* p = stream.Peek(want);
   if (!p || want == 0) return 0;
@@ -468,26 +470,36 @@ uint32_t HandleViewLines(KStream& stream, ReadPass& pass, int64_t size) {
 
 // The error of the read that ended the reading at position before size: a
 // new look at the position makes the stream record it anew.
-int ReadFailure(KStream& stream, int64_t position, int64_t size) {
+int ReadFailure(Stream& stream, int64_t position, int64_t size) {
   if (position >= size || stream.GetSize() <= position) return 0;  // cut short meanwhile
   uint32_t want = 1;
   if (stream.Peek(want) != nullptr && want > 0) return 0;
-  return stream.ErrorKind() == kErrSystem && stream.SystemError() != 0
-             ? static_cast<int>(stream.SystemError())
-             : EIO;
+  return stream.Error() == StreamError::kSystem && stream.SystemError() != 0 ? stream.SystemError()
+                                                                             : EIO;
+}
+
+// Passes over a UTF-8 byte order mark at the stream's position (the start of
+// the file); the first line keeps its number.
+void SkipByteOrderMark(Stream& stream) {
+  uint32_t want = 3;
+  const uint8_t* p = stream.Peek(want);
+  if (p != nullptr && want >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) {
+    stream.Seek(3, SeekFrom::kCurrent);
+  }
 }
 
 }  // namespace
 
-int ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const char* path,
-                       ReportOut& out, const ReadFormats& formats) {
+int ReadCollectionFrom(Collection& collection, Stream& stream, const char* path, ReportOut& out,
+                       const ReadFormats& formats) {
   collection.path.Assign(path);
   // A file is read up to the size it has now, however it grows meanwhile.
   stream.FixSize();
   if (formats.slc && StartsLikeSlc(stream)) {
-    ReadSlcFrom(collection, stream, path, out, formats.reports);
+    ReadSlcFrom(collection, stream);
     return 0;
   }
+  SkipByteOrderMark(stream);
   ReadPass pass(collection, path, out, formats);
   // A read that does not move the position (a failing read) ends the file;
   // so does a line number that would not fit.
@@ -512,9 +524,10 @@ int ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const c
   const int error = pass.lineNumber == INT32_MAX ? 0 : ReadFailure(stream, position, size);
   bool endLevel = false;
   if (pass.blockStart != 0) {
-    c_SokobanLevel* level = CloseBlock(pass, pass.lineNumber);
+    Level* level = CloseBlock(pass, pass.lineNumber);
     endLevel = level && level->manPos > 0;
   }
+  pass.solutions.Finish();
   // A file that ends inside a level with a man is not skipped as binary.
   if (endLevel) collection.binary = false;
   FinishReports(pass);
@@ -529,12 +542,11 @@ constexpr uint32_t kCollectionWindow = 64 * 1024;
 
 }  // namespace
 
-int ReadCollection(c_SokobanCollection& collection, const char* path, ReportOut& out,
+int ReadCollection(Collection& collection, const char* path, ReportOut& out,
                    const ReadFormats& formats) {
-  KFileStream stream;
-  if (!stream.Open(path, kModeReadShared)) {
-    return stream.SystemError() != 0 ? static_cast<int>(stream.SystemError()) : EIO;
-  }
+  FileStream stream;
+  const OpenResult opened = stream.Open(path, OpenMode::kReadExisting);
+  if (!opened.ok()) return opened.error != 0 ? opened.error : EIO;
   stream.SetWindowSize(kCollectionWindow);
   const int error = ReadCollectionFrom(collection, stream, path, out, formats);
   stream.Close();

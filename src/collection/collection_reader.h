@@ -16,12 +16,12 @@
 // characters, XML faults) go through out. Returns 0, or the errno of a
 // failed open (the collection untouched) or of a failed read (the levels
 // before it kept); nothing is printed about that failure.
-int ReadCollection(c_SokobanCollection& collection, const char* path, ReportOut& out,
+int ReadCollection(Collection& collection, const char* path, ReportOut& out,
                    const ReadFormats& formats = ReadFormats());
 
 // The reading of ReadCollection over a stream that is already open, up to
 // its size at the call (FixSize); path is stored in the collection and
 // shown in the reports. The caller owns both. Returns 0, or the system
 // error of a read that failed before that size (EIO when none was given).
-int ReadCollectionFrom(c_SokobanCollection& collection, KStream& stream, const char* path,
-                       ReportOut& out, const ReadFormats& formats = ReadFormats());
+int ReadCollectionFrom(Collection& collection, Stream& stream, const char* path, ReportOut& out,
+                       const ReadFormats& formats = ReadFormats());

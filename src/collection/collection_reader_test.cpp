@@ -16,13 +16,13 @@
 
 namespace {
 
-// A KStream over bytes in memory. Reads at or beyond failAt yield nothing,
+// A Stream over bytes in memory. Reads at or beyond failAt yield nothing,
 // as a failing read would; every Read request size is recorded.
-class MemoryStream : public KStream {
+class MemoryStream : public Stream {
  public:
   explicit MemoryStream(std::string bytes, int64_t failAt = -1)
       : bytes_(std::move(bytes)), failAt_(failAt) {
-    flags_ |= kStreamOpened | kStreamRead;
+    opened_ = true;
   }
 
   uint32_t Read(void* dst, uint32_t count) override {
@@ -30,14 +30,15 @@ class MemoryStream : public KStream {
     int64_t end = static_cast<int64_t>(bytes_.size());
     if (failAt_ >= 0) end = std::min(end, failAt_);
     int64_t n = std::min<int64_t>(count, std::max<int64_t>(end - position_, 0));
-    if (n < count && end < static_cast<int64_t>(bytes_.size())) SetError(kErrSystem, ESTALE);
+    if (n < count && end < static_cast<int64_t>(bytes_.size()))
+      SetError(StreamError::kSystem, ESTALE);
     std::memcpy(dst, bytes_.data() + position_, static_cast<size_t>(n));
     position_ += n;
     return static_cast<uint32_t>(n);
   }
   uint32_t Write(const void*, uint32_t) override { return 0; }
-  int64_t Seek(int64_t offset, uint32_t origin) override {
-    if (origin == kSeekStart && offset >= 0) position_ = offset;
+  int64_t Seek(int64_t offset, SeekFrom origin) override {
+    if (origin == SeekFrom::kStart && offset >= 0) position_ = offset;
     return position_;
   }
   int64_t GetSize() override { return static_cast<int64_t>(bytes_.size()); }
@@ -73,7 +74,7 @@ std::string Text(const CountedString& s) {
 
 // Every line ReadLine delivers until the stream's end or a read that does
 // not move the position.
-std::vector<Line> ReadLines(KStream& stream) {
+std::vector<Line> ReadLines(Stream& stream) {
   std::vector<Line> lines;
   CountedString line;
   while (stream.GetPosition() < stream.GetSize()) {
@@ -226,7 +227,7 @@ TEST(IsLevelLine, Rule) {
 
 // ReadCollection over bytes in memory, its stdout captured.
 struct Read {
-  c_SokobanCollection collection;
+  Collection collection;
   std::string out;
 
   int error = 0;
@@ -238,11 +239,11 @@ struct Read {
     error = ReadCollectionFrom(collection, stream, "C\\a.txt", report);
     out = testing::internal::GetCapturedStdout();
   }
-  const c_SokobanLevel& At(uint32_t i) const { return *collection.LevelAt(i); }
+  const Level& At(uint32_t i) const { return *collection.LevelAt(i); }
   std::vector<int32_t> Numbers() const {
     std::vector<int32_t> numbers;
     for (uint32_t i = 0; i < collection.LevelCount(); ++i) {
-      const c_SokobanLevel& level = At(i);
+      const Level& level = At(i);
       numbers.insert(numbers.end(), {level.number, level.firstLine, level.lastLine});
     }
     return numbers;
@@ -266,17 +267,17 @@ TEST(ReadCollection, KeywordLines) {
          "MOUSE: maybe\n"
          "TITLE:\n"
          "Comment: TITLE: no\n");
-  const c_SokobanCollection& c = r.collection;
+  const Collection& c = r.collection;
   EXPECT_TRUE(c.title.Equals("Collection title"));
   EXPECT_TRUE(c.author.Equals("Ann"));
   EXPECT_FALSE(c.mouse);
   EXPECT_TRUE(c.path.Equals("C\\a.txt"));
   ASSERT_EQ(c.LevelCount(), 2u);
-  const c_SokobanLevel& one = r.At(0);
+  const Level& one = r.At(0);
   EXPECT_TRUE(one.title.Equals("Level one"));
   EXPECT_TRUE(one.author.Equals("Ann"));
   EXPECT_FALSE(one.mouse);
-  const c_SokobanLevel& two = r.At(1);
+  const Level& two = r.At(1);
   EXPECT_TRUE(two.author.Equals("Bob"));
   EXPECT_TRUE(c.author.Equals("Ann"));
   EXPECT_TRUE(two.mouse);
@@ -407,7 +408,7 @@ class ReadCollectionFile : public testing::Test {
 
 TEST_F(ReadCollectionFile, ReadsTheFile) {
   std::string path = Write("reader_a.txt", std::string("Title: T\n") + kLevel + "\n" + kLevel);
-  c_SokobanCollection c;
+  Collection c;
   ReportOut report;
   testing::internal::CaptureStdout();
   EXPECT_EQ(ReadCollection(c, path.c_str(), report), 0);
@@ -437,8 +438,8 @@ TEST_F(ReadCollectionFile, LinesAcrossLoadAndWindowBoundaries) {
     bytes += text + ends[random() % 3];
   }
   std::string path = Write("reader_lines.txt", bytes);
-  KFileStream stream;
-  ASSERT_TRUE(stream.Open(path.c_str(), kModeReadShared));
+  FileStream stream;
+  ASSERT_TRUE(stream.Open(path.c_str(), OpenMode::kReadExisting).ok());
   std::vector<std::string> got;
   for (const Line& line : ReadLines(stream)) got.push_back(line.text);
   EXPECT_EQ(got, expected);
@@ -459,8 +460,8 @@ TEST_F(ReadCollectionFile, WindowScanMatchesTheLoadsThroughRead) {
       if (random() % 10 < noisy) c = alphabet[random() % sizeof alphabet];
     }
     std::string path = Write("reader_differential.txt", bytes);
-    KFileStream file;
-    ASSERT_TRUE(file.Open(path.c_str(), kModeReadShared));
+    FileStream file;
+    ASSERT_TRUE(file.Open(path.c_str(), OpenMode::kReadExisting).ok());
     MemoryStream memory(bytes);
     EXPECT_EQ(ReadLines(file), ReadLines(memory)) << round;
     EXPECT_EQ(file.GetPosition(), memory.GetPosition()) << round;
@@ -468,18 +469,18 @@ TEST_F(ReadCollectionFile, WindowScanMatchesTheLoadsThroughRead) {
   }
   // A CR LF split by the end of the first window is still one line end.
   std::string path = Write("reader_split.txt", std::string(1023, 'a') + "\r\nb");
-  KFileStream file;
-  ASSERT_TRUE(file.Open(path.c_str(), kModeReadShared));
+  FileStream file;
+  ASSERT_TRUE(file.Open(path.c_str(), OpenMode::kReadExisting).ok());
   EXPECT_EQ(ReadLines(file), (L{{0, std::string(1023, 'a'), 0}, {0, "b", 0}}));
   std::remove(path.c_str());
 }
 
 // Everything a read gives: the reports, each level's fields and its grid's hash.
-std::string Describe(const c_SokobanCollection& c, const std::string& out) {
+std::string Describe(const Collection& c, const std::string& out) {
   std::string d = out + (c.binary ? "binary " : "") + (c.mouse ? "mouse " : "") + Text(c.title) +
                   "|" + Text(c.author) + "\n";
   for (uint32_t i = 0; i < c.LevelCount(); ++i) {
-    const c_SokobanLevel& l = *c.LevelAt(i);
+    const Level& l = *c.LevelAt(i);
     for (int32_t v : {l.number, l.firstLine, l.lastLine, l.width, l.height, l.manPos}) {
       d += std::to_string(v) + " ";
     }
@@ -519,7 +520,7 @@ TEST_F(ReadCollectionFile, FileReadMatchesTheLoadsThroughRead) {
   for (size_t round = 0; round < files.size(); ++round) {
     const std::string& bytes = files[round];
     std::string path = Write("reader_whole.txt", bytes);
-    c_SokobanCollection file;
+    Collection file;
     ReportOut report;
     testing::internal::CaptureStdout();
     ReadCollection(file, path.c_str(), report);
@@ -536,7 +537,7 @@ TEST_F(ReadCollectionFile, FileReadMatchesTheLoadsThroughRead) {
 }
 
 TEST_F(ReadCollectionFile, MissingFileLeavesTheCollectionUntouched) {
-  c_SokobanCollection c;
+  Collection c;
   ReportOut report;
   testing::internal::CaptureStdout();
   EXPECT_EQ(ReadCollection(c, (testing::TempDir() + "reader_missing.txt").c_str(), report), ENOENT);

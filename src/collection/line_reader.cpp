@@ -31,7 +31,7 @@ struct LineLoad {
 
 // Reads the next load behind the kept bytes; false when there is nothing
 // left to scan (end of data, or a read that yields nothing).
-bool LoadMore(KStream& stream, LineLoad& load) {
+bool LoadMore(Stream& stream, LineLoad& load) {
   int64_t remaining = stream.GetSize() - stream.GetPosition();
   if (remaining <= 0) {
     if (load.kept > 0) load.endLength = 1;  // a carried CR ends the line
@@ -195,7 +195,7 @@ void AppendScanned(CountedString& line, const uint8_t* p, uint32_t n, int64_t sc
 
 // Consumes the n bytes before the line end at p[n] (CR, LF or CR LF) and
 // the line end; p[0, available) is the view at the position.
-void AdvancePastLineEnd(KStream& stream, const uint8_t* p, uint32_t n, uint32_t available) {
+void AdvancePastLineEnd(Stream& stream, const uint8_t* p, uint32_t n, uint32_t available) {
   if (p[n] != '\r' || n + 1 < available) {
     stream.Advance(n + (p[n] == '\r' && p[n + 1] == '\n' ? 2 : 1));
     return;
@@ -209,7 +209,7 @@ void AdvancePastLineEnd(KStream& stream, const uint8_t* p, uint32_t n, uint32_t 
 
 // Reads the line straight from the stream's window: no copy into loads and
 // no seek back. False when the stream offers no view (nothing consumed).
-bool ReadLineFromView(KStream& stream, CountedString& line, uint32_t& mask, ViewScan& scan) {
+bool ReadLineFromView(Stream& stream, CountedString& line, uint32_t& mask, ViewScan& scan) {
   uint32_t want = kLoadSize;
   const uint8_t* p = stream.Peek(want);
   if (!p || want == 0) return false;
@@ -245,20 +245,20 @@ bool ReadLineFromView(KStream& stream, CountedString& line, uint32_t& mask, View
 
 // Reads the line through 256-byte loads with Read and a seek to its end,
 // for streams that offer no window.
-void ReadLineByLoads(KStream& stream, CountedString& line, uint32_t& mask, ViewScan& scan) {
+void ReadLineByLoads(Stream& stream, CountedString& line, uint32_t& mask, ViewScan& scan) {
   LineLoad load;
   int64_t lineStart = stream.GetPosition();
   while (LoadMore(stream, load)) {
     if (ScanLoad(load, line, mask)) break;
   }
-  stream.Seek(lineStart + load.consumed + load.endLength, kSeekStart);
+  stream.Seek(lineStart + load.consumed + load.endLength, SeekFrom::kStart);
   scan.controls = load.controls;
   if (load.binary) scan.cut = 0;
 }
 
 }  // namespace
 
-uint8_t ReadLine(KStream& stream, CountedString& line, uint32_t& mask) {
+uint8_t ReadLine(Stream& stream, CountedString& line, uint32_t& mask) {
   mask = 0;
   ClearKeepingRoom(line);
   ViewScan scan;

@@ -20,7 +20,7 @@ constexpr uint8_t kLineBinary = 'b';   // 12 or more
 // expanded); mask gets bit c per control character c. A binary line keeps
 // the whole 256-byte loads before its twelfth control character. Scans the
 // stream's window where it has one, else reads 256-byte loads.
-uint8_t ReadLine(KStream& stream, CountedString& line, uint32_t& mask);
+uint8_t ReadLine(Stream& stream, CountedString& line, uint32_t& mask);
 
 // Index of the first byte below 0x20 in p[i, n), at most n; eight bytes
 // at a time (sixteen with SSE2), since nearly every byte of a collection

@@ -20,16 +20,16 @@ const char kThreeLevels[] =
 // A file stream that truncates (or extends) its file to `newSize` bytes
 // right after the first bytes were delivered. Reading must end in every
 // case, with levels that are consistent.
-class ShiftingFileStream : public KFileStream {
+class ShiftingFileStream : public FileStream {
  public:
   ShiftingFileStream(std::string path, off_t newSize) : path_(std::move(path)), size_(newSize) {}
   const uint8_t* Peek(uint32_t& want) override {
-    const uint8_t* p = KFileStream::Peek(want);
+    const uint8_t* p = FileStream::Peek(want);
     Shift();
     return p;
   }
   uint32_t Read(void* dst, uint32_t count) override {
-    uint32_t n = KFileStream::Read(dst, count);
+    uint32_t n = FileStream::Read(dst, count);
     Shift();
     return n;
   }
@@ -46,10 +46,10 @@ class ShiftingFileStream : public KFileStream {
 };
 
 // The levels of a collection as (number, first line, last line) triples.
-std::vector<int32_t> Numbers(const c_SokobanCollection& collection) {
+std::vector<int32_t> Numbers(const Collection& collection) {
   std::vector<int32_t> numbers;
   for (uint32_t i = 0; i < collection.LevelCount(); ++i) {
-    const c_SokobanLevel* level = collection.LevelAt(i);
+    const Level* level = collection.LevelAt(i);
     EXPECT_LE(level->firstLine, level->lastLine);
     numbers.insert(numbers.end(), {level->number, level->firstLine, level->lastLine});
   }
@@ -60,8 +60,8 @@ std::vector<int32_t> Numbers(const c_SokobanCollection& collection) {
 // stdout goes to *out.
 std::vector<int32_t> ReadShifting(const std::string& path, off_t newSize, std::string* out) {
   ShiftingFileStream stream(path, newSize);
-  EXPECT_TRUE(stream.Open(path.c_str(), kModeReadShared));
-  c_SokobanCollection collection;
+  EXPECT_TRUE(stream.Open(path.c_str(), OpenMode::kReadExisting).ok());
+  Collection collection;
   ReportOut report;
   testing::internal::CaptureStdout();
   EXPECT_EQ(ReadCollectionFrom(collection, stream, path.c_str(), report), 0);
@@ -71,7 +71,7 @@ std::vector<int32_t> ReadShifting(const std::string& path, off_t newSize, std::s
 
 // What a file holding just bytes gives.
 std::vector<int32_t> ReadSteady(const TestTempDir& dir, const std::string& bytes) {
-  c_SokobanCollection collection;
+  Collection collection;
   std::string path = dir.Write("steady.txt", bytes);
   ReportOut report;
   testing::internal::CaptureStdout();
@@ -91,7 +91,7 @@ TEST(ReaderFileFaults, FileDeletedBeforeOpenLeavesCollectionUntouched) {
   TestTempDir dir;
   const std::string path = dir.Write("gone.txt", kThreeLevels);
   ASSERT_EQ(0, unlink(path.c_str()));
-  c_SokobanCollection collection;
+  Collection collection;
   ReportOut report;
   testing::internal::CaptureStdout();
   EXPECT_EQ(ENOENT, ReadCollection(collection, path.c_str(), report));

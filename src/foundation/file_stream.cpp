@@ -8,39 +8,32 @@
 
 namespace {
 
-constexpr uint32_t kAccessMask = 0x3;
-constexpr uint32_t kShareMask = 0x30;
-constexpr uint32_t kCreationMask = 0x700;
 constexpr uint32_t kDefaultBufferSize = 1024;
 
-// Creation used when the mode names none: read opens an existing file,
-// write creates a new one, read and write opens or creates.
-uint32_t DefaultCreation(uint32_t access) {
-  switch (access) {
-    case kModeRead:
-      return kOpenExisting;
-    case kModeWrite:
-      return kCreateNew;
-    default:
-      return kOpenAlways;
-  }
+OpenResult Failed(int error) {
+  OpenResult result;
+  result.error = error;
+  result.status = error == ENOENT   ? OpenStatus::kNotFound
+                  : error == EEXIST ? OpenStatus::kExists
+                                    : OpenStatus::kOtherError;
+  return result;
 }
 
 }  // namespace
 
-KFileStream::~KFileStream() {
+FileStream::~FileStream() {
   Close();
 }
 
-void KFileStream::RecordSystemError(int code) {
+void FileStream::RecordSystemError(int code) {
   if (code == 0) {
-    SetError(kErrNone, 0);
+    SetError(StreamError::kNone, 0);
   } else {
-    SetError(kErrSystem, static_cast<uint32_t>(code));
+    SetError(StreamError::kSystem, code);
   }
 }
 
-bool KFileStream::MoveFilePointer(int64_t x) {
+bool FileStream::MoveFilePointer(int64_t x) {
   if (!IsOpen() || !HasFile()) return false;
   if (x < 0) {
     RecordSystemError(EINVAL);
@@ -50,44 +43,27 @@ bool KFileStream::MoveFilePointer(int64_t x) {
   return true;
 }
 
-bool KFileStream::Open(const char* path, uint32_t mode) {
+OpenResult FileStream::Open(const char* path, OpenMode mode) {
   Close();
-  uint32_t access = mode & kAccessMask;
-  if (access == 0) {
-    SetError(kErrInvalidMode, 0);
-    return false;
-  }
-  flags_ |= access;
-  if ((mode & kCreationMask) == 0) mode |= DefaultCreation(access);
-  if ((mode & kShareMask) != kShareNone) flags_ |= kStreamShared;
-  uint32_t creation = mode & kCreationMask;
-  if (creation < kCreateNew || creation > kTruncateExisting) {
-    SetError(kErrInvalidMode, 0);
-    return false;
-  }
   int error = 0;
-  platform::FileHandle file = platform::OpenFile(path, access, creation >> 8, &error);
+  platform::FileHandle file = platform::OpenFile(path, mode, &error);
   if (!file.IsOpen()) {
     RecordSystemError(error);
-    return false;
+    return Failed(error);
   }
   file_ = std::move(file);
   fixedSize_ = -1;
-  flags_ |= kStreamCapabilities | kStreamOpened;
-  SetError(kErrNone, 0);
+  opened_ = true;
+  SetError(StreamError::kNone, 0);
   position_ = 0;
-  if (mode & kModeAppend) {
-    int64_t size = platform::FileSize(file_, &error);
-    if (size >= 0) position_ = size;
-  }
-  return true;
+  return OpenResult{};
 }
 
-void KFileStream::Close() {
+void FileStream::Close() {
   if (!HasFile()) return;
   int error = 0;
   if (platform::CloseFile(file_, &error)) {
-    SetError(kErrNone, 0);
+    SetError(StreamError::kNone, 0);
   } else {
     RecordSystemError(error);
   }
@@ -97,19 +73,19 @@ void KFileStream::Close() {
   windowFill_ = 0;
 }
 
-void KFileStream::FixSize() {
+void FileStream::FixSize() {
   if (!HasFile()) return;
   fixedSize_ = -1;
   fixedSize_ = GetSize();
 }
 
-uint32_t KFileStream::BelowFixedSize(int64_t at, uint32_t count) const {
+uint32_t FileStream::BelowFixedSize(int64_t at, uint32_t count) const {
   if (fixedSize_ < 0) return count;
   if (at >= fixedSize_) return 0;
   return fixedSize_ - at < count ? static_cast<uint32_t>(fixedSize_ - at) : count;
 }
 
-int64_t KFileStream::GetSize() {
+int64_t FileStream::GetSize() {
   if (!IsOpen() || !HasFile()) return 0;
   int error = 0;
   int64_t size = platform::FileSize(file_, &error);
@@ -118,30 +94,27 @@ int64_t KFileStream::GetSize() {
   return size < 0 ? 0 : size;
 }
 
-int64_t KFileStream::Seek(int64_t offset, uint32_t origin) {
+int64_t FileStream::Seek(int64_t offset, SeekFrom origin) {
   if (!IsOpen() || !HasFile()) return 0;
   int64_t target = 0;
   bool overflow = false;
   switch (origin) {
-    case kSeekStart:
+    case SeekFrom::kStart:
       target = offset;
       break;
-    case kSeekFromEnd:
+    case SeekFrom::kEnd:
       platform::DropReadAhead(file_);  // measured from the end as it is now
       overflow = __builtin_sub_overflow(GetSize(), offset, &target);
       break;
-    case kSeekCurrent:
+    case SeekFrom::kCurrent:
       overflow = __builtin_add_overflow(position_, offset, &target);
       break;
-    default:
-      SetError(kErrInvalidMode, 0);
-      return position_;
   }
   if (overflow || target < 0) {
-    SetError(kErrNegativeSeek, 0);
+    SetError(StreamError::kNegativeSeek, 0);
     return position_;
   }
-  if ((flags_ & kStreamReadable) && buffer_ && WindowHolds(target)) {
+  if (opened_ && buffer_ && WindowHolds(target)) {
     position_ = target;
     return target;
   }
@@ -152,24 +125,24 @@ int64_t KFileStream::Seek(int64_t offset, uint32_t origin) {
   return position_;
 }
 
-int64_t KFileStream::SeekKeepingReadAhead(int64_t offset) {
+int64_t FileStream::SeekKeepingReadAhead(int64_t offset) {
   if (!IsOpen() || !HasFile()) return 0;
   if (offset < 0) {
-    SetError(kErrNegativeSeek, 0);
+    SetError(StreamError::kNegativeSeek, 0);
     return position_;
   }
-  if (!((flags_ & kStreamReadable) && buffer_ && WindowHolds(offset))) windowFill_ = 0;
+  if (!(opened_ && buffer_ && WindowHolds(offset))) windowFill_ = 0;
   MoveFilePointer(offset);
   return position_;
 }
 
-bool KFileStream::SetWindowSize(uint32_t size) {
+bool FileStream::SetWindowSize(uint32_t size) {
   if (buffer_ || size == 0) return false;
   bufferSize_ = size;
   return true;
 }
 
-bool KFileStream::HoldWholeFile(uint32_t limit) {
+bool FileStream::HoldWholeFile(uint32_t limit) {
   if (!HasFile()) return false;
   const int64_t size = GetSize();
   if (size <= 0 || size > limit) return false;
@@ -180,21 +153,19 @@ bool KFileStream::HoldWholeFile(uint32_t limit) {
   if (!held) return false;
   buffer_ = std::move(held);
   bufferSize_ = wanted;
-  flags_ |= kStreamOwnsBuffer;
   return true;
 }
 
-bool KFileStream::EnsureBuffer() {
+bool FileStream::EnsureBuffer() {
   if (buffer_) return true;
-  flags_ |= kStreamOwnsBuffer;
   if (bufferSize_ == 0) bufferSize_ = kDefaultBufferSize;
   buffer_.reset(new (std::nothrow) uint8_t[bufferSize_]);
   return buffer_ != nullptr;
 }
 
-bool KFileStream::FillWindow() {
+bool FileStream::FillWindow() {
   MoveFilePointer(position_);
-  if (errorKind_ != kErrNone) return false;
+  if (error_ != StreamError::kNone) return false;
   int error = EBADF;
   uint32_t count = BelowFixedSize(position_, bufferSize_);
   int64_t n = !HasFile()  ? -1
@@ -209,7 +180,7 @@ bool KFileStream::FillWindow() {
   return true;
 }
 
-bool KFileStream::TopUpWindow() {
+bool FileStream::TopUpWindow() {
   // A window that reaches the end of the fixed size can gain nothing: it
   // stays where it is, so the bytes before the position stay held.
   if (fixedSize_ >= 0 && windowStart_ + windowFill_ >= fixedSize_) return true;
@@ -231,10 +202,10 @@ bool KFileStream::TopUpWindow() {
   return true;
 }
 
-const uint8_t* KFileStream::Peek(uint32_t& want) {
+const uint8_t* FileStream::Peek(uint32_t& want) {
   uint32_t asked = want;
   want = 0;
-  if (!(flags_ & kStreamReadable) || !EnsureBuffer()) return nullptr;
+  if (!opened_ || !EnsureBuffer()) return nullptr;
   if (!WindowHolds(position_) && !FillWindow()) return nullptr;
   if (!WindowHolds(position_)) return nullptr;  // end of file
   if (asked < 2) asked = 2;
@@ -244,15 +215,15 @@ const uint8_t* KFileStream::Peek(uint32_t& want) {
   return buffer_.get() + (position_ - windowStart_);
 }
 
-uint32_t KFileStream::Read(void* dst, uint32_t count) {
+uint32_t FileStream::Read(void* dst, uint32_t count) {
   if (!IsOpen() || count == 0) return 0;
   if (!dst) {
-    SetError(kErrNullDestination, 0);
+    SetError(StreamError::kNullDestination, 0);
     return 0;
   }
   uint8_t* out = static_cast<uint8_t*>(dst);
   uint32_t done = 0;
-  if ((flags_ & kStreamReadable) && buffer_ && WindowHolds(position_)) {
+  if (opened_ && buffer_ && WindowHolds(position_)) {
     int64_t held = windowStart_ + windowFill_ - position_;
     uint32_t m = held < count ? static_cast<uint32_t>(held) : count;
     std::memcpy(out, buffer_.get() + (position_ - windowStart_), m);
@@ -262,7 +233,7 @@ uint32_t KFileStream::Read(void* dst, uint32_t count) {
     done = m;
   }
   MoveFilePointer(position_);
-  if (errorKind_ != kErrNone) return done;
+  if (error_ != StreamError::kNone) return done;
   int error = 0;
   count = BelowFixedSize(position_, count);
   if (count == 0) return done;
@@ -274,16 +245,11 @@ uint32_t KFileStream::Read(void* dst, uint32_t count) {
   return done;  // a failed read is not recorded: it only delivers fewer bytes
 }
 
-uint32_t KFileStream::Write(const void* src, uint32_t count) {
+uint32_t FileStream::Write(const void* src, uint32_t count) {
   if (!IsOpen() || !HasFile()) return 0;
-  if ((flags_ & kStreamReadable) && windowFill_ > 0) {
-    windowFill_ = 0;
-    MoveFilePointer(position_);
-    if (errorKind_ != kErrNone) return 0;
-  }
   if (count == 0) return 0;
   if (!src) {
-    SetError(kErrNullDestination, 0);
+    SetError(StreamError::kNullDestination, 0);
     return 0;
   }
   int error = 0;

@@ -1,4 +1,4 @@
-// A KStream on a file of the file system, through the platform file layer.
+// A Stream on a file of the file system, through the platform file layer.
 #pragma once
 
 #include <cstdint>
@@ -6,45 +6,41 @@
 #include "foundation/stream.h"
 #include "platform/file.h"
 
-// Open-mode word: access (0x3), sharing (0x30), creation (0x700), append (0x800).
-constexpr uint32_t kModeRead = 0x1;
-constexpr uint32_t kModeWrite = 0x2;
-constexpr uint32_t kShareReadWrite = 0x00;
-constexpr uint32_t kShareWrite = 0x10;
-constexpr uint32_t kShareRead = 0x20;
-constexpr uint32_t kShareNone = 0x30;
-constexpr uint32_t kCreateNew = 0x100;
-constexpr uint32_t kCreateAlways = 0x200;
-constexpr uint32_t kOpenExisting = 0x300;
-constexpr uint32_t kOpenAlways = 0x400;
-constexpr uint32_t kTruncateExisting = 0x500;
-constexpr uint32_t kModeAppend = 0x800;
+using platform::OpenMode;
 
-// The modes the system uses.
-constexpr uint32_t kModeReadShared = 33;     // collection files, copy source
-constexpr uint32_t kModeCreateExport = 306;  // create new, write
-constexpr uint32_t kModeProbeExport = 769;   // open existing, read
-constexpr uint32_t kModeReuseExport = 818;   // open existing, write
+// How an open ended.
+enum class OpenStatus : uint8_t {
+  kOkay,
+  kNotFound,    // no entry of that name (ENOENT)
+  kExists,      // OpenMode::kCreateNew on a name that exists (EEXIST)
+  kOtherError,  // any other reason; see the errno
+};
 
-class KFileStream : public KStream {
+struct OpenResult {
+  OpenStatus status = OpenStatus::kOkay;
+  int error = 0;  // errno when the open failed, else 0
+  bool ok() const { return status == OpenStatus::kOkay; }
+};
+
+class FileStream : public Stream {
  public:
-  KFileStream() = default;
-  KFileStream(const KFileStream&) = delete;
-  KFileStream& operator=(const KFileStream&) = delete;
-  ~KFileStream() override;  // closes the file
+  FileStream() = default;
+  FileStream(const FileStream&) = delete;
+  FileStream& operator=(const FileStream&) = delete;
+  ~FileStream() override;  // closes the file
 
   uint32_t Read(void* dst, uint32_t count) override;
   uint32_t Write(const void* src, uint32_t count) override;
-  int64_t Seek(int64_t offset, uint32_t origin) override;
+  int64_t Seek(int64_t offset, SeekFrom origin) override;
   int64_t GetSize() override;
   void Close() override;
   const uint8_t* Peek(uint32_t& want) override;
   // Reads end at the size the file has now; GetSize reports no more, even
   // when the file grows. Open and Close undo it.
   void FixSize() override;
-  // Closes any open file, then opens path with the mode; false on failure
-  // (error kind 1002 for an invalid mode, 1 with errno otherwise).
-  virtual bool Open(const char* path, uint32_t mode);
+  // Closes any open file, then opens path with the mode. On failure the
+  // stream holds no file and its error is kSystem with the errno.
+  virtual OpenResult Open(const char* path, OpenMode mode);
 
   // Seek from the start that keeps the platform read-ahead: for moves back
   // and forth in a file read earlier and taken as unchanged. New position.

@@ -35,11 +35,12 @@ void OverwriteWith(const std::string& path, char c) {
 class FileStreamTest : public ::testing::Test {
  protected:
   TestTempDir dir;
-  KFileStream stream;
+  FileStream stream;
 };
 
 TEST_F(FileStreamTest, PeekTopsUpTheWindowKeepingItContiguous) {
-  ASSERT_TRUE(stream.Open(dir.Write("f", Pattern(1024 + 476)).c_str(), kModeReadShared));
+  ASSERT_TRUE(
+      stream.Open(dir.Write("f", Pattern(1024 + 476)).c_str(), OpenMode::kReadExisting).ok());
   uint32_t want = 1000;
   const uint8_t* p = stream.Peek(want);
   ASSERT_NE(p, nullptr);
@@ -61,30 +62,30 @@ TEST_F(FileStreamTest, PeekTopsUpTheWindowKeepingItContiguous) {
   want = 1;
   EXPECT_EQ(stream.Peek(want), nullptr);
   EXPECT_EQ(want, 0u);
-  EXPECT_EQ(stream.ErrorKind(), kErrNone);  // end of file is no error
+  EXPECT_EQ(stream.Error(), StreamError::kNone);  // end of file is no error
 }
 
 TEST_F(FileStreamTest, SeekInsideTheWindowKeepsItOutsideEmptiesIt) {
   std::string path = dir.Write("f", Pattern(3000));
-  ASSERT_TRUE(stream.Open(path.c_str(), kModeReadShared));
+  ASSERT_TRUE(stream.Open(path.c_str(), OpenMode::kReadExisting).ok());
   uint32_t want = 1;
   ASSERT_NE(stream.Peek(want), nullptr);
   OverwriteWith(path, 'Z');
-  EXPECT_EQ(stream.Seek(100, kSeekStart), 100);
+  EXPECT_EQ(stream.Seek(100, SeekFrom::kStart), 100);
   want = 1;
   EXPECT_EQ(stream.Peek(want)[0], PatternAt(100));  // served from the old window
-  EXPECT_EQ(stream.Seek(2000, kSeekStart), 2000);
+  EXPECT_EQ(stream.Seek(2000, SeekFrom::kStart), 2000);
   want = 1;
   EXPECT_EQ(stream.Peek(want)[0], 'Z');  // the window was refilled from the file
   uint8_t byte = 0;
-  EXPECT_EQ(stream.Seek(-1990, kSeekCurrent), 10);
+  EXPECT_EQ(stream.Seek(-1990, SeekFrom::kCurrent), 10);
   EXPECT_EQ(stream.Read(&byte, 1), 1u);
   EXPECT_EQ(byte, 'Z');
 }
 
 TEST_F(FileStreamTest, SizeFollowsTheFileThroughReadsAndSeeks) {
   std::string path = dir.Write("f", Pattern(100000));
-  ASSERT_TRUE(stream.Open(path.c_str(), kModeReadShared));
+  ASSERT_TRUE(stream.Open(path.c_str(), OpenMode::kReadExisting).ok());
   EXPECT_EQ(stream.GetSize(), 100000);
   uint32_t want = 1;
   ASSERT_NE(stream.Peek(want), nullptr);
@@ -100,37 +101,35 @@ TEST_F(FileStreamTest, SizeFollowsTheFileThroughReadsAndSeeks) {
   EXPECT_EQ(stream.GetSize(), 70000);
   EXPECT_EQ(stream.IsEof(), 1u);
   // Nothing read past the end makes the file look larger.
-  EXPECT_EQ(stream.Seek(90000, kSeekStart), 90000);
+  EXPECT_EQ(stream.Seek(90000, SeekFrom::kStart), 90000);
   EXPECT_EQ(stream.Read(&out[0], 10), 0u);
   EXPECT_EQ(stream.GetSize(), 70000);
   // Growth behind the end: a seek from the end measures the file anew.
   ASSERT_EQ(truncate(path.c_str(), 80000), 0);
-  EXPECT_EQ(stream.Seek(0, kSeekFromEnd), 80000);
+  EXPECT_EQ(stream.Seek(0, SeekFrom::kEnd), 80000);
   EXPECT_EQ(stream.GetSize(), 80000);
 }
 
 TEST_F(FileStreamTest, SeekOriginsAndErrors) {
-  ASSERT_TRUE(stream.Open(dir.Write("f", Pattern(50)).c_str(), kModeReadShared));
-  EXPECT_EQ(stream.Seek(0, kSeekFromEnd), 50);
-  EXPECT_EQ(stream.Seek(10, kSeekFromEnd), 40);
-  EXPECT_EQ(stream.ErrorKind(), kErrNone);
-  EXPECT_EQ(stream.Seek(51, kSeekFromEnd), 40);
-  EXPECT_EQ(stream.ErrorKind(), kErrNegativeSeek);
-  EXPECT_EQ(stream.Seek(3, kSeekStart), 3);
-  EXPECT_EQ(stream.Seek(5, kSeekCurrent), 8);
-  EXPECT_EQ(stream.Seek(-9, kSeekCurrent), 8);
-  EXPECT_EQ(stream.ErrorKind(), kErrNegativeSeek);
-  EXPECT_EQ(stream.Seek(0, 3), 8);
-  EXPECT_EQ(stream.ErrorKind(), kErrInvalidMode);
-  EXPECT_EQ(stream.Seek(INT64_MAX, kSeekCurrent), 8);  // overflow is refused too
-  EXPECT_EQ(stream.Seek(100, kSeekStart), 100);        // beyond the end is allowed
+  ASSERT_TRUE(stream.Open(dir.Write("f", Pattern(50)).c_str(), OpenMode::kReadExisting).ok());
+  EXPECT_EQ(stream.Seek(0, SeekFrom::kEnd), 50);
+  EXPECT_EQ(stream.Seek(10, SeekFrom::kEnd), 40);
+  EXPECT_EQ(stream.Error(), StreamError::kNone);
+  EXPECT_EQ(stream.Seek(51, SeekFrom::kEnd), 40);
+  EXPECT_EQ(stream.Error(), StreamError::kNegativeSeek);
+  EXPECT_EQ(stream.Seek(3, SeekFrom::kStart), 3);
+  EXPECT_EQ(stream.Seek(5, SeekFrom::kCurrent), 8);
+  EXPECT_EQ(stream.Seek(-9, SeekFrom::kCurrent), 8);
+  EXPECT_EQ(stream.Error(), StreamError::kNegativeSeek);
+  EXPECT_EQ(stream.Seek(INT64_MAX, SeekFrom::kCurrent), 8);  // overflow is refused too
+  EXPECT_EQ(stream.Seek(100, SeekFrom::kStart), 100);        // beyond the end is allowed
   uint32_t want = 1;
   EXPECT_EQ(stream.Peek(want), nullptr);
   EXPECT_EQ(stream.IsEof(), 1u);
 }
 
 TEST_F(FileStreamTest, ReadTakesTheWindowThenTheFile) {
-  ASSERT_TRUE(stream.Open(dir.Write("f", Pattern(2000)).c_str(), kModeReadShared));
+  ASSERT_TRUE(stream.Open(dir.Write("f", Pattern(2000)).c_str(), OpenMode::kReadExisting).ok());
   uint32_t want = 1;
   stream.Peek(want);
   stream.Advance(1000);
@@ -143,34 +142,35 @@ TEST_F(FileStreamTest, ReadTakesTheWindowThenTheFile) {
   EXPECT_EQ(rest.substr(0, 900), Pattern(2000).substr(1100));
   EXPECT_EQ(stream.Read(&rest[0], 5000), 0u);
   EXPECT_EQ(stream.Read(nullptr, 1), 0u);
-  EXPECT_EQ(stream.ErrorKind(), kErrNullDestination);
+  EXPECT_EQ(stream.Error(), StreamError::kNullDestination);
 }
 
-TEST_F(FileStreamTest, InvalidModesFailWithoutTouchingTheFile) {
+TEST_F(FileStreamTest, FailedOpensSayWhyWithoutTouchingTheFile) {
   std::string present = dir.Write("present", "data");
   std::string missing = dir / "missing";
   struct Case {
-    uint32_t mode;
+    OpenMode mode;
     std::string path;
-    int32_t kind;
-    uint32_t code;
+    OpenStatus status;
+    int code;
   };
   const Case cases[] = {
-      {0, missing, kErrInvalidMode, 0},
-      {kModeRead | 0x600, missing, kErrInvalidMode, 0},
-      {kModeWrite | 0x700, missing, kErrInvalidMode, 0},
-      {kModeCreateExport, present, kErrSystem, EEXIST},
-      {kModeReadShared, missing, kErrSystem, ENOENT},
-      {kModeReuseExport, missing, kErrSystem, ENOENT},
+      {OpenMode::kCreateNew, present, OpenStatus::kExists, EEXIST},
+      {OpenMode::kReadExisting, missing, OpenStatus::kNotFound, ENOENT},
+      {OpenMode::kWriteExisting, missing, OpenStatus::kNotFound, ENOENT},
+      {OpenMode::kReadExisting, present + "/x", OpenStatus::kOtherError, ENOTDIR},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(stream.Open(present.c_str(), kModeReadShared));
-    EXPECT_FALSE(stream.Open(c.path.c_str(), c.mode)) << c.mode;
-    EXPECT_FALSE(stream.HasFile()) << c.mode;  // the open file was closed first
-    EXPECT_EQ(stream.ErrorKind(), c.kind) << c.mode;
-    EXPECT_EQ(stream.SystemError(), c.code) << c.mode;
-    EXPECT_FALSE(TestTempDir::Exists(missing)) << c.mode;
-    EXPECT_EQ(TestTempDir::Read(present), "data") << c.mode;
+    const int mode = static_cast<int>(c.mode);
+    ASSERT_TRUE(stream.Open(present.c_str(), OpenMode::kReadExisting).ok());
+    const OpenResult result = stream.Open(c.path.c_str(), c.mode);
+    EXPECT_EQ(result.status, c.status) << mode;
+    EXPECT_EQ(result.error, c.code) << mode;
+    EXPECT_FALSE(stream.HasFile()) << mode;  // the open file was closed first
+    EXPECT_EQ(stream.Error(), StreamError::kSystem) << mode;
+    EXPECT_EQ(stream.SystemError(), c.code) << mode;
+    EXPECT_FALSE(TestTempDir::Exists(missing)) << mode;
+    EXPECT_EQ(TestTempDir::Read(present), "data") << mode;
   }
 }
 
@@ -185,23 +185,25 @@ TEST_F(FileStreamTest, NonRegularFilesAreRefusedWithoutBlocking) {
   ASSERT_EQ(symlink("target", (dir / "link").c_str()), 0);
   struct Case {
     std::string path;
-    uint32_t mode;
-    uint32_t code;
+    OpenMode mode;
+    int code;
   };
   const Case cases[] = {
-      {folder, kModeReadShared, EISDIR},     {fifo, kModeReadShared, ENXIO},
-      {fifo, kModeReuseExport, ENXIO},       {fifo, kModeCreateExport, EEXIST},
-      {dangling, kModeCreateExport, EEXIST},  // never writes through a link
-      {dangling, kModeReadShared, ENOENT},   {"/dev/null", kModeReadShared, ENXIO},
-      {folder, kModeReuseExport, EISDIR},
+      {folder, OpenMode::kReadExisting, EISDIR},   {fifo, OpenMode::kReadExisting, ENXIO},
+      {fifo, OpenMode::kWriteExisting, ENXIO},     {fifo, OpenMode::kCreateNew, EEXIST},
+      {dangling, OpenMode::kCreateNew, EEXIST},  // never writes through a link
+      {dangling, OpenMode::kReadExisting, ENOENT}, {"/dev/null", OpenMode::kReadExisting, ENXIO},
+      {folder, OpenMode::kWriteExisting, EISDIR},
   };
   for (const Case& c : cases) {
-    EXPECT_FALSE(stream.Open(c.path.c_str(), c.mode)) << c.path << " " << c.mode;
-    EXPECT_EQ(stream.ErrorKind(), kErrSystem) << c.path;
-    EXPECT_EQ(stream.SystemError(), c.code) << c.path << " " << c.mode;
+    const int mode = static_cast<int>(c.mode);
+    EXPECT_EQ(stream.Open(c.path.c_str(), c.mode).error, c.code) << c.path << " " << mode;
+    EXPECT_EQ(stream.Error(), StreamError::kSystem) << c.path;
+    EXPECT_EQ(stream.SystemError(), c.code) << c.path << " " << mode;
   }
   EXPECT_FALSE(TestTempDir::Exists(dir / "nowhere"));
-  ASSERT_TRUE(stream.Open((dir / "link").c_str(), kModeReadShared));  // a link to a file is fine
+  ASSERT_TRUE(stream.Open((dir / "link").c_str(), OpenMode::kReadExisting)
+                  .ok());  // a link to a file is fine
   char out[2];
   EXPECT_EQ(stream.Read(out, 2), 2u);
 }
@@ -209,7 +211,7 @@ TEST_F(FileStreamTest, NonRegularFilesAreRefusedWithoutBlocking) {
 TEST_F(FileStreamTest, CreateNewMakesAFileWithTheUmaskApplied) {
   std::string path = dir / "new";
   mode_t mask = umask(022);
-  ASSERT_TRUE(stream.Open(path.c_str(), kModeCreateExport));
+  ASSERT_TRUE(stream.Open(path.c_str(), OpenMode::kCreateNew).ok());
   umask(mask);
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);
@@ -222,11 +224,11 @@ TEST_F(FileStreamTest, CreateNewMakesAFileWithTheUmaskApplied) {
   EXPECT_EQ(TestTempDir::Read(path), "abcde");
   EXPECT_EQ(stream.Write("x", 1), 0u);  // after Close
   EXPECT_EQ(stream.GetSize(), 0);
-  EXPECT_EQ(stream.Seek(0, kSeekStart), 0);
+  EXPECT_EQ(stream.Seek(0, SeekFrom::kStart), 0);
   uint32_t want = 1;
   EXPECT_EQ(stream.Peek(want), nullptr);
-  EXPECT_EQ(stream.ErrorKind(), kErrSystem);  // the invalid handle is recorded
-  EXPECT_EQ(stream.SystemError(), static_cast<uint32_t>(EBADF));
+  EXPECT_EQ(stream.Error(), StreamError::kSystem);  // the invalid handle is recorded
+  EXPECT_EQ(stream.SystemError(), EBADF);
   EXPECT_TRUE(stream.IsOpen());
 }
 
@@ -235,37 +237,16 @@ TEST_F(FileStreamTest, BackslashesBecomeSlashes) {
   ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
   dir.Write("sub/a.txt", "x");
   std::string windowsStyle = dir.path() + "\\sub\\a.txt";
-  EXPECT_TRUE(stream.Open(windowsStyle.c_str(), kModeReadShared));
+  EXPECT_TRUE(stream.Open(windowsStyle.c_str(), OpenMode::kReadExisting).ok());
 }
 
-TEST_F(FileStreamTest, WriteAfterPeekWritesAtThePosition) {
+TEST_F(FileStreamTest, WriteExistingWritesFromTheStartAndKeepsTheRest) {
   std::string path = dir.Write("f", "0123456789");
-  ASSERT_TRUE(stream.Open(path.c_str(), kModeRead | kModeWrite | kOpenExisting));
-  uint32_t want = 1;
-  stream.Peek(want);
-  stream.Advance(4);
+  ASSERT_TRUE(stream.Open(path.c_str(), OpenMode::kWriteExisting).ok());
+  EXPECT_EQ(stream.GetPosition(), 0);
   EXPECT_EQ(stream.Write("ab", 2), 2u);
-  EXPECT_EQ(stream.GetPosition(), 6);
-  char out[4] = {};
-  EXPECT_EQ(stream.Read(out, 4), 4u);
-  EXPECT_EQ(std::string(out, 4), "6789");
-  EXPECT_EQ(TestTempDir::Read(path), "0123ab6789");
-}
-
-TEST_F(FileStreamTest, AppendBitAndCreationDispositions) {
-  std::string path = dir.Write("f", "abc");
-  ASSERT_TRUE(stream.Open(path.c_str(), kModeWrite | kOpenExisting | kModeAppend));
-  EXPECT_EQ(stream.GetPosition(), 3);
-  stream.Write("d", 1);
-  ASSERT_TRUE(stream.Open(path.c_str(), kModeWrite | kOpenAlways));
-  stream.Write("X", 1);
   stream.Close();
-  EXPECT_EQ(TestTempDir::Read(path), "Xbcd");
-  ASSERT_TRUE(stream.Open(path.c_str(), kModeWrite | kTruncateExisting));
-  EXPECT_EQ(stream.GetSize(), 0);
-  ASSERT_TRUE(stream.Open((dir / "g").c_str(), kModeWrite | kCreateAlways));
-  ASSERT_TRUE(stream.Open((dir / "g").c_str(), kModeRead | kModeWrite));  // default: open always
-  EXPECT_FALSE(stream.Open((dir / "h").c_str(), kModeWrite | kTruncateExisting));
+  EXPECT_EQ(TestTempDir::Read(path), "ab23456789");
 }
 
 // Appends bytes to the file through another descriptor.
@@ -281,7 +262,7 @@ void AppendTo(const std::string& path, const std::string& bytes) {
 TEST_F(FileStreamTest, FixedSizeEndsReadsWhereTheFileEndedThen) {
   const std::string path = dir.Write("f", Pattern(100000));
   for (int way = 0; way < 3; ++way) {
-    ASSERT_TRUE(stream.Open(path.c_str(), kModeReadShared));
+    ASSERT_TRUE(stream.Open(path.c_str(), OpenMode::kReadExisting).ok());
     stream.SetWindowSize(4096);
     stream.FixSize();
     const int64_t size = stream.GetSize();
@@ -305,7 +286,7 @@ TEST_F(FileStreamTest, FixedSizeEndsReadsWhereTheFileEndedThen) {
     EXPECT_EQ(stream.IsEof(), 1u);
     stream.Close();
   }
-  ASSERT_TRUE(stream.Open(path.c_str(), kModeReadShared));  // a new open sees it all
+  ASSERT_TRUE(stream.Open(path.c_str(), OpenMode::kReadExisting).ok());  // a new open sees it all
   EXPECT_EQ(stream.GetSize(), 100000 + 3 * 75000);
 }
 

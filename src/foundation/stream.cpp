@@ -35,17 +35,17 @@ void AppendDoubling(AtomicCountedString& line, const uint8_t* p, uint32_t n) {
 
 }  // namespace
 
-KStream::~KStream() = default;
+Stream::~Stream() = default;
 
-void KStream::SetError(int32_t kind, uint32_t code) {
-  errorKind_ = kind;
+void Stream::SetError(StreamError kind, int code) {
+  error_ = kind;
   systemError_ = code;
 }
 
-uint32_t KStream::Read(void* dst, uint32_t count) {
+uint32_t Stream::Read(void* dst, uint32_t count) {
   if (!IsOpen() || count == 0) return 0;
   if (!dst) {
-    SetError(kErrNullDestination, 0);
+    SetError(StreamError::kNullDestination, 0);
     return 0;
   }
   uint8_t* out = static_cast<uint8_t*>(dst);
@@ -63,15 +63,15 @@ uint32_t KStream::Read(void* dst, uint32_t count) {
   return total;
 }
 
-int64_t KStream::GetPosition() {
+int64_t Stream::GetPosition() {
   return position_;
 }
 
-uint32_t KStream::IsEof() {
+uint32_t Stream::IsEof() {
   return GetPosition() >= GetSize() ? 1 : 0;
 }
 
-void KStream::SkipLineEnd() {
+void Stream::SkipLineEnd() {
   uint32_t want = 1;
   const uint8_t* p = Peek(want);
   if (!p || want == 0) return;
@@ -82,7 +82,7 @@ void KStream::SkipLineEnd() {
   }
 }
 
-bool KStream::GetLine(AtomicCountedString& line) {
+bool Stream::GetLine(AtomicCountedString& line) {
   line.Release();
   if (!IsOpen()) return false;
   uint32_t want = 1;
@@ -103,7 +103,7 @@ bool KStream::GetLine(AtomicCountedString& line) {
   }
 }
 
-bool KStream::ReadLine(std::string* line) {
+bool Stream::ReadLine(std::string* line) {
   if (line) line->clear();
   if (!IsOpen()) return false;
   uint32_t want = 1;
@@ -124,7 +124,7 @@ bool KStream::ReadLine(std::string* line) {
   }
 }
 
-bool KStream::WriteLineEnd(uint32_t count) {
+bool Stream::WriteLineEnd(uint32_t count) {
   static const char kEnds[] = "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";  // 8 line ends
   while (count > 0) {
     uint32_t m = count < 8 ? count : 8;
@@ -134,15 +134,15 @@ bool KStream::WriteLineEnd(uint32_t count) {
   return true;
 }
 
-void KStream::Advance(uint32_t n) {
+void Stream::Advance(uint32_t n) {
   position_ += n;
 }
 
-bool KStream::IsOpen() {
-  if (flags_ & kStreamOpened) {
-    SetError(kErrNone, 0);
+bool Stream::IsOpen() {
+  if (opened_) {
+    SetError(StreamError::kNone, 0);
     return true;
   }
-  SetError(kErrNotOpened, 0);
+  SetError(StreamError::kNotOpened, 0);
   return false;
 }

@@ -1,4 +1,5 @@
-// The root object and the abstract byte stream with its read-ahead window.
+// The abstract byte stream with its read-ahead window, its error state and
+// the line readers built on it.
 #pragma once
 
 #include <cstdint>
@@ -7,46 +8,35 @@
 
 #include "foundation/counted_string.h"
 
-class KObject {
- public:
-  virtual ~KObject() = default;
+// What the latest operation of a stream left behind.
+enum class StreamError : uint8_t {
+  kNone,
+  kSystem,           // the system refused; SystemError() holds errno
+  kNotOpened,        // the stream was never opened
+  kNegativeSeek,     // a move before the start (or beyond the 64-bit range)
+  kNullDestination,  // a read into, or a write from, a null buffer
 };
 
-// Flags word bits.
-constexpr uint32_t kStreamRead = 0x1;
-constexpr uint32_t kStreamWrite = 0x2;
-constexpr uint32_t kStreamShared = 0x8;
-constexpr uint32_t kStreamCapabilities = 0xF4;  // bit 7 (0x80): readable
-constexpr uint32_t kStreamReadable = 0x80;
-constexpr uint32_t kStreamOwnsBuffer = 0x100;
-constexpr uint32_t kStreamOpened = 0x40000000;
-
-// Error kinds.
-constexpr int32_t kErrNone = 0;
-constexpr int32_t kErrSystem = 1;
-constexpr int32_t kErrNotOpened = 3;
-constexpr int32_t kErrNegativeSeek = 8;
-constexpr int32_t kErrNullDestination = 1001;
-constexpr int32_t kErrInvalidMode = 1002;
-
-// Seek origins.
-constexpr uint32_t kSeekStart = 0;
-constexpr uint32_t kSeekFromEnd = 1;  // positive offsets count back from the end
-constexpr uint32_t kSeekCurrent = 2;
+// Where a Seek offset counts from.
+enum class SeekFrom : uint8_t {
+  kStart,
+  kEnd,  // positive offsets count back from the end
+  kCurrent,
+};
 
 // Abstract stream: a 64-bit position, an error state describing the latest
 // operation, and a window [windowStart, windowStart + windowFill) of file
 // bytes held in a 1024-byte buffer. Line reading is built on Peek/Advance.
-class KStream : public KObject {
+class Stream {
  public:
-  ~KStream() override;
+  virtual ~Stream();
 
   // Bytes copied to dst (default: through Peek and Advance).
   virtual uint32_t Read(void* dst, uint32_t count);
   // Bytes written.
   virtual uint32_t Write(const void* src, uint32_t count) = 0;
   // New position.
-  virtual int64_t Seek(int64_t offset, uint32_t origin) = 0;
+  virtual int64_t Seek(int64_t offset, SeekFrom origin) = 0;
   virtual int64_t GetSize() = 0;
   virtual int64_t GetPosition();
   // 1 when the position is at or beyond the size.
@@ -68,14 +58,15 @@ class KStream : public KObject {
   // Ends the data at the present size: bytes a file gains later are not
   // read. Nothing to do for streams that cannot grow (the default).
   virtual void FixSize() {}
-  // Bit 30 set: error cleared, true; else error kind 3, false.
+  // Once opened: error cleared, true; else kNotOpened, false.
   virtual bool IsOpen();
 
-  int32_t ErrorKind() const { return errorKind_; }
-  uint32_t SystemError() const { return systemError_; }
+  StreamError Error() const { return error_; }
+  // errno of the latest kSystem error, else 0.
+  int SystemError() const { return systemError_; }
 
  protected:
-  void SetError(int32_t kind, uint32_t code);
+  void SetError(StreamError kind, int code);
   // True when the window is non-empty and holds the byte at offset pos.
   bool WindowHolds(int64_t pos) const {
     return windowFill_ > 0 && windowStart_ <= pos && pos < windowStart_ + windowFill_;
@@ -84,9 +75,9 @@ class KStream : public KObject {
   // line readers do after the bytes of a line.
   void SkipLineEnd();
 
-  uint32_t flags_ = 0;
-  int32_t errorKind_ = kErrNone;
-  uint32_t systemError_ = 0;
+  bool opened_ = false;  // set by the first successful open, kept after Close
+  StreamError error_ = StreamError::kNone;
+  int systemError_ = 0;
   int64_t position_ = 0;
   int64_t windowStart_ = 0;
   uint32_t windowFill_ = 0;

@@ -12,7 +12,7 @@
 namespace {
 
 // Every line GetLine delivers; "<null>" marks an empty line (null string).
-std::vector<std::string> AllLines(KStream& stream) {
+std::vector<std::string> AllLines(Stream& stream) {
   std::vector<std::string> lines;
   AtomicCountedString line;
   while (stream.GetLine(line)) {
@@ -24,8 +24,8 @@ std::vector<std::string> AllLines(KStream& stream) {
 
 std::vector<std::string> LinesOf(const std::string& bytes) {
   TestTempDir dir;
-  KFileStream stream;
-  EXPECT_TRUE(stream.Open(dir.Write("f", bytes).c_str(), kModeReadShared));
+  FileStream stream;
+  EXPECT_TRUE(stream.Open(dir.Write("f", bytes).c_str(), OpenMode::kReadExisting).ok());
   return AllLines(stream);
 }
 
@@ -66,8 +66,8 @@ TEST(GetLine, VeryLongLineWithZerosComesWhole) {
 
 TEST(GetLine, LineCapacityDoubles) {
   TestTempDir dir;
-  KFileStream stream;
-  ASSERT_TRUE(stream.Open(dir.Write("f", "abcdefg\n").c_str(), kModeReadShared));
+  FileStream stream;
+  ASSERT_TRUE(stream.Open(dir.Write("f", "abcdefg\n").c_str(), OpenMode::kReadExisting).ok());
   AtomicCountedString line;
   ASSERT_TRUE(stream.GetLine(line));
   EXPECT_EQ(line.Capacity(), 14u);  // 0, 2, 6, 14
@@ -75,16 +75,16 @@ TEST(GetLine, LineCapacityDoubles) {
 }
 
 TEST(GetLine, NeverOpenedAndClosedStreamsGiveNothing) {
-  KFileStream never;
+  FileStream never;
   AtomicCountedString line("stale");
   EXPECT_FALSE(never.GetLine(line));
   EXPECT_TRUE(line.IsNull());
-  EXPECT_EQ(never.ErrorKind(), kErrNotOpened);
+  EXPECT_EQ(never.Error(), StreamError::kNotOpened);
   EXPECT_FALSE(never.IsOpen());
 
   TestTempDir dir;
-  KFileStream closed;
-  ASSERT_TRUE(closed.Open(dir.Write("f", "a\nb\n").c_str(), kModeReadShared));
+  FileStream closed;
+  ASSERT_TRUE(closed.Open(dir.Write("f", "a\nb\n").c_str(), OpenMode::kReadExisting).ok());
   closed.Close();
   EXPECT_TRUE(closed.IsOpen());
   EXPECT_FALSE(closed.GetLine(line));
@@ -95,8 +95,8 @@ TEST(WriteLineEnd, WritesCarriageReturnLineFeedPairs) {
   TestTempDir dir;
   std::string path = dir / "out";
   {
-    KFileStream out;
-    ASSERT_TRUE(out.Open(path.c_str(), kModeCreateExport));
+    FileStream out;
+    ASSERT_TRUE(out.Open(path.c_str(), OpenMode::kCreateNew).ok());
     EXPECT_TRUE(out.WriteLineEnd(2));
     EXPECT_TRUE(out.WriteLineEnd(0));
     EXPECT_TRUE(out.WriteLineEnd(9));
@@ -108,11 +108,11 @@ TEST(WriteLineEnd, WritesCarriageReturnLineFeedPairs) {
 
 // A stream over memory that hands out at most three bytes per view, so the
 // default Read has to loop.
-class MemoryStream : public KStream {
+class MemoryStream : public Stream {
  public:
-  explicit MemoryStream(std::string data) : data_(std::move(data)) { flags_ = kStreamOpened; }
+  explicit MemoryStream(std::string data) : data_(std::move(data)) { opened_ = true; }
   uint32_t Write(const void*, uint32_t) override { return 0; }
-  int64_t Seek(int64_t, uint32_t) override { return position_; }
+  int64_t Seek(int64_t, SeekFrom) override { return position_; }
   int64_t GetSize() override { return static_cast<int64_t>(data_.size()); }
   void Close() override {}
   const uint8_t* Peek(uint32_t& want) override {
@@ -125,7 +125,7 @@ class MemoryStream : public KStream {
   std::string data_;
 };
 
-TEST(KStreamDefaultRead, LoopsOverViewsAndChecksArguments) {
+TEST(StreamDefaultRead, LoopsOverViewsAndChecksArguments) {
   MemoryStream stream("0123456789");
   char out[16] = {};
   EXPECT_EQ(stream.Read(out, 7), 7u);
@@ -134,7 +134,7 @@ TEST(KStreamDefaultRead, LoopsOverViewsAndChecksArguments) {
   EXPECT_EQ(stream.Read(out, 16), 0u);
   EXPECT_EQ(stream.IsEof(), 1u);
   EXPECT_EQ(stream.Read(nullptr, 1), 0u);
-  EXPECT_EQ(stream.ErrorKind(), kErrNullDestination);
+  EXPECT_EQ(stream.Error(), StreamError::kNullDestination);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Platform file layer used only by KFileStream. Paths may use '\' or '/';
+// Platform file layer used only by FileStream. Paths may use '\' or '/';
 // '\' becomes '/' here before the operating system sees the path.
 #pragma once
 
@@ -26,17 +26,18 @@ class FileHandle {
   HandleState state;
 };
 
-// Creation dispositions (the open-mode creation value divided by 0x100).
-constexpr uint32_t kDispCreateNew = 1;
-constexpr uint32_t kDispCreateAlways = 2;
-constexpr uint32_t kDispOpenExisting = 3;
-constexpr uint32_t kDispOpenAlways = 4;
-constexpr uint32_t kDispTruncateExisting = 5;
+// The ways the program opens a file.
+enum class OpenMode : uint8_t {
+  kReadExisting,   // read a file that exists (collections, the copy source)
+  kWriteExisting,  // write a file that exists (an empty export file taken over)
+  kCreateNew,      // write a file made now; fails with EEXIST when the name exists
+};
 
-// access: 1 read, 2 write, 3 both. Refuses (ENOTSUP-like errno) anything
-// that is not a regular file, and never blocks on a pipe or device.
-// Returns a handle that is not open and sets *error (errno) on failure.
-FileHandle OpenFile(const char* path, uint32_t access, uint32_t disposition, int* error);
+// Refuses anything that is not a regular file (EISDIR for a folder, ENXIO
+// otherwise), and never blocks on a pipe or device; a new file gets 0666
+// less the umask. Returns a handle that is not open and sets *error (errno)
+// on failure.
+FileHandle OpenFile(const char* path, OpenMode mode, int* error);
 // Reads up to count bytes at offset; bytes read, or -1 with *error. Served
 // from a 64 KiB read-ahead per handle: a file costs one read per 64 KiB.
 int64_t ReadAt(FileHandle& file, int64_t offset, void* dst, uint32_t count, int* error);
@@ -56,6 +57,11 @@ bool CloseFile(FileHandle& file, int* error);
 // True when the open file lies on a proc or sysfs file system: its files
 // report a size of 0 yet hold data, and writes to them act on the system.
 bool OnPseudoFileSystem(const FileHandle& file);
+
+// Takes an exclusive advisory lock (flock) on the open file without
+// waiting; it lasts until the file is closed. False only when another open
+// of the file holds a lock; a file system without such locks gives true.
+bool TryLockExclusive(const FileHandle& file);
 
 // Device and inode of the file a path names (links followed); false when
 // it cannot be read. Lets the walk recognise the export file.

@@ -1,8 +1,9 @@
-// POSIX file layer: open(2) with the creation dispositions, pread/pwrite at
+// POSIX file layer: open(2) for the three open modes, pread/pwrite at
 // explicit offsets through a per-handle read-ahead, sizes kept per handle.
 // Only regular files are ever opened.
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,36 +22,17 @@ namespace platform {
 
 namespace {
 
-// open(2) flags for an access value (1, 2, 3) and a disposition (1 .. 5); -1 when invalid.
-int OpenFlags(uint32_t access, uint32_t disposition) {
-  int flags;
-  switch (access) {
-    case 1:
-      flags = O_RDONLY;
-      break;
-    case 2:
-      flags = O_WRONLY;
-      break;
-    case 3:
-      flags = O_RDWR;
-      break;
-    default:
-      return -1;
+// open(2) flags for a mode.
+int OpenFlags(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::kReadExisting:
+      return O_RDONLY;
+    case OpenMode::kWriteExisting:
+      return O_WRONLY;
+    case OpenMode::kCreateNew:
+      return O_WRONLY | O_CREAT | O_EXCL;
   }
-  switch (disposition) {
-    case kDispCreateNew:
-      return flags | O_CREAT | O_EXCL;
-    case kDispCreateAlways:
-      return flags | O_CREAT | O_TRUNC;
-    case kDispOpenExisting:
-      return flags;
-    case kDispOpenAlways:
-      return flags | O_CREAT;
-    case kDispTruncateExisting:
-      return flags | O_TRUNC;
-    default:
-      return -1;
-  }
+  return -1;
 }
 
 // Refuses a descriptor that is not a regular file (closing it), then makes
@@ -169,8 +151,8 @@ FileHandle::~FileHandle() {
   if (IsOpen()) CloseFile(*this, &error);
 }
 
-FileHandle OpenFile(const char* path, uint32_t access, uint32_t disposition, int* error) {
-  int flags = OpenFlags(access, disposition);
+FileHandle OpenFile(const char* path, OpenMode mode, int* error) {
+  int flags = OpenFlags(mode);
   FileHandle file;
   if (!path || flags == -1) {
     *error = EINVAL;
@@ -275,6 +257,15 @@ bool OnPseudoFileSystem(const FileHandle& file) {
   (void)file;
   return false;
 #endif
+}
+
+bool TryLockExclusive(const FileHandle& file) {
+  if (!file.IsOpen()) return false;
+  for (;;) {
+    if (flock(file.fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    return errno != EWOULDBLOCK;
+  }
 }
 
 bool FileIdentity(const char* path, uint64_t* device, uint64_t* inode) {

@@ -29,7 +29,7 @@ TEST(FilePosix, ReadsOfAnySizeDeliverTheFileBytes) {
   };
   int error = 0;
   platform::FileHandle file =
-      platform::OpenFile(path.c_str(), 1, platform::kDispOpenExisting, &error);
+      platform::OpenFile(path.c_str(), platform::OpenMode::kReadExisting, &error);
   ASSERT_TRUE(file.IsOpen());
   for (const Case& c : cases) {
     std::vector<char> out(c.count);
@@ -51,7 +51,7 @@ TEST(FilePosix, ReadsLearnTheSizeOfAGrownFile) {
     std::string path = dir.Write("data", std::string(1000, 'a'));
     int error = 0;
     platform::FileHandle file =
-        platform::OpenFile(path.c_str(), 1, platform::kDispOpenExisting, &error);
+        platform::OpenFile(path.c_str(), platform::OpenMode::kReadExisting, &error);
     ASSERT_TRUE(file.IsOpen());
     EXPECT_EQ(platform::FileSize(file, &error), 1000);
     dir.Write("data", std::string(3000, 'b'));
@@ -75,9 +75,9 @@ TEST(FilePosix, HandlesKeepTheirOwnState) {
   std::string pathB = dir.Write("b", b);
   int error = 0;
   platform::FileHandle fileA =
-      platform::OpenFile(pathA.c_str(), 1, platform::kDispOpenExisting, &error);
+      platform::OpenFile(pathA.c_str(), platform::OpenMode::kReadExisting, &error);
   platform::FileHandle fileB =
-      platform::OpenFile(pathB.c_str(), 1, platform::kDispOpenExisting, &error);
+      platform::OpenFile(pathB.c_str(), platform::OpenMode::kReadExisting, &error);
   ASSERT_TRUE(fileA.IsOpen());
   ASSERT_TRUE(fileB.IsOpen());
   char out[1000];
@@ -98,7 +98,7 @@ TEST(FilePosix, HandlesKeepTheirOwnState) {
   EXPECT_TRUE(platform::CloseFile(fileA, &error));
   EXPECT_FALSE(fileA.IsOpen());
   platform::FileHandle again =
-      platform::OpenFile(pathB.c_str(), 1, platform::kDispOpenExisting, &error);
+      platform::OpenFile(pathB.c_str(), platform::OpenMode::kReadExisting, &error);
   ASSERT_TRUE(again.IsOpen());
   EXPECT_EQ(platform::FileSize(again, &error), 3000);
   ASSERT_EQ(platform::ReadAt(again, 0, out, 1000, &error), 1000);

@@ -22,7 +22,7 @@ struct NearCopies::HitSet {
 
 // The levels of the folder or of one argument, arranged by form.
 struct NearCopies::Group {
-  std::vector<Level> levels;    // in reading order
+  std::vector<Member> levels;   // in reading order
   std::vector<int32_t> forms;   // distinct forms, first seen first
   std::vector<uint32_t> start;  // levels of forms[i]: order[start[i] .. start[i + 1])
   std::vector<uint32_t> order;
@@ -32,7 +32,7 @@ struct NearCopies::Group {
     forms.clear();
     place.clear();
     std::vector<uint32_t> count;
-    for (const Level& l : levels) {
+    for (const Member& l : levels) {
       auto it = place.emplace(l.form, static_cast<uint32_t>(forms.size())).first;
       if (it->second == forms.size()) {
         forms.push_back(l.form);
@@ -50,8 +50,8 @@ struct NearCopies::Group {
 
 // A level pair found: a of the queries, b of the indexed group.
 struct NearCopies::Pending {
-  Level* a;
-  Level* b;
+  Member* a;
+  Member* b;
   uint32_t aOrder;  // a's place in its group (reading order)
   uint32_t bOrder;  // b's, the folder's levels before the argument's
   NearAlignment alignment;
@@ -63,7 +63,7 @@ NearCopies::NearCopies(const NearOptions& options)
 
 NearCopies::~NearCopies() = default;
 
-void NearCopies::TakeDrawn(const c_SokobanLevel& level) {
+void NearCopies::TakeDrawn(const Level& level) {
   const int64_t cells = int64_t{level.width} * level.height;
   hasDrawn_ = level.cells && cells > 0 && level.manPos > 0;
   if (!hasDrawn_) return;
@@ -85,9 +85,9 @@ int32_t NearCopies::FileOf(const FileRecord& file, int32_t number) {
   return static_cast<int32_t>(files_.size()) - 1;
 }
 
-void NearCopies::AddLevel(const FileRecord& file, const c_SokobanLevel& level, const LevelEntry& e,
+void NearCopies::AddLevel(const FileRecord& file, const Level& level, const LevelEntry& e,
                           int32_t number) {
-  Level l{};
+  Member l{};
   l.file = FileOf(file, number);
   l.number = number;
   l.firstLine = level.firstLine;
@@ -116,7 +116,7 @@ void NearCopies::AddLevel(const FileRecord& file, const c_SokobanLevel& level, c
   (file.secondPass ? argument_ : folder_)->levels.push_back(l);
 }
 
-int32_t NearCopies::RegionOf(Level& l) {
+int32_t NearCopies::RegionOf(Member& l) {
   if (l.region != -2) return l.region;
   NearGrid g;
   forms_.Decode(l.form, g);
@@ -146,7 +146,7 @@ int32_t NearCopies::RegionOf(Level& l) {
   return l.region = lowest;
 }
 
-bool NearCopies::Duplicates(Level& a, Level& b) {
+bool NearCopies::Duplicates(Member& a, Member& b) {
   if (!options_.defaultMode) return a.runForm == b.runForm;
   if (a.form != b.form) return false;
   if (options_.menApart || a.man == b.man) return true;
@@ -187,10 +187,10 @@ void NearCopies::Pairs(Group& queries, const NearIndex& index, Group& indexed, i
       const uint32_t x = indexed.place.at(hit.form);
       for (uint32_t ai = queries.start[i]; ai < queries.start[i + 1]; ++ai) {
         const uint32_t aOrder = queries.order[ai];
-        Level& a = queries.levels[aOrder];
+        Member& a = queries.levels[aOrder];
         for (uint32_t bi = indexed.start[x]; bi < indexed.start[x + 1]; ++bi) {
           const uint32_t bOrder = indexed.order[bi];
-          Level& b = indexed.levels[bOrder];
+          Member& b = indexed.levels[bOrder];
           if (scope != kWithFolder && bOrder >= aOrder) continue;
           if (scope == kSameFile && a.file != b.file) continue;
           if (Duplicates(a, b)) continue;

@@ -32,10 +32,9 @@ class NearCopies {
 
   // Before the main turn of a level with a man builds its entry in a mode
   // other than the default: keeps its cells as drawn.
-  void TakeDrawn(const c_SokobanLevel& level);
+  void TakeDrawn(const Level& level);
   // A valid level's main turn: e its entry, level as its entry left it.
-  void AddLevel(const FileRecord& file, const c_SokobanLevel& level, const LevelEntry& e,
-                int32_t number);
+  void AddLevel(const FileRecord& file, const Level& level, const LevelEntry& e, int32_t number);
   // After the folder's totals: indexes the folder's levels, and sends their
   // pairs among themselves when report is set.
   void FinishFolder(ReportSink& sink, bool report);
@@ -46,7 +45,7 @@ class NearCopies {
   const NearIndexStats& FolderStats() const { return folderIndex_.Stats(); }
 
  private:
-  struct Level {
+  struct Member {  // a level of the near search
     int32_t file;
     int32_t number;
     int32_t firstLine;
@@ -70,8 +69,8 @@ class NearCopies {
 
   int32_t FileOf(const FileRecord& file, int32_t number);
   void BuildFolderIndex();
-  int32_t RegionOf(Level& l);
-  bool Duplicates(Level& a, Level& b);
+  int32_t RegionOf(Member& l);
+  bool Duplicates(Member& a, Member& b);
   void Pairs(Group& queries, const NearIndex& index, Group& indexed, int scope,
              std::vector<Pending>& out);
   void Send(ReportSink& sink, const char* argument, std::vector<Pending>& pairs);
@@ -84,8 +83,8 @@ class NearCopies {
   std::unique_ptr<Group> argument_;
   NearIndex folderIndex_;
   bool folderIndexed_ = false;
-  Analysis analysis_;     // builds default forms in other modes
-  c_SokobanLevel drawn_;  // the level as drawn (TakeDrawn)
+  Analysis analysis_;  // builds default forms in other modes
+  Level drawn_;        // the level as drawn (TakeDrawn)
   bool hasDrawn_ = false;
   int32_t lastNumber_ = 0;  // of the last level added, to tell its file's end
   // The hits of the section being found, which its pairs point into.

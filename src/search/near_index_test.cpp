@@ -15,7 +15,7 @@ namespace {
 
 // A grid's encoding, as the normal form writes it.
 std::vector<uint8_t> Encode(const NearGrid& g) {
-  static const uint8_t kCodes[5] = {CellFloor, CellBox, CellGoal, CellBoxOnGoal, CellWall};
+  static const uint8_t kCodes[5] = {kCellFloor, kCellBox, kCellGoal, kCellBoxOnGoal, kCellWall};
   std::vector<uint8_t> codes;
   for (const uint8_t c : g.cells) codes.push_back(kCodes[c]);
   const int32_t n = static_cast<int32_t>(codes.size());

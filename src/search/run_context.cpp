@@ -9,7 +9,7 @@ bool RunStopped(RunContext& run) {
       return true;
     }
   }
-  const DumpLines* writer = run.exportTarget.writer.get();
+  const ExportWriter* writer = run.exportTarget.writer.get();
   if (writer != nullptr && writer->FirstError() != 0) {
     run.writeFailure.name = run.exportTarget.path;
     run.writeFailure.error = writer->FirstError();

@@ -8,27 +8,36 @@
 
 #include "analysis/analysis.h"
 #include "collection/level.h"
-#include "foundation/dump_lines.h"
+#include "foundation/export_writer.h"
 #include "foundation/report_out.h"
+#include "foundation/source_lines.h"
+#include "search/duplicate_copies.h"
 #include "search/level_identity.h"
 #include "search/level_registry.h"
 #include "search/near_copies.h"
 #include "search/report_sink.h"
 #include "search/run_counters.h"
 #include "search/search_settings.h"
+#include "search/solution_carry.h"
 
 // The export file (-u -U -l) of a run and its identity, taken once it
 // exists so that the walk never reads it as a collection.
 struct ExportTarget {
-  std::unique_ptr<DumpLines> writer;
-  std::string path;  // as named on the command line
+  std::unique_ptr<ExportWriter> writer;
+  SourceLines source;  // the collection file the levels are copied from
+  std::string path;    // as named on the command line
   bool identityKnown = false;
   uint64_t device = 0;
   uint64_t inode = 0;
-  // The folder file last read again for the grids of its RLE and SLC levels
-  // (-l), kept while its duplicates follow one another.
-  std::unique_ptr<c_SokobanCollection> drawnSource;
-  std::string drawnPath;
+  DuplicateCopies duplicates;  // -l: the copies, written at the end of the run
+};
+
+// A file the run writes other than the export file, by its identity, so
+// that the walk never reads it as a collection.
+struct WrittenFile {
+  bool known = false;
+  uint64_t device = 0;
+  uint64_t inode = 0;
 };
 
 // The first write of a run that failed: the file it went to ("standard
@@ -52,13 +61,19 @@ struct RunContext {
   LevelPool levelPool;  // level records, recycled from file to file
   Registries registries;
   ExportTarget exportTarget;
+  WrittenFile htmlFile;        // the --html page
   ReportSink* sink = nullptr;  // not owned; set before the run starts
   ReportOut* out = nullptr;    // the report's writer; not owned; set with sink
   // Where the reader's reports and the dumps go: out itself for the text
   // report, a writer onto standard error when standard output holds data.
   ReportOut* messages = nullptr;
   WriteFailure writeFailure;
+  // Inputs that could not be read: paths naming nothing, folders and files
+  // that cannot be read, named entries that are no file, malformed XML, -l
+  // copies whose file changed. The run goes on; its status becomes 1.
+  uint32_t inputFailures = 0;
   IdJob idJob;                       // what the current level's identities come from (reused)
+  SolutionBook solutions;            // --solutions: the levels' checked and kept solutions
   std::unique_ptr<NearCopies> near;  // under --near
 };
 

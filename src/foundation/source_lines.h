@@ -1,0 +1,76 @@
+// The copy source of the exports: a collection file read forward by line
+// number, whose line ranges are copied with each run of blank lines folded
+// into one empty line. Its line starts are indexed as they are passed, so a
+// file kept open (Reopen) serves copies in any order with one read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/file_stream.h"
+#include "platform/file.h"
+
+// Where copied lines go: each line's characters without their line end.
+class LineTarget {
+ public:
+  virtual ~LineTarget() = default;
+  virtual void PutLine(const char* text, uint32_t size) = 0;
+};
+
+// Collects lines as the export file holds them, each ended by "\r\n".
+class LineText : public LineTarget {
+ public:
+  void PutLine(const char* text, uint32_t size) override;
+  std::string text;
+};
+
+// Lines are 1-based and end at LF, CR LF or a lone CR; ConsumedLines() = n
+// means lines 1 .. n were read and line n + 1 comes next.
+class SourceLines {
+ public:
+  SourceLines() = default;
+  SourceLines(const SourceLines&) = delete;
+  SourceLines& operator=(const SourceLines&) = delete;
+
+  // Closes an open source; opens path (may be null) for reading. A source
+  // that cannot be opened leaves ConsumedLines() at -1: copies then write nothing.
+  void Open(const char* path);
+  // Open, except that the source already open from the same path, neither
+  // deleted, replaced nor written since, is only moved back to its start:
+  // its line index and (up to kHeldLimit bytes) its bytes stay.
+  void Reopen(const char* path);
+  void Close();
+  // The stamp of the open source when it was opened by Reopen; false when
+  // none is known.
+  bool Stamp(platform::FileStamp* stamp) const;
+  // Lines read since the open; -1 while no source is open (a copy without
+  // a source still advances it).
+  int32_t ConsumedLines() const { return consumed_; }
+
+  // Copies lines first .. last (last < 0: to the end) into target, folding
+  // runs of blank lines (empty, or only blanks and tabs) into one empty
+  // line; never moves backwards, so a range already passed starts at the
+  // next unread line. Without a source the count still advances to first - 1.
+  void CopyLines(int32_t first, int32_t last, LineTarget& target);
+
+  // A source up to this size is held whole while it stays the source.
+  static constexpr uint32_t kHeldLimit = 64u << 20;
+
+ private:
+  // Reads one line into line (null: skips it); on success counts it and
+  // notes every kIndexStep-th line start the index does not hold yet.
+  bool NextLine(std::string* line);
+  // Moves forward to the furthest indexed line start at or before the start
+  // of line `lines` + 1.
+  void JumpTowards(int64_t lines);
+
+  static constexpr int32_t kIndexStep = 32;
+  FileStream stream_;
+  int32_t consumed_ = -1;
+  // lineIndex_[k]: offset after k * kIndexStep lines.
+  std::vector<int64_t> lineIndex_;
+  std::string lineText_;              // the line being copied; keeps its capacity
+  std::string indexedPath_;           // the source the index describes; empty: none
+  platform::FileStamp indexedStamp_;  // the source's stamp when it was opened
+};

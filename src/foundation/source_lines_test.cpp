@@ -1,0 +1,140 @@
+#include "foundation/source_lines.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/testing/temp_dir.h"
+
+namespace {
+
+// Runs the copy calls over a source and returns the export file's bytes.
+std::string Export(const std::string& source, const std::vector<std::pair<int, int>>& ranges) {
+  TestTempDir dir;
+  std::string src = dir.Write("src", source);
+  SourceLines lines;
+  LineText out;
+  lines.Open(src.c_str());
+  EXPECT_EQ(lines.ConsumedLines(), 0);
+  for (const auto& r : ranges) lines.CopyLines(r.first, r.second, out);
+  return out.text;
+}
+
+TEST(SourceLinesCopy, RangesAndBlankFolding) {
+  const std::string five = "1\n2\n3\n4\n5\n";
+  struct Case {
+    const char* name;
+    std::string source;
+    std::vector<std::pair<int, int>> ranges;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"folding", "#####\n\n  \n\t\n#@$.#\n\nnext\n", {{1, 6}}, "#####\r\n\r\n#@$.#\r\n\r\n"},
+      {"to the end", five, {{3, -1}}, "3\r\n4\r\n5\r\n"},
+      {"never backwards", five, {{2, 3}, {1, 5}}, "2\r\n3\r\n4\r\n5\r\n"},
+      {"first below 1", five, {{-4, 2}}, "1\r\n2\r\n"},
+      {"past the end", five, {{7, 9}}, ""},
+      {"lone CR and LF", "a\rb\nc\r\nd", {{1, -1}}, "a\r\nb\r\nc\r\nd\r\n"},
+      {"blank run first", " \n\t\nx \t\n", {{1, 3}}, "\r\nx \t\r\n"},
+      {"each call folds anew", "a\n\n\n\nb\n", {{1, 2}, {3, 5}}, "a\r\n\r\n\r\nb\r\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Export(c.source, c.ranges), c.expected) << c.name;
+  }
+}
+
+TEST(SourceLinesCopy, MissingSourceWritesNothingButCounts) {
+  TestTempDir dir;
+  SourceLines lines;
+  LineText out;
+  lines.Open((dir / "missing").c_str());
+  EXPECT_EQ(lines.ConsumedLines(), -1);
+  lines.CopyLines(4, 6, out);
+  EXPECT_EQ(lines.ConsumedLines(), 3);
+  lines.Open(dir.Write("src", "a\nb\nc\n").c_str());
+  lines.CopyLines(2, 2, out);
+  lines.Open(nullptr);
+  EXPECT_EQ(lines.ConsumedLines(), -1);
+  lines.CopyLines(1, 1, out);
+  EXPECT_EQ(out.text, "b\r\n");
+}
+
+// Copies of ranges in any order from one source kept open give the lines of
+// copies from a source opened afresh for each range.
+TEST(SourceLinesCopy, ReopenedSourceCopiesAsAFreshOpen) {
+  std::mt19937 random(12);
+  const char* pieces[] = {"#####", "#@$.#", "", "  ", "\t", "text"};
+  const char* ends[] = {"\n", "\r\n", "\r"};
+  std::string source;
+  for (int i = 0; i < 40000; ++i) {
+    source += pieces[random() % 6];
+    source += ends[random() % 3];
+  }
+  source += "last";  // no line end
+  std::vector<std::pair<int, int>> ranges;
+  for (int i = 0; i < 300; ++i) {
+    int first = static_cast<int>(random() % 40010);
+    int span = static_cast<int>(random() % 70);
+    ranges.push_back({first, i % 50 == 0 ? -1 : first + span});
+  }
+  ranges.push_back({40001, 40001});
+  ranges.push_back({1, 1});
+  TestTempDir dir;
+  std::string src = dir.Write("src", source);
+  SourceLines once;
+  SourceLines reused;
+  LineText fresh;
+  LineText kept;
+  for (const auto& r : ranges) {
+    once.Open(src.c_str());
+    once.CopyLines(r.first, r.second, fresh);
+    reused.Reopen(src.c_str());
+    EXPECT_EQ(reused.ConsumedLines(), 0);
+    reused.CopyLines(r.first, r.second, kept);
+    EXPECT_EQ(reused.ConsumedLines(), once.ConsumedLines()) << r.first << " " << r.second;
+  }
+  reused.Reopen((dir / "missing").c_str());
+  EXPECT_EQ(reused.ConsumedLines(), -1);
+  EXPECT_EQ(kept.text, fresh.text);
+  EXPECT_GT(kept.text.size(), 10000u);
+}
+
+// The source held from one copy to the next is taken anew once the file at
+// its path changed: rewritten in place, replaced by a rename, or deleted.
+TEST(SourceLinesCopy, ReopenedSourceFollowsAChangedFile) {
+  struct Case {
+    const char* what;
+    int change;  // 0: rewritten in place, 1: renamed over, 2: deleted
+    std::string expected;
+  } cases[] = {
+      {"rewritten", 0, "old 2\r\nnew line 2\r\n"},
+      {"renamed over", 1, "old 2\r\nnew line 2\r\n"},
+      {"deleted", 2, "old 2\r\n"},
+  };
+  for (const Case& c : cases) {
+    TestTempDir dir;
+    std::string src = dir.Write("src", "old 1\nold 2\nold 3\n");
+    SourceLines lines;
+    LineText out;
+    lines.Reopen(src.c_str());
+    lines.CopyLines(2, 2, out);
+    const std::string fresh = "new line 1\nnew line 2\nnew line 3\n";
+    if (c.change == 0) dir.Write("src", fresh);
+    if (c.change == 1) {
+      ASSERT_EQ(rename(dir.Write("other", fresh).c_str(), src.c_str()), 0);
+    }
+    if (c.change == 2) {
+      ASSERT_EQ(unlink(src.c_str()), 0);
+    }
+    lines.Reopen(src.c_str());
+    lines.CopyLines(2, 2, out);
+    EXPECT_EQ(out.text, c.expected) << c.what;
+  }
+}
+
+}  // namespace
