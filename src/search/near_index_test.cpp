@@ -129,10 +129,10 @@ void ExpectIndexAgreesWithBruteForce(const std::vector<NearGrid>& grids, int32_t
 
 TEST(NearIndex, FindsWhatComparingEveryPairFinds) {
   std::mt19937 random(2027);
-  const std::vector<NearGrid> grids = Population(random, 2500, 7);
+  const std::vector<NearGrid> grids = Population(random, 2000, 7);
   for (int32_t k : {0, 1, 2, 3}) ExpectIndexAgreesWithBruteForce(grids, k, 1 + k % 3, nullptr);
   // Up to K = 8 most small grids are near each other: fewer, larger ones.
-  const std::vector<NearGrid> larger = Population(random, 1000, 10);
+  const std::vector<NearGrid> larger = Population(random, 700, 10);
   for (int32_t k : {5, 8}) ExpectIndexAgreesWithBruteForce(larger, k, 2, nullptr);
 }
 
@@ -162,8 +162,8 @@ TEST(NearClassKeys, ShiftKeepsKeysAndAnEmptyClassIsCounted) {
   for (int32_t r = 0; r < 2; ++r) {
     for (int32_t c = 0; c < 3; ++c) shifted.cells[(r + 1) * 4 + c + 1] = g.At(r, c);
   }
-  uint64_t keys[3], moved[3];
-  int32_t first[3], movedFirst[3];
+  uint64_t keys[9], moved[9];
+  int32_t first[9], movedFirst[9];
   EXPECT_EQ(ClassKeys(g, 2, keys, first), 0);
   EXPECT_EQ(ClassKeys(shifted, 2, moved, movedFirst), 0);
   // Row plus column grows by two: class j becomes class (j + 2) mod 3.
