@@ -1,7 +1,9 @@
 // Fuzz target: the collection reader and the level builder on arbitrary bytes,
 // plain, RLE and SLC (XML) alike. Checks that every level has firstLine <=
 // lastLine, a grid of at least 3 x 3 framed by a ring of 0xFF with no 0xFF
-// inside, and a man index that is -1 or inside the drawing.
+// inside, and a man index that is -1 or inside the drawing. The input goes
+// into one file of a scratch folder made in $TMPDIR (else /tmp), removed at
+// exit.
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,9 +16,12 @@
 
 namespace {
 
-std::string TempPath() {
-  static std::string path = "/tmp/sokotwin-fuzz-reader-" + std::to_string(getpid()) + ".txt";
-  return path;
+std::string scratch;  // the scratch folder
+std::string input;    // the one file in it
+
+void RemoveScratch() {
+  if (!input.empty()) unlink(input.c_str());
+  if (!scratch.empty()) rmdir(scratch.c_str());
 }
 
 void Check(bool ok, const char* what) {
@@ -46,18 +51,24 @@ void CheckLevel(const c_SokobanLevel& level) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const char* temp = getenv("TMPDIR");
+  std::string tmpl = std::string(temp && *temp ? temp : "/tmp") + "/sokotwin-fuzz-reader-XXXXXX";
+  if (!mkdtemp(&tmpl[0])) abort();
+  scratch = tmpl;
+  input = scratch + "/input.txt";
+  atexit(RemoveScratch);
   if (!freopen("/dev/null", "w", stdout)) abort();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FILE* f = fopen(TempPath().c_str(), "wb");
+  FILE* f = fopen(input.c_str(), "wb");
   if (!f) return 0;
   fwrite(data, 1, size, f);
   fclose(f);
   c_SokobanCollection collection;
   ReportOut report;
-  ReadCollection(collection, TempPath().c_str(), report);
+  ReadCollection(collection, input.c_str(), report);
   int32_t lastEnd = 0;
   for (uint32_t i = 0; i < collection.LevelCount(); ++i) {
     const c_SokobanLevel* level = collection.LevelAt(i);

@@ -16,8 +16,10 @@ namespace {
 
 constexpr char kXmlFault[] = "  ***** XML error in file %s at line %lu: %s\n";
 
-// Bytes handed to the parser at a time.
+// Bytes handed to the parser at a time, unless it holds more of a token it
+// has not finished; at most kMaxChunk.
 constexpr uint32_t kChunk = 64 * 1024;
+constexpr uint32_t kMaxChunk = 1u << 30;
 
 // The element whose text is being gathered.
 enum class Text { kNone, kTitle, kRow };
@@ -164,16 +166,29 @@ void OutOfMemory(SlcPass& pass, const char* path, ReportOut& out) {
   out.PrintError(kXmlFault, path, static_cast<unsigned long>(CurrentLine(pass)), "out of memory");
 }
 
+// The size of the next read. The parser scans a token it has not finished
+// again with every block it gets; a block as large as what it holds of that
+// token at least doubles it, so a token of any size costs time linear in it.
+uint32_t NextChunk(XML_Parser parser, int64_t fed) {
+  const int64_t at = XML_GetCurrentByteIndex(parser);
+  const int64_t held = at >= 0 && at <= fed ? fed - at : 0;
+  if (held <= kChunk) return kChunk;
+  return held < kMaxChunk ? static_cast<uint32_t>(held) : kMaxChunk;
+}
+
 // Feeds the stream to the parser; false (after the message) on malformed XML.
 bool Parse(SlcPass& pass, Stream& stream, const char* path, ReportOut& out) {
+  int64_t fed = 0;
   for (;;) {
+    const uint32_t chunk = NextChunk(pass.parser, fed);
     // Read straight into the parser's buffer: no copy.
-    void* buffer = XML_GetBuffer(pass.parser, static_cast<int>(kChunk));
+    void* buffer = XML_GetBuffer(pass.parser, static_cast<int>(chunk));
     if (!buffer) {
       OutOfMemory(pass, path, out);
       return false;
     }
-    uint32_t n = stream.GetPosition() < stream.GetSize() ? stream.Read(buffer, kChunk) : 0;
+    uint32_t n = stream.GetPosition() < stream.GetSize() ? stream.Read(buffer, chunk) : 0;
+    fed += n;
     bool last = n == 0;
     if (XML_ParseBuffer(pass.parser, static_cast<int>(n), last) == XML_STATUS_ERROR) {
       if (XML_GetErrorCode(pass.parser) == XML_ERROR_NO_MEMORY) {

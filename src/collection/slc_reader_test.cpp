@@ -5,6 +5,7 @@
 #include <string>
 
 #include "collection/collection_reader.h"
+#include "foundation/file_stream.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -109,6 +110,35 @@ TEST(SlcReader, KnownByItsFirstBytesOnly) {
   ASSERT_EQ(r.collection.LevelCount(), 1u);
   EXPECT_EQ(r.At(0).source, LevelSource::kPlain);
   EXPECT_EQ(r.err, "");
+}
+
+// A file stream that counts the reads the parser's feeding asks for.
+class CountingStream : public FileStream {
+ public:
+  uint32_t Read(void* dst, uint32_t count) override {
+    ++reads;
+    return FileStream::Read(dst, count);
+  }
+  uint32_t reads = 0;
+};
+
+TEST(SlcReader, AHugeTokenIsFedInGrowingBlocks) {
+  // The parser scans an unfinished token again with every block; blocks of
+  // a fixed size make one token of n bytes cost n^2 / block. Growing blocks
+  // take such a token in a few reads.
+  const std::string id(16 << 20, 'x');
+  TestTempDir dir;
+  const std::string path = dir.Write("c.slc", "<SokobanLevels><LevelCollection><Level Id=\"" + id +
+                                                  "\"><L>#####</L><L>#@$.#</L><L>#####</L></Level>"
+                                                  "</LevelCollection></SokobanLevels>\n");
+  CountingStream stream;
+  ASSERT_TRUE(stream.Open(path.c_str(), OpenMode::kReadExisting).ok());
+  c_SokobanCollection collection;
+  ReportOut report;
+  EXPECT_EQ(ReadCollectionFrom(collection, stream, path.c_str(), report), 0);
+  ASSERT_EQ(collection.LevelCount(), 1u);
+  EXPECT_TRUE(Text(collection.LevelAt(0)->title) == id);
+  EXPECT_LT(stream.reads, 20u);  // 257 blocks of 64 KiB before
 }
 
 }  // namespace
