@@ -2,6 +2,10 @@
 
 namespace {
 
+// Most bytes a decoding may hold: kRleMaxCells cells and as many row bars.
+// The cells alone are held to kRleMaxCells once the bars are gone.
+constexpr uint32_t kRleMaxBytes = 2 * kRleMaxCells;
+
 bool IsDigit(uint8_t c) {
   return c >= '0' && c <= '9';
 }
@@ -49,7 +53,7 @@ class Expander {
   // Appends n - 1 more copies of out_[from, end of out_).
   bool Repeat(size_t from, uint32_t n) {
     size_t piece = out_.size() - from;
-    if (piece != 0 && (n - 1) > (kRleMaxCells - out_.size()) / piece) return false;
+    if (piece != 0 && (n - 1) > (kRleMaxBytes - out_.size()) / piece) return false;
     if (piece == 1) {
       out_.append(n - 1, out_[from]);  // a counted '|' or one-cell group
     } else {
@@ -73,7 +77,7 @@ class Expander {
         sawCountOrBar_ = true;
         out_.push_back('|');
       } else if (IsSymbol(c)) {
-        if (n > kRleMaxCells - out_.size()) return false;
+        if (n > kRleMaxBytes - out_.size()) return false;
         char cell = c == '-' || c == '_' ? ' ' : static_cast<char>(c);
         if (n == 1) {
           out_.push_back(cell);
@@ -84,7 +88,7 @@ class Expander {
       } else {
         return false;
       }
-      if (out_.size() > kRleMaxCells || !Repeat(from, n)) return false;
+      if (out_.size() > kRleMaxBytes || !Repeat(from, n)) return false;
     }
     return depth == 0;
   }
@@ -155,5 +159,5 @@ bool DecodeRleLine(const char* text, uint32_t size, RleRows& rows) {
   rows.cells.assign(begin, ' ');
   Expander expander(p + begin, end - begin, rows.cells);
   if (!expander.Run() || !expander.sawCountOrBar()) return false;
-  return SplitRows(rows);
+  return SplitRows(rows) && rows.cells.size() <= kRleMaxCells;
 }
