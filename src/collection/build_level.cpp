@@ -142,18 +142,31 @@ inline uint8_t* PrepareRow(c_SokobanLevel& level, int32_t gridRow, uint32_t n) {
   return line;
 }
 
+// A level without grid for a drawing of cells cells, more than limit.
+c_SokobanLevel* RefusedLevel(uint64_t cells, uint64_t limit, int32_t number, LevelPool* pool) {
+  c_SokobanLevel* level = NewLevel(pool);
+  if (!level) return nullptr;
+  level->manPos = -1;
+  level->number = number;
+  level->refusedCells = cells;
+  level->cellLimit = limit;
+  return level;
+}
+
 // The level of a measured drawing with its grid (its record from pool, or
 // the heap when null); fillRow(level, gridRow, i, span) writes row i. Null
-// when the drawing is empty or too large.
+// when the drawing is empty; a level without grid when it is too large.
 template <typename ShapeOf, typename FillRow>
-c_SokobanLevel* BuildGrid(size_t count, int32_t number, LevelPool* pool, ShapeOf shapeOf,
-                          FillRow fillRow) {
+c_SokobanLevel* BuildGrid(size_t count, int32_t number, LevelPool* pool, uint64_t cellLimit,
+                          ShapeOf shapeOf, FillRow fillRow) {
   if (count == 0) return nullptr;
   Drawing d = Measure(count, shapeOf);
+  if (d.width == 0 || d.first == d.last) return nullptr;
   // Every cell index must fit the int32 manPos; larger grids are not built.
-  int64_t width = static_cast<int64_t>(d.width) + 2;
-  int64_t height = static_cast<int64_t>(d.last - d.first) + 2;
-  if (d.width == 0 || d.first == d.last || width * height > INT32_MAX) return nullptr;
+  const uint64_t width = uint64_t{d.width} + 2;
+  const uint64_t height = uint64_t{d.last - d.first} + 2;
+  const uint64_t limit = cellLimit < kMaxGridCells ? cellLimit : kMaxGridCells;
+  if (width * height > limit) return RefusedLevel(width * height, limit, number, pool);
   size_t size = static_cast<size_t>(width * height);
   std::unique_ptr<uint8_t[]> cells(new (std::nothrow) uint8_t[size]);
   c_SokobanLevel* level = cells ? NewLevel(pool) : nullptr;
@@ -175,7 +188,7 @@ c_SokobanLevel* BuildGrid(size_t count, int32_t number, LevelPool* pool, ShapeOf
 }  // namespace
 
 c_SokobanLevel* BuildLevelFromRows(const RowText* rows, size_t count, int32_t number,
-                                   LevelPool* pool) {
+                                   LevelPool* pool, uint64_t cellLimit) {
   auto shapeOf = [rows](size_t i) {
     uint32_t end = TrimmedLength(rows[i]);
     return RowShape{end, FirstWall(rows[i].text, end)};
@@ -186,11 +199,11 @@ c_SokobanLevel* BuildLevelFromRows(const RowText* rows, size_t count, int32_t nu
     const uint8_t* from = reinterpret_cast<const uint8_t*>(rows[i].text) + span.start;
     if (TranslateRow(line + 1, from, n)) PlaceMan(level, gridRow, line, n);
   };
-  return BuildGrid(count, number, pool, shapeOf, fillRow);
+  return BuildGrid(count, number, pool, cellLimit, shapeOf, fillRow);
 }
 
 c_SokobanLevel* BuildLevelFromCodedRows(const CodedRow* rows, size_t count, const uint8_t* codes,
-                                        int32_t number, LevelPool* pool) {
+                                        int32_t number, LevelPool* pool, uint64_t cellLimit) {
   auto shapeOf = [rows](size_t i) { return RowShape{rows[i].size, rows[i].firstWall}; };
   auto fillRow = [rows, codes](c_SokobanLevel& level, int32_t gridRow, size_t i, RowSpan span) {
     uint32_t n = span.end - span.start;
@@ -198,5 +211,5 @@ c_SokobanLevel* BuildLevelFromCodedRows(const CodedRow* rows, size_t count, cons
     CopyBytes(line + 1, codes + rows[i].offset + span.start, n);
     if (rows[i].hasMan) PlaceMan(level, gridRow, line, n);
   };
-  return BuildGrid(count, number, pool, shapeOf, fillRow);
+  return BuildGrid(count, number, pool, cellLimit, shapeOf, fillRow);
 }

@@ -40,6 +40,7 @@ struct ReadPass {
   size_t codesUsed = 0;
   std::vector<CodedRow> rows;
   int32_t levelCount = 0;
+  CellBudget cells;  // what the file's levels may still take
   c_SokobanLevel* lastLevel = nullptr;
   CountedString line;
   uint32_t mask = 0;
@@ -130,7 +131,7 @@ c_SokobanLevel* CloseBlock(ReadPass& pass, int32_t lastLine) {
   pass.blockStart = 0;
   c_SokobanLevel* level =
       BuildLevelFromCodedRows(pass.rows.data(), pass.rows.size(), pass.codes.data(),
-                              ++pass.levelCount, pass.collection.pool);
+                              ++pass.levelCount, pass.collection.pool, pass.cells.left);
   pass.codesUsed = 0;
   pass.rows.clear();
   if (pass.codes.capacity() > kKeptBufferLimit) std::vector<uint8_t>().swap(pass.codes);
@@ -144,9 +145,10 @@ c_SokobanLevel* CloseBlock(ReadPass& pass, int32_t lastLine) {
     pass.blockTitle = nullptr;
     return nullptr;
   }
+  pass.cells.Spend(*level);
   if (rle) {
     level->source = LevelSource::kRle;
-    KeepDrawing(*level);
+    if (level->cells) KeepDrawing(*level);
   }
   level->textTitle = pass.blockTitle;
   pass.blockTitle = nullptr;
@@ -466,10 +468,14 @@ uint32_t HandleViewLines(Stream& stream, ReadPass& pass, int64_t size) {
   return lines;
 }
 
-// The error of the read that ended the reading at position before size: a
-// new look at the position makes the stream record it anew.
-int ReadFailure(Stream& stream, int64_t position, int64_t size) {
-  if (position >= size || stream.GetSize() <= position) return 0;  // cut short meanwhile
+// The error of the read that ended the reading at position before size, of
+// a file whose size was expected when the reading began: a new look at the
+// position makes the stream record it anew. A file that ended before the
+// expected size was cut short while it was read.
+int ReadFailure(Stream& stream, int64_t position, int64_t size, int64_t expected) {
+  if (position >= size || stream.GetSize() <= position) {
+    return position < expected ? kReadShrank : 0;
+  }
   uint32_t want = 1;
   if (stream.Peek(want) != nullptr && want > 0) return 0;
   return stream.Error() == StreamError::kSystem && stream.SystemError() != 0 ? stream.SystemError()
@@ -478,16 +484,23 @@ int ReadFailure(Stream& stream, int64_t position, int64_t size) {
 
 }  // namespace
 
+const char* ReadErrorText(int error) {
+  return error == kReadShrank ? "the file shrank while being read" : std::strerror(error);
+}
+
 int ReadCollectionFrom(c_SokobanCollection& collection, Stream& stream, const char* path,
                        ReportOut& out, const ReadFormats& formats) {
   collection.path.Assign(path);
   // A file is read up to the size it has now, however it grows meanwhile.
   stream.FixSize();
+  const int64_t expected = stream.GetSize();
+  CellBudget cells{formats.cellBudget != 0 ? formats.cellBudget : CellBudgetOf(expected)};
   if (formats.slc && StartsLikeSlc(stream)) {
-    ReadSlcFrom(collection, stream, path, out, formats.reports);
-    return 0;
+    ReadSlcFrom(collection, stream, path, out, formats.reports, cells);
+    return stream.GetSize() < expected ? kReadShrank : 0;
   }
   ReadPass pass(collection, path, out, formats);
+  pass.cells = cells;
   // A read that does not move the position (a failing read) ends the file;
   // so does a line number that would not fit.
   int64_t position = stream.GetPosition();
@@ -508,7 +521,8 @@ int ReadCollectionFrom(c_SokobanCollection& collection, Stream& stream, const ch
     ++pass.lineNumber;
     HandleLine(pass, result);
   }
-  const int error = pass.lineNumber == INT32_MAX ? 0 : ReadFailure(stream, position, size);
+  const int error =
+      pass.lineNumber == INT32_MAX ? 0 : ReadFailure(stream, position, size, expected);
   bool endLevel = false;
   if (pass.blockStart != 0) {
     c_SokobanLevel* level = CloseBlock(pass, pass.lineNumber);

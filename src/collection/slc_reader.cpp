@@ -43,6 +43,7 @@ struct SlcPass {
   int32_t levelCount = 0;
 
   bool reports = true;  // false: faults are not printed
+  CellBudget cells;     // what the file's levels may still take
   SlcPass(c_SokobanCollection& c, XML_Parser p) : collection(c), parser(p) {}
 };
 
@@ -88,15 +89,16 @@ void EndLevel(SlcPass& pass) {
     size_t end = i + 1 < count ? pass.rowStart[i + 1] : pass.rowsEnd;
     views[i] = {pass.text.data() + pass.rowStart[i], static_cast<uint32_t>(end - pass.rowStart[i])};
   }
-  c_SokobanLevel* level =
-      BuildLevelFromRows(views.data(), views.size(), pass.levelCount + 1, pass.collection.pool);
+  c_SokobanLevel* level = BuildLevelFromRows(views.data(), views.size(), pass.levelCount + 1,
+                                             pass.collection.pool, pass.cells.left);
   if (!level || !pass.collection.levels.Append(level)) {
     DeleteLevel(pass.collection.pool, level);
     return;
   }
   ++pass.levelCount;
+  pass.cells.Spend(*level);
   level->source = LevelSource::kSlc;
-  KeepDrawing(*level);
+  if (level->cells) KeepDrawing(*level);
   level->firstLine = pass.firstLine;
   level->lastLine = pass.lastLine;
   level->mouse = pass.collection.mouse;
@@ -222,7 +224,7 @@ bool StartsLikeSlc(Stream& stream) {
 }
 
 bool ReadSlcFrom(c_SokobanCollection& collection, Stream& stream, const char* path, ReportOut& out,
-                 bool reports) {
+                 bool reports, CellBudget cells) {
   XML_Parser parser = XML_ParserCreate(nullptr);
   if (!parser) {
     if (std::new_handler handler = std::get_new_handler()) handler();
@@ -230,6 +232,7 @@ bool ReadSlcFrom(c_SokobanCollection& collection, Stream& stream, const char* pa
   }
   SlcPass pass(collection, parser);
   pass.reports = reports;
+  pass.cells = cells;
   XML_SetUserData(parser, &pass);
   XML_SetElementHandler(parser, OnStart, OnEnd);
   XML_SetCharacterDataHandler(parser, OnText);

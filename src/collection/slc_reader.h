@@ -2,6 +2,7 @@
 // per level and one L element per row, read with expat.
 #pragma once
 
+#include "collection/build_level.h"
 #include "collection/level.h"
 #include "foundation/report_out.h"
 #include "foundation/stream.h"
@@ -17,6 +18,7 @@ bool StartsLikeSlc(Stream& stream);
 // last L element; the Title element becomes the collection's title. On
 // malformed XML the levels before the fault are kept and a message naming
 // path, line and reason goes to out's error stream (unless reports is
-// false); false then.
+// false); false then. The levels' grids spend cells; a level past what is
+// left gets none.
 bool ReadSlcFrom(c_SokobanCollection& collection, Stream& stream, const char* path, ReportOut& out,
-                 bool reports = true);
+                 bool reports = true, CellBudget cells = CellBudget{kMaxGridCells});

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "collection/collection_reader.h"
+
 namespace {
 
 const char* ProblemName(LevelProblem p) {
@@ -174,7 +176,7 @@ void JsonReport::OnFileRead(const FileRecord& f) {
   w_.Key("binary");
   w_.Bool(f.binary);
   w_.Key("error");
-  Text(f.readError != 0 ? std::strerror(f.readError) : nullptr);
+  Text(f.readError != 0 ? ReadErrorText(f.readError) : nullptr);
   w_.EndObject();
   std::string line = w_.Text();  // no NUL: the writer escapes it
   line += '\n';

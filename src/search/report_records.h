@@ -25,7 +25,7 @@ struct FileRecord {
   bool secondPass = false;  // false: the folder pass
   uint32_t levels = 0;
   bool binary = false;  // skipped
-  int readError = 0;    // errno of a failed read; 0 when none is known
+  int readError = 0;    // ReadCollection's error (ReadErrorText); 0 when none is known
 };
 
 // Why a level takes no part in the export unless -I.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "collection/collection_reader.h"
 #include "search/report_lines.h"
 
 void TextReport::PrintFree(int32_t freeBoxes) {
@@ -26,7 +27,7 @@ void TextReport::OnFileRead(const FileRecord& file) {
   } else {
     out_.Print(kLevelCount, file.levels);
   }
-  if (file.readError != 0) out_.PrintError(kCanNotRead, file.path, std::strerror(file.readError));
+  if (file.readError != 0) out_.PrintError(kCanNotRead, file.path, ReadErrorText(file.readError));
 }
 
 void TextReport::OnLevelJudged(const LevelRecord& l) {
