@@ -13,12 +13,12 @@
 
 namespace {
 
-std::unique_ptr<c_SokobanLevel> Typical() {
+std::unique_ptr<Level> Typical() {
   return MakeLevel(TypicalLevelRows());
 }
 
 void BM_ComputeLevelIds(benchmark::State& state) {
-  std::unique_ptr<c_SokobanLevel> level = Typical();
+  std::unique_ptr<Level> level = Typical();
   Analysis a;
   LevelIds ids;
   for (auto _ : state) benchmark::DoNotOptimize(ComputeLevelIds(a, *level, ids));
@@ -28,7 +28,7 @@ BENCHMARK(BM_ComputeLevelIds);
 
 // The ids of a form already built, as a run in the default mode has it.
 void BM_IdsOfForm(benchmark::State& state) {
-  std::unique_ptr<c_SokobanLevel> level = Typical();
+  std::unique_ptr<Level> level = Typical();
   Analysis a;
   BuildNormalForm(a, AnalysisMode{}, *level);
   LevelIds ids;
@@ -38,7 +38,7 @@ void BM_IdsOfForm(benchmark::State& state) {
 BENCHMARK(BM_IdsOfForm);
 
 void BM_ComputeScseIds(benchmark::State& state) {
-  std::unique_ptr<c_SokobanLevel> level = Typical();
+  std::unique_ptr<Level> level = Typical();
   IdBuffers buffers;
   ScseIds ids;
   for (auto _ : state) benchmark::DoNotOptimize(ComputeScseIds(buffers, *level, ids));

@@ -32,7 +32,7 @@ std::vector<std::string> LargeLevel(int size) {
 }
 
 void Normalize(benchmark::State& state, const std::vector<std::string>& rows) {
-  std::unique_ptr<c_SokobanLevel> level = MakeLevel(rows);
+  std::unique_ptr<Level> level = MakeLevel(rows);
   if (!level) {
     state.SkipWithError("bad drawing");
     return;
@@ -126,10 +126,10 @@ std::vector<std::string> SymmetricLevel(std::mt19937& engine) {
 void NormalizeMany(benchmark::State& state,
                    std::vector<std::string> (*draw)(std::mt19937& engine)) {
   std::mt19937 engine(2024);
-  std::vector<std::unique_ptr<c_SokobanLevel>> levels;
+  std::vector<std::unique_ptr<Level>> levels;
   std::vector<std::vector<uint8_t>> cells;
   while (levels.size() < 1000) {
-    std::unique_ptr<c_SokobanLevel> level = MakeLevel(draw(engine));
+    std::unique_ptr<Level> level = MakeLevel(draw(engine));
     if (!level) continue;
     const size_t n = static_cast<size_t>(level->width) * level->height;
     cells.emplace_back(level->cells.get(), level->cells.get() + n);
@@ -137,7 +137,7 @@ void NormalizeMany(benchmark::State& state,
   }
   size_t next = 0;
   for (auto _ : state) {
-    c_SokobanLevel& level = *levels[next];
+    Level& level = *levels[next];
     std::copy(cells[next].begin(), cells[next].end(), level.cells.get());
     benchmark::DoNotOptimize(BuildNormalForm(analysis, AnalysisMode{}, level));
     benchmark::DoNotOptimize(level.normSize);

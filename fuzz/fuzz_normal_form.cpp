@@ -19,9 +19,10 @@
 
 namespace {
 
-const uint8_t kCodes[] = {CellFloor, CellFloor, CellWall,      CellWall,
-                          CellBox,   CellGoal,  CellBoxOnGoal, CellFloor};
-const char kModes[] = {0, 0, 'i', 'E', 'T'};
+const uint8_t kCodes[] = {kCellFloor, kCellFloor, kCellWall,      kCellWall,
+                          kCellBox,   kCellGoal,  kCellBoxOnGoal, kCellFloor};
+const CheckMode kModes[] = {CheckMode::kDefault, CheckMode::kDefault, CheckMode::kInternalWalls,
+                            CheckMode::kEmptySpaces, CheckMode::kTargets};
 
 // A drawing of h x w interior codes and the man's interior row and column.
 struct Drawing {
@@ -31,15 +32,15 @@ struct Drawing {
 };
 
 // Frames the drawing with `frame` extra wall rings plus the 0xFF border.
-std::unique_ptr<c_SokobanLevel> MakeLevel(const Drawing& d, int32_t frame) {
-  auto level = std::make_unique<c_SokobanLevel>();
+std::unique_ptr<Level> MakeLevel(const Drawing& d, int32_t frame) {
+  auto level = std::make_unique<Level>();
   level->width = d.w + 2 + 2 * frame;
   level->height = d.h + 2 + 2 * frame;
   const int32_t n = level->width * level->height;
   level->cells = std::make_unique<uint8_t[]>(n);
-  memset(level->cells.get(), CellOutside, n);
+  memset(level->cells.get(), kCellOutside, n);
   for (int32_t r = 1; r < level->height - 1; ++r)
-    for (int32_t c = 1; c < level->width - 1; ++c) level->cells[r * level->width + c] = CellWall;
+    for (int32_t c = 1; c < level->width - 1; ++c) level->cells[r * level->width + c] = kCellWall;
   for (int32_t r = 0; r < d.h; ++r)
     for (int32_t c = 0; c < d.w; ++c)
       level->cells[(r + 1 + frame) * level->width + c + 1 + frame] = d.codes[r * d.w + c];
@@ -131,24 +132,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Drawing d;
   d.h = 1 + data[0] % 10;
   d.w = 1 + data[1] % 10;
-  fuzzMode.checkMode = kModes[data[2] % sizeof(kModes)];
+  constexpr size_t kModeCount = sizeof(kModes) / sizeof(kModes[0]);
+  fuzzMode.checkMode = kModes[data[2] % kModeCount];
   const size_t cells = static_cast<size_t>(d.h * d.w);
   d.codes.resize(cells);
   for (size_t i = 0; i < cells; ++i) d.codes[i] = kCodes[(4 + i < size ? data[4 + i] : 0) % 8];
   const int32_t man = data[3] % cells;
   d.manRow = man / d.w;
   d.manCol = man % d.w;
-  d.codes[man] &= CellGoal;  // the man stands on floor or a goal
-  const uint8_t strips[] = {0, CellBox, CellBox | CellGoal};
-  CheckDrawnCounts(d, strips[data[2] / sizeof(kModes) % 3]);
+  d.codes[man] &= kCellGoal;  // the man stands on floor or a goal
+  const uint8_t strips[] = {0, kCellBox, kCellBox | kCellGoal};
+  CheckDrawnCounts(d, strips[data[2] / kModeCount % 3]);
   bool notClosed = false, manMoved = false;
   const Form base = NormalForm(d, 0, &notClosed, &manMoved);
   // Known scan-order effects: internal walls (-i) are removed in scan order,
   // and when the cleaning walks the man out of dead ends (pushing boxes),
   // whether a box is still pushable depends on which dead box became a wall
   // first. Orientations are compared where neither applies.
-  const char mode = fuzzMode.checkMode;
-  if (mode == 'E' || mode == 'T' || (mode == 0 && !manMoved)) {
+  const CheckMode mode = fuzzMode.checkMode;
+  if (mode == CheckMode::kEmptySpaces || mode == CheckMode::kTargets ||
+      (mode == CheckMode::kDefault && !manMoved)) {
     for (int t = 1; t < 8; ++t) {
       bool moved = false;
       const Form other = NormalForm(Orient(d, t), 0, nullptr, &moved);
@@ -163,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // border differs from the same level inside a wall; framed copies agree.
   bool framedMoved = false;
   const Form framed = NormalForm(d, 1, nullptr, &framedMoved);
-  const bool comparable = mode == 0 && !notClosed && !manMoved && !framedMoved;
+  const bool comparable = mode == CheckMode::kDefault && !notClosed && !manMoved && !framedMoved;
   if (!(NormalForm(d, 3) == framed) || (comparable && !(framed == base))) {
     fprintf(stderr, "a thicker frame gives another normal form\n");
     abort();

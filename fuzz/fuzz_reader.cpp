@@ -31,7 +31,7 @@ void Check(bool ok, const char* what) {
   }
 }
 
-void CheckLevel(const c_SokobanLevel& level) {
+void CheckLevel(const Level& level) {
   Check(level.firstLine >= 1 && level.firstLine <= level.lastLine, "firstLine <= lastLine");
   Check(level.width >= 3 && level.height >= 3, "grid of at least 3 x 3");
   const int32_t w = level.width, h = level.height;
@@ -66,12 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!f) return 0;
   fwrite(data, 1, size, f);
   fclose(f);
-  c_SokobanCollection collection;
+  Collection collection;
   ReportOut report;
   ReadCollection(collection, input.c_str(), report);
   int32_t lastEnd = 0;
   for (uint32_t i = 0; i < collection.LevelCount(); ++i) {
-    const c_SokobanLevel* level = collection.LevelAt(i);
+    const Level* level = collection.LevelAt(i);
     Check(level != nullptr, "every item is a level");
     CheckLevel(*level);
     // SLC levels may share a line (a whole file on one line).

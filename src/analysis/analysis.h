@@ -6,17 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/analysis_mode.h"
 #include "analysis/id_buffers.h"
 #include "analysis/line_runs.h"
 #include "analysis/playfield.h"
 #include "foundation/report_out.h"
-
-// The settings the analysis reads.
-struct AnalysisMode {
-  char checkMode = 0;  // 0 (default), 'i', 'E' or 'T'
-  char cleanDump = 0;  // 'd' or 'D': print each cleaned level; 0: none
-  char normDump = 0;   // 'n' or 'N': print each reduced level; 0: none
-};
 
 // The dead-end fill's candidate lists, each in rising cell order.
 struct DeadEndQueues {

@@ -20,7 +20,7 @@ inline int32_t ScanBox(uint8_t* cells, int32_t i, int32_t width, int32_t* list, 
   const bool walledAcross = IsWallLike(cells[i - 1]) || IsWallLike(cells[i + 1]);
   const bool walledAlong = IsWallLike(cells[i - width]) || IsWallLike(cells[i + width]);
   if (walledAcross && walledAlong) {
-    cells[i] = CellExtraWall;
+    cells[i] = kCellExtraWall;
     return 1;
   }
   const bool boxedAcross = HasBox(cells[i - 1]) || HasBox(cells[i + 1]);
@@ -36,7 +36,7 @@ inline int32_t ScanBox(uint8_t* cells, int32_t i, int32_t width, int32_t* list, 
 __attribute__((always_inline)) inline void WallAndBoxBits(const uint8_t* row, int32_t width,
                                                           const uint8_t* end, uint64_t& walls,
                                                           uint64_t& boxes) {
-  GridRowBitsTwice(row, width, WallMask, CellBox, end, &walls, &boxes);
+  GridRowBitsTwice(row, width, kWallMask, kCellBox, end, &walls, &boxes);
 }
 
 // ScanBoxes for rows of 3 to 64 cells, a row at a time on bit masks. The
@@ -73,7 +73,7 @@ int32_t ScanBoxRowsWith(uint8_t* cells, int32_t width, int32_t height, int32_t* 
       const int32_t base = r * width;
       for (uint64_t m = maybeFrozen; m != 0; m &= m - 1) list[found++] = base + __builtin_ctzll(m);
       for (uint64_t m = made; m != 0; m &= m - 1) {
-        cells[base + __builtin_ctzll(m)] = CellExtraWall;
+        cells[base + __builtin_ctzll(m)] = kCellExtraWall;
         ++converted;
       }
       walls |= made;
@@ -120,7 +120,7 @@ int32_t ScanBoxes(uint8_t* cells, int32_t width, int32_t height, int32_t* list, 
     for (int32_t c = 1; c <= width - 2; ++c) {
       const int32_t i = r * width + c;
       // Eight cells without a box are skipped at once.
-      if (c + kLaneCount <= width - 1 && AnyBitsLanes(LoadLanes(cells + i), CellBox) == 0) {
+      if (c + kLaneCount <= width - 1 && AnyBitsLanes(LoadLanes(cells + i), kCellBox) == 0) {
         c += kLaneCount - 1;
         continue;
       }
@@ -140,14 +140,14 @@ int32_t FreezeGroups(uint8_t* cells, int32_t width, uint8_t* map, int32_t* list,
     for (int32_t p = found - 1; p >= 0; --p) {
       const int32_t i = list[p];
       if (i == 0 || WalledBothWays(map, i, width)) continue;
-      map[i] = CellFloor;
+      map[i] = kCellFloor;
       list[p] = 0;
       --live;
       dropped = true;
     }
     if (!dropped) {
       for (int32_t p = 0; p < found; ++p) {
-        if (list[p] != 0) cells[list[p]] = CellExtraWall;
+        if (list[p] != 0) cells[list[p]] = kCellExtraWall;
       }
       return live;
     }
@@ -161,7 +161,7 @@ uint8_t* BlockingMap(std::vector<uint8_t>& blockingMap, const uint8_t* cells, in
                      const int32_t* list, int32_t found) {
   blockingMap.assign(cells, cells + cellCount);
   uint8_t* map = blockingMap.data();
-  for (int32_t p = 0; p < found; ++p) map[list[p]] = CellExtraWall;
+  for (int32_t p = 0; p < found; ++p) map[list[p]] = kCellExtraWall;
   return map;
 }
 

@@ -10,6 +10,6 @@ struct Analysis;
 // of a.playfield.workList (room for every cell) for the candidates. openRows
 // and boxRows, when not null, give each row's open and box cells as bits
 // (rows of 3 to 64 cells; else the cells are read). Returns the number of
-// boxes turned into CellExtraWall.
+// boxes turned into kCellExtraWall.
 int32_t WallDeadBoxes(Analysis& a, uint8_t* cells, int32_t width, int32_t height,
                       const uint64_t* openRows, const uint64_t* boxRows);

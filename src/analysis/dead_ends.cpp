@@ -48,11 +48,11 @@ void CountRow(const uint8_t* cells, int32_t r, int32_t width, int32_t height, ui
   };
   auto eight = [&](int32_t c) {
     const uint8_t* at = cells + base + c;
-    const uint64_t around = AnyBitsLanes(LoadLanes(at - 1), WallMask) +
-                            AnyBitsLanes(LoadLanes(at + 1), WallMask) +
-                            (AnyBitsLanes(LoadLanes(at - width), WallMask) & upCounts) +
-                            (AnyBitsLanes(LoadLanes(at + width), WallMask) & downCounts);
-    const uint64_t wall = MaskOfLanes(AnyBitsLanes(LoadLanes(at), WallMask));
+    const uint64_t around = AnyBitsLanes(LoadLanes(at - 1), kWallMask) +
+                            AnyBitsLanes(LoadLanes(at + 1), kWallMask) +
+                            (AnyBitsLanes(LoadLanes(at - width), kWallMask) & upCounts) +
+                            (AnyBitsLanes(LoadLanes(at + width), kWallMask) & downCounts);
+    const uint64_t wall = MaskOfLanes(AnyBitsLanes(LoadLanes(at), kWallMask));
     StoreLanes(count + base + c, (kLanes * kWallCount & wall) | (around & ~wall));
   };
   if (width >= 3) one(1);
@@ -109,8 +109,8 @@ bool LeaveDeadEnd(uint8_t* cells, int32_t width, int32_t& man) {
     if (HasBox(cells[n])) {
       const int32_t beyond = n + step;
       if (IsBlocking(cells[beyond])) continue;
-      cells[n] &= static_cast<uint8_t>(~CellBox);
-      cells[beyond] |= CellBox;
+      cells[n] &= static_cast<uint8_t>(~kCellBox);
+      cells[beyond] |= kCellBox;
     }
     man = n;
     return true;
@@ -155,7 +155,7 @@ int32_t FillDeadEndsInOrder(uint8_t* cells, int32_t width, int32_t height, int32
       b += b < q.below.size() && q.below[b] == i;
       if (count[i] != kDeadEnd || HasGoal(cells[i])) continue;
       if (man >= 0 && man == i && !LeaveDeadEnd(cells, width, man)) continue;
-      cells[i] = CellExtraWall;
+      cells[i] = kCellExtraWall;
       count[i] = kWallCount;
       BumpNeighbours(count, i, width);
       ++filled;
@@ -172,12 +172,12 @@ int32_t FillDeadEndsInOrder(uint8_t* cells, int32_t width, int32_t height, int32
 
 // Wall-like cells of a row as bits (rows of at most 64 cells).
 uint64_t WallBitsOf(const uint8_t* row, int32_t width, const uint8_t* end) {
-  return GridRowBits(row, width, WallMask, end);
+  return GridRowBits(row, width, kWallMask, end);
 }
 
 // Goal cells of a row as bits (rows of at most 64 cells).
 uint64_t GoalBitsOf(const uint8_t* row, int32_t width, const uint8_t* end) {
-  return GridRowBits(row, width, CellGoal, end);
+  return GridRowBits(row, width, kCellGoal, end);
 }
 
 // Whether some non-goal, non-wall interior cell has exactly three wall-like
@@ -220,9 +220,9 @@ int32_t FillDeadEndsByCounts(Analysis& a, uint8_t* cells, int32_t width, int32_t
   if (width >= 3 && width <= 64) {
     const uint8_t* end = cells + cellCount;
     uint64_t above = 0;
-    uint64_t here = GridRowBits(cells + width, width, WallMask, end);
+    uint64_t here = GridRowBits(cells + width, width, kWallMask, end);
     for (int32_t r = 1; r <= height - 2; ++r) {
-      const uint64_t below = GridRowBits(cells + (r + 1) * width, width, WallMask, end);
+      const uint64_t below = GridRowBits(cells + (r + 1) * width, width, kWallMask, end);
       CountRowFromWalls(above, here, below, r, width, height, count);
       above = here;
       here = below;

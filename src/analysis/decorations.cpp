@@ -8,8 +8,8 @@
 
 namespace {
 
-void PrintCleaned(ReportOut& out, const c_SokobanLevel* level, const uint8_t* cells, int32_t width,
-                  int32_t height, int32_t man, char dump, int32_t boxesToWalls, int32_t extra) {
+void PrintCleaned(ReportOut& out, const Level* level, const uint8_t* cells, int32_t width,
+                  int32_t height, int32_t man, DumpMode dump, int32_t boxesToWalls, int32_t extra) {
   out.Print("Cleaned level %d (%d - %d), number of boxes changed to walls = %d, extra walls %d\n",
             level ? level->number : 0, level ? level->firstLine : 0, level ? level->lastLine : 0,
             boxesToWalls, extra);
@@ -19,7 +19,7 @@ void PrintCleaned(ReportOut& out, const c_SokobanLevel* level, const uint8_t* ce
   }
   const int64_t cellCount = int64_t{width} * height;
   const uint8_t* manCell = man < cellCount ? cells + man : nullptr;
-  PrintCells(out, height, cells + width + 1, width, dump == 'D', manCell);
+  PrintCells(out, height, cells + width + 1, width, dump == DumpMode::kMarked, manCell);
 }
 
 // The candidate list lives in the work list: room for every cell.
@@ -31,7 +31,7 @@ void SizeCandidateList(Playfield& pf, int32_t cellCount) {
 // the first box scan takes openRows and boxRows (may be null) when that fill
 // changed nothing.
 bool CleanAfterDeadEnds(Analysis& a, uint8_t* cells, int32_t width, int32_t height, int32_t& man,
-                        char dump, int32_t& changed, int32_t extra,
+                        DumpMode dump, int32_t& changed, int32_t extra,
                         const uint64_t* openRows = nullptr, const uint64_t* boxRows = nullptr) {
   int32_t boxesToWalls = 0;
   int32_t previous = 0;
@@ -45,7 +45,7 @@ bool CleanAfterDeadEnds(Analysis& a, uint8_t* cells, int32_t width, int32_t heig
     if (boxesToWalls == previous || d == 0) break;
     previous = boxesToWalls;
   }
-  if (man > 0 && boxesToWalls + extra > 0 && dump != 0) {
+  if (man > 0 && boxesToWalls + extra > 0 && dump != DumpMode::kOff) {
     PrintCleaned(a.DumpOut(), a.playfield.currentLevel, cells, width, height, man, dump,
                  boxesToWalls, extra);
   }
@@ -55,7 +55,7 @@ bool CleanAfterDeadEnds(Analysis& a, uint8_t* cells, int32_t width, int32_t heig
 
 // The cleaning, counting the cells it turned into walls.
 bool CleanDecorationsCounting(Analysis& a, uint8_t* cells, int32_t width, int32_t height,
-                              int32_t& man, char dump, int32_t& changed) {
+                              int32_t& man, DumpMode dump, int32_t& changed) {
   SizeCandidateList(a.playfield, width * height);
   const int32_t extra = FillDeadEnds(a, cells, width, height, man);
   return CleanAfterDeadEnds(a, cells, width, height, man, dump, changed, extra);
@@ -64,14 +64,14 @@ bool CleanDecorationsCounting(Analysis& a, uint8_t* cells, int32_t width, int32_
 }  // namespace
 
 bool CleanDecorations(Analysis& a, uint8_t* cells, int32_t width, int32_t height, int32_t& man,
-                      char dump) {
+                      DumpMode dump) {
   int32_t changed = 0;
   return CleanDecorationsCounting(a, cells, width, height, man, dump, changed);
 }
 
 bool CleanDecorationsAfterFill(Analysis& a, uint8_t* cells, int32_t width, int32_t height,
-                               int32_t& man, char dump, int32_t& changed, const uint64_t* openRows,
-                               const uint64_t* boxRows) {
+                               int32_t& man, DumpMode dump, int32_t& changed,
+                               const uint64_t* openRows, const uint64_t* boxRows) {
   if (openRows == nullptr || width < 3 || height < 3 || width > 64) {
     return CleanDecorationsCounting(a, cells, width, height, man, dump, changed);
   }

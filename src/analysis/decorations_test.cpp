@@ -11,6 +11,7 @@
 #include "analysis/outside_fill.h"
 #include "analysis/playfield.h"
 #include "analysis/testing/dead_ends_reference.h"
+#include "analysis/testing/mode_letters.h"
 #include "analysis/walk_distance.h"
 #include "collection/testing/test_support.h"
 
@@ -52,7 +53,7 @@ struct Cleaned {
   std::string out;
 };
 
-Cleaned Clean(c_SokobanLevel& level, char dump, int32_t man) {
+Cleaned Clean(Level& level, char dump, int32_t man) {
   level.number = 7;
   level.firstLine = 10;
   level.lastLine = 20;
@@ -61,8 +62,8 @@ Cleaned Clean(c_SokobanLevel& level, char dump, int32_t man) {
   Cleaned result;
   result.man = man;
   testing::internal::CaptureStdout();
-  result.converted =
-      CleanDecorations(testAnalysis, cells.data(), level.width, level.height, result.man, dump);
+  result.converted = CleanDecorations(testAnalysis, cells.data(), level.width, level.height,
+                                      result.man, DumpModeOfLetter(dump));
   result.out = testing::internal::GetCapturedStdout();
   result.rows = DrawInterior(cells.data(), level.width, level.height, result.man);
   return result;
@@ -392,14 +393,14 @@ TEST(FillDeadEnds, SameAsRestartedPassesOnRandomGrids) {
   for (int n = 0; n < 600; ++n) {
     const int32_t width = 3 + static_cast<int32_t>(dice() % 80);
     const int32_t height = 3 + static_cast<int32_t>(dice() % 30);
-    std::vector<uint8_t> cells(static_cast<size_t>(width) * height, CellOutside);
+    std::vector<uint8_t> cells(static_cast<size_t>(width) * height, kCellOutside);
     const uint32_t wallShare = 20 + dice() % 50;
     for (int32_t r = 1; r <= height - 2; ++r) {
       for (int32_t c = 1; c <= width - 2; ++c) {
         const uint32_t roll = dice() % 100;
-        uint8_t code = roll < wallShare ? CellWall : CellFloor;
-        if (code == CellFloor && roll % 9 == 0) code = CellBox;
-        if (code != CellWall && roll % 13 == 0) code |= CellGoal;
+        uint8_t code = roll < wallShare ? kCellWall : kCellFloor;
+        if (code == kCellFloor && roll % 9 == 0) code = kCellBox;
+        if (code != kCellWall && roll % 13 == 0) code |= kCellGoal;
         cells[r * width + c] = code;
       }
     }

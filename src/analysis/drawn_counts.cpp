@@ -3,11 +3,11 @@
 #include "analysis/normal_form.h"
 #include "collection/cells.h"
 
-LevelCounts CountsOf(const c_SokobanLevel& level) {
+LevelCounts CountsOf(const Level& level) {
   return LevelCounts{level.boxes, level.goals, level.freeBoxes, level.notClosed};
 }
 
-void StoreCounts(const LevelCounts& counts, c_SokobanLevel& level) {
+void StoreCounts(const LevelCounts& counts, Level& level) {
   level.boxes = counts.boxes;
   level.goals = counts.goals;
   level.freeBoxes = counts.freeBoxes;
@@ -15,17 +15,17 @@ void StoreCounts(const LevelCounts& counts, c_SokobanLevel& level) {
 }
 
 bool FormTakesDrawnCounts(const AnalysisMode& mode) {
-  return mode.checkMode != 'E' && mode.checkMode != 'T';
+  return mode.checkMode != CheckMode::kEmptySpaces && mode.checkMode != CheckMode::kTargets;
 }
 
-bool BuildFormWithDrawnCounts(Analysis& a, const AnalysisMode& mode, uint8_t strip,
-                              c_SokobanLevel& level) {
+bool BuildFormWithDrawnCounts(Analysis& a, const AnalysisMode& mode, uint8_t strip, Level& level) {
   if (strip == 0 && FormTakesDrawnCounts(mode)) return BuildNormalForm(a, mode, level);
   // The main turn sees the cells as drawn; its variant turn comes next, on
   // cells a strip may have changed, and keeps what the main turn took.
   if (!IsVariantTurn(level.manPos)) {
     bool boxlessMoved = false;
-    const bool boxless = strip == CellBox && FormTakesDrawnCounts(mode) && mode.cleanDump == 0;
+    const bool boxless =
+        strip == kCellBox && FormTakesDrawnCounts(mode) && mode.cleanDump == DumpMode::kOff;
     if (boxless && BuildBoxlessFormFromDrawn(a, mode, level, boxlessMoved)) return boxlessMoved;
     if (!boxless) TakeLevelCounts(a, level);  // else taken already
   }

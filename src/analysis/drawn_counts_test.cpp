@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/normal_form.h"
+#include "analysis/testing/mode_letters.h"
 #include "collection/cells.h"
 #include "collection/testing/test_support.h"
 
@@ -69,12 +70,18 @@ struct Case {
   char cleanDump;
   char normDump;
 };
-const Case kCases[] = {{CellBox, 0, 0, 0},       {CellBox, 0, 0, 'N'},
-                       {CellBox, 'i', 'd', 'n'}, {CellBox | CellGoal, 0, 0, 0},
-                       {CellBox, 'i', 0, 0},     {CellBox, 'i', 0, 'n'},
-                       {CellBox, 'E', 0, 0},     {CellBox | CellGoal, 'T', 0, 0},
-                       {0, 'E', 0, 'n'},         {0, 'T', 0, 0},
-                       {0, 'i', 0, 0},           {0, 0, 0, 0}};
+const Case kCases[] = {{kCellBox, 0, 0, 0},
+                       {kCellBox, 0, 0, 'N'},
+                       {kCellBox, 'i', 'd', 'n'},
+                       {kCellBox | kCellGoal, 0, 0, 0},
+                       {kCellBox, 'i', 0, 0},
+                       {kCellBox, 'i', 0, 'n'},
+                       {kCellBox, 'E', 0, 0},
+                       {kCellBox | kCellGoal, 'T', 0, 0},
+                       {0, 'E', 0, 'n'},
+                       {0, 'T', 0, 0},
+                       {0, 'i', 0, 0},
+                       {0, 0, 0, 0}};
 
 class DrawnCountsTest : public testing::Test {
  protected:
@@ -115,7 +122,7 @@ TEST_F(DrawnCountsTest, EveryModeKeepsItsFormAndTakesTheDrawnCounts) {
                             : RandomDrawing(engine);
     const LevelCounts drawn = DefaultCounts(rows);
     for (const Case& c : kCases) {
-      const AnalysisMode mode{c.checkMode, c.cleanDump, c.normDump};
+      const AnalysisMode mode = ModeOfLetters(c.checkMode, c.cleanDump, c.normDump);
       auto reference = MakeLevel(rows);
       if (c.strip != 0) ClearCellBits(*reference, c.strip);
       testing::internal::CaptureStdout();
@@ -165,7 +172,7 @@ TEST_F(DrawnCountsTest, CountsOfTheNamedLevels) {
     for (const Case& c : kCases) {
       auto level = MakeLevel(l.rows);
       testing::internal::CaptureStdout();
-      BuildFormWithDrawnCounts(analysis_, AnalysisMode{c.checkMode, c.cleanDump, c.normDump},
+      BuildFormWithDrawnCounts(analysis_, ModeOfLetters(c.checkMode, c.cleanDump, c.normDump),
                                c.strip, *level);
       testing::internal::GetCapturedStdout();
       EXPECT_EQ(CountsOf(*level), l.counts) << Show(l.rows) << int(c.strip) << c.checkMode;

@@ -17,22 +17,22 @@ std::vector<uint8_t> Codes(const std::string& drawn) {
   for (char ch : drawn) {
     switch (ch) {
       case '#':
-        codes.push_back(CellWall);
+        codes.push_back(kCellWall);
         break;
       case 'X':
-        codes.push_back(CellExtraWall);
+        codes.push_back(kCellExtraWall);
         break;
       case '$':
-        codes.push_back(CellBox);
+        codes.push_back(kCellBox);
         break;
       case '.':
-        codes.push_back(CellGoal);
+        codes.push_back(kCellGoal);
         break;
       case '*':
-        codes.push_back(CellBoxOnGoal);
+        codes.push_back(kCellBoxOnGoal);
         break;
       default:
-        codes.push_back(CellFloor);
+        codes.push_back(kCellFloor);
         break;
     }
   }
@@ -128,7 +128,7 @@ TEST(EncodeCells, EmptyGridGivesNoBytes) {
 TEST(EncodeCells, LongestOutputFitsTheBuffer) {
   // Alternating classes give one symbol per cell, the most a grid can need.
   std::vector<uint8_t> codes(1001);
-  for (size_t i = 0; i < codes.size(); ++i) codes[i] = i % 2 ? CellBox : CellGoal;
+  for (size_t i = 0; i < codes.size(); ++i) codes[i] = i % 2 ? kCellBox : kCellGoal;
   EXPECT_EQ(Encode(codes).size(), (1001u * 3 + 7) / 8);
   EXPECT_EQ(EncodedCapacity(1001), (3 * 1001 + 7) / 8 + 100);
 }

@@ -12,7 +12,7 @@
 namespace {
 
 std::vector<uint8_t> Encode(const std::vector<uint8_t>& classes) {
-  static const uint8_t kCodes[5] = {CellFloor, CellBox, CellGoal, CellBoxOnGoal, CellWall};
+  static const uint8_t kCodes[5] = {kCellFloor, kCellBox, kCellGoal, kCellBoxOnGoal, kCellWall};
   std::vector<uint8_t> codes;
   for (const uint8_t c : classes) codes.push_back(kCodes[c]);
   const int32_t n = static_cast<int32_t>(codes.size());

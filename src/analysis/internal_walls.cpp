@@ -8,16 +8,16 @@
 namespace {
 
 // Walls one cell thick between two non-wall cells become floor, in scan
-// order; only wall-like cells are looked at. Every wall left is CellWall.
+// order; only wall-like cells are looked at. Every wall left is kCellWall.
 void ClearThinWalls(uint8_t* cells, uint8_t* grid, int32_t width, int32_t height) {
   for (int32_t r = 1; r <= height - 2; ++r) {
     for (int32_t c = 1; c <= width - 2; ++c) {
       const int32_t i = r * width + c;
       if (!IsWallLike(grid[i])) continue;
-      grid[i] = CellWall;
+      grid[i] = kCellWall;
       const bool openAcross = !IsWallLike(grid[i - 1]) && !IsWallLike(grid[i + 1]);
       const bool openAlong = !IsWallLike(grid[i - width]) && !IsWallLike(grid[i + width]);
-      if (openAcross || openAlong) grid[i] = cells[i] = CellFloor;
+      if (openAcross || openAlong) grid[i] = cells[i] = kCellFloor;
     }
   }
 }
@@ -42,11 +42,11 @@ int32_t SeedInteriorRing(Playfield& pf, int32_t width, int32_t height) {
 bool WallVisitStep(Playfield& pf, int32_t position, int32_t& writePos) {
   const int32_t c = pf.workList[position];
   uint8_t* grid = pf.grid.get();
-  if (grid[c] == CellOutside) return false;
-  grid[c] = CellOutside;
+  if (grid[c] == kCellOutside) return false;
+  grid[c] = kCellOutside;
   for (const int32_t n : {c - 1, c + 1, c - pf.width, c + pf.width}) {
-    if (grid[n] != CellWall) continue;
-    grid[n] = CellQueued;
+    if (grid[n] != kCellWall) continue;
+    grid[n] = kCellQueued;
     pf.workList[writePos] = n;
     writePos += pf.writeStep;
   }
@@ -67,7 +67,7 @@ void RemoveInternalWalls(Playfield& pf, uint8_t* cells) {
   for (int32_t r = 1; r <= height - 2; ++r) {
     for (int32_t c = 1; c <= width - 2; ++c) {
       const int32_t i = r * width + c;
-      if ((grid[i] & WallMask) == CellWall) cells[i] = CellFloor;
+      if ((grid[i] & kWallMask) == kCellWall) cells[i] = kCellFloor;
     }
   }
 }

@@ -86,7 +86,7 @@ bool IdsOf(IdBuffers& b, const FormRef& form, bool trusted, LevelIds& ids) {
 
 }  // namespace
 
-FormRef FormOfLevel(const c_SokobanLevel& level) {
+FormRef FormOfLevel(const Level& level) {
   FormRef form;
   form.width = level.normWidth;
   form.height = level.normHeight;
@@ -118,11 +118,11 @@ bool IdsOfForm(const FormRef& form, LevelIds& ids) {
   return IdsOfForm(b, form, ids);
 }
 
-bool ComputeLevelIds(Analysis& a, const c_SokobanLevel& level, LevelIds& ids) {
+bool ComputeLevelIds(Analysis& a, const Level& level, LevelIds& ids) {
   const int32_t man = ManCell(level.manPos);
   const int64_t cellCount = int64_t{level.width} * level.height;
   if (!level.cells || level.manPos == -1 || cellCount <= 0 || man >= cellCount) return false;
-  c_SokobanLevel copy;
+  Level copy;
   copy.width = level.width;
   copy.height = level.height;
   copy.manPos = man;

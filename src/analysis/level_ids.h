@@ -20,7 +20,7 @@ struct FormRef {
 
 // The form of a level whose normal form was built and not yet taken over
 // (normCells still set).
-FormRef FormOfLevel(const c_SokobanLevel& level);
+FormRef FormOfLevel(const Level& level);
 
 // The texts behind the ids: the tag line, then the form's rows with the
 // man's region (id) or his square (exact) drawn as men. False when the form
@@ -46,4 +46,4 @@ bool IdsOfForm(const FormRef& form, LevelIds& ids);
 // run's comparison mode: the default-mode normal form of a copy, built in a.
 // The level is left as it is. False without cells or man, or as IdsOfForm.
 // Works in a (a.ids for the codes).
-bool ComputeLevelIds(Analysis& a, const c_SokobanLevel& level, LevelIds& ids);
+bool ComputeLevelIds(Analysis& a, const Level& level, LevelIds& ids);

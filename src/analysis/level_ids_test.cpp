@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/normal_form.h"
+#include "analysis/testing/mode_letters.h"
 #include "collection/collection_reader.h"
 #include "collection/testing/build_level_text.h"
 
@@ -55,7 +56,7 @@ TEST(LevelIds, DefaultModeWhateverTheAnalysisDidBefore) {
   for (const char checkMode : {'E', 'T', 'i'}) {
     auto other = BuildRows(kDocExample);
     testing::internal::CaptureStdout();
-    BuildNormalForm(a, AnalysisMode{checkMode, 'D', 'N'}, *other);
+    BuildNormalForm(a, ModeOfLetters(checkMode, 'D', 'N'), *other);
     testing::internal::GetCapturedStdout();
     testing::internal::CaptureStdout();
     LevelIds ids;
@@ -134,20 +135,19 @@ TEST(LevelIds, ExampleLevelsKeepTheirIds) {
   };
   Analysis a;
   std::string readFile;
-  c_SokobanCollection* collection = nullptr;
-  std::vector<std::unique_ptr<c_SokobanCollection>> files;
+  Collection* collection = nullptr;
+  std::vector<std::unique_ptr<Collection>> files;
   for (const Pin& pin : pins) {
     if (readFile != pin.file) {
       readFile = pin.file;
-      files.push_back(std::make_unique<c_SokobanCollection>());
+      files.push_back(std::make_unique<Collection>());
       collection = files.back().get();
       ReportOut report;
       ReadCollection(*collection,
                      (std::string(SOKOTWIN_SOURCE_DIR "/examples/") + pin.file).c_str(), report);
     }
     ASSERT_LT(static_cast<uint32_t>(pin.number - 1), collection->LevelCount()) << pin.file;
-    c_SokobanLevel* level =
-        static_cast<c_SokobaseLevel*>(collection->levels[pin.number - 1])->AsSokobanLevel();
+    Level* level = collection->LevelAt(pin.number - 1);
     ASSERT_NE(level, nullptr);
     LevelIds ids;
     ASSERT_TRUE(ComputeLevelIds(a, *level, ids)) << pin.file << " " << pin.number;

@@ -73,11 +73,11 @@ int32_t CountFreeBoxes(const uint8_t* cells, int32_t cellCount) {
   int32_t i = 0;
   for (; i + kLaneCount <= cellCount; i += kLaneCount) {
     const uint64_t word = LoadLanes(cells + i);
-    const uint64_t open = AnyBitsLanes(word, WallMask) ^ kLanes;
-    count += CountLanes(open & EqualLanes(word & (kLanes * CellBoxOnGoal), CellBox));
+    const uint64_t open = AnyBitsLanes(word, kWallMask) ^ kLanes;
+    count += CountLanes(open & EqualLanes(word & (kLanes * kCellBoxOnGoal), kCellBox));
   }
   for (; i < cellCount; ++i) {
-    count += !IsWallLike(cells[i]) && (cells[i] & CellBoxOnGoal) == CellBox;
+    count += !IsWallLike(cells[i]) && (cells[i] & kCellBoxOnGoal) == kCellBox;
   }
   return count;
 }
@@ -91,7 +91,7 @@ int32_t CopyCountingFreeBoxes(const uint8_t* from, uint8_t* to, int32_t cellCoun
     LaneCounter free;
     ForEachChunk16(from, cellCount, [&](const uint8_t* at, __m128i v, __m128i keep) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(to + (at - from)), v);
-      free.Add(_mm_and_si128(MatchLanes16(v, 0x7F, CellBox), keep));
+      free.Add(_mm_and_si128(MatchLanes16(v, 0x7F, kCellBox), keep));
     });
     return free.Total();
   }
@@ -101,7 +101,7 @@ int32_t CopyCountingFreeBoxes(const uint8_t* from, uint8_t* to, int32_t cellCoun
 }
 
 // Boxes and goals on cells that are not wall-like.
-void CountBoxesAndGoals(c_SokobanLevel& level, const uint8_t* cells, int32_t cellCount) {
+void CountBoxesAndGoals(Level& level, const uint8_t* cells, int32_t cellCount) {
   int32_t boxes = 0;
   int32_t goals = 0;
 #ifdef __SSE2__
@@ -109,9 +109,9 @@ void CountBoxesAndGoals(c_SokobanLevel& level, const uint8_t* cells, int32_t cel
     LaneCounter boxCount;
     LaneCounter goalCount;
     ForEachChunk16(cells, cellCount, [&](const uint8_t*, __m128i v, __m128i keep) {
-      const __m128i open = _mm_and_si128(MatchLanes16(v, WallMask, 0), keep);
-      boxCount.Add(_mm_andnot_si128(MatchLanes16(v, CellBox, 0), open));
-      goalCount.Add(_mm_andnot_si128(MatchLanes16(v, CellGoal, 0), open));
+      const __m128i open = _mm_and_si128(MatchLanes16(v, kWallMask, 0), keep);
+      boxCount.Add(_mm_andnot_si128(MatchLanes16(v, kCellBox, 0), open));
+      goalCount.Add(_mm_andnot_si128(MatchLanes16(v, kCellGoal, 0), open));
     });
     level.boxes = boxCount.Total();
     level.goals = goalCount.Total();
@@ -121,9 +121,9 @@ void CountBoxesAndGoals(c_SokobanLevel& level, const uint8_t* cells, int32_t cel
   int32_t i = 0;
   for (; i + kLaneCount <= cellCount; i += kLaneCount) {
     const uint64_t word = LoadLanes(cells + i);
-    const uint64_t open = AnyBitsLanes(word, WallMask) ^ kLanes;
-    boxes += CountLanes(open & AnyBitsLanes(word, CellBox));
-    goals += CountLanes(open & AnyBitsLanes(word, CellGoal));
+    const uint64_t open = AnyBitsLanes(word, kWallMask) ^ kLanes;
+    boxes += CountLanes(open & AnyBitsLanes(word, kCellBox));
+    goals += CountLanes(open & AnyBitsLanes(word, kCellGoal));
   }
   for (; i < cellCount; ++i) {
     const bool open = !IsWallLike(cells[i]);
@@ -143,19 +143,19 @@ void ForEachInterior(uint8_t* cells, int32_t width, int32_t height, F f) {
 }
 
 // Mode E: reachable space only, every box a wall.
-void ReduceEmptySpace(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level, uint8_t* work) {
+void ReduceEmptySpace(Analysis& a, const AnalysisMode& mode, Level& level, uint8_t* work) {
   FillOutside(a, level.manPos, work, false);
   ForEachInterior(work, level.width, level.height, [](uint8_t& code) {
-    if (HasBox(code)) code = CellExtraWall;
+    if (HasBox(code)) code = kCellExtraWall;
   });
   PrintNormalized(a.DumpOut(), a.playfield, work, level.manPos, mode.normDump);
 }
 
 // Mode T: nothing but the reachable goals, all of them empty.
-void ReduceTargets(Analysis& a, c_SokobanLevel& level, uint8_t* work) {
+void ReduceTargets(Analysis& a, Level& level, uint8_t* work) {
   FillOutside(a, level.manPos, work, false);
   ForEachInterior(work, level.width, level.height,
-                  [](uint8_t& code) { code = HasGoal(code) ? CellGoal : CellExtraWall; });
+                  [](uint8_t& code) { code = HasGoal(code) ? kCellGoal : kCellExtraWall; });
 }
 
 // What the default reduction did to the working copy.
@@ -166,7 +166,7 @@ struct Reduction {
 
 // Default and -i: unreachable space, dead boxes and dead ends become walls,
 // refilled until no box turns into a wall; then boxes and goals are counted.
-Reduction ReduceAndCount(Analysis& a, char cleanDump, c_SokobanLevel& level, uint8_t* work,
+Reduction ReduceAndCount(Analysis& a, DumpMode cleanDump, Level& level, uint8_t* work,
                          int32_t& man) {
   const int32_t width = level.width;
   const int32_t height = level.height;
@@ -199,7 +199,7 @@ Reduction ReduceAndCount(Analysis& a, char cleanDump, c_SokobanLevel& level, uin
 // internal walls; the dump. Returns the open rows the trim may use, or null.
 const uint64_t* FinishPlayable(Analysis& a, const AnalysisMode& mode, uint8_t* work, int32_t man,
                                const Reduction& r) {
-  if (mode.checkMode != 'i') {
+  if (mode.checkMode != CheckMode::kInternalWalls) {
     PrintNormalized(a.DumpOut(), a.playfield, work, man, mode.normDump);
     return r.openRows;
   }
@@ -208,14 +208,14 @@ const uint64_t* FinishPlayable(Analysis& a, const AnalysisMode& mode, uint8_t* w
   return nullptr;
 }
 
-const uint64_t* ReducePlayable(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level,
-                               uint8_t* work, int32_t& man) {
+const uint64_t* ReducePlayable(Analysis& a, const AnalysisMode& mode, Level& level, uint8_t* work,
+                               int32_t& man) {
   return FinishPlayable(a, mode, work, man, ReduceAndCount(a, mode.cleanDump, level, work, man));
 }
 
 // t (the whole grid and the man) cut to rows x columns cells from row top,
 // column left; the offsets go to the level.
-TrimmedView CutView(c_SokobanLevel& level, TrimmedView t, int32_t top, int32_t rows, int32_t left,
+TrimmedView CutView(Level& level, TrimmedView t, int32_t top, int32_t rows, int32_t left,
                     int32_t columns) {
   t.cells += top * t.stride + left;
   t.rows = rows;
@@ -230,7 +230,7 @@ TrimmedView CutView(c_SokobanLevel& level, TrimmedView t, int32_t top, int32_t r
 // Trim for rows of at most 64 cells: the rows' non-wall cells as bit masks,
 // their union giving the columns. t holds the whole grid and the man.
 // openRows, when not null, are those masks already.
-TrimmedView TrimRows(c_SokobanLevel& level, TrimmedView t, int32_t width, int32_t height,
+TrimmedView TrimRows(Level& level, TrimmedView t, int32_t width, int32_t height,
                      const uint64_t* openRows) {
   int32_t top = -1;
   int32_t bottom = -1;
@@ -240,7 +240,7 @@ TrimmedView TrimRows(c_SokobanLevel& level, TrimmedView t, int32_t width, int32_
   for (int32_t r = 0; r < height; ++r) {
     const uint64_t open = openRows != nullptr
                               ? openRows[r] & inRow
-                              : ~GridRowBits(t.cells + r * width, width, WallMask, end) & inRow;
+                              : ~GridRowBits(t.cells + r * width, width, kWallMask, end) & inRow;
     if (open == 0) continue;
     top = top < 0 ? r : top;
     bottom = r;
@@ -255,7 +255,7 @@ TrimmedView TrimRows(c_SokobanLevel& level, TrimmedView t, int32_t width, int32_
 // The smallest box of rows and columns of the working copy that holds every
 // non-wall cell, and the man's place in it; stores the offsets in the level.
 // openRows (may be null): the open cells of rows of at most 64 cells.
-TrimmedView Trim(c_SokobanLevel& level, int32_t cellCount, const uint8_t* work, int32_t man,
+TrimmedView Trim(Level& level, int32_t cellCount, const uint8_t* work, int32_t man,
                  const uint64_t* openRows) {
   TrimmedView t;
   const int32_t width = level.width;
@@ -291,7 +291,7 @@ TrimmedView Trim(c_SokobanLevel& level, int32_t cellCount, const uint8_t* work, 
   return CutView(level, t, top, rows, left, right - left);
 }
 
-void StoreForm(c_SokobanLevel& level, const TrimmedView& t, const OrientationChoice& best,
+void StoreForm(Level& level, const TrimmedView& t, const OrientationChoice& best,
                const uint8_t* encoding) {
   const bool transposed = best.code & 4;
   level.normWidth = transposed ? t.rows : t.columns;
@@ -304,7 +304,7 @@ void StoreForm(c_SokobanLevel& level, const TrimmedView& t, const OrientationCho
 }
 
 // A level without a usable grid gets the empty normal form.
-void StoreEmptyForm(c_SokobanLevel& level) {
+void StoreEmptyForm(Level& level) {
   level.freeBoxes = 0;
   level.normWidth = level.normHeight = 0;
   level.normManPos = -1;
@@ -317,7 +317,7 @@ void StoreEmptyForm(c_SokobanLevel& level) {
 // Lends a's buffers to the playfield for level and copies its cells into
 // the working copy, storing its free boxes; returns the working copy, or
 // null (free boxes 0) when the level has no usable grid. EndWork undoes it.
-uint8_t* BeginWork(Analysis& a, c_SokobanLevel& level) {
+uint8_t* BeginWork(Analysis& a, Level& level) {
   const int64_t cellCount = int64_t{level.width} * level.height;
   if (!level.cells || level.width <= 0 || level.height <= 0 || cellCount > INT32_MAX) {
     level.freeBoxes = 0;
@@ -346,7 +346,7 @@ void EndWork(Analysis& a) {
 }
 
 // Trims, orients and encodes the reduced working copy into the level; ends the work.
-void FinishForm(Analysis& a, c_SokobanLevel& level, const uint8_t* work, int32_t man,
+void FinishForm(Analysis& a, Level& level, const uint8_t* work, int32_t man,
                 const uint64_t* openRows) {
   const TrimmedView trimmed = Trim(level, a.playfield.cellCount, work, man, openRows);
   const uint8_t* encoding = nullptr;
@@ -365,7 +365,7 @@ bool ManNeverInDeadEnd(const uint8_t* work, int32_t width, int32_t man) {
 
 }  // namespace
 
-bool BuildNormalForm(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level) {
+bool BuildNormalForm(Analysis& a, const AnalysisMode& mode, Level& level) {
   uint8_t* work = BeginWork(a, level);
   if (work == nullptr) {
     StoreEmptyForm(level);
@@ -373,9 +373,9 @@ bool BuildNormalForm(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& leve
   }
   int32_t man = level.manPos;
   const uint64_t* openRows = nullptr;  // the cells' open rows, when known
-  if (mode.checkMode == 'E') {
+  if (mode.checkMode == CheckMode::kEmptySpaces) {
     ReduceEmptySpace(a, mode, level, work);
-  } else if (mode.checkMode == 'T') {
+  } else if (mode.checkMode == CheckMode::kTargets) {
     ReduceTargets(a, level, work);
   } else {
     openRows = ReducePlayable(a, mode, level, work, man);
@@ -384,7 +384,7 @@ bool BuildNormalForm(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& leve
   return man != level.manPos;
 }
 
-void TakeLevelCounts(Analysis& a, c_SokobanLevel& level) {
+void TakeLevelCounts(Analysis& a, Level& level) {
   uint8_t* work = BeginWork(a, level);
   if (work == nullptr) return;
   int32_t man = level.manPos;
@@ -392,12 +392,11 @@ void TakeLevelCounts(Analysis& a, c_SokobanLevel& level) {
   EndWork(a);
 }
 
-bool BuildBoxlessFormFromDrawn(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level,
-                               bool& moved) {
+bool BuildBoxlessFormFromDrawn(Analysis& a, const AnalysisMode& mode, Level& level, bool& moved) {
   uint8_t* work = BeginWork(a, level);
   if (work == nullptr) return false;
   int32_t man = level.manPos;
-  const Reduction r = ReduceAndCount(a, 0, level, work, man);
+  const Reduction r = ReduceAndCount(a, DumpMode::kOff, level, work, man);
   // With no box turned into a wall and no man in a dead end (where a box
   // could hold him), the boxes changed nothing but their own bits: the
   // reduction of the boxless cells is this one without them.
@@ -406,9 +405,9 @@ bool BuildBoxlessFormFromDrawn(Analysis& a, const AnalysisMode& mode, c_SokobanL
     EndWork(a);
     return false;
   }
-  ClearCellBits(level, CellBox);
+  ClearCellBits(level, kCellBox);
   ForEachInterior(work, level.width, level.height,
-                  [](uint8_t& code) { code &= static_cast<uint8_t>(~CellBox); });
+                  [](uint8_t& code) { code &= static_cast<uint8_t>(~kCellBox); });
   FinishForm(a, level, work, man, FinishPlayable(a, mode, work, man, r));
   moved = man != level.manPos;
   return true;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/testing/mode_letters.h"
 #include "collection/testing/test_support.h"
 
 namespace {
@@ -32,7 +33,7 @@ std::ostream& operator<<(std::ostream& os, const Form& f) {
   return os;
 }
 
-Form FormOf(const c_SokobanLevel& level) {
+Form FormOf(const Level& level) {
   Form f;
   f.width = level.normWidth;
   f.height = level.normHeight;
@@ -45,11 +46,11 @@ Form FormOf(const c_SokobanLevel& level) {
 class NormalFormTest : public testing::Test {
  protected:
   void SetMode(char checkMode, char cleanDump, char normDump) {
-    mode_ = AnalysisMode{checkMode, cleanDump, normDump};
+    mode_ = ModeOfLetters(checkMode, cleanDump, normDump);
   }
-  bool BuildNormalForm(c_SokobanLevel& level) { return ::BuildNormalForm(analysis_, mode_, level); }
+  bool BuildNormalForm(Level& level) { return ::BuildNormalForm(analysis_, mode_, level); }
   // Normalises the drawn level (null when the drawing is malformed).
-  std::unique_ptr<c_SokobanLevel> Normalize(const Rows& rows, bool* moved = nullptr) {
+  std::unique_ptr<Level> Normalize(const Rows& rows, bool* moved = nullptr) {
     auto level = MakeLevel(rows);
     if (!level) return nullptr;
     const bool result = BuildNormalForm(*level);
@@ -652,7 +653,7 @@ TEST_F(NormalFormTest, DegenerateLevelsGiveSmallOrEmptyForms) {
   }
   auto open = Normalize({"@ $", " . "});
   EXPECT_TRUE(open->notClosed);
-  c_SokobanLevel noCells;
+  Level noCells;
   EXPECT_FALSE(BuildNormalForm(noCells));
   EXPECT_EQ(noCells.normSize, 0);
   EXPECT_EQ(noCells.normWidth, 0);

@@ -81,8 +81,9 @@ OrientationBuffers& Buffers() {
 TEST(ChooseBestOrientation, SameChoiceAsEncodingEveryTurnedGrid) {
   std::mt19937 engine(4242);
   auto below = [&](int n) { return static_cast<int>(engine() % static_cast<uint32_t>(n)); };
-  const uint8_t codes[] = {CellFloor,     CellWall,           CellBox, CellGoal, CellBoxOnGoal,
-                           CellExtraWall, CellWall | CellGoal};
+  const uint8_t codes[] = {
+      kCellFloor,           kCellWall, kCellBox, kCellGoal, kCellBoxOnGoal, kCellExtraWall,
+      kCellWall | kCellGoal};
   for (int n = 0; n < 4000; ++n) {
     const int32_t rows = 1 + below(n % 10 == 0 ? 90 : 12);
     const int32_t columns = 1 + below(n % 10 == 1 ? 90 : 12);
@@ -133,9 +134,9 @@ TEST(ChooseBestOrientation, LargeGridsGrowTheirRunSlotsLineByLine) {
   };
   for (const Shape& shape : {Shape{20, 60000, 5}, Shape{60000, 20, 5}, Shape{1100, 1100, 1}}) {
     std::vector<uint8_t> grid(static_cast<size_t>(shape.rows) * shape.columns);
-    uint8_t code = CellFloor;
+    uint8_t code = kCellFloor;
     for (uint8_t& cell : grid) {
-      if (engine() % shape.runLength == 0) code = engine() % 3 == 0 ? CellWall : CellFloor;
+      if (engine() % shape.runLength == 0) code = engine() % 3 == 0 ? kCellWall : kCellFloor;
       cell = code;
     }
     TrimmedView view;
@@ -182,7 +183,10 @@ TEST(ChooseBestOrientation, TiesBetweenSymmetricTurnsGoByWidthThenMan) {
     std::vector<uint8_t> grid;
     for (const std::string& row : drawing) {
       for (const char c : row) {
-        grid.push_back(c == '#' ? CellWall : c == '$' ? CellBox : c == '.' ? CellGoal : CellFloor);
+        grid.push_back(c == '#'   ? kCellWall
+                       : c == '$' ? kCellBox
+                       : c == '.' ? kCellGoal
+                                  : kCellFloor);
       }
     }
     for (int32_t man = -1; man < rows * columns; ++man) {
@@ -204,10 +208,11 @@ TEST(ChooseBestOrientation, TiesBetweenSymmetricTurnsGoByWidthThenMan) {
 TEST(ChooseBestOrientation, ReadsTheGridThroughItsStride) {
   // A 2 x 3 grid inside rows of 5 bytes; the bytes beside it must not count.
   const std::vector<uint8_t> buffer = {
-      CellWall, CellFloor, CellBox,  CellWall, CellWall,  //
-      CellGoal, CellFloor, CellWall, CellBox,  CellBox,
+      kCellWall, kCellFloor, kCellBox,  kCellWall, kCellWall,  //
+      kCellGoal, kCellFloor, kCellWall, kCellBox,  kCellBox,
   };
-  const std::vector<uint8_t> packed = {CellFloor, CellBox, CellWall, CellFloor, CellWall, CellBox};
+  const std::vector<uint8_t> packed = {kCellFloor, kCellBox,  kCellWall,
+                                       kCellFloor, kCellWall, kCellBox};
   TrimmedView inside{buffer.data() + 1, 5, 2, 3, 0, 0, true};
   TrimmedView alone{packed.data(), 3, 2, 3, 0, 0, true};
   const uint8_t* encoding = nullptr;

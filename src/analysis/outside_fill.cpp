@@ -12,7 +12,7 @@
 namespace {
 
 bool Reached(const uint8_t* grid, int32_t i) {
-  return (grid[i] & WallMask) == CellVisited;
+  return (grid[i] & kWallMask) == kCellVisited;
 }
 
 // True when the fill reached a cell of the interior ring.
@@ -30,11 +30,11 @@ bool ReachedRing(const uint8_t* grid, int32_t width, int32_t height) {
 
 namespace {
 
-// Marks with CellVisited every cell the man reaches from start (start
+// Marks with kCellVisited every cell the man reaches from start (start
 // included), depth first with the work list as the stack; only the set of
 // cells matters here, not the order.
 void FloodFrom(uint8_t* grid, int32_t* stack, int32_t width, int32_t start) {
-  grid[start] = CellVisited;
+  grid[start] = kCellVisited;
   stack[0] = start;
   int32_t top = 1;
   while (top > 0) {
@@ -50,26 +50,26 @@ void FloodFrom(uint8_t* grid, int32_t* stack, int32_t width, int32_t start) {
 void CopyWithoutBoxes(const uint8_t* cells, uint8_t* grid, int32_t cellCount) {
   int32_t i = 0;
   for (; i + kLaneCount <= cellCount; i += kLaneCount) {
-    StoreLanes(grid + i, LoadLanes(cells + i) & ~(kLanes * CellBox));
+    StoreLanes(grid + i, LoadLanes(cells + i) & ~(kLanes * kCellBox));
   }
-  for (; i < cellCount; ++i) grid[i] = cells[i] & static_cast<uint8_t>(~CellBox);
+  for (; i < cellCount; ++i) grid[i] = cells[i] & static_cast<uint8_t>(~kCellBox);
 }
 
 // Turns the interior cells of one row that are neither wall-like nor
-// reached by the fill into CellExtraWall.
+// reached by the fill into kCellExtraWall.
 void WallUnreached(const uint8_t* reached, uint8_t* row, int32_t width) {
   auto eight = [&](int32_t c) {
     const uint64_t cells = LoadLanes(row + c);
-    const uint64_t marks = LoadLanes(reached + c) & (kLanes * WallMask);
-    const uint64_t cut = AnyBitsLanes(cells, WallMask) | EqualLanes(marks, CellVisited);
+    const uint64_t marks = LoadLanes(reached + c) & (kLanes * kWallMask);
+    const uint64_t cut = AnyBitsLanes(cells, kWallMask) | EqualLanes(marks, kCellVisited);
     const uint64_t mask = MaskOfLanes(cut ^ kLanes);
-    StoreLanes(row + c, (cells & ~mask) | (kLanes * CellExtraWall & mask));
+    StoreLanes(row + c, (cells & ~mask) | (kLanes * kCellExtraWall & mask));
   };
   const int32_t interior = width - 2;
   if (interior < kLaneCount) {
     for (int32_t c = 1; c <= interior; ++c) {
-      const bool cut = (reached[c] & WallMask) != CellVisited && !IsWallLike(row[c]);
-      row[c] = cut ? CellExtraWall : row[c];
+      const bool cut = (reached[c] & kWallMask) != kCellVisited && !IsWallLike(row[c]);
+      row[c] = cut ? kCellExtraWall : row[c];
     }
     return;
   }
@@ -172,13 +172,13 @@ void FloodRows(const uint64_t* open, uint64_t* reach, int32_t width, int32_t hei
   }
 }
 
-// Whether some cell of the grid is coded like the fill mark under WallMask.
+// Whether some cell of the grid is coded like the fill mark under kWallMask.
 bool AnyFillMarkCode(const uint8_t* cells, int32_t cellCount) {
   int32_t i = 0;
 #ifdef __SSE2__
   if (cellCount >= 16) {
-    const __m128i wallBits = _mm_set1_epi8(WallMask);
-    const __m128i mark = _mm_set1_epi8(CellVisited);
+    const __m128i wallBits = _mm_set1_epi8(kWallMask);
+    const __m128i mark = _mm_set1_epi8(kCellVisited);
     __m128i any = _mm_setzero_si128();
     auto chunk = [&](int32_t at) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + at));
@@ -190,12 +190,12 @@ bool AnyFillMarkCode(const uint8_t* cells, int32_t cellCount) {
   }
 #endif
   for (; i < cellCount; ++i) {
-    if ((cells[i] & WallMask) == CellVisited) return true;
+    if ((cells[i] & kWallMask) == kCellVisited) return true;
   }
   return false;
 }
 
-// Turns the bits of cut (interior columns of one row) into CellExtraWall.
+// Turns the bits of cut (interior columns of one row) into kCellExtraWall.
 // Words of eight cells that hold a cut cell go at once, cells past the last
 // whole word one by one.
 void WallBits(uint8_t* row, int32_t width, uint64_t cut) {
@@ -203,12 +203,12 @@ void WallBits(uint8_t* row, int32_t width, uint64_t cut) {
   while (rest != 0) {
     const int32_t c = __builtin_ctzll(rest) & ~(kLaneCount - 1);
     if (c + kLaneCount > width) {
-      for (; rest != 0; rest &= rest - 1) row[__builtin_ctzll(rest)] = CellExtraWall;
+      for (; rest != 0; rest &= rest - 1) row[__builtin_ctzll(rest)] = kCellExtraWall;
       return;
     }
     const uint64_t mask = MaskOfLanes(LanesOfBits(cut, c));
     const uint64_t cells = LoadLanes(row + c);
-    StoreLanes(row + c, (cells & ~mask) | (kLanes * CellExtraWall & mask));
+    StoreLanes(row + c, (cells & ~mask) | (kLanes * kCellExtraWall & mask));
     rest &= ~(uint64_t{0xFF} << c);
   }
 }
@@ -233,7 +233,7 @@ bool FillOutsideRows(Analysis& a, int32_t manPos, uint8_t* cells, bool closedTes
   uint64_t openOutside = 0;  // open cells outside the interior columns
   for (int32_t r = 0; r < height; ++r) {
     uint64_t walls = 0;
-    GridRowBitsTwice(cells + r * width, width, WallMask, CellBox, end, &walls, &boxes[r]);
+    GridRowBitsTwice(cells + r * width, width, kWallMask, kCellBox, end, &walls, &boxes[r]);
     open[r] = ~walls & inRow;
     openOutside |= open[r] & ~interior;
   }
@@ -260,7 +260,7 @@ bool FillOutsideRows(Analysis& a, int32_t manPos, uint8_t* cells, bool closedTes
   // A ring cell coded like the fill mark counts as reached: rare, so the
   // ring is only looked at when the grid has such a cell.
   if (!AnyFillMarkCode(cells, width * height)) return false;
-  auto marked = [cells](int32_t i) { return (cells[i] & WallMask) == CellVisited; };
+  auto marked = [cells](int32_t i) { return (cells[i] & kWallMask) == kCellVisited; };
   for (int32_t c = 1; c <= width - 2; ++c) {
     if (marked(width + c) || marked((height - 2) * width + c)) return true;
   }
@@ -297,7 +297,7 @@ OutsideFill FillOutside(Analysis& a, int32_t manPos, uint8_t* cells, bool closed
 
 bool OpenRingCell(const uint8_t* cells, int32_t width, int32_t height) {
   auto counts = [cells](int32_t i) {
-    return !IsWallLike(cells[i]) || (cells[i] & WallMask) == CellVisited;
+    return !IsWallLike(cells[i]) || (cells[i] & kWallMask) == kCellVisited;
   };
   for (int32_t c = 1; c <= width - 2; ++c) {
     if (counts(width + c) || counts((height - 2) * width + c)) return true;

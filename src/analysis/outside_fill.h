@@ -15,7 +15,7 @@ struct OutsideFill {
 };
 
 // Turns every interior cell of `cells` the man cannot reach (boxes not
-// blocking) into CellExtraWall. notClosed is only computed when closedTest
+// blocking) into kCellExtraWall. notClosed is only computed when closedTest
 // is set. REQUIRES: a.playfield width, cellCount, grid and workList set up.
 OutsideFill FillOutside(Analysis& a, int32_t manPos, uint8_t* cells, bool closedTest);
 

@@ -14,10 +14,10 @@
 struct Playfield {
   int32_t width = 0;
   int32_t cellCount = 0;
-  std::unique_ptr<uint8_t[]> grid;               // null between operations
-  std::vector<int32_t> workList;                 // kept for the whole run
-  int32_t writeStep = 0;                         // +1 or -1
-  const c_SokobanLevel* currentLevel = nullptr;  // named in the dumps
+  std::unique_ptr<uint8_t[]> grid;      // null between operations
+  std::vector<int32_t> workList;        // kept for the whole run
+  int32_t writeStep = 0;                // +1 or -1
+  const Level* currentLevel = nullptr;  // named in the dumps
 
   // Resizes workList to cellCount entries (kept ones stay, new ones 0).
   void SizeWorkList();
@@ -32,8 +32,8 @@ bool IsInteriorCell(int32_t index, int32_t width, int32_t cellCount);
 // current frontier: both frontiers always fit in the list together.
 inline void QueueIfOpen(uint8_t* grid, int32_t* list, int32_t n, int32_t& pos, int32_t step) {
   const uint8_t code = grid[n];
-  const bool open = (code & BlockMask) == 0;
-  grid[n] = open ? CellVisited : code;
+  const bool open = (code & kBlockMask) == 0;
+  grid[n] = open ? kCellVisited : code;
   list[pos] = n;
   pos += open ? step : 0;
 }

@@ -21,7 +21,7 @@ Playfield& playfield = testAnalysis.playfield;
 using Rows = std::vector<std::string>;
 
 // Grid index of drawing row r, column c.
-int32_t At(const c_SokobanLevel& level, int32_t r, int32_t c) {
+int32_t At(const Level& level, int32_t r, int32_t c) {
   return (r + 1) * level.width + c + 1;
 }
 
@@ -78,13 +78,13 @@ TEST(WalkDistance, WalksThroughClearedBoxes) {
   });
   ASSERT_TRUE(level);
   for (int32_t i = 0; i < level->width * level->height; ++i) {
-    if (level->cells[i] != CellOutside) level->cells[i] &= static_cast<uint8_t>(~CellBox);
+    if (level->cells[i] != kCellOutside) level->cells[i] &= static_cast<uint8_t>(~kCellBox);
   }
   EXPECT_EQ(WalkDistance(*level, At(*level, 1, 2), At(*level, 1, 4)), 4);
 }
 
 TEST(WalkDistance, BadArgumentsGiveMinusOne) {
-  c_SokobanLevel empty;
+  Level empty;
   EXPECT_EQ(WalkDistance(empty, 0, 0), -1);
   auto level = MakeLevel({"@ "});
   ASSERT_TRUE(level);
@@ -96,7 +96,7 @@ TEST(WalkDistance, BadArgumentsGiveMinusOne) {
 }
 
 // Sets up the playfield for a fill over the level, as the normal form does.
-std::vector<uint8_t> PrepareFill(const c_SokobanLevel& level) {
+std::vector<uint8_t> PrepareFill(const Level& level) {
   playfield.width = level.width;
   playfield.cellCount = level.width * level.height;
   playfield.grid.reset(new uint8_t[playfield.cellCount]);
@@ -187,8 +187,8 @@ TEST(FillOutside, WallsInWhatTheManCannotReachAndTestsTheRing) {
         << c.name;
     // The border is never written.
     for (int32_t i = 0; i < playfield.cellCount; ++i) {
-      if (level->cells[i] == CellOutside) {
-        EXPECT_EQ(cells[i], CellOutside) << c.name << " " << i;
+      if (level->cells[i] == kCellOutside) {
+        EXPECT_EQ(cells[i], kCellOutside) << c.name << " " << i;
       }
     }
     // Without the closed test the result is always false; the fill is the same.

@@ -11,7 +11,7 @@ char CellChar(uint8_t code, bool isMan, bool xMarking) {
   char c = HasGoal(code) ? '.' : ' ';
   if (HasBox(code)) c = c == '.' ? '*' : '$';
   if (isMan) return c != ' ' ? '+' : '@';
-  if (IsWallLike(code)) return xMarking && code == CellExtraWall ? 'X' : '#';
+  if (IsWallLike(code)) return xMarking && code == kCellExtraWall ? 'X' : '#';
   return c;
 }
 
@@ -40,9 +40,9 @@ void PrintCells(ReportOut& out, int32_t rows, const uint8_t* first, int32_t widt
 }
 
 void PrintNormalized(ReportOut& out, const Playfield& pf, const uint8_t* cells, int32_t man,
-                     char dump) {
-  if (man < 0 || dump == 0) return;
-  const c_SokobanLevel* level = pf.currentLevel;
+                     DumpMode dump) {
+  if (man < 0 || dump == DumpMode::kOff) return;
+  const Level* level = pf.currentLevel;
   out.Print("Normalized level %d (%d - %d)\n", level ? level->number : 0,
             level ? level->firstLine : 0, level ? level->lastLine : 0);
   const int32_t width = pf.width;
@@ -52,5 +52,5 @@ void PrintNormalized(ReportOut& out, const Playfield& pf, const uint8_t* cells, 
     return;
   }
   const uint8_t* manCell = man < pf.cellCount ? cells + man : nullptr;
-  PrintCells(out, rows, cells + width + 1, width, dump == 'N', manCell);
+  PrintCells(out, rows, cells + width + 1, width, dump == DumpMode::kMarked, manCell);
 }

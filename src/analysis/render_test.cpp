@@ -9,6 +9,7 @@
 #include "analysis/dead_ends.h"
 #include "analysis/outside_fill.h"
 #include "analysis/playfield.h"
+#include "analysis/testing/mode_letters.h"
 #include "analysis/walk_distance.h"
 #include "collection/cells.h"
 
@@ -28,10 +29,10 @@ std::string Printed(int32_t rows, const uint8_t* first, int32_t width, bool xMar
 
 // A 5 x 4 grid (border included): two rows of three interior cells.
 const uint8_t kGrid[] = {
-    0xFF, 0xFF,          0xFF,    0xFF,          0xFF,  //
-    0xFF, CellWall,      CellBox, CellGoal,      0xFF,  //
-    0xFF, CellBoxOnGoal, 0x00,    CellExtraWall, 0xFF,  //
-    0xFF, 0xFF,          0xFF,    0xFF,          0xFF,
+    0xFF, 0xFF,           0xFF,     0xFF,           0xFF,  //
+    0xFF, kCellWall,      kCellBox, kCellGoal,      0xFF,  //
+    0xFF, kCellBoxOnGoal, 0x00,     kCellExtraWall, 0xFF,  //
+    0xFF, 0xFF,           0xFF,     0xFF,           0xFF,
 };
 
 TEST(PrintCells, DrawsEveryInteriorCellRowByRow) {
@@ -51,12 +52,12 @@ struct CharCase {
 
 TEST(PrintCells, CharacterOfEachCell) {
   const std::vector<CharCase> cases = {
-      {CellFloor, false, ' ', ' '},     {CellWall, false, '#', '#'},
-      {CellExtraWall, false, '#', 'X'}, {CellBox, false, '$', '$'},
-      {CellGoal, false, '.', '.'},      {CellBoxOnGoal, false, '*', '*'},
-      {CellFloor, true, '@', '@'},      {CellGoal, true, '+', '+'},
-      {CellExtraWall, true, '@', '@'},  // the man's cell is never a wall
-      {CellBox, true, '+', '+'},
+      {kCellFloor, false, ' ', ' '},     {kCellWall, false, '#', '#'},
+      {kCellExtraWall, false, '#', 'X'}, {kCellBox, false, '$', '$'},
+      {kCellGoal, false, '.', '.'},      {kCellBoxOnGoal, false, '*', '*'},
+      {kCellFloor, true, '@', '@'},      {kCellGoal, true, '+', '+'},
+      {kCellExtraWall, true, '@', '@'},  // the man's cell is never a wall
+      {kCellBox, true, '+', '+'},
   };
   for (const CharCase& c : cases) {
     const uint8_t grid[] = {0xFF, 0xFF, 0xFF, 0xFF, c.code, 0xFF, 0xFF, 0xFF, 0xFF};
@@ -76,12 +77,12 @@ TEST(PrintCells, TooFewRowsPrintsTheSizeWithoutLineEnd) {
 std::string Normalized(const uint8_t* cells, int32_t man, char dump) {
   testing::internal::CaptureStdout();
   ReportOut out;
-  PrintNormalized(out, playfield, cells, man, dump);
+  PrintNormalized(out, playfield, cells, man, DumpModeOfLetter(dump));
   return testing::internal::GetCapturedStdout();
 }
 
 TEST(PrintNormalized, HeadingThenTheGrid) {
-  c_SokobanLevel level;
+  Level level;
   level.number = 3;
   level.firstLine = 12;
   level.lastLine = 17;

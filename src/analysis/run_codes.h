@@ -9,7 +9,7 @@
 
 // Floor 0, box 1, wall 4 (wall-like first); +2 for the goal bit.
 inline uint8_t CellClass(uint8_t code) {
-  const uint8_t wall = (code & WallMask) != 0;
+  const uint8_t wall = (code & kWallMask) != 0;
   const uint8_t box = (code >> 5) & 1;
   const uint8_t goal = (code >> 6) & 1;
   return static_cast<uint8_t>((wall ? 4 : box) + 2 * goal);
@@ -17,9 +17,9 @@ inline uint8_t CellClass(uint8_t code) {
 
 // CellClass of eight cells.
 inline uint64_t ClassLanes(uint64_t word) {
-  const uint64_t wall = AnyBitsLanes(word, WallMask);
-  const uint64_t box = AnyBitsLanes(word, CellBox) & ~wall;
-  return (wall << 2) | box | (AnyBitsLanes(word, CellGoal) << 1);
+  const uint64_t wall = AnyBitsLanes(word, kWallMask);
+  const uint64_t box = AnyBitsLanes(word, kCellBox) & ~wall;
+  return (wall << 2) | box | (AnyBitsLanes(word, kCellGoal) << 1);
 }
 
 // Symbols of a run: `value` holds `symbols` 3-bit symbols, first one highest.

@@ -64,7 +64,7 @@ bool DrawPlayable(IdBuffers& b, const DrawnGrid& level, Frame& f) {
   const uint8_t* cells = level.cells;
   marks[man] = 1;
   FillFrom(b.queue, man, width, static_cast<int32_t>(count), [marks, cells](int32_t n) {
-    const bool enter = (marks[n] | (cells[n] & WallMask)) == 0;
+    const bool enter = (marks[n] | (cells[n] & kWallMask)) == 0;
     marks[n] |= enter;
     return enter;
   });
@@ -151,7 +151,7 @@ void SetCode(uint64_t value, std::string& code) {
 
 }  // namespace
 
-DrawnGrid GridOfLevel(const c_SokobanLevel& level) {
+DrawnGrid GridOfLevel(const Level& level) {
   DrawnGrid grid;
   grid.cells = level.cells.get();
   grid.width = level.width;
@@ -160,7 +160,7 @@ DrawnGrid GridOfLevel(const c_SokobanLevel& level) {
   return grid;
 }
 
-std::vector<std::string> ScsePlayableRows(const c_SokobanLevel& drawn, bool region) {
+std::vector<std::string> ScsePlayableRows(const Level& drawn, bool region) {
   const DrawnGrid level = GridOfLevel(drawn);
   IdBuffers b;
   Frame f;
@@ -173,7 +173,7 @@ std::vector<std::string> ScsePlayableRows(const c_SokobanLevel& drawn, bool regi
   return rows;
 }
 
-bool ComputeScseIds(IdBuffers& b, const c_SokobanLevel& level, ScseIds& ids) {
+bool ComputeScseIds(IdBuffers& b, const Level& level, ScseIds& ids) {
   return ComputeScseIds(b, GridOfLevel(level), ids);
 }
 
@@ -191,7 +191,7 @@ bool ComputeScseIds(IdBuffers& b, const DrawnGrid& level, ScseIds& ids) {
   return true;
 }
 
-bool ComputeScseIds(const c_SokobanLevel& level, ScseIds& ids) {
+bool ComputeScseIds(const Level& level, ScseIds& ids) {
   IdBuffers b;
   return ComputeScseIds(b, level, ids);
 }

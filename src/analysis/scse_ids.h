@@ -18,20 +18,20 @@ struct ScseIds {
 // The playable part of a level as drawn: what the man reaches (boxes not
 // stopping him) in its bounding box with one ring of wall; the man's
 // region (no pushes) drawn as men when `region` is set. Empty without man.
-std::vector<std::string> ScsePlayableRows(const c_SokobanLevel& level, bool region);
+std::vector<std::string> ScsePlayableRows(const Level& level, bool region);
 
-// The grid of a level as drawn (as c_SokobanLevel keeps it). Not owned.
+// The grid of a level as drawn (as Level keeps it). Not owned.
 struct DrawnGrid {
   const uint8_t* cells = nullptr;
   int32_t width = 0;
   int32_t height = 0;
   int32_t manPos = -1;
 };
-DrawnGrid GridOfLevel(const c_SokobanLevel& level);
+DrawnGrid GridOfLevel(const Level& level);
 
 // Both codes of a level as drawn, working in b; false without cells or man,
 // or when a digest fails.
 bool ComputeScseIds(IdBuffers& b, const DrawnGrid& level, ScseIds& ids);
-bool ComputeScseIds(IdBuffers& b, const c_SokobanLevel& level, ScseIds& ids);
+bool ComputeScseIds(IdBuffers& b, const Level& level, ScseIds& ids);
 // ComputeScseIds in buffers of its own (slower: for a single level).
-bool ComputeScseIds(const c_SokobanLevel& level, ScseIds& ids);
+bool ComputeScseIds(const Level& level, ScseIds& ids);

@@ -48,7 +48,7 @@ int32_t WalkSteps(const uint8_t* cells, int32_t cellCount, int32_t width, int32_
 
 }  // namespace
 
-int32_t WalkDistance(const c_SokobanLevel& level, int32_t start, int32_t target) {
+int32_t WalkDistance(const Level& level, int32_t start, int32_t target) {
   const int64_t cellCount = int64_t{level.width} * level.height;
   if (!level.cells || level.width <= 0 || level.height <= 0 || cellCount > INT32_MAX) return -1;
   const uint8_t* cells = level.cells.get();

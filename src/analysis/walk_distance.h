@@ -8,4 +8,4 @@
 // Shortest walk of the man from start to target, boxes blocking; 0 when
 // start == target; -1 when blocked, unreachable or the level has no cells.
 // Works in buffers of its own (one byte and one index per cell).
-int32_t WalkDistance(const c_SokobanLevel& level, int32_t start, int32_t target);
+int32_t WalkDistance(const Level& level, int32_t start, int32_t target);

@@ -36,7 +36,7 @@ int RunFirstPass(RunContext& run, ReportOut& out, int argc, char** argv, OptionN
       return 0;
     }
     if (std::strcmp(arg, "--version") == 0) {
-      if (format != ReportFormat::Text) PrintBanner(out);  // asked for, so shown
+      if (format != ReportFormat::kText) PrintBanner(out);  // asked for, so shown
       return 0;
     }
     if (!ApplyFirstPassOption(arg, run.settings, notes)) {
@@ -49,36 +49,36 @@ int RunFirstPass(RunContext& run, ReportOut& out, int argc, char** argv, OptionN
 
 // False (after its record) for a forbidden combination of options.
 bool CheckCombinations(RunContext& run, const OptionNotes& notes) {
-  if (run.settings.reducedReport && run.settings.exportMode != 0) {
-    run.sink->OnSetupRefused(SetupRefusal::MixGroupsExport);
+  if (run.settings.reducedReport && run.settings.exportMode != ExportMode::kNone) {
+    run.sink->OnSetupRefused(SetupRefusal::kMixGroupsExport);
     return false;
   }
   if (notes.sawTargets + notes.sawEmpty + notes.sawInternal >= 2) {
-    run.sink->OnSetupRefused(SetupRefusal::MixCheckModes);
+    run.sink->OnSetupRefused(SetupRefusal::kMixCheckModes);
     return false;
   }
   return true;
 }
 
-char CheckModeOf(const OptionNotes& notes) {
-  if (notes.sawEmpty) return 'E';
-  if (notes.sawTargets) return 'T';
-  if (notes.sawInternal) return 'i';
-  return 0;
+CheckMode CheckModeOf(const OptionNotes& notes) {
+  if (notes.sawEmpty) return CheckMode::kEmptySpaces;
+  if (notes.sawTargets) return CheckMode::kTargets;
+  if (notes.sawInternal) return CheckMode::kInternalWalls;
+  return CheckMode::kDefault;
 }
 
 // Creates the export writer when a file was named. False when the file
 // cannot be created (the writer has printed why); export is then off.
 bool OpenExport(RunContext& run, ReportOut& out, const OptionNotes& notes) {
   if (notes.exportName.IsEmpty()) {
-    run.settings.exportMode = 0;
+    run.settings.exportMode = ExportMode::kNone;
     return true;
   }
   const char* name = notes.exportName.Text();
   out.Flush();
   auto writer = std::make_unique<ExportWriter>(name, out);
   if (!writer->Ready()) {
-    run.settings.exportMode = 0;
+    run.settings.exportMode = ExportMode::kNone;
     return false;
   }
   ExportTarget& t = run.exportTarget;
@@ -125,7 +125,7 @@ void RunSecondPass(RunContext& run, int argc, char** argv) {
 }
 
 int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat format) {
-  if (format == ReportFormat::Text) PrintBanner(out);
+  if (format == ReportFormat::kText) PrintBanner(out);
   if (argc <= 1) {
     PrintUsage(out);
     return 0;
@@ -145,11 +145,11 @@ std::unique_ptr<ReportSink> MakeSink(ReportFormat format, ReportOut& out,
                                      const SearchSettings& settings, int argc, char** argv) {
   const int jobs = JobsOfArguments(argc, argv);
   switch (format) {
-    case ReportFormat::Text:
+    case ReportFormat::kText:
       break;
-    case ReportFormat::Json:
+    case ReportFormat::kJson:
       return std::make_unique<JsonReport>(out, jobs, argc, argv, SOKOTWIN_VERSION);
-    case ReportFormat::Tsv:
+    case ReportFormat::kTsv:
       return std::make_unique<TsvReport>(out, jobs);
   }
   return std::make_unique<TextReport>(out, settings);
@@ -175,11 +175,11 @@ int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out) {
     // reports and the dumps go to standard error.
     ReportOut messagesOnError(stderr, stderr);
     format = FormatOfArguments(argc, argv, format);
-    run.settings.levelIdentities = format != ReportFormat::Text;
+    run.settings.levelIdentities = format != ReportFormat::kText;
     std::unique_ptr<ReportSink> sink = MakeSink(format, out, run.settings, argc, argv);
     run.sink = sink.get();
     run.out = &out;
-    run.messages = format == ReportFormat::Text ? &out : &messagesOnError;
+    run.messages = format == ReportFormat::kText ? &out : &messagesOnError;
     run.analysis.dumpOut = run.messages;
     status = Run(run, out, argc, argv, format);
     messagesOnError.Flush();
@@ -193,5 +193,5 @@ int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out) {
 
 int RunMain(int argc, char** argv) {
   ReportOut out;
-  return RunProgram(argc, argv, ReportFormat::Text, out);
+  return RunProgram(argc, argv, ReportFormat::kText, out);
 }

@@ -74,7 +74,7 @@ RunOutput RunInterleaved(const TestTempDir& dir, std::vector<std::string> args) 
   int status = 0;
   {
     ReportOut out(both, both);
-    status = RunProgram(static_cast<int>(argv.size()), argv.data(), ReportFormat::Text, out);
+    status = RunProgram(static_cast<int>(argv.size()), argv.data(), ReportFormat::kText, out);
   }
   std::rewind(both);
   std::string text;
@@ -182,7 +182,7 @@ TEST(RunProgram, EveryOutputLineGoesThroughTheWriterWhoseFailureEndsTheRun) {
   testing::internal::CaptureStdout();
   {
     ReportOut writer(out, err);
-    EXPECT_EQ(RunProgram(static_cast<int>(argv.size()), argv.data(), ReportFormat::Text, writer),
+    EXPECT_EQ(RunProgram(static_cast<int>(argv.size()), argv.data(), ReportFormat::kText, writer),
               0);
   }
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
@@ -196,7 +196,7 @@ TEST(RunProgram, EveryOutputLineGoesThroughTheWriterWhoseFailureEndsTheRun) {
   std::rewind(err);
   {
     ReportOut writer(full, err);
-    EXPECT_EQ(RunProgram(static_cast<int>(argv.size()), argv.data(), ReportFormat::Text, writer),
+    EXPECT_EQ(RunProgram(static_cast<int>(argv.size()), argv.data(), ReportFormat::kText, writer),
               2);
   }
   const std::string errors = Contents(err);

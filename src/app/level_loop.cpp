@@ -20,7 +20,7 @@ constexpr uint32_t kLevelSlots = 256;
 // Everything the level loop of one file needs to route its entries.
 struct FileContext {
   RunContext& run;
-  c_SokobanCollection& collection;
+  Collection& collection;
   const FileRecord& record;   // record.path opens the file for the export
   CountedString displayName;  // registered as the entries' collection name
   LevelTurnState turn;
@@ -39,10 +39,10 @@ CountedString DisplayName(const std::string& path, bool secondPass) {
 
 // Judges a level with a man whose main entry was just built: counted,
 // marked invalid when it has a problem, sent.
-void JudgeBuiltLevel(FileContext& file, c_SokobanLevel& level, const LevelEntry* e, int32_t number,
+void JudgeBuiltLevel(FileContext& file, Level& level, const LevelEntry* e, int32_t number,
                      const IdJob* idJob) {
   const LevelProblem problem = JudgeLevel(level);
-  if (problem != LevelProblem::None) level.invalid = true;
+  if (problem != LevelProblem::kNone) level.invalid = true;
   CountProblem(file.run.counters, problem);
   LevelRecord record = RecordOfLevel(file.record, level, e, number, problem);
   record.idJob = idJob;
@@ -52,16 +52,16 @@ void JudgeBuiltLevel(FileContext& file, c_SokobanLevel& level, const LevelEntry*
 // The default mode builds the entry from the cells as drawn, so the ids come
 // from its form; any other mode strips or reduces, so they come first.
 bool IdsFromEntry(const SearchSettings& s) {
-  return s.stripMode == 0 && s.checkMode == 0;
+  return s.stripMode == StripMode::kNone && s.checkMode == CheckMode::kDefault;
 }
 
-LevelEntry* BuildEntryOfTurn(RunContext& run, c_SokobanLevel& level) {
+LevelEntry* BuildEntryOfTurn(RunContext& run, Level& level) {
   return BuildRegistryEntry(run.registries, run.settings.secondPass, run.analysis,
                             AnalysisModeOf(run.settings), run.settings.stripMode, level);
 }
 
 // The main turn's entry: counted and judged. Null only when it could not be built.
-LevelEntry* BuildMainEntry(FileContext& file, c_SokobanLevel& level, int32_t number) {
+LevelEntry* BuildMainEntry(FileContext& file, Level& level, int32_t number) {
   RunContext& run = file.run;
   ++run.counters.totalLevels;
   file.turn.duplicateCounted = false;
@@ -80,7 +80,7 @@ LevelEntry* BuildMainEntry(FileContext& file, c_SokobanLevel& level, int32_t num
 }
 
 // The variant turn's entry: built with the man ignored (the variant bit of manPos).
-LevelEntry* BuildVariantEntry(RunContext& run, c_SokobanLevel& level) {
+LevelEntry* BuildVariantEntry(RunContext& run, Level& level) {
   level.manPos |= kVariantManBit;
   LevelEntry* e = BuildEntryOfTurn(run, level);
   if (e != nullptr) e->variant = true;
@@ -88,7 +88,7 @@ LevelEntry* BuildVariantEntry(RunContext& run, c_SokobanLevel& level) {
 }
 
 // Matches e unless the folder pass only builds the reference set; then files it.
-void RouteEntry(FileContext& file, LevelEntry* e, c_SokobanLevel& level, uint32_t i) {
+void RouteEntry(FileContext& file, LevelEntry* e, Level& level, uint32_t i) {
   RunContext& run = file.run;
   const bool secondPass = run.settings.secondPass;
   bool examined = false;
@@ -101,14 +101,14 @@ void RouteEntry(FileContext& file, LevelEntry* e, c_SokobanLevel& level, uint32_
 
 // One turn of level i (its main turn, or its variant turn when variant is
 // set). Returns whether a variant turn of the same level follows.
-bool RunLevelTurn(FileContext& file, c_SokobanLevel& level, uint32_t i, bool variant) {
+bool RunLevelTurn(FileContext& file, Level& level, uint32_t i, bool variant) {
   RunContext& run = file.run;
   const int32_t number = static_cast<int32_t>(i) + 1;
   if (level.manPos <= 0) {
-    CountProblem(run.counters, LevelProblem::NoMan);
+    CountProblem(run.counters, LevelProblem::kNoMan);
     level.invalid = true;
     run.sink->OnLevelJudged(
-        RecordOfLevel(file.record, level, nullptr, number, LevelProblem::NoMan));
+        RecordOfLevel(file.record, level, nullptr, number, LevelProblem::kNoMan));
     return false;
   }
   LevelEntry* e = variant ? BuildVariantEntry(run, level) : BuildMainEntry(file, level, number);
@@ -123,7 +123,7 @@ void RunLevelLoop(FileContext& file) {
   bool variantPending = false;
   uint32_t i = 0;
   while (i < file.collection.LevelCount() && !RunStopped(file.run)) {
-    c_SokobanLevel* level = file.collection.LevelAt(i);
+    Level* level = file.collection.LevelAt(i);
     variantPending = level != nullptr && RunLevelTurn(file, *level, i, variantPending);
     if (!variantPending) ++i;
   }
@@ -136,10 +136,10 @@ void ProcessFile(RunContext& run, const std::string& path) {
   const CountedString displayName = DisplayName(path, secondPass);
   FileRecord record{path.c_str(), displayName.Text(), secondPass};
   run.sink->OnFileStart(record);
-  c_SokobanCollection collection;
+  Collection collection;
   collection.pool = &run.levelPool;
-  // Room for the levels of most files at once: the list grows by a tenth.
-  collection.levels.Reserve(kLevelSlots);
+  // Room for the levels of most files at once.
+  collection.Reserve(kLevelSlots);
   record.readError = ReadCollection(collection, path.c_str(), *run.messages, run.settings.formats);
   record.binary = collection.binary;
   record.levels = collection.LevelCount();

@@ -79,7 +79,7 @@ void ApplyFolderOption(const char* arg, SearchSettings& s) {
   SetFolderName(s.collectionFolder, arg + 2);
 }
 
-void SetExport(SearchSettings& s, OptionNotes& notes, const char* name, int32_t mode) {
+void SetExport(SearchSettings& s, OptionNotes& notes, const char* name, ExportMode mode) {
   notes.exportName.Assign(name);
   s.exportMode = mode;
 }
@@ -105,7 +105,7 @@ int ParseFormatOption(const char* arg, ReportFormat& format) {
     const char* name;
     ReportFormat format;
   } kFormats[] = {
-      {"text", ReportFormat::Text}, {"json", ReportFormat::Json}, {"tsv", ReportFormat::Tsv}};
+      {"text", ReportFormat::kText}, {"json", ReportFormat::kJson}, {"tsv", ReportFormat::kTsv}};
   for (const auto& f : kFormats) {
     if (std::strcmp(value, f.name) != 0) continue;
     format = f.format;
@@ -227,10 +227,10 @@ bool ApplyFirstPassOption(const char* arg, SearchSettings& s, OptionNotes& notes
       s.targetThreshold = ParseThreshold(rest);
       break;
     case 'U':
-      SetExport(s, notes, rest, 2);
+      SetExport(s, notes, rest, ExportMode::kUniqueWithText);
       break;
     case 'b':
-      s.stripMode = 1;
+      s.stripMode = StripMode::kBoxes;
       break;
     case 'c':
       ApplyFolderOption(arg, s);
@@ -241,7 +241,7 @@ bool ApplyFirstPassOption(const char* arg, SearchSettings& s, OptionNotes& notes
       notes.sawInternal = true;
       break;
     case 'l':
-      SetExport(s, notes, rest, -1);
+      SetExport(s, notes, rest, ExportMode::kDuplicates);
       break;
     case 'm':
       s.reportManMoved = true;
@@ -249,10 +249,10 @@ bool ApplyFirstPassOption(const char* arg, SearchSettings& s, OptionNotes& notes
     case 's':
       return ApplySizeOption(rest, s);
     case 't':
-      s.stripMode = 2;
+      s.stripMode = StripMode::kBoxesAndGoals;
       break;
     case 'u':
-      SetExport(s, notes, rest, 1);
+      SetExport(s, notes, rest, ExportMode::kUnique);
       break;
     case '-':
       return ApplyLongOption(arg, s);
@@ -280,12 +280,16 @@ void ApplySecondPassOption(const char* arg, SearchSettings& s) {
       s.allMatches = false;
       break;
     case 'd':
+      s.cleanDump = DumpMode::kPlain;
+      break;
     case 'D':
-      s.cleanDump = arg[1];
+      s.cleanDump = DumpMode::kMarked;
       break;
     case 'n':
+      s.normDump = DumpMode::kPlain;
+      break;
     case 'N':
-      s.normDump = arg[1];
+      s.normDump = DumpMode::kMarked;
       break;
     default:
       break;

@@ -8,7 +8,7 @@
 #include "search/search_settings.h"
 
 // How the findings are shown: the text report, JSON Lines or TSV.
-enum class ReportFormat { Text, Json, Tsv };
+enum class ReportFormat { kText, kJson, kTsv };
 
 // Reads "--format=text", "--format=json" or "--format=tsv" into format: 1.
 // 0 when arg is no --format option; -1 for another value (format kept).

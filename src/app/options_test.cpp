@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "analysis/testing/mode_letters.h"
+
 namespace {
 
 constexpr int32_t kMax = 2147483647;
@@ -184,15 +186,15 @@ TEST_F(FirstPassTest, FolderOption) {
 TEST_F(FirstPassTest, LaterOptionsOverwriteEarlier) {
   Apply("-b");
   Apply("-t");
-  EXPECT_EQ(settings.stripMode, 2);
+  EXPECT_EQ(settings.stripMode, StripMode::kBoxesAndGoals);
   Apply("-uA.txt");
   Apply("-Ub.txt");
   Apply("-lC.txt");
   EXPECT_STREQ(notes.exportName.Text(), "C.txt");
-  EXPECT_EQ(settings.exportMode, -1);
+  EXPECT_EQ(settings.exportMode, ExportMode::kDuplicates);
   Apply("-u");
   EXPECT_TRUE(notes.exportName.IsEmpty());
-  EXPECT_EQ(settings.exportMode, 1);
+  EXPECT_EQ(settings.exportMode, ExportMode::kUnique);
   Apply("-0");
   EXPECT_FALSE(settings.reportUnique);
   Apply("-=");
@@ -208,8 +210,8 @@ TEST_F(FirstPassTest, FlagsIgnoreTrailingCharacters) {
   EXPECT_TRUE(settings.allMatches && settings.checkFolder && settings.reducedReport);
   EXPECT_TRUE(settings.includeInvalid);
   EXPECT_TRUE(notes.sawInternal && notes.sawEmpty);
-  EXPECT_EQ(settings.normDump, 0);  // dumps act only in the second pass
-  EXPECT_EQ(settings.cleanDump, 0);
+  EXPECT_EQ(settings.normDump, DumpMode::kOff);  // dumps act only in the second pass
+  EXPECT_EQ(settings.cleanDump, DumpMode::kOff);
 }
 
 TEST_F(FirstPassTest, InvalidOptions) {
@@ -233,14 +235,14 @@ TEST(ParseFormatOption, KnownValuesOthersRefusedFormatsIsAnotherOption) {
     int result;
     ReportFormat format;  // after the call, from Tsv
   } cases[] = {
-      {"--format=json", 1, ReportFormat::Json},  {"--format=text", 1, ReportFormat::Text},
-      {"--format=tsv", 1, ReportFormat::Tsv},    {"--format=", -1, ReportFormat::Tsv},
-      {"--format=JSON", -1, ReportFormat::Tsv},  {"--format=json ", -1, ReportFormat::Tsv},
-      {"--format", 0, ReportFormat::Tsv},        {"--formats=json", 0, ReportFormat::Tsv},
-      {"--format=jsonl", -1, ReportFormat::Tsv}, {"-format=json", 0, ReportFormat::Tsv},
+      {"--format=json", 1, ReportFormat::kJson},  {"--format=text", 1, ReportFormat::kText},
+      {"--format=tsv", 1, ReportFormat::kTsv},    {"--format=", -1, ReportFormat::kTsv},
+      {"--format=JSON", -1, ReportFormat::kTsv},  {"--format=json ", -1, ReportFormat::kTsv},
+      {"--format", 0, ReportFormat::kTsv},        {"--formats=json", 0, ReportFormat::kTsv},
+      {"--format=jsonl", -1, ReportFormat::kTsv}, {"-format=json", 0, ReportFormat::kTsv},
   };
   for (const Case& c : cases) {
-    ReportFormat format = ReportFormat::Tsv;
+    ReportFormat format = ReportFormat::kTsv;
     EXPECT_EQ(ParseFormatOption(c.arg, format), c.result) << c.arg;
     EXPECT_EQ(format, c.format) << c.arg;
   }
@@ -255,9 +257,9 @@ TEST_F(FirstPassTest, FormatIsTheOnlyLongOptionHere) {
 TEST(FormatOfArguments, LastValidOneWins) {
   const char* args[] = {"sokotwin", "--format=tsv", "x.txt", "--format=bad", "--format=json"};
   char** argv = const_cast<char**>(args);
-  EXPECT_EQ(FormatOfArguments(5, argv, ReportFormat::Text), ReportFormat::Json);
-  EXPECT_EQ(FormatOfArguments(4, argv, ReportFormat::Text), ReportFormat::Tsv);
-  EXPECT_EQ(FormatOfArguments(1, argv, ReportFormat::Text), ReportFormat::Text);
+  EXPECT_EQ(FormatOfArguments(5, argv, ReportFormat::kText), ReportFormat::kJson);
+  EXPECT_EQ(FormatOfArguments(4, argv, ReportFormat::kText), ReportFormat::kTsv);
+  EXPECT_EQ(FormatOfArguments(1, argv, ReportFormat::kText), ReportFormat::kText);
 }
 
 TEST(ParseJobsOption, TakesOneToSixtyFour) {
@@ -296,8 +298,8 @@ TEST_F(FirstPassTest, SecondPassActsOnWholeArgumentsOnly) {
   ApplySecondPassOption("-nx", settings);
   ApplySecondPassOption("-d1", settings);
   ApplySecondPassOption("-0x", settings);
-  EXPECT_EQ(settings.normDump, 0);
-  EXPECT_EQ(settings.cleanDump, 0);
+  EXPECT_EQ(settings.normDump, DumpMode::kOff);
+  EXPECT_EQ(settings.cleanDump, DumpMode::kOff);
   EXPECT_TRUE(settings.reportUnique);
   struct Case {
     const char* arg;
@@ -310,13 +312,13 @@ TEST_F(FirstPassTest, SecondPassActsOnWholeArgumentsOnly) {
   };
   for (const Case& c : cases) {
     ApplySecondPassOption(c.arg, settings);
-    EXPECT_EQ(settings.cleanDump, c.cleanDump) << c.arg;
-    EXPECT_EQ(settings.normDump, c.normDump) << c.arg;
+    EXPECT_EQ(settings.cleanDump, DumpModeOfLetter(c.cleanDump)) << c.arg;
+    EXPECT_EQ(settings.normDump, DumpModeOfLetter(c.normDump)) << c.arg;
     EXPECT_EQ(settings.allMatches, c.allMatches) << c.arg;
     EXPECT_EQ(settings.reportUnique, c.reportUnique) << c.arg;
   }
   EXPECT_FALSE(settings.showDuplicates);
-  EXPECT_EQ(settings.stripMode, 0);
+  EXPECT_EQ(settings.stripMode, StripMode::kNone);
 }
 
 }  // namespace

@@ -46,11 +46,11 @@ void Walk(RunContext& run, platform::FolderSearches& searches, const char* path)
   platform::FindHandle search =
       *path != '\0' ? platform::FindFirst(searches, path, &data) : platform::kInvalidFind;
   if (search == platform::kInvalidFind) {
-    run.sink->OnWalk(WalkRecord{WalkEvent::NoFile, path});
+    run.sink->OnWalk(WalkRecord{WalkEvent::kNoFile, path});
     return;
   }
   const std::string prefix(path, PrefixLength(path));
-  run.sink->OnWalk(WalkRecord{WalkEvent::Processing, path});
+  run.sink->OnWalk(WalkRecord{WalkEvent::kProcessing, path});
   if (EndsInDotName(path)) {
     // "levels/." or "a/.." names that folder: its search yields only the
     // dot entry, which a walk passes over, so the folder is entered here.

@@ -76,7 +76,7 @@ uint8_t TranslateRow(uint8_t* __restrict out, const uint8_t* __restrict from, ui
 // Clears kManBit in line[1, n]; the leftmost marked square, if any, sets
 // manPos (so the lowest row with a man gives it). Eight squares at a time:
 // no other code in line[1, n] has the top bit.
-void PlaceMan(c_SokobanLevel& level, int32_t gridRow, uint8_t* line, uint32_t n) {
+void PlaceMan(Level& level, int32_t gridRow, uint8_t* line, uint32_t n) {
   int32_t leftmost = -1;
   uint32_t j = 1;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
@@ -133,18 +133,18 @@ inline void SetBytes(uint8_t* to, uint8_t value, uint32_t n) {
 
 // Grid row gridRow with its two border cells and its floor behind the n
 // squares still to be written at line + 1.
-inline uint8_t* PrepareRow(c_SokobanLevel& level, int32_t gridRow, uint32_t n) {
+inline uint8_t* PrepareRow(Level& level, int32_t gridRow, uint32_t n) {
   uint8_t* line = level.cells.get() + static_cast<size_t>(gridRow) * level.width;
   uint32_t inner = static_cast<uint32_t>(level.width) - 2;
-  line[0] = CellOutside;
-  line[inner + 1] = CellOutside;
-  if (n < inner) SetBytes(line + 1 + n, CellFloor, inner - n);
+  line[0] = kCellOutside;
+  line[inner + 1] = kCellOutside;
+  if (n < inner) SetBytes(line + 1 + n, kCellFloor, inner - n);
   return line;
 }
 
 // A level without grid for a drawing of cells cells, more than limit.
-c_SokobanLevel* RefusedLevel(uint64_t cells, uint64_t limit, int32_t number, LevelPool* pool) {
-  c_SokobanLevel* level = NewLevel(pool);
+Level* RefusedLevel(uint64_t cells, uint64_t limit, int32_t number, LevelPool* pool) {
+  Level* level = NewLevel(pool);
   if (!level) return nullptr;
   level->manPos = -1;
   level->number = number;
@@ -157,8 +157,8 @@ c_SokobanLevel* RefusedLevel(uint64_t cells, uint64_t limit, int32_t number, Lev
 // the heap when null); fillRow(level, gridRow, i, span) writes row i. Null
 // when the drawing is empty; a level without grid when it is too large.
 template <typename ShapeOf, typename FillRow>
-c_SokobanLevel* BuildGrid(size_t count, int32_t number, LevelPool* pool, uint64_t cellLimit,
-                          ShapeOf shapeOf, FillRow fillRow) {
+Level* BuildGrid(size_t count, int32_t number, LevelPool* pool, uint64_t cellLimit, ShapeOf shapeOf,
+                 FillRow fillRow) {
   if (count == 0) return nullptr;
   Drawing d = Measure(count, shapeOf);
   if (d.width == 0 || d.first == d.last) return nullptr;
@@ -169,11 +169,11 @@ c_SokobanLevel* BuildGrid(size_t count, int32_t number, LevelPool* pool, uint64_
   if (width * height > limit) return RefusedLevel(width * height, limit, number, pool);
   size_t size = static_cast<size_t>(width * height);
   std::unique_ptr<uint8_t[]> cells(new (std::nothrow) uint8_t[size]);
-  c_SokobanLevel* level = cells ? NewLevel(pool) : nullptr;
+  Level* level = cells ? NewLevel(pool) : nullptr;
   if (!level) return nullptr;
   // The border ring: the top and bottom rows here, the sides in PrepareRow.
-  std::memset(cells.get(), CellOutside, static_cast<size_t>(width));
-  std::memset(cells.get() + size - width, CellOutside, static_cast<size_t>(width));
+  std::memset(cells.get(), kCellOutside, static_cast<size_t>(width));
+  std::memset(cells.get() + size - width, kCellOutside, static_cast<size_t>(width));
   level->cells = std::move(cells);
   level->width = static_cast<int32_t>(width);
   level->height = static_cast<int32_t>(height);
@@ -187,13 +187,13 @@ c_SokobanLevel* BuildGrid(size_t count, int32_t number, LevelPool* pool, uint64_
 
 }  // namespace
 
-c_SokobanLevel* BuildLevelFromRows(const RowText* rows, size_t count, int32_t number,
-                                   LevelPool* pool, uint64_t cellLimit) {
+Level* BuildLevelFromRows(const RowText* rows, size_t count, int32_t number, LevelPool* pool,
+                          uint64_t cellLimit) {
   auto shapeOf = [rows](size_t i) {
     uint32_t end = TrimmedLength(rows[i]);
     return RowShape{end, FirstWall(rows[i].text, end)};
   };
-  auto fillRow = [rows](c_SokobanLevel& level, int32_t gridRow, size_t i, RowSpan span) {
+  auto fillRow = [rows](Level& level, int32_t gridRow, size_t i, RowSpan span) {
     uint32_t n = span.end - span.start;
     uint8_t* line = PrepareRow(level, gridRow, n);
     const uint8_t* from = reinterpret_cast<const uint8_t*>(rows[i].text) + span.start;
@@ -202,10 +202,10 @@ c_SokobanLevel* BuildLevelFromRows(const RowText* rows, size_t count, int32_t nu
   return BuildGrid(count, number, pool, cellLimit, shapeOf, fillRow);
 }
 
-c_SokobanLevel* BuildLevelFromCodedRows(const CodedRow* rows, size_t count, const uint8_t* codes,
-                                        int32_t number, LevelPool* pool, uint64_t cellLimit) {
+Level* BuildLevelFromCodedRows(const CodedRow* rows, size_t count, const uint8_t* codes,
+                               int32_t number, LevelPool* pool, uint64_t cellLimit) {
   auto shapeOf = [rows](size_t i) { return RowShape{rows[i].size, rows[i].firstWall}; };
-  auto fillRow = [rows, codes](c_SokobanLevel& level, int32_t gridRow, size_t i, RowSpan span) {
+  auto fillRow = [rows, codes](Level& level, int32_t gridRow, size_t i, RowSpan span) {
     uint32_t n = span.end - span.start;
     uint8_t* line = PrepareRow(level, gridRow, n);
     CopyBytes(line + 1, codes + rows[i].offset + span.start, n);

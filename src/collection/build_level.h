@@ -24,14 +24,14 @@ constexpr uint64_t kMaxGridCells = INT32_MAX;
 // the drawing is empty or no memory is left. A grid of more than cellLimit
 // cells (border included; at most kMaxGridCells) is not built: the level
 // then has no cells and says why (refusedCells, cellLimit).
-c_SokobanLevel* BuildLevelFromRows(const RowText* rows, size_t count, int32_t number,
-                                   LevelPool* pool, uint64_t cellLimit = kMaxGridCells);
+Level* BuildLevelFromRows(const RowText* rows, size_t count, int32_t number, LevelPool* pool,
+                          uint64_t cellLimit = kMaxGridCells);
 
 // The grid cells a file's levels may still take, spent as they are built.
 struct CellBudget {
   uint64_t left = 0;
   // Takes the cells of level's grid, if it has one.
-  void Spend(const c_SokobanLevel& level) {
+  void Spend(const Level& level) {
     const uint64_t cells = level.cells ? uint64_t(level.width) * uint64_t(level.height) : 0;
     left = cells < left ? left - cells : 0;
   }
@@ -39,6 +39,5 @@ struct CellBudget {
 
 // The same level from count coded rows; codes is the buffer the rows'
 // offsets point into.
-c_SokobanLevel* BuildLevelFromCodedRows(const CodedRow* rows, size_t count, const uint8_t* codes,
-                                        int32_t number, LevelPool* pool,
-                                        uint64_t cellLimit = kMaxGridCells);
+Level* BuildLevelFromCodedRows(const CodedRow* rows, size_t count, const uint8_t* codes,
+                               int32_t number, LevelPool* pool, uint64_t cellLimit = kMaxGridCells);

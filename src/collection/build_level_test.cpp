@@ -22,36 +22,35 @@ std::vector<CountedString> Rows(std::initializer_list<const char*> texts) {
   return rows;
 }
 
-std::unique_ptr<c_SokobanLevel> Build(std::initializer_list<const char*> texts,
-                                      int32_t number = 1) {
+std::unique_ptr<Level> Build(std::initializer_list<const char*> texts, int32_t number = 1) {
   std::vector<CountedString> rows = Rows(texts);
-  return std::unique_ptr<c_SokobanLevel>(BuildLevel(rows, number));
+  return std::unique_ptr<Level>(BuildLevel(rows, number));
 }
 
 // The grid as text, one string per row: X border, _ floor, # wall, $ box,
 // . goal, * box on goal, ? anything else.
-std::vector<std::string> Grid(const c_SokobanLevel& level) {
+std::vector<std::string> Grid(const Level& level) {
   std::vector<std::string> grid;
   for (int32_t r = 0; r < level.height; ++r) {
     std::string row;
     for (int32_t c = 0; c < level.width; ++c) {
       switch (level.cells[r * level.width + c]) {
-        case CellOutside:
+        case kCellOutside:
           row += 'X';
           break;
-        case CellFloor:
+        case kCellFloor:
           row += '_';
           break;
-        case CellWall:
+        case kCellWall:
           row += '#';
           break;
-        case CellBox:
+        case kCellBox:
           row += '$';
           break;
-        case CellGoal:
+        case kCellGoal:
           row += '.';
           break;
-        case CellBoxOnGoal:
+        case kCellBoxOnGoal:
           row += '*';
           break;
         default:
@@ -72,9 +71,9 @@ TEST(BuildLevel, SmallLevelGridIndicesAndBorderRing) {
   EXPECT_EQ(level->height, 6);
   EXPECT_EQ(level->number, 7);
   EXPECT_EQ(level->manPos, 20);
-  EXPECT_EQ(level->cells[14], CellGoal);
-  EXPECT_EQ(level->cells[20], CellFloor);
-  EXPECT_EQ(level->cells[21], CellBox);
+  EXPECT_EQ(level->cells[14], kCellGoal);
+  EXPECT_EQ(level->cells[20], kCellFloor);
+  EXPECT_EQ(level->cells[21], kCellBox);
   EXPECT_EQ(Grid(*level), (G{"XXXXXX", "X####X", "X#._#X", "X#_$#X", "X####X", "XXXXXX"}));
   // Values BuildLevel does not set keep their construction values.
   EXPECT_TRUE(level->mouse);
@@ -85,7 +84,7 @@ TEST(BuildLevel, SmallLevelGridIndicesAndBorderRing) {
 TEST(BuildLevel, ConsumesTheRows) {
   std::vector<CountedString> rows = Rows({"#####", "#@.$#", "#####"});
   CountedString kept(rows[1]);
-  std::unique_ptr<c_SokobanLevel> level(BuildLevel(rows, 1));
+  std::unique_ptr<Level> level(BuildLevel(rows, 1));
   ASSERT_TRUE(level);
   EXPECT_TRUE(rows.empty());
   EXPECT_EQ(kept.RefCount(), 1u);  // the level holds no reference
@@ -147,7 +146,7 @@ TEST(BuildLevel, LetterFormsGiveTheSymbolCodes) {
   }
   auto onGoal = Build({"###", "#P#", "###"});
   EXPECT_EQ(onGoal->manPos, 2 * 5 + 2);
-  EXPECT_EQ(onGoal->cells[onGoal->manPos], CellGoal);
+  EXPECT_EQ(onGoal->cells[onGoal->manPos], kCellGoal);
 }
 
 TEST(BuildLevel, BytesOutsideTheSetBecomeFloor) {
@@ -160,7 +159,7 @@ TEST(BuildLevel, LeftmostManOfTheLowestRowWins) {
   auto level = Build({"#######", "#@  @ #", "# @ @ #", "#     #", "#######"});
   ASSERT_TRUE(level);
   EXPECT_EQ(level->manPos, 3 * 9 + 3);
-  EXPECT_EQ(level->cells[2 * 9 + 2], CellFloor);  // other men leave floor
+  EXPECT_EQ(level->cells[2 * 9 + 2], kCellFloor);  // other men leave floor
   auto oneRow = Build({"#####", "#+ @#", "#####"});
   EXPECT_EQ(oneRow->manPos, 2 * 7 + 2);
 }
@@ -187,7 +186,7 @@ TEST(BuildLevel, DrawingsWithoutWallsNeedARowLongerThanRowZero) {
 TEST(BuildLevel, TallAndWideDrawings) {
   std::vector<CountedString> rows;
   for (int i = 0; i < 2000; ++i) rows.emplace_back(i == 1000 ? "#@#" : "###");
-  std::unique_ptr<c_SokobanLevel> tall(BuildLevel(rows, 1));
+  std::unique_ptr<Level> tall(BuildLevel(rows, 1));
   ASSERT_TRUE(tall);
   EXPECT_EQ(tall->height, 2002);
   EXPECT_EQ(tall->manPos, 1001 * 5 + 2);
@@ -196,7 +195,7 @@ TEST(BuildLevel, TallAndWideDrawings) {
   wide[5] = '@';
   std::vector<CountedString> one;
   one.emplace_back(wide.c_str());
-  std::unique_ptr<c_SokobanLevel> level(BuildLevel(one, 1));
+  std::unique_ptr<Level> level(BuildLevel(one, 1));
   ASSERT_TRUE(level);
   EXPECT_EQ(level->width, 10 * 1000 * 1000 + 2);
   EXPECT_EQ(level->manPos, level->width + 6);
@@ -226,9 +225,8 @@ TEST(BuildLevel, CodedRowsGiveTheLevelOfTheirText) {
     }
     std::vector<RowText> views;
     for (const std::string& t : texts) views.push_back({t.data(), static_cast<uint32_t>(t.size())});
-    std::unique_ptr<c_SokobanLevel> fromText(
-        BuildLevelFromRows(views.data(), views.size(), 4, nullptr));
-    std::unique_ptr<c_SokobanLevel> fromCodes(
+    std::unique_ptr<Level> fromText(BuildLevelFromRows(views.data(), views.size(), 4, nullptr));
+    std::unique_ptr<Level> fromCodes(
         BuildLevelFromCodedRows(coded.data(), coded.size(), codes.data(), 4, nullptr));
     ASSERT_EQ(!fromText, !fromCodes) << round;
     if (!fromText) continue;
@@ -288,7 +286,7 @@ TEST(BuildLevel, CodedRowsAgreeWithTheirTextWhateverFollowsThem) {
       EXPECT_EQ(rowAlone.hasMan, man) << c.name << text;
       EXPECT_EQ(rowInData.hasMan, man) << c.name << text;
       RowText view{text.data(), size};
-      std::unique_ptr<c_SokobanLevel> fromText(BuildLevelFromRows(&view, 1, 2, nullptr));
+      std::unique_ptr<Level> fromText(BuildLevelFromRows(&view, 1, 2, nullptr));
       if (fromText) {
         // The man: the leftmost one behind the indentation (the first '#').
         size_t end = text.find_last_not_of(' ') + 1;
@@ -301,7 +299,7 @@ TEST(BuildLevel, CodedRowsAgreeWithTheirTextWhateverFollowsThem) {
         }
       }
       for (auto [row, codes] : {std::pair{rowAlone, &alone}, std::pair{rowInData, &inData}}) {
-        std::unique_ptr<c_SokobanLevel> fromCodes(
+        std::unique_ptr<Level> fromCodes(
             BuildLevelFromCodedRows(&row, 1, codes->data(), 2, nullptr));
         ASSERT_EQ(!fromText, !fromCodes) << c.name << text;
         if (!fromText) continue;

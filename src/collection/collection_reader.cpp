@@ -27,7 +27,7 @@ constexpr uint32_t kShownReports = 10;
 
 // State of one ReadCollection pass over a file.
 struct ReadPass {
-  c_SokobanCollection& collection;
+  Collection& collection;
   const char* path;
   ReportOut& out;
   const ReadFormats formats;  // a copy: read on every line
@@ -41,7 +41,7 @@ struct ReadPass {
   std::vector<CodedRow> rows;
   int32_t levelCount = 0;
   CellBudget cells;  // what the file's levels may still take
-  c_SokobanLevel* lastLevel = nullptr;
+  Level* lastLevel = nullptr;
   CountedString line;
   uint32_t mask = 0;
   bool firstReport = true;
@@ -66,7 +66,7 @@ struct ReadPass {
   uint32_t heldCount = 0;
   uint32_t dropped = 0;
 
-  ReadPass(c_SokobanCollection& c, const char* p, ReportOut& o, const ReadFormats& f)
+  ReadPass(Collection& c, const char* p, ReportOut& o, const ReadFormats& f)
       : collection(c), path(p), out(o), formats(f) {}
 };
 
@@ -126,12 +126,11 @@ constexpr size_t kKeptBufferLimit = 1 << 20;
 // Builds the level of the open block and appends it to the collection; the
 // block is closed in any case. Returns the level (owned by the collection)
 // or null when the block gives none.
-c_SokobanLevel* CloseBlock(ReadPass& pass, int32_t lastLine) {
+Level* CloseBlock(ReadPass& pass, int32_t lastLine) {
   int32_t firstLine = pass.blockStart;
   pass.blockStart = 0;
-  c_SokobanLevel* level =
-      BuildLevelFromCodedRows(pass.rows.data(), pass.rows.size(), pass.codes.data(),
-                              ++pass.levelCount, pass.collection.pool, pass.cells.left);
+  Level* level = BuildLevelFromCodedRows(pass.rows.data(), pass.rows.size(), pass.codes.data(),
+                                         ++pass.levelCount, pass.collection.pool, pass.cells.left);
   pass.codesUsed = 0;
   pass.rows.clear();
   if (pass.codes.capacity() > kKeptBufferLimit) std::vector<uint8_t>().swap(pass.codes);
@@ -139,12 +138,12 @@ c_SokobanLevel* CloseBlock(ReadPass& pass, int32_t lastLine) {
   pass.widthScanned = 0;
   bool rle = pass.blockRle;
   pass.blockRle = false;
-  if (!level || !pass.collection.levels.Append(level)) {
-    DeleteLevel(pass.collection.pool, level);
+  if (!level) {
     --pass.levelCount;
     pass.blockTitle = nullptr;
     return nullptr;
   }
+  pass.collection.Add(level);
   pass.cells.Spend(*level);
   if (rle) {
     level->source = LevelSource::kRle;
@@ -239,8 +238,8 @@ bool ApplyKeyword(ReadPass& pass, const char* text, uint32_t size) {
   if (key == Key::kNone) return keyed;
   const char* value = text + begin;
   uint32_t n = end - begin;
-  c_SokobanLevel* level = pass.lastLevel;
-  c_SokobanCollection& all = pass.collection;
+  Level* level = pass.lastLevel;
+  Collection& all = pass.collection;
   if (key == Key::kMouse) {
     bool& mouse = level ? level->mouse : all.mouse;
     if (KeyEquals(value, n, "OFF")) mouse = false;
@@ -488,8 +487,8 @@ const char* ReadErrorText(int error) {
   return error == kReadShrank ? "the file shrank while being read" : std::strerror(error);
 }
 
-int ReadCollectionFrom(c_SokobanCollection& collection, Stream& stream, const char* path,
-                       ReportOut& out, const ReadFormats& formats) {
+int ReadCollectionFrom(Collection& collection, Stream& stream, const char* path, ReportOut& out,
+                       const ReadFormats& formats) {
   collection.path.Assign(path);
   // A file is read up to the size it has now, however it grows meanwhile.
   stream.FixSize();
@@ -525,7 +524,7 @@ int ReadCollectionFrom(c_SokobanCollection& collection, Stream& stream, const ch
       pass.lineNumber == INT32_MAX ? 0 : ReadFailure(stream, position, size, expected);
   bool endLevel = false;
   if (pass.blockStart != 0) {
-    c_SokobanLevel* level = CloseBlock(pass, pass.lineNumber);
+    Level* level = CloseBlock(pass, pass.lineNumber);
     endLevel = level && level->manPos > 0;
   }
   // A file that ends inside a level with a man is not skipped as binary.
@@ -542,7 +541,7 @@ constexpr uint32_t kCollectionWindow = 64 * 1024;
 
 }  // namespace
 
-int ReadCollection(c_SokobanCollection& collection, const char* path, ReportOut& out,
+int ReadCollection(Collection& collection, const char* path, ReportOut& out,
                    const ReadFormats& formats) {
   FileStream stream;
   const OpenResult opened = stream.Open(path, OpenMode::kReadExisting);

@@ -24,7 +24,7 @@ const char* ReadErrorText(int error);
 // characters, XML faults) go through out. Returns 0, or the errno of a
 // failed open (the collection untouched) or of a failed read (the levels
 // before it kept), or kReadShrank; nothing is printed about that failure.
-int ReadCollection(c_SokobanCollection& collection, const char* path, ReportOut& out,
+int ReadCollection(Collection& collection, const char* path, ReportOut& out,
                    const ReadFormats& formats = ReadFormats());
 
 // The reading of ReadCollection over a stream that is already open, up to
@@ -32,5 +32,5 @@ int ReadCollection(c_SokobanCollection& collection, const char* path, ReportOut&
 // shown in the reports. The caller owns both. Returns 0, or the system
 // error of a read that failed before that size (EIO when none was given),
 // or kReadShrank when the data ended before it.
-int ReadCollectionFrom(c_SokobanCollection& collection, Stream& stream, const char* path,
-                       ReportOut& out, const ReadFormats& formats = ReadFormats());
+int ReadCollectionFrom(Collection& collection, Stream& stream, const char* path, ReportOut& out,
+                       const ReadFormats& formats = ReadFormats());

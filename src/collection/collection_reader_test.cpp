@@ -227,7 +227,7 @@ TEST(IsLevelLine, Rule) {
 
 // ReadCollection over bytes in memory, its stdout captured.
 struct Read {
-  c_SokobanCollection collection;
+  Collection collection;
   std::string out;
 
   int error = 0;
@@ -239,11 +239,11 @@ struct Read {
     error = ReadCollectionFrom(collection, stream, "C\\a.txt", report);
     out = testing::internal::GetCapturedStdout();
   }
-  const c_SokobanLevel& At(uint32_t i) const { return *collection.LevelAt(i); }
+  const Level& At(uint32_t i) const { return *collection.LevelAt(i); }
   std::vector<int32_t> Numbers() const {
     std::vector<int32_t> numbers;
     for (uint32_t i = 0; i < collection.LevelCount(); ++i) {
-      const c_SokobanLevel& level = At(i);
+      const Level& level = At(i);
       numbers.insert(numbers.end(), {level.number, level.firstLine, level.lastLine});
     }
     return numbers;
@@ -267,17 +267,17 @@ TEST(ReadCollection, KeywordLines) {
          "MOUSE: maybe\n"
          "TITLE:\n"
          "Comment: TITLE: no\n");
-  const c_SokobanCollection& c = r.collection;
+  const Collection& c = r.collection;
   EXPECT_TRUE(c.title.Equals("Collection title"));
   EXPECT_TRUE(c.author.Equals("Ann"));
   EXPECT_FALSE(c.mouse);
   EXPECT_TRUE(c.path.Equals("C\\a.txt"));
   ASSERT_EQ(c.LevelCount(), 2u);
-  const c_SokobanLevel& one = r.At(0);
+  const Level& one = r.At(0);
   EXPECT_TRUE(one.title.Equals("Level one"));
   EXPECT_TRUE(one.author.Equals("Ann"));
   EXPECT_FALSE(one.mouse);
-  const c_SokobanLevel& two = r.At(1);
+  const Level& two = r.At(1);
   EXPECT_TRUE(two.author.Equals("Bob"));
   EXPECT_TRUE(c.author.Equals("Ann"));
   EXPECT_TRUE(two.mouse);
@@ -408,7 +408,7 @@ class ReadCollectionFile : public testing::Test {
 
 TEST_F(ReadCollectionFile, ReadsTheFile) {
   std::string path = Write("reader_a.txt", std::string("Title: T\n") + kLevel + "\n" + kLevel);
-  c_SokobanCollection c;
+  Collection c;
   ReportOut report;
   testing::internal::CaptureStdout();
   EXPECT_EQ(ReadCollection(c, path.c_str(), report), 0);
@@ -476,11 +476,11 @@ TEST_F(ReadCollectionFile, WindowScanMatchesTheLoadsThroughRead) {
 }
 
 // Everything a read gives: the reports, each level's fields and its grid's hash.
-std::string Describe(const c_SokobanCollection& c, const std::string& out) {
+std::string Describe(const Collection& c, const std::string& out) {
   std::string d = out + (c.binary ? "binary " : "") + (c.mouse ? "mouse " : "") + Text(c.title) +
                   "|" + Text(c.author) + "\n";
   for (uint32_t i = 0; i < c.LevelCount(); ++i) {
-    const c_SokobanLevel& l = *c.LevelAt(i);
+    const Level& l = *c.LevelAt(i);
     for (int32_t v : {l.number, l.firstLine, l.lastLine, l.width, l.height, l.manPos}) {
       d += std::to_string(v) + " ";
     }
@@ -520,7 +520,7 @@ TEST_F(ReadCollectionFile, FileReadMatchesTheLoadsThroughRead) {
   for (size_t round = 0; round < files.size(); ++round) {
     const std::string& bytes = files[round];
     std::string path = Write("reader_whole.txt", bytes);
-    c_SokobanCollection file;
+    Collection file;
     ReportOut report;
     testing::internal::CaptureStdout();
     ReadCollection(file, path.c_str(), report);
@@ -537,7 +537,7 @@ TEST_F(ReadCollectionFile, FileReadMatchesTheLoadsThroughRead) {
 }
 
 TEST_F(ReadCollectionFile, MissingFileLeavesTheCollectionUntouched) {
-  c_SokobanCollection c;
+  Collection c;
   ReportOut report;
   testing::internal::CaptureStdout();
   EXPECT_EQ(ReadCollection(c, (testing::TempDir() + "reader_missing.txt").c_str(), report), ENOENT);

@@ -13,33 +13,11 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
-int32_t c_SokobaseLevel::Hook(int32_t) {
-  return 0;
+Collection::~Collection() {
+  for (size_t i = levels_.size(); i-- > 0;) DeleteLevel(pool, levels_[i]);
 }
 
-c_SokobanLevel* c_SokobaseLevel::AsSokobanLevel() {
-  return nullptr;
-}
-
-int32_t c_SokobanLevel::Hook(int32_t) {
-  return 0;
-}
-
-c_SokobanCollection::~c_SokobanCollection() {
-  for (uint32_t i = levels.count; i-- > 0;) {
-    c_SokobaseLevel* item = static_cast<c_SokobaseLevel*>(levels.items[i]);
-    c_SokobanLevel* level = item ? item->AsSokobanLevel() : nullptr;
-    if (level) {
-      DeleteLevel(pool, level);
-    } else {
-      delete item;
-    }
-    levels.items[i] = nullptr;
-  }
-  levels.ReleaseStorage();
-}
-
-void ClearCellBits(c_SokobanLevel& level, uint8_t mask) {
+void ClearCellBits(Level& level, uint8_t mask) {
   if (!level.cells) return;
   const uint8_t keep = static_cast<uint8_t>(~mask);
   for (int32_t row = 1; row < level.height - 1; ++row) {
@@ -48,21 +26,15 @@ void ClearCellBits(c_SokobanLevel& level, uint8_t mask) {
   }
 }
 
-c_SokobanLevel* c_SokobanCollection::LevelAt(uint32_t i) const {
-  if (i >= levels.count) return nullptr;
-  c_SokobaseLevel* item = static_cast<c_SokobaseLevel*>(levels.items[i]);
-  return item ? item->AsSokobanLevel() : nullptr;
-}
-
 namespace {
 
 // A kept block stays poisoned, so a use after delete is still caught.
 void Poison(void* p, bool on) {
 #ifdef SOKOTWIN_ASAN
   if (on) {
-    __asan_poison_memory_region(p, sizeof(c_SokobanLevel));
+    __asan_poison_memory_region(p, sizeof(Level));
   } else {
-    __asan_unpoison_memory_region(p, sizeof(c_SokobanLevel));
+    __asan_unpoison_memory_region(p, sizeof(Level));
   }
 #else
   (void)p;
@@ -80,21 +52,21 @@ LevelPool::~LevelPool() {
   }
 }
 
-c_SokobanLevel* LevelPool::New() {
+Level* LevelPool::New() {
   void* p = nullptr;
   if (count_ > 0) {
     p = kept_[--count_];
     Poison(p, false);
   } else {
-    p = ::operator new(sizeof(c_SokobanLevel), std::nothrow);
+    p = ::operator new(sizeof(Level), std::nothrow);
     if (!p) return nullptr;
   }
-  return new (p) c_SokobanLevel;
+  return new (p) Level;
 }
 
-void LevelPool::Delete(c_SokobanLevel* level) {
+void LevelPool::Delete(Level* level) {
   if (!level) return;
-  level->~c_SokobanLevel();
+  level->~Level();
   void* p = level;
   if (count_ == kKept) {
     ::operator delete(p);
@@ -104,11 +76,11 @@ void LevelPool::Delete(c_SokobanLevel* level) {
   kept_[count_++] = p;
 }
 
-c_SokobanLevel* NewLevel(LevelPool* pool) {
-  return pool ? pool->New() : new (std::nothrow) c_SokobanLevel;
+Level* NewLevel(LevelPool* pool) {
+  return pool ? pool->New() : new (std::nothrow) Level;
 }
 
-void DeleteLevel(LevelPool* pool, c_SokobanLevel* level) {
+void DeleteLevel(LevelPool* pool, Level* level) {
   if (pool) {
     pool->Delete(level);
   } else {

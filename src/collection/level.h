@@ -5,23 +5,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "collection/title_store.h"
 #include "foundation/counted_string.h"
-#include "foundation/ptr_array.h"
 
 // Where a level's drawing came from: plain rows (its file lines are the
 // drawing), run-length encoded lines, or the L elements of an SLC file.
 enum class LevelSource : uint8_t { kPlain, kRle, kSlc };
-
-// Polymorphic base of the level records held by a collection.
-class c_SokobaseLevel {
- public:
-  virtual int32_t Hook(int32_t value);  // returns 0; nobody calls it
-  virtual ~c_SokobaseLevel() = default;
-  // This record as a c_SokobanLevel (what dynamic_cast gives, for less), or null.
-  virtual class c_SokobanLevel* AsSokobanLevel();
-};
 
 // The mark in a man position for the man-moved variant turn.
 constexpr int32_t kVariantManBit = INT32_MIN;
@@ -37,11 +28,7 @@ inline bool IsVariantTurn(int32_t manPos) {
 // One level. `cells` is width x height bytes, row-major, with a border ring
 // of 0xFF; the man is the index `manPos` (-1: none; kVariantManBit marks the
 // man-moved variant turn), never a cell code.
-class c_SokobanLevel : public c_SokobaseLevel {
- public:
-  int32_t Hook(int32_t value) override;
-  c_SokobanLevel* AsSokobanLevel() override { return this; }
-
+struct Level {
   int32_t firstLine = 0;
   int32_t lastLine = 0;
   int32_t number = 0;
@@ -81,11 +68,11 @@ class c_SokobanLevel : public c_SokobaseLevel {
 };
 
 // Clears mask in every interior cell of the level (its border ring keeps its code).
-void ClearCellBits(c_SokobanLevel& level, uint8_t mask);
+void ClearCellBits(Level& level, uint8_t mask);
 
 // Memory for level records, recycled: a file's levels die together and the
 // next file's take their memory. Owned by whoever runs the reading and
-// handed to the collections it reads (through c_SokobanCollection::pool).
+// handed to the collections it reads (through Collection::pool).
 class LevelPool {
  public:
   LevelPool() = default;
@@ -94,9 +81,9 @@ class LevelPool {
   ~LevelPool();  // frees the kept blocks
 
   // A default level in a kept block or in fresh memory; null when out of memory.
-  c_SokobanLevel* New();
+  Level* New();
   // Destroys level (null is fine) and keeps its block while fewer than kKept are kept.
-  void Delete(c_SokobanLevel* level);
+  void Delete(Level* level);
 
   uint32_t KeptCount() const { return count_; }
 
@@ -108,29 +95,35 @@ class LevelPool {
 };
 
 // A new level from pool, or from the heap when pool is null; null when out of memory.
-c_SokobanLevel* NewLevel(LevelPool* pool);
+Level* NewLevel(LevelPool* pool);
 // Deletes a level made by NewLevel with the same pool.
-void DeleteLevel(LevelPool* pool, c_SokobanLevel* level);
+void DeleteLevel(LevelPool* pool, Level* level);
 
 // One collection file; owns its levels (deleted last to first, into pool
 // when one is set: the reader then takes the levels it builds from there).
-class c_SokobanCollection {
+class Collection {
  public:
-  c_SokobanCollection() = default;
-  c_SokobanCollection(const c_SokobanCollection&) = delete;
-  c_SokobanCollection& operator=(const c_SokobanCollection&) = delete;
-  virtual ~c_SokobanCollection();
+  Collection() = default;
+  Collection(const Collection&) = delete;
+  Collection& operator=(const Collection&) = delete;
+  ~Collection();
 
-  // The level at i, or null when that item is not a c_SokobanLevel.
-  c_SokobanLevel* LevelAt(uint32_t i) const;
-  uint32_t LevelCount() const { return levels.count; }
+  // The level at i, or null past the end.
+  Level* LevelAt(uint32_t i) const { return i < levels_.size() ? levels_[i] : nullptr; }
+  uint32_t LevelCount() const { return static_cast<uint32_t>(levels_.size()); }
+  // Room for n levels without growing.
+  void Reserve(uint32_t n) { levels_.reserve(n); }
+  // Takes level (made by NewLevel with this collection's pool) as the last one.
+  void Add(Level* level) { levels_.push_back(level); }
 
   bool mouse = true;
   CountedString author;
   CountedString title;
   CountedString path;
-  PtrArray levels;            // c_SokobaseLevel*, owned
   LevelPool* pool = nullptr;  // not owned; must outlive the collection
   TitleStore titles;          // the levels' textTitle texts
   bool binary = false;
+
+ private:
+  std::vector<Level*> levels_;  // owned, in file order
 };

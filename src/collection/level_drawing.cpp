@@ -11,10 +11,10 @@ struct DrawTable {
   char of[256];
   constexpr DrawTable() : of() {
     for (char& c : of) c = ' ';
-    of[CellWall] = '#';
-    of[CellBox] = '$';
-    of[CellGoal] = '.';
-    of[CellBoxOnGoal] = '*';
+    of[kCellWall] = '#';
+    of[kCellBox] = '$';
+    of[kCellGoal] = '.';
+    of[kCellBoxOnGoal] = '*';
   }
 };
 
@@ -22,7 +22,7 @@ constexpr DrawTable kDraw;
 
 }  // namespace
 
-void KeepDrawing(c_SokobanLevel& level) {
+void KeepDrawing(Level& level) {
   const int32_t inner = level.width - 2;
   std::string text(static_cast<size_t>(inner + 1) * (level.height - 2), '\0');
   char* out = &text[0];

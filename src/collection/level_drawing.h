@@ -7,4 +7,4 @@
 // Sets level.drawing to the rows of its grid ('#', ' ', '$', '.', '*', '@',
 // '+'; no trailing blanks), each ended by '\n'. Call right after the level
 // is built, before any analysis changes its cells.
-void KeepDrawing(c_SokobanLevel& level);
+void KeepDrawing(Level& level);

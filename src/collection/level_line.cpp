@@ -42,7 +42,7 @@ bool CodeLineBytes(const uint8_t* p, uint32_t size, uint8_t* out, CodedRow& row)
   uint32_t k = 0;
   while (k < size && table.floor[p[k]]) ++k;
   if (k == size || (p[k] != '#' && p[k] != '*')) return false;
-  if (k > 0) std::memset(out, CellFloor, k);
+  if (k > 0) std::memset(out, kCellFloor, k);
   // and-ed: kLevelChar stays when every byte is a level character; or-ed:
   // kManBit shows a man.
   uint16_t all = LineCodeTable::kLevelChar;
@@ -85,12 +85,12 @@ inline uint32_t Bits(__m128i lanes) {
 // Returns 0xFF in the lanes of floor characters.
 __attribute__((always_inline)) inline __m128i CodeLanes(__m128i v, uint8_t* out, __m128i& seen,
                                                         __m128i& outside) {
-  __m128i code = Pick(v, '#', CellWall);
-  code = _mm_or_si128(code, Pick(v, '$', CellBox));
-  code = _mm_or_si128(code, Pick(v, '.', CellGoal));
-  code = _mm_or_si128(code, Pick(v, '*', CellBoxOnGoal));
-  code = _mm_or_si128(code, Pick(v, '@', CellFloor | kManBit));
-  code = _mm_or_si128(code, Pick(v, '+', CellGoal | kManBit));
+  __m128i code = Pick(v, '#', kCellWall);
+  code = _mm_or_si128(code, Pick(v, '$', kCellBox));
+  code = _mm_or_si128(code, Pick(v, '.', kCellGoal));
+  code = _mm_or_si128(code, Pick(v, '*', kCellBoxOnGoal));
+  code = _mm_or_si128(code, Pick(v, '@', kCellFloor | kManBit));
+  code = _mm_or_si128(code, Pick(v, '+', kCellGoal | kManBit));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), code);
   seen = _mm_or_si128(seen, code);
   __m128i floor = _mm_or_si128(_mm_cmpeq_epi8(v, Lanes(' ')), _mm_cmpeq_epi8(v, Lanes('-')));

@@ -47,12 +47,12 @@ struct CellTable {
   uint8_t code[256];
 
   constexpr CellTable() : code() {
-    Set("#Ww", CellWall, false);
-    Set("$b", CellBox, false);
-    Set(".o", CellGoal, false);
-    Set("*B", CellBoxOnGoal, false);
-    Set("@mp", CellFloor, true);
-    Set("+MP", CellGoal, true);
+    Set("#Ww", kCellWall, false);
+    Set("$b", kCellBox, false);
+    Set(".o", kCellGoal, false);
+    Set("*B", kCellBoxOnGoal, false);
+    Set("@mp", kCellFloor, true);
+    Set("+MP", kCellGoal, true);
   }
   constexpr void Set(const char* chars, uint8_t value, bool isMan) {
     for (; *chars; ++chars) code[static_cast<uint8_t>(*chars)] = value | (isMan ? kManBit : 0);

@@ -7,24 +7,23 @@
 
 namespace {
 
-// LevelAt gives the levels only: null for a base record, an empty slot or
-// an index past the end.
-TEST(LevelRecords, LevelAtGivesOnlyLevels) {
-  c_SokobanCollection c;
-  c_SokobanLevel* level = new c_SokobanLevel;
-  ASSERT_TRUE(c.levels.Append(new c_SokobaseLevel));
-  ASSERT_TRUE(c.levels.Append(level));
-  ASSERT_TRUE(c.levels.Append(nullptr));
-  EXPECT_EQ(c.LevelAt(0), nullptr);
-  EXPECT_EQ(c.LevelAt(1), level);
+// LevelAt gives the levels in the order added, and null past the end.
+TEST(LevelRecords, LevelAtGivesTheLevelsInOrder) {
+  Collection c;
+  Level* first = new Level;
+  Level* second = new Level;
+  c.Add(first);
+  c.Add(second);
+  EXPECT_EQ(c.LevelCount(), 2u);
+  EXPECT_EQ(c.LevelAt(0), first);
+  EXPECT_EQ(c.LevelAt(1), second);
   EXPECT_EQ(c.LevelAt(2), nullptr);
-  EXPECT_EQ(c.LevelAt(3), nullptr);
 }
 
 // A deleted level's block serves the next level, and that level starts fresh.
 TEST(LevelPool, ADeletedRecordServesTheNextLevelFresh) {
   LevelPool pool;
-  c_SokobanLevel* old = pool.New();
+  Level* old = pool.New();
   ASSERT_NE(old, nullptr);
   old->width = 7;
   old->manPos = 12;
@@ -32,7 +31,7 @@ TEST(LevelPool, ADeletedRecordServesTheNextLevelFresh) {
   old->title.Assign("old");
   pool.Delete(old);
   EXPECT_EQ(pool.KeptCount(), 1u);
-  c_SokobanLevel* fresh = pool.New();
+  Level* fresh = pool.New();
   EXPECT_EQ(fresh, old);
   EXPECT_EQ(fresh->width, 0);
   EXPECT_EQ(fresh->manPos, 0);
@@ -49,22 +48,22 @@ TEST(LevelPool, ANextFileReusesTheRecordsOfTheLast) {
   LevelPool other;
   std::vector<void*> first;
   {
-    c_SokobanCollection collection;
+    Collection collection;
     collection.pool = &pool;
     for (int i = 0; i < 50; ++i) {
-      c_SokobanLevel* level = NewLevel(&pool);
+      Level* level = NewLevel(&pool);
       first.push_back(level);
-      ASSERT_TRUE(collection.levels.Append(level));
+      collection.Add(level);
     }
   }
   EXPECT_EQ(pool.KeptCount(), 50u);
   EXPECT_EQ(other.KeptCount(), 0u);
-  c_SokobanCollection next;
+  Collection next;
   next.pool = &pool;
   for (int i = 0; i < 50; ++i) {
-    c_SokobanLevel* level = NewLevel(&pool);
+    Level* level = NewLevel(&pool);
     EXPECT_EQ(level, first[i]) << i;
-    ASSERT_TRUE(next.levels.Append(level));
+    next.Add(level);
   }
 }
 
@@ -74,7 +73,7 @@ TEST(LevelPoolDeathTest, UseOfADeletedLevelIsCaught) {
   EXPECT_DEATH(
       {
         LevelPool pool;
-        c_SokobanLevel* level = pool.New();
+        Level* level = pool.New();
         volatile int32_t* width = &level->width;
         pool.Delete(level);
         *width = 3;

@@ -49,12 +49,12 @@ std::string Text(const CountedString& s) {
 std::vector<Seen> Read(const std::string& bytes, const ReadFormats& formats = ReadFormats()) {
   TestTempDir dir;
   std::string path = dir.Write("levels.txt", bytes);
-  c_SokobanCollection collection;
+  Collection collection;
   ReportOut report;
   ReadCollection(collection, path.c_str(), report, formats);
   std::vector<Seen> seen;
   for (uint32_t i = 0; i < collection.LevelCount(); ++i) {
-    const c_SokobanLevel* l = collection.LevelAt(i);
+    const Level* l = collection.LevelAt(i);
     seen.push_back({l->firstLine, l->lastLine, l->width, l->height, l->manPos,
                     std::string(reinterpret_cast<const char*>(l->cells.get()),
                                 static_cast<size_t>(l->width * l->height)),

@@ -46,10 +46,10 @@ class ShiftingFileStream : public FileStream {
 };
 
 // The levels of a collection as (number, first line, last line) triples.
-std::vector<int32_t> Numbers(const c_SokobanCollection& collection) {
+std::vector<int32_t> Numbers(const Collection& collection) {
   std::vector<int32_t> numbers;
   for (uint32_t i = 0; i < collection.LevelCount(); ++i) {
-    const c_SokobanLevel* level = collection.LevelAt(i);
+    const Level* level = collection.LevelAt(i);
     EXPECT_LE(level->firstLine, level->lastLine);
     numbers.insert(numbers.end(), {level->number, level->firstLine, level->lastLine});
   }
@@ -62,7 +62,7 @@ std::vector<int32_t> ReadShifting(const std::string& path, off_t newSize, std::s
                                   int error = 0) {
   ShiftingFileStream stream(path, newSize);
   EXPECT_TRUE(stream.Open(path.c_str(), OpenMode::kReadExisting).ok());
-  c_SokobanCollection collection;
+  Collection collection;
   ReportOut report;
   testing::internal::CaptureStdout();
   EXPECT_EQ(ReadCollectionFrom(collection, stream, path.c_str(), report), error) << path;
@@ -72,7 +72,7 @@ std::vector<int32_t> ReadShifting(const std::string& path, off_t newSize, std::s
 
 // What a file holding just bytes gives.
 std::vector<int32_t> ReadSteady(const TestTempDir& dir, const std::string& bytes) {
-  c_SokobanCollection collection;
+  Collection collection;
   std::string path = dir.Write("steady.txt", bytes);
   ReportOut report;
   testing::internal::CaptureStdout();
@@ -92,7 +92,7 @@ TEST(ReaderFileFaults, FileDeletedBeforeOpenLeavesCollectionUntouched) {
   TestTempDir dir;
   const std::string path = dir.Write("gone.txt", kThreeLevels);
   ASSERT_EQ(0, unlink(path.c_str()));
-  c_SokobanCollection collection;
+  Collection collection;
   ReportOut report;
   testing::internal::CaptureStdout();
   EXPECT_EQ(ENOENT, ReadCollection(collection, path.c_str(), report));

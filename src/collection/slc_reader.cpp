@@ -26,7 +26,7 @@ enum class Text { kNone, kTitle, kRow };
 
 // State of one SLC file's parse.
 struct SlcPass {
-  c_SokobanCollection& collection;
+  Collection& collection;
   XML_Parser parser;
   int32_t depth = 0;  // elements open, the root is depth 1
   Text gathering = Text::kNone;
@@ -44,7 +44,7 @@ struct SlcPass {
 
   bool reports = true;  // false: faults are not printed
   CellBudget cells;     // what the file's levels may still take
-  SlcPass(c_SokobanCollection& c, XML_Parser p) : collection(c), parser(p) {}
+  SlcPass(Collection& c, XML_Parser p) : collection(c), parser(p) {}
 };
 
 int32_t CurrentLine(const SlcPass& pass) {
@@ -89,12 +89,10 @@ void EndLevel(SlcPass& pass) {
     size_t end = i + 1 < count ? pass.rowStart[i + 1] : pass.rowsEnd;
     views[i] = {pass.text.data() + pass.rowStart[i], static_cast<uint32_t>(end - pass.rowStart[i])};
   }
-  c_SokobanLevel* level = BuildLevelFromRows(views.data(), views.size(), pass.levelCount + 1,
-                                             pass.collection.pool, pass.cells.left);
-  if (!level || !pass.collection.levels.Append(level)) {
-    DeleteLevel(pass.collection.pool, level);
-    return;
-  }
+  Level* level = BuildLevelFromRows(views.data(), views.size(), pass.levelCount + 1,
+                                    pass.collection.pool, pass.cells.left);
+  if (!level) return;
+  pass.collection.Add(level);
   ++pass.levelCount;
   pass.cells.Spend(*level);
   level->source = LevelSource::kSlc;
@@ -223,7 +221,7 @@ bool StartsLikeSlc(Stream& stream) {
   return startsWith("<?xml") || startsWith("<SokobanLevels");
 }
 
-bool ReadSlcFrom(c_SokobanCollection& collection, Stream& stream, const char* path, ReportOut& out,
+bool ReadSlcFrom(Collection& collection, Stream& stream, const char* path, ReportOut& out,
                  bool reports, CellBudget cells) {
   XML_Parser parser = XML_ParserCreate(nullptr);
   if (!parser) {

@@ -20,5 +20,5 @@ bool StartsLikeSlc(Stream& stream);
 // path, line and reason goes to out's error stream (unless reports is
 // false); false then. The levels' grids spend cells; a level past what is
 // left gets none.
-bool ReadSlcFrom(c_SokobanCollection& collection, Stream& stream, const char* path, ReportOut& out,
+bool ReadSlcFrom(Collection& collection, Stream& stream, const char* path, ReportOut& out,
                  bool reports = true, CellBudget cells = CellBudget{kMaxGridCells});

@@ -15,7 +15,7 @@ std::string Text(const CountedString& s) {
 }
 
 // The grid of a level as rows of cell codes in hex, border included.
-std::string Grid(const c_SokobanLevel& level) {
+std::string Grid(const Level& level) {
   std::string out;
   for (int32_t i = 0; i < level.width * level.height; ++i) {
     char hex[4];
@@ -28,7 +28,7 @@ std::string Grid(const c_SokobanLevel& level) {
 
 struct Read {
   TestTempDir dir;
-  c_SokobanCollection collection;
+  Collection collection;
   std::string err;
   explicit Read(const std::string& bytes) {
     std::string path = dir.Write("c.slc", bytes);
@@ -37,7 +37,7 @@ struct Read {
     ReadCollection(collection, path.c_str(), report);
     err = testing::internal::GetCapturedStderr();
   }
-  const c_SokobanLevel& At(uint32_t i) const { return *collection.LevelAt(i); }
+  const Level& At(uint32_t i) const { return *collection.LevelAt(i); }
 };
 
 TEST(SlcReader, ReadsLevelsTitlesAuthorsAndLines) {
@@ -60,7 +60,7 @@ TEST(SlcReader, ReadsLevelsTitlesAuthorsAndLines) {
   ASSERT_EQ(r.collection.LevelCount(), 2u);
   EXPECT_EQ(Text(r.collection.title), "Caf\xC3\xA9 & co");
   EXPECT_EQ(Text(r.collection.author), "Ann");
-  const c_SokobanLevel& a = r.At(0);
+  const Level& a = r.At(0);
   EXPECT_EQ(Text(a.title), "1<2");
   EXPECT_EQ(Text(a.author), "Ann");
   EXPECT_EQ(a.firstLine, 7);
@@ -75,7 +75,7 @@ TEST(SlcReader, ReadsLevelsTitlesAuthorsAndLines) {
             "ff0101010000ff\n"
             "ffffffffffffff\n");
   EXPECT_EQ(a.manPos, 7 * 2 + 2);
-  const c_SokobanLevel& b = r.At(1);
+  const Level& b = r.At(1);
   EXPECT_EQ(Text(b.title), "B");
   EXPECT_EQ(Text(b.author), "Bob");
   EXPECT_EQ(b.firstLine, 11);
@@ -133,7 +133,7 @@ TEST(SlcReader, AHugeTokenIsFedInGrowingBlocks) {
                                                   "</LevelCollection></SokobanLevels>\n");
   CountingStream stream;
   ASSERT_TRUE(stream.Open(path.c_str(), OpenMode::kReadExisting).ok());
-  c_SokobanCollection collection;
+  Collection collection;
   ReportOut report;
   EXPECT_EQ(ReadCollectionFrom(collection, stream, path.c_str(), report), 0);
   ASSERT_EQ(collection.LevelCount(), 1u);

@@ -8,10 +8,12 @@
 namespace {
 
 // Everything of the entry but its form, which stays in level.normCells.
-void FillEntry(Analysis& a, const AnalysisMode& mode, LevelEntry* entry, c_SokobanLevel& level,
-               int32_t stripMode) {
+void FillEntry(Analysis& a, const AnalysisMode& mode, LevelEntry* entry, Level& level,
+               StripMode stripMode) {
   entry->variant = IsVariantTurn(level.manPos);
-  const uint8_t strip = stripMode == 1 ? CellBox : stripMode == 2 ? CellBox | CellGoal : 0;
+  const uint8_t strip = stripMode == StripMode::kBoxes           ? kCellBox
+                        : stripMode == StripMode::kBoxesAndGoals ? kCellBox | kCellGoal
+                                                                 : 0;
   if (!level.normCells) entry->manMoved = BuildFormWithDrawnCounts(a, mode, strip, level);
   entry->SetNormTransform(level.normTransform);
   entry->normWidth = level.normWidth;
@@ -25,8 +27,7 @@ void FillEntry(Analysis& a, const AnalysisMode& mode, LevelEntry* entry, c_Sokob
 
 }  // namespace
 
-LevelEntry* BuildEntry(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level,
-                       int32_t stripMode) {
+LevelEntry* BuildEntry(Analysis& a, const AnalysisMode& mode, Level& level, StripMode stripMode) {
   LevelEntry* entry = new (std::nothrow) LevelEntry;
   if (entry == nullptr) return nullptr;
   FillEntry(a, mode, entry, level, stripMode);
@@ -35,8 +36,8 @@ LevelEntry* BuildEntry(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& le
   return entry;
 }
 
-LevelEntry* BuildEntryIn(Analysis& a, const AnalysisMode& mode, c_SokobanLevel& level,
-                         int32_t stripMode, EntryArena& arena) {
+LevelEntry* BuildEntryIn(Analysis& a, const AnalysisMode& mode, Level& level, StripMode stripMode,
+                         EntryArena& arena) {
   LevelEntry* entry = arena.NewEntry();
   if (entry == nullptr) return nullptr;
   FillEntry(a, mode, entry, level, stripMode);

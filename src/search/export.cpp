@@ -25,24 +25,24 @@ bool Above(int32_t value, int32_t bound) {
 
 // The lines of the unique level at index (with the text up to the next
 // level for -u, from the previous one for -U); last -1: the end of file.
-void UniqueRange(int32_t exportMode, const c_SokobanCollection& collection, const LevelEntry& e,
+void UniqueRange(ExportMode exportMode, const Collection& collection, const LevelEntry& e,
                  int32_t index, int32_t& first, int32_t& last) {
   const int32_t n = static_cast<int32_t>(collection.LevelCount());
   const bool lastLevel = index == n - 1;
-  if (exportMode == 1) {
-    const c_SokobanLevel* next = lastLevel ? nullptr : collection.LevelAt(index + 1);
+  if (exportMode == ExportMode::kUnique) {
+    const Level* next = lastLevel ? nullptr : collection.LevelAt(index + 1);
     first = e.firstLine;
     last = lastLevel ? -1 : (next != nullptr ? next->firstLine - 1 : e.lastLine);
     return;
   }
-  const c_SokobanLevel* previous = index == 0 ? nullptr : collection.LevelAt(index - 1);
+  const Level* previous = index == 0 ? nullptr : collection.LevelAt(index - 1);
   first = index == 0 ? 0 : (previous != nullptr ? previous->lastLine + 1 : e.firstLine);
   last = lastLevel ? -1 : e.lastLine;
 }
 
 // Writes a level that has no drawing in its file (RLE, SLC) as plain rows,
 // then its title as a "Title:" line when it has one.
-void WriteDrawing(const c_SokobanLevel& level, ExportWriter& writer) {
+void WriteDrawing(const Level& level, ExportWriter& writer) {
   const char* text = level.drawing.Text();
   for (uint32_t at = 0, n = level.drawing.Size(); at < n;) {
     const char* end = static_cast<const char*>(std::memchr(text + at, '\n', n - at));
@@ -61,11 +61,11 @@ void WriteDrawing(const c_SokobanLevel& level, ExportWriter& writer) {
 // The folder file at path read again, without its reports, for the grids
 // of its levels as they were read; kept while the same file follows. Null
 // when no memory is left for it.
-const c_SokobanCollection* DrawnSource(RunContext& run, const std::string& path) {
+const Collection* DrawnSource(RunContext& run, const std::string& path) {
   ExportTarget& target = run.exportTarget;
   if (!target.drawnSource || target.drawnPath != path) {
     target.drawnSource.reset();  // the old file's levels go before the new file's come
-    target.drawnSource.reset(new (std::nothrow) c_SokobanCollection);
+    target.drawnSource.reset(new (std::nothrow) Collection);
     if (!target.drawnSource) return nullptr;
     target.drawnPath = path;
     ReadFormats formats = run.settings.formats;
@@ -79,11 +79,10 @@ const c_SokobanCollection* DrawnSource(RunContext& run, const std::string& path)
 // file read again. False when it is not found.
 bool WriteDrawnCandidate(RunContext& run, const LevelEntry& candidate, const std::string& path,
                          ExportWriter& writer) {
-  const c_SokobanCollection* collection = DrawnSource(run, path);
-  const c_SokobanLevel* level =
-      collection != nullptr && candidate.number >= 1
-          ? collection->LevelAt(static_cast<uint32_t>(candidate.number - 1))
-          : nullptr;
+  const Collection* collection = DrawnSource(run, path);
+  const Level* level = collection != nullptr && candidate.number >= 1
+                           ? collection->LevelAt(static_cast<uint32_t>(candidate.number - 1))
+                           : nullptr;
   if (level == nullptr || level->drawing.IsEmpty()) return false;
   WriteDrawing(*level, writer);
   return true;
@@ -91,7 +90,7 @@ bool WriteDrawnCandidate(RunContext& run, const LevelEntry& candidate, const std
 
 }  // namespace
 
-bool PassesExportFilter(const SearchSettings& s, const c_SokobanLevel& level) {
+bool PassesExportFilter(const SearchSettings& s, const Level& level) {
   const int32_t rows = level.height - 2;
   const int32_t columns = level.width - 2;
   if (Below(level.boxes, s.boxesMin) || Above(level.boxes, s.boxesMax)) return false;
@@ -103,12 +102,12 @@ bool PassesExportFilter(const SearchSettings& s, const c_SokobanLevel& level) {
   return !level.invalid || s.includeInvalid;
 }
 
-void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index,
-                  const c_SokobanCollection& collection, const char* path) {
+void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index, const Collection& collection,
+                  const char* path) {
   ExportWriter* writer = run.exportTarget.writer.get();
   if (writer == nullptr) return;
   SourceLines& source = run.exportTarget.source;
-  const c_SokobanLevel* level = collection.LevelAt(static_cast<uint32_t>(index));
+  const Level* level = collection.LevelAt(static_cast<uint32_t>(index));
   if (level != nullptr && !level->drawing.IsEmpty()) {
     WriteDrawing(*level, *writer);
     writer->WriteLineEnds(2);
@@ -150,6 +149,6 @@ void ExportDuplicate(RunContext& run, const LevelEntry& candidate, const LevelEn
 }
 
 void ResetCopySource(RunContext& run) {
-  if (run.settings.exportMode <= 0 || run.exportTarget.writer == nullptr) return;
+  if (!ExportsUnique(run.settings.exportMode) || run.exportTarget.writer == nullptr) return;
   run.exportTarget.source.Close();
 }

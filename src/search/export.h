@@ -9,11 +9,11 @@
 
 // True when the level's boxes, free boxes, rows and columns lie within the
 // -$ -f -s bounds and it is valid (or -I is given).
-bool PassesExportFilter(const SearchSettings& s, const c_SokobanLevel& level);
+bool PassesExportFilter(const SearchSettings& s, const Level& level);
 // Copies unique level `index` of the collection at path with its text (-u:
 // up to the next level, -U: from the previous one), then two line ends.
-void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index,
-                  const c_SokobanCollection& collection, const char* path);
+void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index, const Collection& collection,
+                  const char* path);
 // -l: copies the candidate's lines from its folder file (kept open, its line
 // starts indexed, while the same file follows), then the label naming its
 // collection and the matching level e (number index + 1).

@@ -57,7 +57,7 @@ TEST_F(ExportTest, FilterBounds) {
       {"invalid", -1, -1, -1, -1, 0, 0, 0, 0, true, false, false},
       {"invalid with -I", -1, -1, -1, -1, 0, 0, 0, 0, true, true, true},
   };
-  std::unique_ptr<c_SokobanLevel> level = DrawLevel({
+  std::unique_ptr<Level> level = DrawLevel({
       "######",  //
       "#@*. #",  //
       "# $*.#",  //

@@ -32,11 +32,11 @@ FindingsReport::~FindingsReport() = default;  // a renderer's destructor settles
 void FindingsReport::OnSetupRefused(SetupRefusal refusal) {
   Settle();
   out_.PrintError("%s",
-                  refusal == SetupRefusal::MixGroupsExport ? kMixGroupsExport : kMixCheckModes);
+                  refusal == SetupRefusal::kMixGroupsExport ? kMixGroupsExport : kMixCheckModes);
 }
 
 void FindingsReport::OnWalk(const WalkRecord& walk) {
-  const char* format = walk.event == WalkEvent::Processing ? kProcessing : kNoFile;
+  const char* format = walk.event == WalkEvent::kProcessing ? kProcessing : kNoFile;
   const char* path = walk.path != nullptr ? walk.path : "";
   const int size = std::snprintf(nullptr, 0, format, path);
   if (size < 0) return;

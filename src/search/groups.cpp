@@ -5,9 +5,9 @@
 namespace {
 
 // The entryList element at a 0-based index, or null outside the list.
-LevelEntry* ListedAt(const PtrArray& entryList, int32_t index) {
-  if (index < 0 || static_cast<uint32_t>(index) >= entryList.count) return nullptr;
-  return static_cast<LevelEntry*>(entryList[static_cast<uint32_t>(index)]);
+LevelEntry* ListedAt(const std::vector<LevelEntry*>& entryList, int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= entryList.size()) return nullptr;
+  return entryList[static_cast<size_t>(index)];
 }
 
 }  // namespace
@@ -20,7 +20,7 @@ LevelEntry* GroupHeadOf(const Registries& r, LevelEntry* hit) {
 
 void JoinGroup(RunContext& run, LevelEntry& candidate, bool candidateIsVariant, LevelEntry& e,
                char markChar) {
-  const PtrArray& entryList = run.registries.entryList;
+  const std::vector<LevelEntry*>& entryList = run.registries.entryList;
   LevelEntry* head = &candidate;
   if (candidateIsVariant) {
     LevelEntry* main = ListedAt(entryList, candidate.mainIndex);
@@ -28,7 +28,7 @@ void JoinGroup(RunContext& run, LevelEntry& candidate, bool candidateIsVariant, 
   }
   if (head->groupNumber == 0) head->groupNumber = ++run.counters.lastGroupNumber;
   LevelEntry* member =
-      e.variant ? ListedAt(entryList, static_cast<int32_t>(entryList.count) - 1) : &e;
+      e.variant ? ListedAt(entryList, static_cast<int32_t>(entryList.size()) - 1) : &e;
   // A member already marked stays in its group; a level never joins itself.
   if (member == nullptr || member->mark != 0 || member == head) return;
   member->groupNumber = head->groupNumber;

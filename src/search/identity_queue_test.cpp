@@ -10,8 +10,8 @@
 
 namespace {
 
-std::vector<std::unique_ptr<c_SokobanLevel>> SomeLevels() {
-  std::vector<std::unique_ptr<c_SokobanLevel>> levels;
+std::vector<std::unique_ptr<Level>> SomeLevels() {
+  std::vector<std::unique_ptr<Level>> levels;
   levels.push_back(BuildRows({"#####", "#@$.#", "#####"}));
   levels.push_back(BuildRows({"######", "#@ $.#", "# $. #", "######"}));
   levels.push_back(BuildRows({"#####", "#.$@#", "#####"}));  // the first one mirrored

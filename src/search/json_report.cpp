@@ -8,13 +8,13 @@ namespace {
 
 const char* ProblemName(LevelProblem p) {
   switch (p) {
-    case LevelProblem::None:
+    case LevelProblem::kNone:
       break;
-    case LevelProblem::NoMan:
+    case LevelProblem::kNoMan:
       return "no man";
-    case LevelProblem::BoxesGoals:
+    case LevelProblem::kBoxesGoals:
       return "boxes != goals";
-    case LevelProblem::NotClosed:
+    case LevelProblem::kNotClosed:
       return "not closed";
   }
   return nullptr;
@@ -44,7 +44,7 @@ void PutPlace(JsonWriter& w, int32_t number, int32_t firstLine, int32_t lastLine
 
 // The level's object into w.
 void WriteLevel(JsonWriter& w, const LevelFindings& l) {
-  const bool valid = l.problem == LevelProblem::None;
+  const bool valid = l.problem == LevelProblem::kNone;
   const LevelIdentity& id = l.identity;
   const bool ids = valid && l.hasIdentity && id.hasIds;
   const bool scse = valid && l.hasIdentity && id.hasScse;

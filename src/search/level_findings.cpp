@@ -3,6 +3,6 @@
 const char* LevelFindings::Status() const {
   if (!matches.empty()) return "duplicate";
   if (unique) return "unique";
-  if (problem != LevelProblem::None) return "invalid";
+  if (problem != LevelProblem::kNone) return "invalid";
   return "registered";
 }

@@ -36,7 +36,7 @@ struct LevelFindings {
   int32_t columns = 0;
   int32_t boxes = 0;
   int32_t goals = 0;
-  LevelProblem problem = LevelProblem::None;
+  LevelProblem problem = LevelProblem::kNone;
   bool hasTitle = false;
   std::string title;
   bool hasIdentity = false;

@@ -52,7 +52,7 @@ void DrawFormRows(const std::vector<uint8_t>& classes, const FormRef& form,
   }
 }
 
-void TakeDrawnLevel(const c_SokobanLevel& level, IdJob& job) {
+void TakeDrawnLevel(const Level& level, IdJob& job) {
   job.hasForm = false;
   const int32_t man = ManCell(level.manPos);
   const int64_t cellCount = int64_t{level.width} * level.height;
@@ -86,7 +86,7 @@ void ComputeIdentity(Analysis& a, const IdJob& job, LevelIdentity& out) {
     IdentifyForm(a.ids, FormOfJob(job), out);
     return;
   }
-  c_SokobanLevel copy;
+  Level copy;
   copy.width = job.width;
   copy.height = job.height;
   copy.manPos = job.man;

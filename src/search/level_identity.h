@@ -45,7 +45,7 @@ void DrawFormRows(const std::vector<uint8_t>& classes, const FormRef& form,
                   std::vector<std::string>& rows);
 
 // Copies a level as drawn (cells not stripped yet) into job; hasForm unset.
-void TakeDrawnLevel(const c_SokobanLevel& level, IdJob& job);
+void TakeDrawnLevel(const Level& level, IdJob& job);
 // Copies the form of an entry the default mode built from the level as drawn.
 void TakeBuiltForm(const LevelEntry& e, IdJob& job);
 

@@ -11,7 +11,7 @@ namespace {
 using Drawing = std::vector<std::string>;
 
 struct Built {
-  std::unique_ptr<c_SokobanLevel> level;
+  std::unique_ptr<Level> level;
   std::unique_ptr<LevelEntry> entry;
   LevelIds ids;
 };
@@ -26,7 +26,7 @@ class LevelIdsMarksTest : public SearchTest {
       for (int t = 0; t < 8; ++t) {
         std::vector<CountedString> rows;
         for (const std::string& r : OrientDrawing(d, t)) rows.emplace_back(r.c_str());
-        Built b{std::unique_ptr<c_SokobanLevel>(BuildLevel(rows, 1)), nullptr, {}};
+        Built b{std::unique_ptr<Level>(BuildLevel(rows, 1)), nullptr, {}};
         ASSERT_TRUE(b.level);
         ASSERT_TRUE(ComputeLevelIds(ctx.analysis, *b.level, b.ids));
         b.entry.reset(BuildEntry(ctx.analysis, AnalysisModeOf(ctx.settings), *b.level));

@@ -125,7 +125,7 @@ LevelEntry* FindEqual(const LevelRegistry& r, const LevelEntry* e, FindWhich whi
   const uint32_t slot = Probe(r, e, HashForm(e), free);
   if (slot == kNoSlot || free) return nullptr;
   const FormChain& chain = r.chains[slot];
-  return which == FindWhich::First ? chain.first : chain.last;
+  return which == FindWhich::kFirst ? chain.first : chain.last;
 }
 
 bool InsertEntry(LevelRegistry& r, LevelEntry* e) {
@@ -192,35 +192,32 @@ void FileInto(LevelRegistry& r, LevelEntry* e) {
   if (!InsertEntry(r, e)) KeepUnfiled(r, e);
 }
 
-// Grows entryList by half when full: growing by a tenth copies the list
-// again and again. When that fails, Append still tries its own step.
-void MakeRoomInEntryList(PtrArray& entryList) {
-  const uint32_t capacity = entryList.capacity;
-  if (entryList.count < capacity || capacity >= UINT32_MAX / 3 * 2) return;
-  entryList.Reserve(capacity < 1024 ? 1024 : capacity + capacity / 2);
+// Grows entryList by half when full (a folder of many levels holds a long
+// list; doubling would leave up to half of it unused).
+void MakeRoomInEntryList(std::vector<LevelEntry*>& entryList) {
+  const size_t capacity = entryList.capacity();
+  if (entryList.size() < capacity) return;
+  entryList.reserve(capacity < 1024 ? 1024 : capacity + capacity / 2);
 }
 
 // Folder pass: variants know their level's main entry, main entries get
 // their place in entryList (their own group slot unless a group gave one).
 void RegisterInFolder(Registries& r, LevelEntry* e, const CountedString& displayName) {
   e->collectionName = displayName;
-  PtrArray& entryList = r.entryList;
+  std::vector<LevelEntry*>& entryList = r.entryList;
   if (e->variant) {
-    e->mainIndex = static_cast<int32_t>(entryList.count) - 1;
+    e->mainIndex = static_cast<int32_t>(entryList.size()) - 1;
     FileInto(r.variant, e);
     return;
   }
   MakeRoomInEntryList(entryList);
-  if (!entryList.Append(e)) {
-    KeepUnfiled(r.main, e);
-    return;
-  }
+  entryList.push_back(e);
   if (!InsertEntry(r.main, e)) {
-    entryList.count--;
+    entryList.pop_back();
     KeepUnfiled(r.main, e);
     return;
   }
-  if (e->groupSlot == 0) e->groupSlot = static_cast<int32_t>(entryList.count);
+  if (e->groupSlot == 0) e->groupSlot = static_cast<int32_t>(entryList.size());
 }
 
 // The registry that files an entry of this kind in the current pass.
@@ -232,7 +229,7 @@ LevelRegistry& HomeOf(Registries& r, bool secondPass, bool variant) {
 }  // namespace
 
 LevelEntry* BuildRegistryEntry(Registries& r, bool secondPass, Analysis& a,
-                               const AnalysisMode& mode, int32_t stripMode, c_SokobanLevel& level) {
+                               const AnalysisMode& mode, StripMode stripMode, Level& level) {
   const bool variant = IsVariantTurn(level.manPos);
   return BuildEntryIn(a, mode, level, stripMode, HomeOf(r, secondPass, variant).arena);
 }
@@ -264,5 +261,5 @@ void DestroyAllRegistries(Registries& r) {
   ClearFileRegistries(r);
   DestroyRegistry(r.main);
   DestroyRegistry(r.variant);
-  r.entryList.ReleaseStorage();
+  std::vector<LevelEntry*>().swap(r.entryList);
 }

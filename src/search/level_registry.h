@@ -3,12 +3,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "analysis/analysis.h"
 #include "foundation/counted_string.h"
-#include "foundation/ptr_array.h"
 #include "search/entry_arena.h"
 #include "search/level_entry.h"
+#include "search/search_settings.h"
 
 // One distinct normal form: its entries in filing order, linked through
 // nextEqual from first to last.
@@ -47,7 +48,7 @@ struct LevelRegistry {
 int32_t CompareEntries(const LevelEntry* a, const LevelEntry* b);
 // Hash of what CompareEntries compares: equal entries hash alike.
 uint32_t HashForm(const LevelEntry* e);
-enum class FindWhich { First, Last };
+enum class FindWhich { kFirst, kLast };
 // The oldest (First) or newest (Last) filed entry equal to e, or null. The
 // others follow the oldest through nextEqual. The registry owns the result.
 LevelEntry* FindEqual(const LevelRegistry& r, const LevelEntry* e, FindWhich which);
@@ -60,18 +61,18 @@ void DestroyRegistry(LevelRegistry& r);
 // The run's registries: the folder pass's reference set and the second
 // pass's registries of the file being read.
 struct Registries {
-  LevelRegistry main;         // folder pass main entries
-  LevelRegistry variant;      // folder pass variant entries
-  PtrArray entryList;         // folder pass main entries in filing order
-  LevelRegistry file;         // second pass: one file's main entries
-  LevelRegistry fileVariant;  // second pass: one file's variant entries
+  LevelRegistry main;                  // folder pass main entries
+  LevelRegistry variant;               // folder pass variant entries
+  std::vector<LevelEntry*> entryList;  // folder pass main entries in filing order
+  LevelRegistry file;                  // second pass: one file's main entries
+  LevelRegistry fileVariant;           // second pass: one file's variant entries
 };
 
 // The entry of a level's turn (BuildEntry in a, by mode, under the strip
 // mode), made in the arena of the registry RegisterEntry will file it into:
 // by secondPass and the variant bit of level.manPos. Null when memory runs out.
 LevelEntry* BuildRegistryEntry(Registries& r, bool secondPass, Analysis& a,
-                               const AnalysisMode& mode, int32_t stripMode, c_SokobanLevel& level);
+                               const AnalysisMode& mode, StripMode stripMode, Level& level);
 
 // Files e: second pass into the file's registries, folder pass into the
 // reference set with mainIndex/groupSlot. A variant entry whose match

@@ -58,7 +58,7 @@ TEST(CompareEntries, IgnoresManLinesAndNames) {
 // The entries a walk from FindEqual meets, oldest first.
 std::vector<LevelEntry*> EqualRun(const LevelRegistry& r, const LevelEntry* e) {
   std::vector<LevelEntry*> run;
-  for (LevelEntry* p = FindEqual(r, e, FindWhich::First); p != nullptr; p = p->nextEqual) {
+  for (LevelEntry* p = FindEqual(r, e, FindWhich::kFirst); p != nullptr; p = p->nextEqual) {
     run.push_back(p);
   }
   return run;
@@ -66,12 +66,12 @@ std::vector<LevelEntry*> EqualRun(const LevelRegistry& r, const LevelEntry* e) {
 
 TEST_F(RegistryTest, EmptyRegistryFindsNothingAndFilesTheFirstEntry) {
   LevelEntry* e = MakeEntry("a");
-  EXPECT_EQ(FindEqual(r, e, FindWhich::First), nullptr);
-  EXPECT_EQ(FindEqual(r, e, FindWhich::Last), nullptr);
+  EXPECT_EQ(FindEqual(r, e, FindWhich::kFirst), nullptr);
+  EXPECT_EQ(FindEqual(r, e, FindWhich::kLast), nullptr);
   EXPECT_TRUE(InsertEntry(r, e));
   EXPECT_EQ(r.Count(), 1u);
-  EXPECT_EQ(FindEqual(r, e, FindWhich::First), e);
-  EXPECT_EQ(FindEqual(r, e, FindWhich::Last), e);
+  EXPECT_EQ(FindEqual(r, e, FindWhich::kFirst), e);
+  EXPECT_EQ(FindEqual(r, e, FindWhich::kLast), e);
 }
 
 TEST_F(RegistryTest, EqualEntriesStayInFilingOrder) {
@@ -83,11 +83,11 @@ TEST_F(RegistryTest, EqualEntriesStayInFilingOrder) {
   for (LevelEntry* e : {high, a, low, b, c}) ASSERT_TRUE(InsertEntry(r, e));
   ASSERT_EQ(r.Count(), 5u);
   EXPECT_EQ(EqualRun(r, b), (std::vector<LevelEntry*>{a, b, c}));
-  EXPECT_EQ(FindEqual(r, b, FindWhich::Last), c);
+  EXPECT_EQ(FindEqual(r, b, FindWhich::kLast), c);
   EXPECT_EQ(EqualRun(r, low), std::vector<LevelEntry*>{low});
   EXPECT_EQ(EqualRun(r, high), std::vector<LevelEntry*>{high});
   std::unique_ptr<LevelEntry> missing(MakeEntry("n"));
-  EXPECT_EQ(FindEqual(r, missing.get(), FindWhich::First), nullptr);
+  EXPECT_EQ(FindEqual(r, missing.get(), FindWhich::kFirst), nullptr);
 }
 
 // Many entries, some equal, some alike but for their shape or one byte
@@ -111,7 +111,7 @@ TEST_F(RegistryTest, WalksMatchALinearScanOfTheFilingOrder) {
       if (CompareEntries(f, e) == 0) expected.push_back(f);
     }
     ASSERT_EQ(EqualRun(r, e), expected) << e->number;
-    ASSERT_EQ(FindEqual(r, e, FindWhich::Last), expected.back());
+    ASSERT_EQ(FindEqual(r, e, FindWhich::kLast), expected.back());
   }
 }
 
@@ -126,7 +126,7 @@ TEST_F(RegistryTest, FolderPassFilesMainEntriesInOrderAndVariantsWithTheirMain) 
   Register(first, name, true);
   Register(second, name, false);
   Register(variant, name, false);
-  ASSERT_EQ(ctx.registries.entryList.count, 2u);
+  ASSERT_EQ(ctx.registries.entryList.size(), 2u);
   EXPECT_EQ(ctx.registries.entryList[0], first);
   EXPECT_EQ(ctx.registries.entryList[1], second);
   EXPECT_EQ(first->groupSlot, 1);
@@ -151,7 +151,7 @@ TEST_F(RegistryTest, ExaminedVariantIsDroppedEvenWithAPositiveManIndex) {
   main->normManPos = -3;
   Register(main, CountedString("a.txt"), true);
   EXPECT_EQ(ctx.registries.main.Count(), 1u);
-  EXPECT_EQ(ctx.registries.entryList.count, 1u);
+  EXPECT_EQ(ctx.registries.entryList.size(), 1u);
 }
 
 TEST_F(RegistryTest, SecondPassFilesIntoTheFileRegistriesWithoutName) {
@@ -164,9 +164,9 @@ TEST_F(RegistryTest, SecondPassFilesIntoTheFileRegistriesWithoutName) {
   EXPECT_EQ(ctx.registries.file.Count(), 1u);
   EXPECT_EQ(ctx.registries.fileVariant.Count(), 1u);
   EXPECT_TRUE(main->collectionName.IsNull());
-  EXPECT_EQ(
-      ctx.registries.main.Count() + ctx.registries.variant.Count() + ctx.registries.entryList.count,
-      0u);
+  EXPECT_EQ(ctx.registries.main.Count() + ctx.registries.variant.Count() +
+                ctx.registries.entryList.size(),
+            0u);
   ClearFileRegistries(ctx.registries);
   EXPECT_EQ(ctx.registries.file.Count() + ctx.registries.fileVariant.Count(), 0u);
 }
@@ -191,7 +191,7 @@ TEST_F(RegistryTest, RunEntriesLiveInTheArenaOfTheirRegistry) {
   CountedString name("c.txt");
   for (const Case& c : cases) {
     ctx.settings.secondPass = c.secondPass;
-    std::unique_ptr<c_SokobanLevel> level = DrawLevel({
+    std::unique_ptr<Level> level = DrawLevel({
         "#######",  //
         "#@ $ .#",  //
         "#  #  #",  //
@@ -199,7 +199,7 @@ TEST_F(RegistryTest, RunEntriesLiveInTheArenaOfTheirRegistry) {
     });
     ASSERT_TRUE(level);
     if (c.variant) level->manPos |= kVariantManBit;
-    std::unique_ptr<c_SokobanLevel> copy = DrawLevel({
+    std::unique_ptr<Level> copy = DrawLevel({
         "#######",  //
         "#@ $ .#",  //
         "#  #  #",  //

@@ -1,29 +1,29 @@
 #include "search/level_verdict.h"
 
-LevelProblem JudgeLevel(const c_SokobanLevel& level) {
-  if (level.boxes != level.goals) return LevelProblem::BoxesGoals;
-  if (level.notClosed) return LevelProblem::NotClosed;
-  return LevelProblem::None;
+LevelProblem JudgeLevel(const Level& level) {
+  if (level.boxes != level.goals) return LevelProblem::kBoxesGoals;
+  if (level.notClosed) return LevelProblem::kNotClosed;
+  return LevelProblem::kNone;
 }
 
 void CountProblem(RunCounters& counters, LevelProblem problem) {
   switch (problem) {
-    case LevelProblem::None:
+    case LevelProblem::kNone:
       break;
-    case LevelProblem::NoMan:
+    case LevelProblem::kNoMan:
       ++counters.noManLevels;
       break;
-    case LevelProblem::BoxesGoals:
+    case LevelProblem::kBoxesGoals:
       ++counters.boxGoalLevels;
       break;
-    case LevelProblem::NotClosed:
+    case LevelProblem::kNotClosed:
       ++counters.notClosedLevels;
       break;
   }
 }
 
-LevelRecord RecordOfLevel(const FileRecord& file, const c_SokobanLevel& level,
-                          const LevelEntry* entry, int32_t number, LevelProblem problem) {
+LevelRecord RecordOfLevel(const FileRecord& file, const Level& level, const LevelEntry* entry,
+                          int32_t number, LevelProblem problem) {
   return LevelRecord{
       &file,           &level,           entry,           number,      level.firstLine,
       level.lastLine,  level.height - 2, level.width - 2, level.boxes, level.goals,

@@ -9,11 +9,11 @@
 
 // The verdict on a level with a man, once its normal form has been built
 // (that stores boxes, goals and notClosed): box/goal count first.
-LevelProblem JudgeLevel(const c_SokobanLevel& level);
+LevelProblem JudgeLevel(const Level& level);
 
 // Counts a problem in its counter; None counts nothing.
 void CountProblem(RunCounters& counters, LevelProblem problem);
 
 // The record of level `number` (1-based) of file; entry: its main entry, or null.
-LevelRecord RecordOfLevel(const FileRecord& file, const c_SokobanLevel& level,
-                          const LevelEntry* entry, int32_t number, LevelProblem problem);
+LevelRecord RecordOfLevel(const FileRecord& file, const Level& level, const LevelEntry* entry,
+                          int32_t number, LevelProblem problem);

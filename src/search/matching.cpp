@@ -11,7 +11,7 @@ namespace {
 // State of one turn (one call) of MatchLevel.
 struct Turn {
   RunContext& run;
-  c_SokobanLevel& level;
+  Level& level;
   LevelEntry& e;
   int32_t index;
   const FileRecord& file;
@@ -23,7 +23,7 @@ struct Turn {
 };
 
 // What examining one candidate decides for the search.
-enum class Outcome { NextCandidate, EndWalk, EndSearch };
+enum class Outcome { kNextCandidate, kEndWalk, kEndSearch };
 
 bool GroupingPass(const SearchSettings& s) {
   return !s.secondPass && s.reducedReport;
@@ -56,28 +56,29 @@ void ReportPair(Turn& t, const LevelEntry& candidate, const PairMark& m, bool li
                           candidate.lastLine,
                           TransformBetween(t.e.NormTransform(), candidate.NormTransform())};
   run.sink->OnPair(record);
-  if (listed && !candidate.collectionName.IsEmpty() && run.settings.exportMode == -1 &&
-      run.exportTarget.writer && PassesExportFilter(run.settings, t.level)) {
+  if (listed && !candidate.collectionName.IsEmpty() &&
+      run.settings.exportMode == ExportMode::kDuplicates && run.exportTarget.writer &&
+      PassesExportFilter(run.settings, t.level)) {
     ExportDuplicate(run, candidate, t.e, t.index);
   }
 }
 
 // Marks the pair (candidate, E); reports, groups or passes it over.
 Outcome Examine(Turn& t, LevelEntry& candidate, bool fromVariants, bool allMatches) {
-  if (&candidate == t.state.previousMain) return Outcome::NextCandidate;
+  if (&candidate == t.state.previousMain) return Outcome::kNextCandidate;
   t.notExamined = false;
   const SearchSettings& s = t.run.settings;
   const PairMark m = ClassifyPair(s, t.level, t.e, candidate, t.targets);
-  if (!m.reported) return Outcome::NextCandidate;
+  if (!m.reported) return Outcome::kNextCandidate;
   t.matched = true;
   if (GroupingPass(s)) {
     JoinGroup(t.run, candidate, fromVariants, t.e, m.character);
-    return Outcome::EndSearch;
+    return Outcome::kEndSearch;
   }
   ReportPair(t, candidate, m, s.showDuplicates);
   t.lineStarted = true;
-  if (m.full && !allMatches) return Outcome::EndWalk;
-  return Outcome::NextCandidate;
+  if (m.full && !allMatches) return Outcome::kEndWalk;
+  return Outcome::kNextCandidate;
 }
 
 // Walks the entries equal to E in one registry pair, oldest first, main
@@ -88,7 +89,7 @@ bool SearchPair(Turn& t, const LevelRegistry& mains, const LevelRegistry& varian
   if (t.e.variant && t.state.previousMain && t.state.previousMain->mark != 0) return true;
   bool fromVariants = false;
   // The walk goes on from the hit even when a group head is tried first.
-  LevelEntry* hit = FindEqual(mains, &t.e, FindWhich::First);
+  LevelEntry* hit = FindEqual(mains, &t.e, FindWhich::kFirst);
   LevelEntry* candidate = hit;
   if (hit != nullptr) {
     if (GroupingPass(t.run.settings) && t.run.settings.reportManMoved) {
@@ -96,15 +97,15 @@ bool SearchPair(Turn& t, const LevelRegistry& mains, const LevelRegistry& varian
     }
   } else {
     if (!t.notExamined) return true;
-    hit = FindEqual(variants, &t.e, FindWhich::First);
+    hit = FindEqual(variants, &t.e, FindWhich::kFirst);
     if (hit == nullptr) return true;
     fromVariants = true;
     candidate = hit;
   }
   for (;;) {
     const Outcome o = Examine(t, *candidate, fromVariants, allMatches);
-    if (o == Outcome::EndSearch) return false;
-    if (o == Outcome::EndWalk) return true;
+    if (o == Outcome::kEndSearch) return false;
+    if (o == Outcome::kEndWalk) return true;
     hit = hit->nextEqual;
     if (hit == nullptr) return true;
     candidate = hit;
@@ -112,13 +113,13 @@ bool SearchPair(Turn& t, const LevelRegistry& mains, const LevelRegistry& varian
 }
 
 // No pair reported: count, send and export the level as unique.
-void ReportUnique(Turn& t, const c_SokobanCollection& collection) {
+void ReportUnique(Turn& t, const Collection& collection) {
   RunContext& run = t.run;
   run.counters.uniqueLevels++;
   const UniqueRecord record{&t.file,      t.index + 1,   t.e.firstLine,
                             t.e.lastLine, t.e.freeBoxes, run.settings.reportUnique};
   run.sink->OnUnique(record);
-  if (run.settings.exportMode > 0 && run.exportTarget.writer &&
+  if (ExportsUnique(run.settings.exportMode) && run.exportTarget.writer &&
       PassesExportFilter(run.settings, t.level)) {
     ExportUnique(run, t.e, t.index, collection, t.file.path);
   }
@@ -126,13 +127,12 @@ void ReportUnique(Turn& t, const c_SokobanCollection& collection) {
 
 }  // namespace
 
-bool MatchLevel(RunContext& run, c_SokobanLevel& level, LevelEntry* e, int32_t index,
-                const c_SokobanCollection& collection, const FileRecord& file,
-                LevelTurnState& turn) {
+bool MatchLevel(RunContext& run, Level& level, LevelEntry* e, int32_t index,
+                const Collection& collection, const FileRecord& file, LevelTurnState& turn) {
   if (e == nullptr) return false;
   const SearchSettings& s = run.settings;
   Turn t{run, level, *e, index, file, turn};
-  if (s.checkMode == 'T') t.targets = CountTargets(level);
+  if (s.checkMode == CheckMode::kTargets) t.targets = CountTargets(level);
   const Registries& r = run.registries;
   if (SearchPair(t, r.main, r.variant, s.allMatches) && s.secondPass) {
     // Earlier levels of the same file: the first full match ends the walk.

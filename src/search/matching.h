@@ -18,6 +18,5 @@ struct LevelTurnState {
 // Finds e's duplicates (or e as unique), groups (-C), exports (-u -U -l);
 // e is the entry of level `index` of collection, read from file.path.
 // Returns whether any candidate was examined (for RegisterEntry).
-bool MatchLevel(RunContext& run, c_SokobanLevel& level, LevelEntry* e, int32_t index,
-                const c_SokobanCollection& collection, const FileRecord& file,
-                LevelTurnState& turn);
+bool MatchLevel(RunContext& run, Level& level, LevelEntry* e, int32_t index,
+                const Collection& collection, const FileRecord& file, LevelTurnState& turn);

@@ -44,10 +44,10 @@ Drawing Apply(const std::string& name, Drawing d) {
   return d;
 }
 
-std::unique_ptr<c_SokobanLevel> Draw(const Drawing& d, int32_t firstLine) {
+std::unique_ptr<Level> Draw(const Drawing& d, int32_t firstLine) {
   std::vector<CountedString> rows;
   for (const std::string& row : d) rows.emplace_back(row.c_str());
-  std::unique_ptr<c_SokobanLevel> level(BuildLevel(rows, 1));
+  std::unique_ptr<Level> level(BuildLevel(rows, 1));
   if (level) {
     level->firstLine = firstLine;
     level->lastLine = firstLine + static_cast<int32_t>(d.size()) - 1;
@@ -61,12 +61,12 @@ const char* const kNames[] = {"id",   "rot90",      "rot180",      "rot270",
 // Each of the eight turns of the room, built as the run builds a level:
 // the transform between the two entries names the turn that was applied.
 TEST(TransformTest, TheTurnBetweenTwoEntriesIsTheTurnBetweenTheirDrawings) {
-  std::unique_ptr<c_SokobanLevel> original = Draw(kRoom, 1);
+  std::unique_ptr<Level> original = Draw(kRoom, 1);
   ASSERT_TRUE(original);
   Analysis analysis;
   std::unique_ptr<LevelEntry> a(BuildEntry(analysis, AnalysisMode{}, *original));
   for (const char* name : kNames) {
-    std::unique_ptr<c_SokobanLevel> copy = Draw(Apply(name, kRoom), 1);
+    std::unique_ptr<Level> copy = Draw(Apply(name, kRoom), 1);
     ASSERT_TRUE(copy) << name;
     std::unique_ptr<LevelEntry> b(BuildEntry(analysis, AnalysisMode{}, *copy));
     ASSERT_EQ(CompareEntries(a.get(), b.get()), 0) << name;
@@ -96,17 +96,17 @@ class MatchRecordsTest : public SearchTest {};
 TEST_F(MatchRecordsTest, PairRecordsCarryTheTurnOntoTheCandidate) {
   RecordingSink sink;
   ctx.sink = &sink;
-  std::unique_ptr<c_SokobanLevel> original = Draw(kRoom, 1);
+  std::unique_ptr<Level> original = Draw(kRoom, 1);
   LevelEntry* e = BuildInRegistry(*original);
   e->number = 1;
   Register(e, CountedString("a.txt"), false);
 
   ctx.settings.secondPass = true;
   const FileRecord file{"b.txt", "b.txt", true};
-  c_SokobanCollection collection;
+  Collection collection;
   const Drawing copy = Apply("rot90", kRoom);
   ASSERT_EQ(Apply("rot270", copy), kRoom);
-  std::unique_ptr<c_SokobanLevel> turned = Draw(copy, 1);
+  std::unique_ptr<Level> turned = Draw(copy, 1);
   LevelTurnState turn;
   LevelEntry* t = BuildInRegistry(*turned);
   turn.previousMain = t;

@@ -6,7 +6,7 @@
 #include "analysis/walk_distance.h"
 #include "collection/cells.h"
 
-uint32_t CountTargets(const c_SokobanLevel& level) {
+uint32_t CountTargets(const Level& level) {
   if (!level.cells) return 0;
   uint32_t targets = 0;
   const int32_t count = level.width * level.height;
@@ -17,7 +17,7 @@ uint32_t CountTargets(const c_SokobanLevel& level) {
   return targets;
 }
 
-int32_t MapManSquare(const c_SokobanLevel& level, const LevelEntry& candidate) {
+int32_t MapManSquare(const Level& level, const LevelEntry& candidate) {
   const int32_t w = candidate.normWidth;
   const int32_t h = candidate.normHeight;
   const int32_t p = candidate.normManPos;
@@ -53,7 +53,7 @@ void MarkApart(const SearchSettings& s, PairMark& m) {
 void MarkLoose(const SearchSettings& s, PairMark& m, uint32_t targets) {
   m.full = true;
   SetText(m, kMarkLoose);
-  if (s.checkMode != 'T') return;
+  if (s.checkMode != CheckMode::kTargets) return;
   if (targets < static_cast<uint32_t>(s.targetThreshold)) {
     m.full = false;
     m.reported = s.reportManMoved;
@@ -64,11 +64,11 @@ void MarkLoose(const SearchSettings& s, PairMark& m, uint32_t targets) {
 
 }  // namespace
 
-PairMark ClassifyPair(const SearchSettings& s, const c_SokobanLevel& level, const LevelEntry& e,
+PairMark ClassifyPair(const SearchSettings& s, const Level& level, const LevelEntry& e,
                       const LevelEntry& candidate, uint32_t targets) {
   PairMark m;
   const bool bothMain = !e.variant && !candidate.variant;
-  if (s.stripMode != 0 || s.checkMode != 0) {
+  if (s.stripMode != StripMode::kNone || s.checkMode != CheckMode::kDefault) {
     MarkLoose(s, m, targets);
   } else if (bothMain && e.normManPos >= 0 && e.normManPos == candidate.normManPos) {
     SetText(m, kMarkSame);

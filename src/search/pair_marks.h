@@ -21,13 +21,13 @@ struct PairMark {
 };
 
 // Goal cells of the level (with or without a box), as -T counts them.
-uint32_t CountTargets(const c_SokobanLevel& level);
+uint32_t CountTargets(const Level& level);
 
 // The candidate's man square in the level's own grid, undoing the level's
 // orientation and trim; -1 when it falls outside the grid.
-int32_t MapManSquare(const c_SokobanLevel& level, const LevelEntry& candidate);
+int32_t MapManSquare(const Level& level, const LevelEntry& candidate);
 
 // Marks the pair (candidate, e), e being the entry of `level`, under the
 // comparison settings; targets is CountTargets(level) under -T.
-PairMark ClassifyPair(const SearchSettings& s, const c_SokobanLevel& level, const LevelEntry& e,
+PairMark ClassifyPair(const SearchSettings& s, const Level& level, const LevelEntry& e,
                       const LevelEntry& candidate, uint32_t targets);

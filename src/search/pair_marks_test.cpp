@@ -1,5 +1,6 @@
 #include "search/pair_marks.h"
 
+#include "analysis/testing/mode_letters.h"
 #include "search/search_test_util.h"
 
 namespace {
@@ -21,17 +22,17 @@ Drawing WithMan(Drawing d, size_t row, size_t column) {
   return d;
 }
 
-std::unique_ptr<c_SokobanLevel> Draw(const Drawing& d) {
+std::unique_ptr<Level> Draw(const Drawing& d) {
   std::vector<CountedString> rows;
   for (const std::string& row : d) rows.emplace_back(row.c_str());
-  return std::unique_ptr<c_SokobanLevel>(BuildLevel(rows, 1));
+  return std::unique_ptr<Level>(BuildLevel(rows, 1));
 }
 
 class PairMarksTest : public SearchTest {
  protected:
   // Level and entry of a drawing, as the run driver builds them.
   struct Built {
-    std::unique_ptr<c_SokobanLevel> level;
+    std::unique_ptr<Level> level;
     std::unique_ptr<LevelEntry> entry;
   };
   Built Build(const Drawing& d) {
@@ -106,9 +107,12 @@ TEST_F(PairMarksTest, MenOnOneSquareOrBehindBoxes) {
 
 // Marks that do not depend on the men, and variants on either side.
 TEST_F(PairMarksTest, MarksTable) {
+  constexpr StripMode kKeep = StripMode::kNone;
+  constexpr StripMode kBoxes = StripMode::kBoxes;
+  constexpr StripMode kBoxesAndGoals = StripMode::kBoxesAndGoals;
   struct Case {
     const char* what;
-    int32_t stripMode;
+    StripMode stripMode;
     char checkMode;
     int32_t threshold;
     bool reportManMoved;
@@ -118,22 +122,23 @@ TEST_F(PairMarksTest, MarksTable) {
     char character;
     bool full, reported;
   } cases[] = {
-      {"-b", 1, 0, 0, false, false, false, 0, "~~", '=', true, true},
-      {"-t with a variant", 2, 0, 0, false, true, false, 0, "~~", '=', true, true},
-      {"-E", 0, 'E', 0, false, false, false, 0, "~~", '=', true, true},
-      {"-i", 0, 'i', 0, false, false, true, 0, "~~", '=', true, true},
-      {"-T5 with 6 goals", 0, 'T', 5, false, false, false, 6, "~6~", '=', true, true},
-      {"-T5 with 5 goals", 1, 'T', 5, false, false, false, 5, "~5~", '=', true, true},
-      {"-T5 with 4 goals", 0, 'T', 5, false, false, false, 4, "~~", '=', false, false},
-      {"-T5 -m with 4 goals", 0, 'T', 5, true, false, false, 4, "~~", '=', false, true},
-      {"-T-1 is above every count", 0, 'T', -1, false, false, false, 900, "~~", '=', false, false},
-      {"variant new level", 0, 0, 0, false, true, false, 0, "##", '#', false, false},
-      {"variant candidate -m", 0, 0, 0, true, false, true, 0, "##", '#', false, true},
+      {"-b", kBoxes, 0, 0, false, false, false, 0, "~~", '=', true, true},
+      {"-t with a variant", kBoxesAndGoals, 0, 0, false, true, false, 0, "~~", '=', true, true},
+      {"-E", kKeep, 'E', 0, false, false, false, 0, "~~", '=', true, true},
+      {"-i", kKeep, 'i', 0, false, false, true, 0, "~~", '=', true, true},
+      {"-T5 with 6 goals", kKeep, 'T', 5, false, false, false, 6, "~6~", '=', true, true},
+      {"-T5 with 5 goals", kBoxes, 'T', 5, false, false, false, 5, "~5~", '=', true, true},
+      {"-T5 with 4 goals", kKeep, 'T', 5, false, false, false, 4, "~~", '=', false, false},
+      {"-T5 -m with 4 goals", kKeep, 'T', 5, true, false, false, 4, "~~", '=', false, true},
+      {"-T-1 is above every count", kKeep, 'T', -1, false, false, false, 900, "~~", '=', false,
+       false},
+      {"variant new level", kKeep, 0, 0, false, true, false, 0, "##", '#', false, false},
+      {"variant candidate -m", kKeep, 0, 0, true, false, true, 0, "##", '#', false, true},
   };
   Built level = Build(WithMan(kRoom, 1, 1));
   for (const Case& c : cases) {
     ctx.settings.stripMode = c.stripMode;
-    ctx.settings.checkMode = c.checkMode;
+    ctx.settings.checkMode = CheckModeOfLetter(c.checkMode);
     ctx.settings.targetThreshold = c.threshold;
     ctx.settings.reportManMoved = c.reportManMoved;
     // Equal man indices: only the variant turn keeps them from "==".

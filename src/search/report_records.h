@@ -11,7 +11,7 @@
 #include "search/run_counters.h"
 
 // A walk message: a path entered, or one that names nothing.
-enum class WalkEvent : uint8_t { Processing, NoFile };
+enum class WalkEvent : uint8_t { kProcessing, kNoFile };
 struct WalkRecord {
   WalkEvent event;
   const char* path;
@@ -29,15 +29,15 @@ struct FileRecord {
 };
 
 // Why a level takes no part in the export unless -I.
-enum class LevelProblem : uint8_t { None, NoMan, BoxesGoals, NotClosed };
+enum class LevelProblem : uint8_t { kNone, kNoMan, kBoxesGoals, kNotClosed };
 
 // One level, judged in its main turn (after its normal form, for a level
 // with a man).
 struct LevelRecord {
   const FileRecord* file;
-  const c_SokobanLevel* level;  // its cells (after the -b/-t strip), title, author
-  const LevelEntry* entry;      // its main entry and normal form; null without man or memory
-  int32_t number;               // 1-based in its file
+  const Level* level;       // its cells (after the -b/-t strip), title, author
+  const LevelEntry* entry;  // its main entry and normal form; null without man or memory
+  int32_t number;           // 1-based in its file
   int32_t firstLine;
   int32_t lastLine;
   int32_t rows;  // interior, without the border
@@ -105,4 +105,4 @@ struct TotalsRecord {
 };
 
 // Combinations of options that end the run before any file is read.
-enum class SetupRefusal : uint8_t { MixGroupsExport, MixCheckModes };
+enum class SetupRefusal : uint8_t { kMixGroupsExport, kMixCheckModes };

@@ -38,9 +38,8 @@ void ListGroup(RunContext& run, const LevelEntry& head, bool& lastWasGroup) {
 // The -C listing: loners, then each group after its head, in filing order.
 void ListGroups(RunContext& run) {
   bool lastWasGroup = false;
-  const PtrArray& entryList = run.registries.entryList;
-  for (uint32_t i = 0; i < entryList.count; ++i) {
-    const LevelEntry& e = *static_cast<const LevelEntry*>(entryList[i]);
+  for (const LevelEntry* entry : run.registries.entryList) {
+    const LevelEntry& e = *entry;
     if (e.groupNumber == 0) {
       ListLoner(run, e, lastWasGroup);
     } else if (e.mark == 0 && run.settings.showDuplicates) {

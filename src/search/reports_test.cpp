@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "collection/collection_reader.h"
-
 #include "search/report_lines.h"
 #include "search/search_test_util.h"
 
@@ -28,9 +27,9 @@ class ReportsTest : public SearchTest {
 TEST_F(ReportsTest, ReadErrorsFollowTheLevelCount) {
   FileRecord file{"x.txt", "x.txt", true};
   file.levels = 2;
-  for (const auto& [error, reason] : {std::pair<int, const char*>{kReadShrank,
-                                                                   "the file shrank while being read"},
-                                      {EIO, "Input/output error"}}) {
+  for (const auto& [error, reason] :
+       {std::pair<int, const char*>{kReadShrank, "the file shrank while being read"},
+        {EIO, "Input/output error"}}) {
     file.readError = error;
     CaptureStdout();
     testing::internal::CaptureStderr();

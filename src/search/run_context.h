@@ -28,7 +28,7 @@ struct ExportTarget {
   uint64_t inode = 0;
   // The folder file last read again for the grids of its RLE and SLC levels
   // (-l), kept while its duplicates follow one another.
-  std::unique_ptr<c_SokobanCollection> drawnSource;
+  std::unique_ptr<Collection> drawnSource;
   std::string drawnPath;
 };
 

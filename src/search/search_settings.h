@@ -5,8 +5,21 @@
 
 #include <cstdint>
 
+#include "analysis/analysis_mode.h"
 #include "collection/read_formats.h"
 #include "foundation/counted_string.h"
+
+// -b / -t: what a level loses before its entry is built.
+enum class StripMode : uint8_t { kNone, kBoxes, kBoxesAndGoals };
+
+// -u / -U / -l: which levels go into the export file. kUnique writes a
+// unique level with the text after it, kUniqueWithText with the text before.
+enum class ExportMode : uint8_t { kNone, kUnique, kUniqueWithText, kDuplicates };
+
+// True for -u and -U.
+inline bool ExportsUnique(ExportMode m) {
+  return m == ExportMode::kUnique || m == ExportMode::kUniqueWithText;
+}
 
 struct SearchSettings {
   CountedString collectionFolder{"Collections"};  // "!" = no folder pass
@@ -18,12 +31,12 @@ struct SearchSettings {
   bool showDuplicates = true;
   bool showFree = false;
   bool includeInvalid = false;
-  int32_t stripMode = 0;  // 1: boxes removed (-b), 2: boxes and goals (-t)
-  char checkMode = 0;     // 'E', 'T', 'i' or 0
+  StripMode stripMode = StripMode::kNone;
+  CheckMode checkMode = CheckMode::kDefault;  // -i, -E, -T
   int32_t targetThreshold = 0;
-  int32_t exportMode = 0;  // 1 -u, 2 -U, -1 -l
-  char cleanDump = 0;      // 'd', 'D' or 0
-  char normDump = 0;       // 'n', 'N' or 0
+  ExportMode exportMode = ExportMode::kNone;
+  DumpMode cleanDump = DumpMode::kOff;  // -d, -D
+  DumpMode normDump = DumpMode::kOff;   // -n, -N
   int32_t boxesMin = -1, boxesMax = -1;
   int32_t freeMin = -1, freeMax = -1;
   int32_t rowsMin = 0, rowsMax = 0;

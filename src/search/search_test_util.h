@@ -51,7 +51,7 @@ class SearchTest : public ::testing::Test {
   void Register(LevelEntry* e, const CountedString& name, bool examined) {
     RegisterEntry(ctx.registries, ctx.settings.secondPass, e, name, examined);
   }
-  LevelEntry* BuildInRegistry(c_SokobanLevel& level) {
+  LevelEntry* BuildInRegistry(Level& level) {
     return BuildRegistryEntry(ctx.registries, ctx.settings.secondPass, ctx.analysis,
                               AnalysisModeOf(ctx.settings), ctx.settings.stripMode, level);
   }

@@ -10,11 +10,11 @@ void TextReport::PrintFree(int32_t freeBoxes) {
 }
 
 void TextReport::OnSetupRefused(SetupRefusal refusal) {
-  out_.Write(refusal == SetupRefusal::MixGroupsExport ? kMixGroupsExport : kMixCheckModes);
+  out_.Write(refusal == SetupRefusal::kMixGroupsExport ? kMixGroupsExport : kMixCheckModes);
 }
 
 void TextReport::OnWalk(const WalkRecord& walk) {
-  out_.PrintError(walk.event == WalkEvent::Processing ? kProcessing : kNoFile, walk.path);
+  out_.PrintError(walk.event == WalkEvent::kProcessing ? kProcessing : kNoFile, walk.path);
 }
 
 void TextReport::OnFileStart(const FileRecord& file) {
@@ -32,15 +32,15 @@ void TextReport::OnFileRead(const FileRecord& file) {
 
 void TextReport::OnLevelJudged(const LevelRecord& l) {
   switch (l.problem) {
-    case LevelProblem::None:
+    case LevelProblem::kNone:
       break;
-    case LevelProblem::NoMan:
+    case LevelProblem::kNoMan:
       out_.Print(kNoPerson, l.number, l.firstLine, l.lastLine);
       break;
-    case LevelProblem::BoxesGoals:
+    case LevelProblem::kBoxesGoals:
       out_.Print(kBoxGoal, l.number, l.boxes, l.goals, l.firstLine, l.lastLine);
       break;
-    case LevelProblem::NotClosed:
+    case LevelProblem::kNotClosed:
       out_.Print(kNotClosed, l.number, l.firstLine, l.lastLine);
       break;
   }

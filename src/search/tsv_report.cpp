@@ -10,11 +10,9 @@ void AppendNumber(std::string& out, int32_t n) {
   out += std::to_string(n);
 }
 
-// The match a level's line shows: its first listed one, else its first.
+// The match a level's line shows: its first (a level's pairs are listed
+// all or none, so the first is listed whenever any is).
 const MatchFinding* ShownMatch(const LevelFindings& l) {
-  for (const MatchFinding& m : l.matches) {
-    if (m.listed) return &m;
-  }
   return l.matches.empty() ? nullptr : &l.matches.front();
 }
 
@@ -53,7 +51,7 @@ TsvReport::~TsvReport() {
 }
 
 void TsvReport::RenderLevel(const LevelFindings& l, std::string& s) const {
-  const bool valid = l.problem == LevelProblem::None;
+  const bool valid = l.problem == LevelProblem::kNone;
   const LevelIdentity& id = l.identity;
   const bool ids = valid && l.hasIdentity && id.hasIds;
   const bool scse = valid && l.hasIdentity && id.hasScse;

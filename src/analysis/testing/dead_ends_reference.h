@@ -1,5 +1,7 @@
-// The dead-end fill as restarted row-major passes, the tests' reference for
-// the work-list fill (same cells, man and count).
+// A plain dead-end fill for the tests: whole scans of the interior, each
+// square judged from its neighbours as they are, until a scan fills nothing.
+// It keeps no counters and no work lists, so it shares nothing with the
+// fill it checks but the rule: the same cells, man and count are expected.
 #pragma once
 
 #include <cstdint>

@@ -19,8 +19,8 @@ struct Packer {
 
 // Floor 0, box 1, wall 4 (wall-like first); +2 for the goal bit.
 constexpr int8_t ClassOf(uint8_t code) {
-  const int8_t cellClass = (code & WallMask) ? 4 : ((code & CellBox) ? 1 : 0);
-  return (code & CellGoal) ? cellClass + 2 : cellClass;
+  const int8_t cellClass = (code & kWallMask) ? 4 : ((code & kCellBox) ? 1 : 0);
+  return (code & kCellGoal) ? cellClass + 2 : cellClass;
 }
 
 struct ClassTable {

@@ -1,18 +1,18 @@
 #include "collection/testing/build_level_text.h"
 
-c_SokobanLevel* BuildLevel(std::vector<CountedString>& rows, int32_t number) {
+Level* BuildLevel(std::vector<CountedString>& rows, int32_t number) {
   std::vector<RowText> views(rows.size());
   for (size_t i = 0; i < rows.size(); ++i) {
     views[i] = {rows[i].Text() ? rows[i].Text() : "", rows[i].Size()};
   }
-  c_SokobanLevel* level = BuildLevelFromRows(views.data(), views.size(), number, nullptr);
+  Level* level = BuildLevelFromRows(views.data(), views.size(), number, nullptr);
   for (CountedString& row : rows) row.Release();
   rows.clear();
   return level;
 }
 
-std::unique_ptr<c_SokobanLevel> BuildRows(const std::vector<std::string>& rows) {
+std::unique_ptr<Level> BuildRows(const std::vector<std::string>& rows) {
   std::vector<CountedString> strings;
   for (const std::string& row : rows) strings.emplace_back(row.c_str());
-  return std::unique_ptr<c_SokobanLevel>(BuildLevel(strings, 1));
+  return std::unique_ptr<Level>(BuildLevel(strings, 1));
 }

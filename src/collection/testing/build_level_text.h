@@ -12,7 +12,7 @@
 
 // BuildLevelFromRows (from the heap) over strings; consumes the rows (each
 // is released). The caller owns the level.
-c_SokobanLevel* BuildLevel(std::vector<CountedString>& rows, int32_t number);
+Level* BuildLevel(std::vector<CountedString>& rows, int32_t number);
 
 // The level BuildLevel makes of the drawn rows as level 1 (null likewise).
-std::unique_ptr<c_SokobanLevel> BuildRows(const std::vector<std::string>& rows);
+std::unique_ptr<Level> BuildRows(const std::vector<std::string>& rows);

@@ -40,15 +40,15 @@ inline std::vector<std::string> OrientDrawing(const std::vector<std::string>& d,
 // on goal, ' ' and '-' floor). Null when the rows differ in width (a missing
 // comma joins two rows) or a character is unknown. Last man in reading
 // order counts; none gives manPos -1.
-inline std::unique_ptr<c_SokobanLevel> MakeLevel(const std::vector<std::string>& rows) {
+inline std::unique_ptr<Level> MakeLevel(const std::vector<std::string>& rows) {
   if (rows.empty()) return nullptr;
   const size_t columns = rows[0].size();
-  auto level = std::make_unique<c_SokobanLevel>();
+  auto level = std::make_unique<Level>();
   level->width = static_cast<int32_t>(columns) + 2;
   level->height = static_cast<int32_t>(rows.size()) + 2;
   const size_t cellCount = static_cast<size_t>(level->width) * level->height;
   level->cells.reset(new uint8_t[cellCount]);
-  std::memset(level->cells.get(), CellOutside, cellCount);
+  std::memset(level->cells.get(), kCellOutside, cellCount);
   level->manPos = -1;
   for (size_t r = 0; r < rows.size(); ++r) {
     if (rows[r].size() != columns) return nullptr;
@@ -58,26 +58,26 @@ inline std::unique_ptr<c_SokobanLevel> MakeLevel(const std::vector<std::string>&
       switch (rows[r][c]) {
         case ' ':
         case '-':
-          code = CellFloor;
+          code = kCellFloor;
           break;
         case '#':
-          code = CellWall;
+          code = kCellWall;
           break;
         case '$':
-          code = CellBox;
+          code = kCellBox;
           break;
         case '.':
-          code = CellGoal;
+          code = kCellGoal;
           break;
         case '*':
-          code = CellBoxOnGoal;
+          code = kCellBoxOnGoal;
           break;
         case '@':
-          code = CellFloor;
+          code = kCellFloor;
           level->manPos = i;
           break;
         case '+':
-          code = CellGoal;
+          code = kCellGoal;
           level->manPos = i;
           break;
         default:
@@ -100,7 +100,7 @@ inline std::vector<std::string> DrawInterior(const uint8_t* cells, int32_t width
       const int32_t i = r * width + c;
       const uint8_t code = cells[i];
       char ch = HasGoal(code) ? (HasBox(code) ? '*' : '.') : (HasBox(code) ? '$' : ' ');
-      if (IsWallLike(code)) ch = code == CellExtraWall ? 'X' : '#';
+      if (IsWallLike(code)) ch = code == kCellExtraWall ? 'X' : '#';
       if (i == man) ch = HasGoal(code) ? '+' : '@';
       row += ch;
     }
@@ -111,15 +111,15 @@ inline std::vector<std::string> DrawInterior(const uint8_t* cells, int32_t width
 
 // Draws a level from rows of equal width (checked: a missing comma joins
 // two rows silently); lines start at firstLine.
-inline std::unique_ptr<c_SokobanLevel> DrawLevel(std::initializer_list<const char*> rows,
-                                                 int32_t firstLine = 1) {
+inline std::unique_ptr<Level> DrawLevel(std::initializer_list<const char*> rows,
+                                        int32_t firstLine = 1) {
   std::vector<CountedString> texts;
   size_t width = std::strlen(*rows.begin());
   for (const char* row : rows) {
     EXPECT_EQ(std::strlen(row), width) << "row \"" << row << "\"";
     texts.emplace_back(row);
   }
-  std::unique_ptr<c_SokobanLevel> level(BuildLevel(texts, 1));
+  std::unique_ptr<Level> level(BuildLevel(texts, 1));
   if (level) {
     level->firstLine = firstLine;
     level->lastLine = firstLine + static_cast<int32_t>(rows.size()) - 1;
