@@ -1,7 +1,8 @@
 // Fuzz target: the collection reader and the level builder on arbitrary bytes,
 // plain, RLE and SLC (XML) alike. Checks that every level has firstLine <=
 // lastLine, a grid of at least 3 x 3 framed by a ring of 0xFF with no 0xFF
-// inside, and a man index that is -1 or inside the drawing. The input goes
+// inside (or, for a level too large to build, no grid), and a man index
+// that is -1 or inside the drawing. The input goes
 // into one file of a scratch folder made in $TMPDIR (else /tmp), removed at
 // exit.
 #include <unistd.h>
@@ -33,6 +34,12 @@ void Check(bool ok, const char* what) {
 
 void CheckLevel(const Level& level) {
   Check(level.firstLine >= 1 && level.firstLine <= level.lastLine, "firstLine <= lastLine");
+  if (level.refusedCells != 0) {
+    // Too large to build: no grid, no man, and a limit below its size.
+    Check(!level.cells && level.manPos == -1, "a refused level has no grid");
+    Check(level.refusedCells > level.cellLimit, "a refused level is over its limit");
+    return;
+  }
   Check(level.width >= 3 && level.height >= 3, "grid of at least 3 x 3");
   const int32_t w = level.width, h = level.height;
   for (int32_t r = 0; r < h; ++r) {

@@ -106,6 +106,7 @@ void ClearArgumentCounters(RunCounters& c) {
   c.noManLevels = 0;
   c.boxGoalLevels = 0;
   c.notClosedLevels = 0;
+  c.tooLargeLevels = 0;
 }
 
 // Every argument in order: positional options, then each path and its totals.
@@ -138,7 +139,7 @@ int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat for
   if (!OpenExport(run, out, notes)) return 1;
   RunFolderPass(run);
   RunSecondPass(run, argc, argv);
-  return 0;
+  return run.inputFailures != 0 ? 1 : 0;
 }
 
 std::unique_ptr<ReportSink> MakeSink(ReportFormat format, ReportOut& out,

@@ -142,7 +142,20 @@ inline uint8_t* PrepareRow(Level& level, int32_t gridRow, uint32_t n) {
   return line;
 }
 
-// A level without grid for a drawing of cells cells, more than limit.
+// Cells of the grid of a measured drawing, border included; 0 when empty.
+uint64_t GridCells(const Drawing& d) {
+  if (d.width == 0 || d.first == d.last) return 0;
+  return (uint64_t{d.width} + 2) * (uint64_t{d.last - d.first} + 2);
+}
+
+// Row i of rows as the measuring sees it.
+RowShape ShapeOfText(const RowText* rows, size_t i) {
+  uint32_t end = TrimmedLength(rows[i]);
+  return RowShape{end, FirstWall(rows[i].text, end)};
+}
+
+}  // namespace
+
 Level* RefusedLevel(uint64_t cells, uint64_t limit, int32_t number, LevelPool* pool) {
   Level* level = NewLevel(pool);
   if (!level) return nullptr;
@@ -153,6 +166,13 @@ Level* RefusedLevel(uint64_t cells, uint64_t limit, int32_t number, LevelPool* p
   return level;
 }
 
+uint64_t GridCellsOfRows(const RowText* rows, size_t count) {
+  if (count == 0) return 0;
+  return GridCells(Measure(count, [rows](size_t i) { return ShapeOfText(rows, i); }));
+}
+
+namespace {
+
 // The level of a measured drawing with its grid (its record from pool, or
 // the heap when null); fillRow(level, gridRow, i, span) writes row i. Null
 // when the drawing is empty; a level without grid when it is too large.
@@ -161,13 +181,14 @@ Level* BuildGrid(size_t count, int32_t number, LevelPool* pool, uint64_t cellLim
                  FillRow fillRow) {
   if (count == 0) return nullptr;
   Drawing d = Measure(count, shapeOf);
-  if (d.width == 0 || d.first == d.last) return nullptr;
+  const uint64_t gridCells = GridCells(d);
+  if (gridCells == 0) return nullptr;
   // Every cell index must fit the int32 manPos; larger grids are not built.
+  const uint64_t limit = cellLimit < kMaxGridCells ? cellLimit : kMaxGridCells;
+  if (gridCells > limit) return RefusedLevel(gridCells, limit, number, pool);
   const uint64_t width = uint64_t{d.width} + 2;
   const uint64_t height = uint64_t{d.last - d.first} + 2;
-  const uint64_t limit = cellLimit < kMaxGridCells ? cellLimit : kMaxGridCells;
-  if (width * height > limit) return RefusedLevel(width * height, limit, number, pool);
-  size_t size = static_cast<size_t>(width * height);
+  size_t size = static_cast<size_t>(gridCells);
   std::unique_ptr<uint8_t[]> cells(new (std::nothrow) uint8_t[size]);
   Level* level = cells ? NewLevel(pool) : nullptr;
   if (!level) return nullptr;
@@ -189,10 +210,7 @@ Level* BuildGrid(size_t count, int32_t number, LevelPool* pool, uint64_t cellLim
 
 Level* BuildLevelFromRows(const RowText* rows, size_t count, int32_t number, LevelPool* pool,
                           uint64_t cellLimit) {
-  auto shapeOf = [rows](size_t i) {
-    uint32_t end = TrimmedLength(rows[i]);
-    return RowShape{end, FirstWall(rows[i].text, end)};
-  };
+  auto shapeOf = [rows](size_t i) { return ShapeOfText(rows, i); };
   auto fillRow = [rows](Level& level, int32_t gridRow, size_t i, RowSpan span) {
     uint32_t n = span.end - span.start;
     uint8_t* line = PrepareRow(level, gridRow, n);

@@ -27,6 +27,13 @@ constexpr uint64_t kMaxGridCells = INT32_MAX;
 Level* BuildLevelFromRows(const RowText* rows, size_t count, int32_t number, LevelPool* pool,
                           uint64_t cellLimit = kMaxGridCells);
 
+// The cells of the grid BuildLevelFromRows would build of the rows (border
+// included), without building it; 0 for an empty drawing.
+uint64_t GridCellsOfRows(const RowText* rows, size_t count);
+
+// A level without grid, for a drawing of cells cells (more than limit).
+Level* RefusedLevel(uint64_t cells, uint64_t limit, int32_t number, LevelPool* pool);
+
 // The grid cells a file's levels may still take, spent as they are built.
 struct CellBudget {
   uint64_t left = 0;

@@ -50,6 +50,7 @@ struct ReadPass {
   uint32_t blockWidth = 0;
   size_t widthScanned = 0;
   RleRows rle;
+  std::vector<RowText> rleViews;  // the decoded rows of a whole line
   // The title of the next block (the last text line since a block closed):
   // a view of its line while that line's bytes stay put (titleView
   // non-null), copied into textTitle only when they may go (KeepTitle).
@@ -123,14 +124,12 @@ void FinishReports(ReadPass& pass) {
 // they pass this size, so a long line is not held twice beside its level.
 constexpr size_t kKeptBufferLimit = 1 << 20;
 
-// Builds the level of the open block and appends it to the collection; the
-// block is closed in any case. Returns the level (owned by the collection)
-// or null when the block gives none.
-Level* CloseBlock(ReadPass& pass, int32_t lastLine) {
+// Appends the level (built or refused, numbered levelCount) of the open
+// block, which ended at lastLine, to the collection; the block is closed in
+// any case. Returns the level (owned by the collection) or null for none.
+Level* TakeBlockLevel(ReadPass& pass, Level* level, int32_t lastLine) {
   int32_t firstLine = pass.blockStart;
   pass.blockStart = 0;
-  Level* level = BuildLevelFromCodedRows(pass.rows.data(), pass.rows.size(), pass.codes.data(),
-                                         ++pass.levelCount, pass.collection.pool, pass.cells.left);
   pass.codesUsed = 0;
   pass.rows.clear();
   if (pass.codes.capacity() > kKeptBufferLimit) std::vector<uint8_t>().swap(pass.codes);
@@ -157,6 +156,15 @@ Level* CloseBlock(ReadPass& pass, int32_t lastLine) {
   level->author.Share(pass.collection.author);
   pass.lastLevel = level;
   return level;
+}
+
+// Builds the level of the open block and appends it to the collection; the
+// block is closed in any case. Returns the level or null when the block
+// gives none.
+Level* CloseBlock(ReadPass& pass, int32_t lastLine) {
+  Level* level = BuildLevelFromCodedRows(pass.rows.data(), pass.rows.size(), pass.codes.data(),
+                                         ++pass.levelCount, pass.collection.pool, pass.cells.left);
+  return TakeBlockLevel(pass, level, lastLine);
 }
 
 // The characters TrimRight removes.
@@ -340,6 +348,24 @@ bool RleFits(ReadPass& pass, const RleRows& rle, bool whole) {
   return width * rows <= kRleMaxCells;
 }
 
+// A line of several decoded rows whose grid is larger than the file may
+// still take becomes a level without grid, its rows never coded: true then.
+bool RefuseWholeLine(ReadPass& pass, const RleRows& rle) {
+  std::vector<RowText>& views = pass.rleViews;
+  views.resize(rle.Count());
+  for (size_t i = 0; i < rle.Count(); ++i) {
+    views[i] = {rle.cells.data() + rle.Begin(i), rle.ends[i] - rle.Begin(i)};
+  }
+  const uint64_t cells = GridCellsOfRows(views.data(), views.size());
+  const uint64_t limit = pass.cells.left < kMaxGridCells ? pass.cells.left : kMaxGridCells;
+  if (cells <= limit) return false;
+  OpenBlock(pass);
+  pass.blockRle = true;
+  TakeBlockLevel(pass, RefusedLevel(cells, limit, ++pass.levelCount, pass.collection.pool),
+                 pass.lineNumber);
+  return true;
+}
+
 // Takes an RLE line: a line of several rows is a level of its own, a line
 // of one row joins the open block (a row of floor only never opens one).
 // False when the line is not taken (it is text).
@@ -350,6 +376,7 @@ bool AddRleLine(ReadPass& pass, const char* text, uint32_t size) {
   if (!rle.anyLevel && (whole || pass.blockStart == 0)) return false;
   if (!RleFits(pass, rle, whole)) return false;
   if (whole && pass.blockStart != 0) CloseBlock(pass, pass.lineNumber - 1);
+  if (whole && RefuseWholeLine(pass, rle)) return true;
   if (pass.blockStart == 0) OpenBlock(pass);
   pass.blockRle = true;
   for (size_t i = 0; i < rle.Count(); ++i) {

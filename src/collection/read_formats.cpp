@@ -24,7 +24,7 @@ bool SetFormat(const char* text, size_t n, ReadFormats& formats) {
 }  // namespace
 
 uint64_t CellBudgetOf(int64_t size) {
-  constexpr uint64_t kLeast = uint64_t{1} << 26;
+  constexpr uint64_t kLeast = uint64_t{1} << 24;
   const uint64_t bytes = size > 0 ? static_cast<uint64_t>(size) : 0;
   return bytes > kLeast / 4 ? 4 * bytes : kLeast;
 }

@@ -17,7 +17,7 @@ struct ReadFormats {
   uint64_t cellBudget = 0;
 };
 
-// The default cell budget of a file of size bytes: the larger of 2^26 and
+// The default cell budget of a file of size bytes: the larger of 2^24 and
 // four cells per byte (a plain file takes about one per byte, a file of
 // one row three). An RLE line may expand a thousandfold; so may rows of
 // very different lengths.

@@ -1,5 +1,7 @@
 #include "collection/rle_line.h"
 
+#include <cstring>
+
 namespace {
 
 // Most bytes a decoding may hold: kRleMaxCells cells and as many row bars.
@@ -121,7 +123,12 @@ bool SplitRows(RleRows& rows) {
   size_t from = 0;
   while (from < size) {
     uint32_t begin = static_cast<uint32_t>(to);
-    while (from < size && cells[from] != '|') cells[to++] = cells[from++];
+    const void* bar = std::memchr(cells.data() + from, '|', size - from);
+    const size_t stop =
+        bar ? static_cast<size_t>(static_cast<const char*>(bar) - cells.data()) : size;
+    if (to != from) std::memmove(&cells[to], &cells[from], stop - from);
+    to += stop - from;
+    from = stop;
     uint32_t end = static_cast<uint32_t>(to);
     RowKind kind = KindOf(cells, begin, end);
     if (kind == RowKind::kOther) return false;

@@ -30,11 +30,11 @@ struct Read {
   TestTempDir dir;
   Collection collection;
   std::string err;
-  explicit Read(const std::string& bytes) {
+  explicit Read(const std::string& bytes, const ReadFormats& formats = ReadFormats()) {
     std::string path = dir.Write("c.slc", bytes);
     ReportOut report;
     testing::internal::CaptureStderr();
-    ReadCollection(collection, path.c_str(), report);
+    ReadCollection(collection, path.c_str(), report, formats);
     err = testing::internal::GetCapturedStderr();
   }
   const Level& At(uint32_t i) const { return *collection.LevelAt(i); }
@@ -102,6 +102,24 @@ TEST(SlcReader, MalformedXmlKeepsTheLevelsBeforeTheFault) {
   EXPECT_EQ(Text(r.At(0).title), "ok");
   std::string path = r.dir / "c.slc";
   EXPECT_EQ(r.err, "  ***** XML error in file " + path + " at line 4: mismatched tag\n");
+}
+
+TEST(SlcReader, LevelsPastTheFileCellBudgetGetNoGrid) {
+  ReadFormats formats;
+  formats.cellBudget = 50;  // one grid of 7 x 5 cells, not two
+  Read r(
+      "<SokobanLevels><LevelCollection>\n"
+      "<Level Id=\"a\"><L>#####</L><L>#@$.#</L><L>#####</L></Level>\n"
+      "<Level Id=\"b\"><L>#####</L><L>#@$.#</L><L>#####</L></Level>\n"
+      "</LevelCollection></SokobanLevels>\n",
+      formats);
+  ASSERT_EQ(r.collection.LevelCount(), 2u);
+  EXPECT_TRUE(r.At(0).cells != nullptr);
+  EXPECT_EQ(r.At(1).cells, nullptr);
+  EXPECT_EQ(r.At(1).refusedCells, 35u);
+  EXPECT_EQ(r.At(1).cellLimit, 15u);
+  EXPECT_EQ(Text(r.At(1).title), "b");
+  EXPECT_EQ(r.At(1).firstLine, 3);
 }
 
 TEST(SlcReader, KnownByItsFirstBytesOnly) {

@@ -16,6 +16,8 @@ const char* ProblemName(LevelProblem p) {
       return "boxes != goals";
     case LevelProblem::kNotClosed:
       return "not closed";
+    case LevelProblem::kTooLarge:
+      return "too large";
   }
   return nullptr;
 }
@@ -275,8 +277,10 @@ void JsonReport::Totals(const TotalsRecord& t, const char* scope) {
   w_.Int(c.boxGoalLevels);
   w_.Key("not_closed");
   w_.Int(c.notClosedLevels);
+  w_.Key("too_large");
+  w_.Int(c.tooLargeLevels);
   w_.Key("invalid");
-  w_.Int(int64_t{c.noManLevels} + c.boxGoalLevels + c.notClosedLevels);
+  w_.Int(int64_t{c.noManLevels} + c.boxGoalLevels + c.notClosedLevels + c.tooLargeLevels);
   w_.Key("registered");
   w_.Int(t.registered);
   w_.EndObject();

@@ -29,7 +29,7 @@ struct FileRecord {
 };
 
 // Why a level takes no part in the export unless -I.
-enum class LevelProblem : uint8_t { kNone, kNoMan, kBoxesGoals, kNotClosed };
+enum class LevelProblem : uint8_t { kNone, kNoMan, kBoxesGoals, kNotClosed, kTooLarge };
 
 // One level, judged in its main turn (after its normal form, for a level
 // with a man).

@@ -59,6 +59,8 @@ struct RunContext {
   // report, a writer onto standard error when standard output holds data.
   ReportOut* messages = nullptr;
   WriteFailure writeFailure;
+  // Inputs that could not be read whole (the run goes on; status 1 at the end).
+  uint32_t inputFailures = 0;
   IdJob idJob;  // what the current level's identities come from (reused)
 };
 

@@ -12,4 +12,5 @@ struct RunCounters {
   int32_t noManLevels = 0;
   int32_t boxGoalLevels = 0;
   int32_t notClosedLevels = 0;
+  int32_t tooLargeLevels = 0;
 };

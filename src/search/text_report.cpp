@@ -43,6 +43,10 @@ void TextReport::OnLevelJudged(const LevelRecord& l) {
     case LevelProblem::kNotClosed:
       out_.Print(kNotClosed, l.number, l.firstLine, l.lastLine);
       break;
+    case LevelProblem::kTooLarge:
+      out_.Print(kTooLarge, l.number, static_cast<unsigned long long>(l.level->refusedCells),
+                 static_cast<unsigned long long>(l.level->cellLimit), l.firstLine, l.lastLine);
+      break;
   }
 }
 
@@ -102,13 +106,13 @@ void TextReport::PrintDuplicateTotals(const RunCounters& c) {
 
 // Validity breakdown; the sum only when two or more kinds occurred.
 void TextReport::PrintInvalidTotals(const RunCounters& c) {
-  const uint32_t counts[] = {static_cast<uint32_t>(c.noManLevels),
-                             static_cast<uint32_t>(c.boxGoalLevels),
-                             static_cast<uint32_t>(c.notClosedLevels)};
-  const char* formats[] = {kNoManTotal, kBoxGoalTotal, kNotClosedTotal};
+  const uint32_t counts[] = {
+      static_cast<uint32_t>(c.noManLevels), static_cast<uint32_t>(c.boxGoalLevels),
+      static_cast<uint32_t>(c.notClosedLevels), static_cast<uint32_t>(c.tooLargeLevels)};
+  const char* formats[] = {kNoManTotal, kBoxGoalTotal, kNotClosedTotal, kTooLargeTotal};
   uint32_t printed = 0;
   uint32_t invalid = 0;
-  for (int k = 0; k < 3; ++k) {
+  for (int k = 0; k < 4; ++k) {
     invalid += counts[k];
     if (counts[k] == 0) continue;
     out_.Print(formats[k], counts[k]);
