@@ -46,6 +46,7 @@ void JudgeBuiltLevel(FileContext& file, Level& level, const LevelEntry* e, int32
   CountProblem(file.run.counters, problem);
   LevelRecord record = RecordOfLevel(file.record, level, e, number, problem);
   record.idJob = idJob;
+  if (file.run.settings.solutions) record.solutions = &file.run.solutions.Current();
   file.run.sink->OnLevelJudged(record);
 }
 
@@ -69,6 +70,8 @@ LevelEntry* BuildMainEntry(FileContext& file, Level& level, int32_t number) {
   IdJob& job = run.idJob;  // its buffers keep their room
   job.hasLevel = false;
   if (identify && !IdsFromEntry(run.settings)) TakeDrawnLevel(level, job);
+  // Replayed on the cells as read: -b and -t strip them in the build.
+  if (run.settings.solutions) run.solutions.CheckLevel(level, run.counters);
   LevelEntry* e = BuildEntryOfTurn(run, level);
   if (identify && e != nullptr && IdsFromEntry(run.settings)) {
     TakeDrawnLevel(level, job);
@@ -116,14 +119,22 @@ bool RunLevelTurn(FileContext& file, Level& level, uint32_t i, bool variant) {
   if (level.manPos <= 0) {
     CountProblem(run.counters, LevelProblem::kNoMan);
     level.invalid = true;
-    run.sink->OnLevelJudged(
-        RecordOfLevel(file.record, level, nullptr, number, LevelProblem::kNoMan));
+    LevelRecord record = RecordOfLevel(file.record, level, nullptr, number, LevelProblem::kNoMan);
+    if (run.settings.solutions) {
+      run.solutions.CheckLevel(level, run.counters);
+      record.solutions = &run.solutions.Current();
+    }
+    run.sink->OnLevelJudged(record);
     return false;
   }
   LevelEntry* e = variant ? BuildVariantEntry(run, level) : BuildMainEntry(file, level, number);
   if (e == nullptr) return false;
   bool pending = !variant && run.settings.reportManMoved && e->manMoved;
   e->number = number;
+  if (!variant && run.settings.solutions) {
+    run.solutions.Remember(level, *e, !run.settings.secondPass,
+                           run.settings.exportMode == ExportMode::kDuplicates);
+  }
   RouteEntry(file, e, level, i);  // e may be gone afterwards
   return pending;
 }
@@ -152,13 +163,23 @@ void ProcessFile(RunContext& run, const std::string& path) {
   record.readError = ReadCollection(collection, path.c_str(), *run.messages, run.settings.formats);
   record.binary = collection.binary;
   record.levels = collection.LevelCount();
+  if (!collection.xmlFault.empty()) {
+    record.xmlFault = collection.xmlFault.c_str();
+    record.xmlFaultLine = collection.xmlFaultLine;
+  }
+  if (!collection.rootElement.empty() && collection.rootElement != "SokobanLevels") {
+    record.otherRoot = collection.rootElement.c_str();
+  }
+  if (record.readError != 0 || record.xmlFault != nullptr) ++run.inputFailures;
   if (collection.binary) {
     run.sink->OnFileRead(record);
     return;
   }
   ResetCopySource(run);
+  if (!secondPass) NoteFolderLevels(run, displayName.Text(), collection);
   run.sink->OnFileRead(record);
   if (secondPass) ClearFileRegistries(run.registries);
+  run.solutions.ForgetFile();
   FileContext file{run, collection, record, displayName, LevelTurnState{}};
   RunLevelLoop(file);
   if (secondPass) ClearFileRegistries(run.registries);

@@ -15,6 +15,9 @@ struct ReadFormats {
   // together; 0: CellBudgetOf the file's size. A level past what is left
   // gets no grid.
   uint64_t cellBudget = 0;
+  // The solution sections of text files are kept with their levels
+  // (--solutions); the levels themselves are read the same either way.
+  bool solutions = false;
 };
 
 // The default cell budget of a file of size bytes: the larger of 2^24 and

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr char kXmlFault[] = "  ***** XML error in file %s at line %lu: %s\n";
-
 // Bytes handed to the parser at a time, unless it holds more of a token it
 // has not finished; at most kMaxChunk.
 constexpr uint32_t kChunk = 64 * 1024;
@@ -42,8 +40,7 @@ struct SlcPass {
   CountedString levelAuthor;
   int32_t levelCount = 0;
 
-  bool reports = true;  // false: faults are not printed
-  CellBudget cells;     // what the file's levels may still take
+  CellBudget cells;  // what the file's levels may still take
   SlcPass(Collection& c, XML_Parser p) : collection(c), parser(p) {}
 };
 
@@ -114,7 +111,7 @@ void StartRow(SlcPass& pass) {
 
 void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attrs) {
   SlcPass& pass = *static_cast<SlcPass*>(data);
-  ++pass.depth;
+  if (++pass.depth == 1) pass.collection.rootElement = name;
   // Rows are the L elements right inside the open Level; anything nested
   // deeper (a Level inside a Level, say) is passed over.
   if (pass.levelDepth != 0) {
@@ -158,12 +155,16 @@ void XMLCALL OnText(void* data, const XML_Char* text, int length) {
   if (pass.gathering != Text::kNone) pass.text.append(text, static_cast<size_t>(length));
 }
 
+void NoteFault(SlcPass& pass, uint64_t line, const char* reason) {
+  pass.collection.xmlFault = reason;
+  pass.collection.xmlFaultLine = line;
+}
+
 // The parser ran out of memory: the program's answer to that (the new
-// handler, when one is installed), else a message like any XML fault.
-void OutOfMemory(SlcPass& pass, const char* path, ReportOut& out) {
+// handler, when one is installed), else a fault like any other.
+void OutOfMemory(SlcPass& pass) {
   if (std::new_handler handler = std::get_new_handler()) handler();
-  if (!pass.reports) return;
-  out.PrintError(kXmlFault, path, static_cast<unsigned long>(CurrentLine(pass)), "out of memory");
+  NoteFault(pass, static_cast<uint64_t>(CurrentLine(pass)), "out of memory");
 }
 
 // The size of the next read. The parser scans a token it has not finished
@@ -176,15 +177,15 @@ uint32_t NextChunk(XML_Parser parser, int64_t fed) {
   return held < kMaxChunk ? static_cast<uint32_t>(held) : kMaxChunk;
 }
 
-// Feeds the stream to the parser; false (after the message) on malformed XML.
-bool Parse(SlcPass& pass, Stream& stream, const char* path, ReportOut& out) {
+// Feeds the stream to the parser; false (after noting the fault) on malformed XML.
+bool Parse(SlcPass& pass, Stream& stream) {
   int64_t fed = 0;
   for (;;) {
     const uint32_t chunk = NextChunk(pass.parser, fed);
     // Read straight into the parser's buffer: no copy.
     void* buffer = XML_GetBuffer(pass.parser, static_cast<int>(chunk));
     if (!buffer) {
-      OutOfMemory(pass, path, out);
+      OutOfMemory(pass);
       return false;
     }
     uint32_t n = stream.GetPosition() < stream.GetSize() ? stream.Read(buffer, chunk) : 0;
@@ -192,13 +193,11 @@ bool Parse(SlcPass& pass, Stream& stream, const char* path, ReportOut& out) {
     bool last = n == 0;
     if (XML_ParseBuffer(pass.parser, static_cast<int>(n), last) == XML_STATUS_ERROR) {
       if (XML_GetErrorCode(pass.parser) == XML_ERROR_NO_MEMORY) {
-        OutOfMemory(pass, path, out);
+        OutOfMemory(pass);
         return false;
       }
-      if (!pass.reports) return false;
-      out.PrintError(kXmlFault, path,
-                     static_cast<unsigned long>(XML_GetCurrentLineNumber(pass.parser)),
-                     XML_ErrorString(XML_GetErrorCode(pass.parser)));
+      NoteFault(pass, static_cast<uint64_t>(XML_GetCurrentLineNumber(pass.parser)),
+                XML_ErrorString(XML_GetErrorCode(pass.parser)));
       return false;
     }
     if (last) return true;
@@ -221,20 +220,18 @@ bool StartsLikeSlc(Stream& stream) {
   return startsWith("<?xml") || startsWith("<SokobanLevels");
 }
 
-bool ReadSlcFrom(Collection& collection, Stream& stream, const char* path, ReportOut& out,
-                 bool reports, CellBudget cells) {
+bool ReadSlcFrom(Collection& collection, Stream& stream, CellBudget cells) {
   XML_Parser parser = XML_ParserCreate(nullptr);
   if (!parser) {
     if (std::new_handler handler = std::get_new_handler()) handler();
     return false;
   }
   SlcPass pass(collection, parser);
-  pass.reports = reports;
   pass.cells = cells;
   XML_SetUserData(parser, &pass);
   XML_SetElementHandler(parser, OnStart, OnEnd);
   XML_SetCharacterDataHandler(parser, OnText);
-  bool ok = Parse(pass, stream, path, out);
+  bool ok = Parse(pass, stream);
   XML_ParserFree(parser);
   return ok;
 }

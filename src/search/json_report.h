@@ -11,11 +11,13 @@
 
 class JsonReport : public FindingsReport {
  public:
-  // Writes the run object (the version and the arguments after the program
-  // name); the identities are computed on `jobs` threads (1: inline).
+  // Prepares the run object (the version and the arguments after the
+  // program name), written by OnRunStart; the identities are computed on
+  // `jobs` threads (1: inline).
   JsonReport(ReportOut& out, int jobs, int argc, char** argv, const char* version);
   ~JsonReport() override;
 
+  void OnRunStart() override;
   void OnFileRead(const FileRecord& file) override;
   void OnLoner(const ListedLevel& loner) override;
   void OnGroupHead(const ListedLevel& head) override;
@@ -31,8 +33,11 @@ class JsonReport : public FindingsReport {
   void Text(const char* text);
   void Member(const ListedLevel& l, bool head);
   void Totals(const TotalsRecord& t, const char* scope);
+  void EmitError(const std::string& path, const char* kind, const std::string& message) override;
 
   JsonWriter w_;
   JsonWriter group_;  // the open group of the -C listing, members still to come
   bool groupOpen_ = false;
+  int32_t groupsListed_ = 0;  // groups numbered as they are listed
+  std::string runLine_;
 };
