@@ -67,9 +67,11 @@ LevelEntry* BuildMainEntry(FileContext& file, Level& level, int32_t number) {
   ++run.counters.totalLevels;
   file.turn.duplicateCounted = false;
   const bool identify = run.settings.levelIdentities;
+  const bool keepDrawn = identify || run.settings.levelDrawings;
   IdJob& job = run.idJob;  // its buffers keep their room
   job.hasLevel = false;
-  if (identify && !IdsFromEntry(run.settings)) TakeDrawnLevel(level, job);
+  job.hasForm = false;
+  if (keepDrawn && !IdsFromEntry(run.settings)) TakeDrawnLevel(level, job);
   // Replayed on the cells as read: -b and -t strip them in the build.
   if (run.settings.solutions) run.solutions.CheckLevel(level, run.counters);
   LevelEntry* e = BuildEntryOfTurn(run, level);
@@ -77,7 +79,7 @@ LevelEntry* BuildMainEntry(FileContext& file, Level& level, int32_t number) {
     TakeDrawnLevel(level, job);
     TakeBuiltForm(*e, job);
   }
-  JudgeBuiltLevel(file, level, e, number, identify ? &job : nullptr);
+  JudgeBuiltLevel(file, level, e, number, keepDrawn ? &job : nullptr);
   file.turn.previousMain = e;
   return e;
 }
