@@ -6,15 +6,6 @@
 #include "search/input_messages.h"
 #include "search/report_lines.h"
 
-std::string ShownOnTerminal(const char* name) {
-  std::string shown = name != nullptr ? name : "";
-  for (char& c : shown) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f) c = '?';
-  }
-  return shown;
-}
-
 const char* TextReport::Name(const char* name, bool toError) {
   if (!(toError ? terminals_.err : terminals_.out) || name == nullptr) return name;
   std::string& shown = shown_[toError ? 1 : 0];
