@@ -186,7 +186,11 @@ def check_run(browser, work, name, args):
     # Without script the page is its file as written (the browser's dump
     # needs script itself): every level is there as its rows.
     with open(page_path, encoding="utf-8") as f:
-        still = parse(f.read())
+        written = f.read()
+    still = parse(written)
+    # Self-contained: nothing is fetched (links and shapes point into the page).
+    outside = re.findall(r'\b(?:src|href)\s*=\s*"(?!#)[^"]*"|url\((?!#)[^)]*\)|@import', written)
+    check(not outside, "%s: the page refers outside itself: %s" % (name, outside[:5]))
     check(still.pictures == 0 and len(still.rows) == len(page.rows) and
           all(r.strip() for r in still.rows),
           "%s: without script the rows of every level must show" % name)
