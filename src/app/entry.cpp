@@ -153,6 +153,7 @@ void ClearArgumentCounters(RunCounters& c) {
   c.noManLevels = 0;
   c.boxGoalLevels = 0;
   c.notClosedLevels = 0;
+  c.tooLargeLevels = 0;
   c.storedSolutions = 0;
   c.failedSolutions = 0;
   c.solvedLevels = 0;

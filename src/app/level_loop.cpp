@@ -109,6 +109,15 @@ void RouteEntry(FileContext& file, LevelEntry* e, Level& level, uint32_t i) {
 bool RunLevelTurn(FileContext& file, Level& level, uint32_t i, bool variant) {
   RunContext& run = file.run;
   const int32_t number = static_cast<int32_t>(i) + 1;
+  if (level.refusedCells != 0) {
+    // Its grid was not built: an input that could not be read whole.
+    CountProblem(run.counters, LevelProblem::kTooLarge);
+    level.invalid = true;
+    ++run.inputFailures;
+    run.sink->OnLevelJudged(
+        RecordOfLevel(file.record, level, nullptr, number, LevelProblem::kTooLarge));
+    return false;
+  }
   if (level.manPos <= 0) {
     CountProblem(run.counters, LevelProblem::kNoMan);
     level.invalid = true;
