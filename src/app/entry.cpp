@@ -9,6 +9,7 @@
 #include "app/usage.h"
 #include "app/walk.h"
 #include "foundation/export_writer.h"
+#include "foundation/progress_line.h"
 #include "platform/file.h"
 #include "platform/std_descriptors.h"
 #include "search/export.h"
@@ -175,10 +176,18 @@ bool CheckHtmlBesideExport(const RunContext& run, ReportOut& out, const OptionNo
   return false;
 }
 
+// The paths the run walks: the collection folder (but for -c!) and the arguments.
+uint32_t PathCount(const SearchSettings& s, int argc, char** argv) {
+  uint32_t paths = s.collectionFolder.Equals("!") ? 0 : 1;
+  for (int a = 1; a < argc; ++a) paths += IsOption(argv[a]) ? 0 : 1;
+  return paths;
+}
+
 // The collection folder: the reference set, then its report.
 void RunFolderPass(RunContext& run, ReadAhead* ahead) {
   run.settings.secondPass = false;
   if (run.settings.collectionFolder.Equals("!")) return;
+  if (run.progress != nullptr) run.progress->OnPath();
   ProcessPath(run, run.settings.collectionFolder.Text(), ahead);
   if (RunStopped(run)) return;
   run.sink->OnFolderPassEnd();
@@ -211,6 +220,7 @@ void RunSecondPass(RunContext& run, int argc, char** argv, ReadAhead* ahead) {
       continue;
     }
     ClearArgumentCounters(run.counters);
+    if (run.progress != nullptr) run.progress->OnPath();
     ProcessPath(run, arg, ahead);
     if (!RunStopped(run)) ReportArgumentTotals(run, arg);
   }
@@ -238,6 +248,7 @@ int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat for
   if (!CheckHtmlBesideExport(run, out, notes, page)) return 1;
   if (!OpenExport(run, out, notes)) return 1;
   run.sink->OnRunStart();
+  if (run.progress != nullptr) run.progress->SetPaths(PathCount(run.settings, argc, argv));
   std::unique_ptr<ReadAhead> ahead = StartReadAhead(run, argc, argv, jobs);
   RunFolderPass(run, ahead.get());
   RunSecondPass(run, argc, argv, ahead.get());
@@ -302,9 +313,26 @@ int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out,
     run.out = &out;
     run.messages = format == ReportFormat::kText ? &out : &messagesOnError;
     run.analysis.dumpOut = run.messages;
+    // The progress line, on standard error, erased by every report write.
+    const int progressAsked = ProgressOfArguments(argc, argv);
+    std::unique_ptr<ProgressLine> line;
+    std::unique_ptr<RunProgress> progress;
+    if (progressAsked == 1 || (progressAsked == -1 && terminals.err && !terminals.out)) {
+      line = std::make_unique<ProgressLine>(stderr);
+      progress = std::make_unique<RunProgress>(*line);
+      run.progress = progress.get();
+      out.SetProgress(line.get());
+      messagesOnError.SetProgress(line.get());
+    }
     HtmlPage page;
     status = Run(run, out, argc, argv, format, page, jobs);
     inputFailures = run.inputFailures;
+    if (progress != nullptr) {
+      progress->Finish();
+      out.SetProgress(nullptr);
+      messagesOnError.SetProgress(nullptr);
+      run.progress = nullptr;
+    }
     messagesOnError.Flush();
     FinishWrites(run, out, page, failure);
   }  // the context frees the registries

@@ -181,6 +181,7 @@ void RunLevelLoop(FileContext& file) {
   uint32_t i = 0;
   while (i < file.collection.LevelCount() && !RunStopped(file.run)) {
     Level* level = file.collection.LevelAt(i);
+    if (file.run.progress != nullptr && !variantPending) file.run.progress->OnLevel(i);
     if (file.ahead != nullptr && !variantPending) {
       file.forms = file.readAhead->FormsOf(*file.ahead, i, &file.formBytes);
     }
@@ -231,6 +232,7 @@ void ProcessFile(RunContext& run, const std::string& path, ReadAhead* readAhead)
     return;
   }
   ResetCopySource(run);
+  if (run.progress != nullptr) run.progress->OnFile(displayName.Text(), collection.LevelCount());
   if (!secondPass) NoteFolderLevels(run, displayName.Text(), collection);
   run.sink->OnFileRead(record);
   if (secondPass) ClearFileRegistries(run.registries);

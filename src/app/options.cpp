@@ -105,6 +105,7 @@ bool ApplyLongOption(const char* arg, SearchSettings& s, OptionNotes& notes) {
     s.formats.solutions = true;
     return true;
   }
+  if (std::strcmp(arg, "--progress") == 0 || std::strcmp(arg, "--no-progress") == 0) return true;
   ReportFormat format;
   int jobs = 0;
   return ParseFormatOption(arg, format) > 0 || ParseJobsOption(arg, jobs) > 0;
@@ -170,6 +171,15 @@ int ParseNearOption(const char* arg, int32_t& limit) {
   }
   limit = -1;
   return -1;
+}
+
+int ProgressOfArguments(int argc, char** argv) {
+  int progress = -1;
+  for (int a = 1; a < argc; ++a) {
+    if (std::strcmp(argv[a], "--progress") == 0) progress = 1;
+    if (std::strcmp(argv[a], "--no-progress") == 0) progress = 0;
+  }
+  return progress;
 }
 
 int JobsOfArguments(int argc, char** argv) {

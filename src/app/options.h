@@ -36,6 +36,11 @@ int ParseNearOption(const char* arg, int32_t& limit);
 // the arguments; else the hardware's threads less one, from 1 to 8.
 int JobsOfArguments(int argc, char** argv);
 
+// Whether the run shows its progress line: --progress (1) or --no-progress
+// (0), the last one counting; -1 when neither is given (the line is then
+// shown when standard error is a terminal and standard output is not).
+int ProgressOfArguments(int argc, char** argv);
+
 // What the first pass notes besides the settings.
 struct OptionNotes {
   CountedString exportName;  // value of the last -u, -U or -l

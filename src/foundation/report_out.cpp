@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "foundation/progress_line.h"
+
 namespace {
 
 constexpr char kStandardOutput[] = "standard output";
@@ -69,6 +71,7 @@ void ReportOut::Print(const char* format, ...) {
     va_end(args);
     return;
   }
+  if (progress_ != nullptr) progress_->Erase();
   const int written = std::vfprintf(out_, format, args);
   va_end(args);
   Check(written >= 0, OutName());
@@ -79,6 +82,7 @@ void ReportOut::Write(const char* text) {
     log_->Add(false, text, std::strlen(text));
     return;
   }
+  if (progress_ != nullptr) progress_->Erase();
   Check(std::fputs(text, out_) >= 0, OutName());
 }
 
@@ -90,6 +94,7 @@ void ReportOut::PrintError(const char* format, ...) {
     va_end(args);
     return;
   }
+  if (progress_ != nullptr) progress_->Erase();
   Check(std::fflush(out_) == 0, OutName());
   const int written = std::vfprintf(err_, format, args);
   va_end(args);

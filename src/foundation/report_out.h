@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class ProgressLine;
 class ReportOut;
 
 // Text written through a recording ReportOut, kept in order with the stream
@@ -51,6 +52,8 @@ class ReportOut {
   void PrintError(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Flushes both streams.
   void Flush();
+  // A progress line that every write erases first (null: none); not owned.
+  void SetProgress(ProgressLine* line) { progress_ = line; }
 
   // errno of the first failed write or flush (EIO when none was set); 0 while all succeeded.
   int FirstError() const { return firstError_; }
@@ -65,6 +68,7 @@ class ReportOut {
   FILE* out_;
   FILE* err_;
   ReportLog* log_ = nullptr;
+  ProgressLine* progress_ = nullptr;
   int firstError_ = 0;
   const char* failedStream_ = nullptr;
 };

@@ -12,6 +12,13 @@ namespace {
 
 // Levels held at most while their identities are computed.
 constexpr size_t kPendingLevels = 2048;
+// Pairs held at most in the levels waiting before the open one: under -*
+// a level may have thousands, so the wait is bounded by them too.
+constexpr size_t kPendingMatches = 1 << 15;
+// A slot keeps at most this room once its level is written, so that a
+// level with many pairs leaves no lasting memory behind.
+constexpr size_t kKeptMatches = 64;
+constexpr size_t kKeptLineBytes = 16 << 10;
 
 }  // namespace
 
@@ -96,6 +103,7 @@ void FindingsReport::OnFileStart(const FileRecord& file) {
 void FindingsReport::OnLevelJudged(const LevelRecord& l) {
   CloseLevel();
   if (queue_->Full()) EmitDone(true);  // at least the oldest one
+  while (pendingMatches_ > kPendingMatches && !queue_->Empty()) EmitDone(true);
   open_ = true;
   PendingLevel& pending = queue_->Back();
   pending.isLine = false;
@@ -131,6 +139,9 @@ void FindingsReport::OnLevelJudged(const LevelRecord& l) {
 void FindingsReport::OnPair(const PairRecord& p) {
   if (!open_) return;  // a pair always follows its level's record
   LevelFindings& level = queue_->Back().findings;
+  if (pendingMatches_ + level.matches.size() > kPendingMatches) {
+    while (!queue_->Empty()) EmitDone(true);  // the levels before this one
+  }
   level.matches.emplace_back();
   MatchFinding& m = level.matches.back();
   m.mark = p.markText;
@@ -174,6 +185,7 @@ void FindingsReport::OnUnique(const UniqueRecord& u) {
 void FindingsReport::CloseLevel() {
   if (!open_) return;
   open_ = false;
+  pendingMatches_ += queue_->Back().findings.matches.size();
   queue_->Push(queue_->Back().findings.hasIdentity);
   EmitDone(false);
 }
@@ -182,6 +194,12 @@ void FindingsReport::EmitDone(bool wait) {
   // Waiting, the first level is emitted whatever follows.
   for (PendingLevel* p = queue_->Front(wait); p != nullptr; p = queue_->Front(false)) {
     Write(p->line, p->toError);  // a level's line rendered with its identity
+    if (!p->isLine) {
+      std::vector<MatchFinding>& matches = p->findings.matches;
+      pendingMatches_ -= matches.size();
+      if (matches.capacity() > kKeptMatches) std::vector<MatchFinding>().swap(matches);
+    }
+    if (p->line.capacity() > kKeptLineBytes) std::string().swap(p->line);
     queue_->Pop();
   }
 }

@@ -2,6 +2,7 @@
 // its pairs and its unique verdict, and hands the level over once whole.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -64,7 +65,8 @@ class FindingsReport : public ReportSink, public LevelRenderer {
   void Write(const std::string& text, bool toError);
 
   bool errorIsTerminal_ = false;
-  bool open_ = false;  // queue_->Back() is the open level: its pairs may follow
+  bool open_ = false;          // queue_->Back() is the open level: its pairs may follow
+  size_t pendingMatches_ = 0;  // pairs of the levels pushed and not written
   std::unique_ptr<IdentityQueue> queue_;
   std::unordered_map<std::string, std::string> folderPaths_;
   std::string currentPath_;

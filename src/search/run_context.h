@@ -17,6 +17,7 @@
 #include "search/near_copies.h"
 #include "search/report_sink.h"
 #include "search/run_counters.h"
+#include "search/run_progress.h"
 #include "search/search_settings.h"
 #include "search/solution_carry.h"
 
@@ -61,9 +62,10 @@ struct RunContext {
   LevelPool levelPool;  // level records, recycled from file to file
   Registries registries;
   ExportTarget exportTarget;
-  WrittenFile htmlFile;        // the --html page
-  ReportSink* sink = nullptr;  // not owned; set before the run starts
-  ReportOut* out = nullptr;    // the report's writer; not owned; set with sink
+  WrittenFile htmlFile;             // the --html page
+  ReportSink* sink = nullptr;       // not owned; set before the run starts
+  RunProgress* progress = nullptr;  // the progress line's counts; null: none
+  ReportOut* out = nullptr;         // the report's writer; not owned; set with sink
   // Where the reader's reports and the dumps go: out itself for the text
   // report, a writer onto standard error when standard output holds data.
   ReportOut* messages = nullptr;
