@@ -1,6 +1,7 @@
 # Entry points for newcomers and CI: `make demo`, `make test`, `make sanitize`.
 BUILD    ?= build
 SANBUILD ?= build-san
+TSANBUILD ?= build-tsan
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 # Extra CMake settings, e.g. CMAKE_ARGS=-DSOKOTWIN_WERROR=ON (CI).
 CMAKE_ARGS ?=
@@ -12,7 +13,7 @@ TEST_DEPS    ?= gtest/gtest.h:libgtest-dev
 
 CXX_FILES = $$(git ls-files 'src/*.cpp' 'src/*.h' 'bench/*.cpp' 'bench/*.h' 'fuzz/*.cpp' 'fuzz/*.h')
 
-.PHONY: all deps test-deps program build demo test sanitize install bench fuzz fuzz-smoke \
+.PHONY: all deps test-deps program build demo test sanitize tsan install bench fuzz fuzz-smoke \
         format format-check check-layers clean
 
 all: build
@@ -44,6 +45,23 @@ sanitize: test-deps
 	  $(CMAKE_ARGS) >/dev/null
 	cmake --build $(SANBUILD) -j $(JOBS)
 	ctest --test-dir $(SANBUILD) --output-on-failure -j $(JOBS)
+
+# The suite under ThreadSanitizer (any report fails the case: status 66),
+# then a -c -* run of each format over the corpus at several --jobs, when
+# the corpus is there (../shared/corpus or $SOKOTWIN_CORPUS).
+TSAN_CORPUS ?= $(or $(SOKOTWIN_CORPUS),$(abspath ../shared/corpus))
+tsan: test-deps
+	cmake -S . -B $(TSANBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOKOTWIN_TSAN=ON -DBUILD_TESTING=ON \
+	  $(CMAKE_ARGS) >/dev/null
+	cmake --build $(TSANBUILD) -j $(JOBS)
+	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSANBUILD) --output-on-failure -j $(JOBS)
+	if [ -d "$(TSAN_CORPUS)" ]; then \
+	  w=$$(mktemp -d) && ln -s "$(TSAN_CORPUS)" $$w/Collections && \
+	  for f in text json tsv; do for j in 2 8; do \
+	    (cd $$w && TSAN_OPTIONS=halt_on_error=1 $(abspath $(TSANBUILD))/sokotwin --format=$$f \
+	      --jobs=$$j -c -m -* >/dev/null 2>$$w/err) || { cat $$w/err; rm -rf $$w; exit 1; }; \
+	  done; done; rm -rf $$w; echo "corpus runs clean"; \
+	fi
 
 # Installs the stripped program and its manual page (PREFIX=/usr/local by default).
 install: program

@@ -176,6 +176,20 @@ bool RunLevelTurn(FileContext& file, Level& level, uint32_t i, bool variant) {
   return pending;
 }
 
+// Levels ahead whose registry slots are loaded into the cache while the
+// loop works on the current one: the table of a large reference set is far
+// larger than the cache, and its slots are where a level's time goes.
+constexpr uint32_t kPrefetchDistance = 12;
+
+// The registry slots that level i will look at.
+void PrefetchSlots(const FileContext& file, uint32_t i) {
+  const TurnForms* forms = file.readAhead->PeekForms(*file.ahead, i);
+  if (forms == nullptr) return;
+  const Registries& r = file.run.registries;
+  PrefetchForm(r.main, forms->main.hash);
+  if (file.run.settings.secondPass) PrefetchForm(r.file, forms->main.hash);
+}
+
 void RunLevelLoop(FileContext& file) {
   bool variantPending = false;
   uint32_t i = 0;
@@ -184,6 +198,7 @@ void RunLevelLoop(FileContext& file) {
     if (file.run.progress != nullptr && !variantPending) file.run.progress->OnLevel(i);
     if (file.ahead != nullptr && !variantPending) {
       file.forms = file.readAhead->FormsOf(*file.ahead, i, &file.formBytes);
+      PrefetchSlots(file, i + kPrefetchDistance);
     }
     variantPending = level != nullptr && RunLevelTurn(file, *level, i, variantPending);
     if (!variantPending) ++i;

@@ -252,6 +252,13 @@ const TurnForms* ReadAhead::FormsOf(AheadFile& file, uint32_t i, const uint8_t**
   return &forms;
 }
 
+const TurnForms* ReadAhead::PeekForms(const AheadFile& file, uint32_t i) const {
+  if (i >= file.levels || file.chunks == nullptr) return nullptr;
+  if (!file.chunks[i / kChunkLevels].done.load(std::memory_order_acquire)) return nullptr;
+  const TurnForms& forms = file.forms[i];
+  return forms.made ? &forms : nullptr;
+}
+
 void ReadAhead::Release(AheadFile* file) {
   std::unique_lock<std::mutex> lock(mutex_);
   file->nextChunk = file->chunkCount;  // nothing more of it is handed out

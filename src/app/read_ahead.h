@@ -84,6 +84,8 @@ class ReadAhead {
   // The forms of level i of a taken file, waiting for them, with the store
   // of their bytes; null when none were made for it.
   const TurnForms* FormsOf(AheadFile& file, uint32_t i, const uint8_t** bytes);
+  // The forms of level i when they are made already (no wait); else null.
+  const TurnForms* PeekForms(const AheadFile& file, uint32_t i) const;
   // Ends a taken file (its levels go back to a pool of the read-ahead).
   void Release(AheadFile* file);
   // What the forms were made under; false when none are made.

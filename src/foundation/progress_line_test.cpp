@@ -46,7 +46,9 @@ TEST(ProgressLine, ReportWritesEraseItFirst) {
     line.Show("13 levels");
     out.Flush();
   }  // the line erased at its end
-  EXPECT_EQ(ContentOf(terminal), "\r12 levels\x1b[K\r\x1b[K" "a message\n\r13 levels\x1b[K\r\x1b[K");
+  EXPECT_EQ(ContentOf(terminal),
+            "\r12 levels\x1b[K\r\x1b[K"
+            "a message\n\r13 levels\x1b[K\r\x1b[K");
   EXPECT_EQ(ContentOf(output), "report\n");
   std::fclose(terminal);
   std::fclose(output);

@@ -45,13 +45,12 @@ uint64_t Finish(uint64_t h) {
 
 }  // namespace
 
-uint32_t HashForm(const LevelEntry* e) {
+uint32_t HashFormBytes(int32_t size, int32_t width, int32_t height, const uint8_t* bytes) {
   const uint64_t shape =
-      uint64_t{static_cast<uint32_t>(e->normWidth)} << 32 | static_cast<uint32_t>(e->normHeight);
-  uint64_t h = MixIn(static_cast<uint32_t>(e->normSize), shape);
-  if (e->normSize > 0) {
-    const uint8_t* bytes = e->NormBytes();
-    size_t left = static_cast<size_t>(e->normSize);
+      uint64_t{static_cast<uint32_t>(width)} << 32 | static_cast<uint32_t>(height);
+  uint64_t h = MixIn(static_cast<uint32_t>(size), shape);
+  if (size > 0) {
+    size_t left = static_cast<size_t>(size);
     for (; left >= 8; left -= 8, bytes += 8) {
       uint64_t word = 0;
       std::memcpy(&word, bytes, 8);
@@ -64,6 +63,17 @@ uint32_t HashForm(const LevelEntry* e) {
     }
   }
   return static_cast<uint32_t>(Finish(h));
+}
+
+uint32_t HashForm(const LevelEntry* e) {
+  return HashFormBytes(e->normSize, e->normWidth, e->normHeight, e->NormBytes());
+}
+
+void PrefetchForm(const LevelRegistry& r, uint32_t hash) {
+  if (r.capacity == 0) return;
+  const uint32_t slot = hash & (r.capacity - 1);
+  __builtin_prefetch(&r.chains[slot]);
+  __builtin_prefetch(&r.hashes[slot]);
 }
 
 namespace {

@@ -48,6 +48,11 @@ struct LevelRegistry {
 int32_t CompareEntries(const LevelEntry* a, const LevelEntry* b);
 // Hash of what CompareEntries compares: equal entries hash alike.
 uint32_t HashForm(const LevelEntry* e);
+// The same hash of a form given by its parts (size bytes at bytes).
+uint32_t HashFormBytes(int32_t size, int32_t width, int32_t height, const uint8_t* bytes);
+// Starts loading the slot where a form of this hash is looked for, so that
+// a later look finds it in the cache.
+void PrefetchForm(const LevelRegistry& r, uint32_t hash);
 enum class FindWhich { kFirst, kLast };
 // The oldest (First) or newest (Last) filed entry equal to e, or null. The
 // others follow the oldest through nextEqual. The registry owns the result.

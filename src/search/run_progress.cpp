@@ -11,7 +11,8 @@ constexpr size_t kShownName = 40;
 
 // The name as a terminal line may hold it: control characters as '?'.
 std::string ShownName(const std::string& name) {
-  std::string shown = name.size() > kShownName ? "..." + name.substr(name.size() - kShownName) : name;
+  std::string shown =
+      name.size() > kShownName ? "..." + name.substr(name.size() - kShownName) : name;
   for (char& c : shown) {
     const unsigned char u = static_cast<unsigned char>(c);
     if (u < 0x20 || u == 0x7F) c = '?';
@@ -32,10 +33,10 @@ void RunProgress::Tick(uint32_t index) {
   if (!line_.Due()) return;
   const double seconds = line_.Seconds();
   char text[160];
-  const int n = std::snprintf(text, sizeof text, "path %u of %u, %llu files, %llu levels, %.0f levels/s",
-                              path_, paths_, static_cast<unsigned long long>(files_),
-                              static_cast<unsigned long long>(levels_),
-                              seconds > 0 ? static_cast<double>(levels_) / seconds : 0.0);
+  const int n = std::snprintf(
+      text, sizeof text, "path %u of %u, %llu files, %llu levels, %.0f levels/s", path_, paths_,
+      static_cast<unsigned long long>(files_), static_cast<unsigned long long>(levels_),
+      seconds > 0 ? static_cast<double>(levels_) / seconds : 0.0);
   text_.assign(text, n > 0 ? static_cast<size_t>(n) : 0);
   if (fileLevels_ >= kLargeFile) {
     std::snprintf(text, sizeof text, ", %u%% of ",

@@ -78,6 +78,7 @@ void FormMaker::Take(TurnForm& f, bool moved, std::vector<uint8_t>& store) {
   if (f.normSize > 0) {
     store.insert(store.end(), copy_.normCells.get(), copy_.normCells.get() + f.normSize);
   }
+  f.hash = HashFormBytes(f.normSize, f.normWidth, f.normHeight, store.data() + f.byteOffset);
   copy_.normCells.reset();
   copy_.normSize = 0;
 }

@@ -38,6 +38,7 @@ struct TurnForm {
   int32_t normOffsetY = 0;
   int32_t normSize = 0;
   uint32_t byteOffset = 0;  // of the encoded form in its store
+  uint32_t hash = 0;        // HashFormBytes of the form, for a prefetch
 };
 
 // The forms of a level's turns: the main turn, and the variant turn's when
