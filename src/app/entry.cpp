@@ -251,6 +251,7 @@ int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out,
     run.sink = sink.get();
     run.out = &out;
     run.messages = format == ReportFormat::kText ? &out : &messagesOnError;
+    run.messagesOnTerminal = format == ReportFormat::kText ? terminals.out : terminals.err;
     run.analysis.dumpOut = run.messages;
     HtmlPage page;
     status = Run(run, out, argc, argv, format, page);

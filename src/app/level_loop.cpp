@@ -8,6 +8,7 @@
 #include "collection/level.h"
 #include "foundation/counted_string.h"
 #include "search/export.h"
+#include "search/input_messages.h"
 #include "search/level_entry.h"
 #include "search/level_registry.h"
 #include "search/level_verdict.h"
@@ -153,7 +154,10 @@ void ProcessFile(RunContext& run, const std::string& path) {
   collection.pool = &run.levelPool;
   // Room for the levels of most files at once.
   collection.Reserve(kLevelSlots);
-  record.readError = ReadCollection(collection, path.c_str(), *run.messages, run.settings.formats);
+  // On a terminal the reader's reports name the file without its control characters.
+  const std::string shown = run.messagesOnTerminal ? ShownOnTerminal(path.c_str()) : path;
+  record.readError =
+      ReadCollection(collection, path.c_str(), *run.messages, run.settings.formats, shown.c_str());
   record.binary = collection.binary;
   record.levels = collection.LevelCount();
   if (!collection.xmlFault.empty()) {
