@@ -73,6 +73,7 @@ LevelEntry* BuildMainEntry(FileContext& file, Level& level, int32_t number) {
   job.hasLevel = false;
   job.hasForm = false;
   if (keepDrawn && !IdsFromEntry(run.settings)) TakeDrawnLevel(level, job);
+  if (run.near != nullptr && !IdsFromEntry(run.settings)) run.near->TakeDrawn(level);
   // Replayed on the cells as read: -b and -t strip them in the build.
   if (run.settings.solutions) run.solutions.CheckLevel(level, run.counters);
   LevelEntry* e = BuildEntryOfTurn(run, level);
@@ -81,6 +82,9 @@ LevelEntry* BuildMainEntry(FileContext& file, Level& level, int32_t number) {
     TakeBuiltForm(*e, job);
   }
   JudgeBuiltLevel(file, level, e, number, keepDrawn ? &job : nullptr);
+  if (run.near != nullptr && e != nullptr && !level.invalid) {
+    run.near->AddLevel(file.record, level, *e, number);
+  }
   file.turn.previousMain = e;
   return e;
 }
@@ -110,6 +114,15 @@ void RouteEntry(FileContext& file, LevelEntry* e, Level& level, uint32_t i) {
 bool RunLevelTurn(FileContext& file, Level& level, uint32_t i, bool variant) {
   RunContext& run = file.run;
   const int32_t number = static_cast<int32_t>(i) + 1;
+  if (level.refusedCells != 0) {
+    // Its grid was not built: an input that could not be read whole.
+    CountProblem(run.counters, LevelProblem::kTooLarge);
+    level.invalid = true;
+    ++run.inputFailures;
+    run.sink->OnLevelJudged(
+        RecordOfLevel(file.record, level, nullptr, number, LevelProblem::kTooLarge));
+    return false;
+  }
   if (level.manPos <= 0) {
     CountProblem(run.counters, LevelProblem::kNoMan);
     level.invalid = true;

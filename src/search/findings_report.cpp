@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "collection/collection_reader.h"
 #include "search/identity_queue.h"
 #include "search/input_messages.h"
 #include "search/report_lines.h"
@@ -75,7 +76,7 @@ void FindingsReport::FileMessages(const FileRecord& file) {
     EmitError(SystemPath(file.path), "not_slc", WithoutLineEnd(text));
   }
   if (file.readError != 0) {
-    const std::string text = FormatText(kCanNotRead, file.path, std::strerror(file.readError));
+    const std::string text = FormatText(kCanNotRead, file.path, ReadErrorText(file.readError));
     DeliverMessage(text);
     EmitError(SystemPath(file.path), "unreadable", WithoutLineEnd(text));
   }

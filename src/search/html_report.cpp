@@ -85,6 +85,8 @@ const char* ProblemWords(LevelProblem p) {
       return "boxes and goals differ in number";
     case LevelProblem::kNotClosed:
       return "not closed: the man can walk off the drawing";
+    case LevelProblem::kTooLarge:
+      return "too large to read: more cells than its file may take";
   }
   return "";
 }
@@ -360,10 +362,12 @@ void HtmlReport::AppendSummary(std::string& out) {
     const RunCounters& c = t.counters;
     out += "<tr><td class=\"file\">";
     AppendHtmlText(out, t.scope);
-    out += "</td><td class=\"n\">" + Grouped(c.totalLevels) + "</td><td class=\"n\">" +
-           Grouped(c.duplicateLevels) + "</td><td class=\"n\">" + Grouped(c.uniqueLevels) +
-           "</td><td class=\"n\">" +
-           Grouped(int64_t{c.noManLevels} + c.boxGoalLevels + c.notClosedLevels) + "</td></tr>\n";
+    out +=
+        "</td><td class=\"n\">" + Grouped(c.totalLevels) + "</td><td class=\"n\">" +
+        Grouped(c.duplicateLevels) + "</td><td class=\"n\">" + Grouped(c.uniqueLevels) +
+        "</td><td class=\"n\">" +
+        Grouped(int64_t{c.noManLevels} + c.boxGoalLevels + c.notClosedLevels + c.tooLargeLevels) +
+        "</td></tr>\n";
   }
   out += "</tbody></table></section>\n";
 }

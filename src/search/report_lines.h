@@ -1,6 +1,8 @@
 // The fixed texts of the text report (printf formats).
 #pragma once
 
+#include <cstdint>
+
 // Refused combinations of options (standard output).
 constexpr const char* kMixGroupsExport =
     "Do not mix -C and -u, -U, -l, please use lowercase -c instead\n";
@@ -29,6 +31,7 @@ constexpr const char* kNotSlc = "not an SLC file: root element <%s>\n";
 constexpr const char* kNoPerson = "!!! Invalid level %d (no person) lines %d - %d\n";
 constexpr const char* kBoxGoal = "!!! Invalid level %d (balls %d != targets %d) lines %d - %d\n";
 constexpr const char* kNotClosed = "!!! Invalid level %d (not closed) lines %d - %d\n";
+constexpr const char* kTooLarge = "!!! Level %d too large (%llu cells, limit %llu) lines %d - %d\n";
 
 // Duplicate line, printed piece by piece for each reported pair:
 //   [counter] level [free] | blank   candidate   source | same-file
@@ -65,4 +68,14 @@ constexpr const char* kNoLevels =
 constexpr const char* kNoManTotal = "      levels without man:%7u\n";
 constexpr const char* kBoxGoalTotal = "      levels box != target: %4u\n";
 constexpr const char* kNotClosedTotal = "      not closed levels:%8u\n";
+constexpr const char* kTooLargeTotal = "      too large levels:%9u\n";
 constexpr const char* kInvalidTotal = "      all invalid levels:%7u\n";
+
+// Near copies (--near): the heading, then one line per pair:
+//   level "in" file  ~distance~  match ("from" file | "***"): changes
+constexpr const char* kNearHeading = "\nNear copies (distance <= %d):\n";
+constexpr const char* kNearNone = "  none\n";
+constexpr const char* kNearLevelPiece = "%10d (%5d -%5d) in %s";
+constexpr const char* kNearMatchPiece = " ~%d~ %5d (%5d -%5d) ";
+constexpr const char* kNearChangesPiece = ": %s\n";
+constexpr uint32_t kNearChangesSpelled = 4;

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "collection/collection_reader.h"
 #include "search/input_messages.h"
+#include "search/near_spelling.h"
 #include "search/report_lines.h"
 
 const char* TextReport::Name(const char* name, bool toError) {
@@ -45,7 +47,7 @@ void TextReport::OnFileRead(const FileRecord& file) {
   shown.path = Name(file.path, true);
   if (file.xmlFault != nullptr) out_.PrintError("%s", XmlFaultMessage(shown).c_str());
   if (file.otherRoot != nullptr) out_.PrintError("%s", NotSlcMessage(shown).c_str());
-  if (file.readError != 0) out_.PrintError(kCanNotRead, shown.path, std::strerror(file.readError));
+  if (file.readError != 0) out_.PrintError(kCanNotRead, shown.path, ReadErrorText(file.readError));
 }
 
 void TextReport::OnLevelJudged(const LevelRecord& l) {
@@ -60,6 +62,10 @@ void TextReport::OnLevelJudged(const LevelRecord& l) {
       break;
     case LevelProblem::kNotClosed:
       out_.Print(kNotClosed, l.number, l.firstLine, l.lastLine);
+      break;
+    case LevelProblem::kTooLarge:
+      out_.Print(kTooLarge, l.number, static_cast<unsigned long long>(l.level->refusedCells),
+                 static_cast<unsigned long long>(l.level->cellLimit), l.firstLine, l.lastLine);
       break;
   }
 }
@@ -120,13 +126,13 @@ void TextReport::PrintDuplicateTotals(const RunCounters& c) {
 
 // Validity breakdown; the sum only when two or more kinds occurred.
 void TextReport::PrintInvalidTotals(const RunCounters& c) {
-  const uint32_t counts[] = {static_cast<uint32_t>(c.noManLevels),
-                             static_cast<uint32_t>(c.boxGoalLevels),
-                             static_cast<uint32_t>(c.notClosedLevels)};
-  const char* formats[] = {kNoManTotal, kBoxGoalTotal, kNotClosedTotal};
+  const uint32_t counts[] = {
+      static_cast<uint32_t>(c.noManLevels), static_cast<uint32_t>(c.boxGoalLevels),
+      static_cast<uint32_t>(c.notClosedLevels), static_cast<uint32_t>(c.tooLargeLevels)};
+  const char* formats[] = {kNoManTotal, kBoxGoalTotal, kNotClosedTotal, kTooLargeTotal};
   uint32_t printed = 0;
   uint32_t invalid = 0;
-  for (int k = 0; k < 3; ++k) {
+  for (int k = 0; k < 4; ++k) {
     invalid += counts[k];
     if (counts[k] == 0) continue;
     out_.Print(formats[k], counts[k]);
@@ -156,4 +162,22 @@ void TextReport::OnArgumentTotals(const TotalsRecord& t) {
   PrintInvalidTotals(t.counters);
   PrintDuplicateTotals(t.counters);
   PrintSolutionTotals(t);
+}
+
+void TextReport::OnNearSection(const NearSectionRecord& section) {
+  out_.Print(kNearHeading, section.limit);
+  if (section.count == 0) out_.Write(kNearNone);
+  for (size_t i = 0; i < section.count; ++i) {
+    const NearPairRecord& p = section.pairs[i];
+    out_.Print(kNearLevelPiece, p.level.number, p.level.firstLine, p.level.lastLine,
+               p.level.display);
+    out_.Print(kNearMatchPiece, p.distance, p.match.number, p.match.firstLine, p.match.lastLine);
+    if (p.sameFile) {
+      out_.Write("***");
+    } else {
+      out_.Print("from %s", p.match.display);
+    }
+    const std::string changes = SpellChanges(p.changes, p.changeCount, kNearChangesSpelled);
+    out_.Print(kNearChangesPiece, changes.c_str());
+  }
 }

@@ -65,9 +65,12 @@ DUP = re.compile(r"^(?:dup\(\d+\))?(?:" + NUM + r"|\s{25}) (==|~=|##|~~|~\d+~) +
 UNIQUE = re.compile(r"^  \*\*\*" + NUM + r" is unique$")
 INVALID = re.compile(r"^!!! Invalid level (\d+) \((no person|balls -?\d+ != targets -?\d+|"
                      r"not closed)\) lines")
+TOO_LARGE = re.compile(r"^!!! Level (\d+) too large \(\d+ cells, limit \d+\) lines")
 LONER = re.compile(r"^  \*\*\*\*\*" + NUM + r" from (.*) is unique$")
 HEAD = re.compile(r"^  \*\*\*\*\*" + NUM + r" from (.*)$")
 MEMBER = re.compile(r"^     (==|~=|##)\s*(\d+) \(\s*\d+ -\s*\d+\) from (.*)$")
+NEAR = re.compile(r"^\s*(\d+) \(\s*\d+ -\s*\d+\) in (.*) ~(\d+)~ +(\d+) \(\s*\d+ -\s*\d+\) "
+                  r"(?:from (.*)|\*\*\*): .*$")
 TOTALS = [
     (re.compile(r"^Total number of levels: (\d+)$"), "levels"),
     (re.compile(r"^Total number of levels in (.*): (\d+)$"), "levels"),
@@ -77,6 +80,7 @@ TOTALS = [
     (re.compile(r"^      levels without man: *(\d+)$"), "no_man"),
     (re.compile(r"^      levels box != target: *(\d+)$"), "boxes_goals"),
     (re.compile(r"^      not closed levels: *(\d+)$"), "not_closed"),
+    (re.compile(r"^      too large levels: *(\d+)$"), "too_large"),
     (re.compile(r"^      all invalid levels: *(\d+)$"), "invalid"),
 ]
 PROBLEMS = {"no person": "no man", "not closed": "not closed"}
@@ -89,7 +93,7 @@ def system_path(path):
 def parse_text(out):
     """The findings of a text report as comparable sets and lists."""
     f = {"pairs": [], "unique": set(), "invalid": set(), "groups": [], "loners": [],
-         "totals": []}
+         "totals": [], "near": []}
     file = None
     number = None
     for raw in out.split(b"\n"):
@@ -97,6 +101,12 @@ def parse_text(out):
         m = READING.match(line)
         if m:
             file = system_path(m.group(1))
+            continue
+        m = NEAR.match(line)
+        if m:
+            # The level's number, distance and match number; its file's name ends the path.
+            f["near"].append((int(m.group(1)), int(m.group(3)), int(m.group(4)),
+                              system_path(m.group(2))))
             continue
         m = DUP.match(line)
         if m:
@@ -113,6 +123,10 @@ def parse_text(out):
         m = INVALID.match(line)
         if m:
             f["invalid"].add((file, int(m.group(1)), PROBLEMS.get(m.group(2), "boxes != goals")))
+            continue
+        m = TOO_LARGE.match(line)
+        if m:
+            f["invalid"].add((file, int(m.group(1)), "too large"))
             continue
         m = LONER.match(line)
         if m:
@@ -146,7 +160,7 @@ def strict_constant(name):
 def parse_json(out):
     """The same findings from JSON Lines; raises on a line that is not strict JSON."""
     f = {"pairs": [], "unique": set(), "invalid": set(), "groups": [], "loners": [],
-         "totals": []}
+         "totals": [], "near": []}
     objects = []
     text = out.decode("utf-8")  # strict: raises on bytes that are not UTF-8
     for line in text.split("\n")[:-1] if text else []:
@@ -176,6 +190,8 @@ def parse_json(out):
                 f["loners"].append((o["display"], o["number"]))
         elif t == "totals":
             f["totals"].append(o)
+        elif t == "near":
+            f["near"].append((o["number"], o["distance"], o["match"]["number"], o["path"]))
     return f, objects
 
 
@@ -228,6 +244,11 @@ def check_case(binary, case):
     for key in ("pairs", "unique", "invalid", "groups", "loners"):
         if want[key] != got[key]:
             return f"{key}: text {sorted(want[key])!r}\n      JSON {sorted(got[key])!r}", None
+    # Near pairs in the same order; a text file name ends the JSON path.
+    near_same = len(want["near"]) == len(got["near"]) and all(
+        t[:3] == j[:3] and j[3].endswith(t[3]) for t, j in zip(want["near"], got["near"]))
+    if not near_same:
+        return f"near: text {want['near']!r}\n      JSON {got['near']!r}", None
     problem = compare_totals(want["totals"], got["totals"])
     if problem:
         return problem, None
