@@ -52,13 +52,13 @@ sanitize: test-deps
 TSAN_CORPUS ?= $(or $(SOKOTWIN_CORPUS),$(abspath ../shared/corpus))
 tsan: test-deps
 	cmake -S . -B $(TSANBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOKOTWIN_TSAN=ON -DBUILD_TESTING=ON \
-	  $(CMAKE_ARGS) >/dev/null
+	  -DSOKOTWIN_TEST_TIMEOUT=900 $(CMAKE_ARGS) >/dev/null
 	cmake --build $(TSANBUILD) -j $(JOBS)
-	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSANBUILD) --output-on-failure -j $(JOBS)
+	TSAN_OPTIONS="halt_on_error=1 allocator_may_return_null=1" ctest --test-dir $(TSANBUILD) --output-on-failure -j $(JOBS)
 	if [ -d "$(TSAN_CORPUS)" ]; then \
 	  w=$$(mktemp -d) && ln -s "$(TSAN_CORPUS)" $$w/Collections && \
 	  for f in text json tsv; do for j in 2 8; do \
-	    (cd $$w && TSAN_OPTIONS=halt_on_error=1 $(abspath $(TSANBUILD))/sokotwin --format=$$f \
+	    (cd $$w && TSAN_OPTIONS="halt_on_error=1 allocator_may_return_null=1" $(abspath $(TSANBUILD))/sokotwin --format=$$f \
 	      --jobs=$$j -c -m -* >/dev/null 2>$$w/err) || { cat $$w/err; rm -rf $$w; exit 1; }; \
 	  done; done; rm -rf $$w; echo "corpus runs clean"; \
 	fi

@@ -20,6 +20,16 @@ int32_t OverlapTally::FolderFile(const char* display) const {
   return it == folderFiles_.end() ? -1 : it->second;
 }
 
+namespace {
+
+// Sorts numbers; returns how many distinct ones lead it.
+uint32_t DistinctCount(std::vector<int32_t>& numbers) {
+  std::sort(numbers.begin(), numbers.end());
+  return static_cast<uint32_t>(std::unique(numbers.begin(), numbers.end()) - numbers.begin());
+}
+
+}  // namespace
+
 void OverlapTally::AddShare(Member a, Member b) {
   if (a.file < 0 || b.file < 0 || a.file == b.file) return;
   if (a.file > b.file) std::swap(a, b);
@@ -28,6 +38,14 @@ void OverlapTally::AddShare(Member a, Member b) {
   Share& s = shares_[key];
   s.low.push_back(a.number);
   s.high.push_back(b.number);
+  // Under -* a level pairs with every copy: the numbers are kept distinct
+  // now and then, so that the room grows with the levels, not the pairs.
+  if (s.low.size() >= s.compactAt) {
+    s.low.resize(DistinctCount(s.low));
+    s.high.resize(DistinctCount(s.high));
+    const size_t kept = s.low.size() > s.high.size() ? s.low.size() : s.high.size();
+    s.compactAt = 2 * kept > kFirstCompaction ? 2 * kept : kFirstCompaction;
+  }
 }
 
 void OverlapTally::AddPair(const PairRecord& p) {
@@ -51,14 +69,7 @@ void OverlapTally::CloseGroup() {
   group_.clear();
 }
 
-namespace {
-
-uint32_t DistinctCount(std::vector<int32_t>& numbers) {
-  std::sort(numbers.begin(), numbers.end());
-  return static_cast<uint32_t>(std::unique(numbers.begin(), numbers.end()) - numbers.begin());
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::vector<OverlapRow> OverlapTally::Rows() {
   CloseGroup();

@@ -3,6 +3,7 @@
 // groups of the -C listing. Copies within one file are not counted.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -52,9 +53,11 @@ class OverlapTally {
     int32_t number;
   };
   // The numbers of the two files' levels with a copy in the other file.
+  static constexpr size_t kFirstCompaction = 64;
   struct Share {
-    std::vector<int32_t> low;   // levels of the file read first
-    std::vector<int32_t> high;  // levels of the file read later
+    std::vector<int32_t> low;             // levels of the file read first
+    std::vector<int32_t> high;            // levels of the file read later
+    size_t compactAt = kFirstCompaction;  // the size at which both are made distinct
   };
   void AddShare(Member a, Member b);
   void CloseGroup();

@@ -20,7 +20,8 @@ MESSAGE = b"sokotwin: out of memory\n"
 
 def sanitized(binary):
     with open(binary, "rb") as f:
-        return b"__asan_init" in f.read()
+        data = f.read()
+        return b"__asan_init" in data or b"__tsan_init" in data
 
 
 def one_large_level(path):
