@@ -25,17 +25,17 @@ namespace {
 
 // Run slots are sized for the worst case (every cell a run) up to this many;
 // the lines of a larger grid grow the slots as their runs need (a large
-// level has far fewer runs than cells).
-constexpr size_t kWorstCaseSlots = size_t{1} << 20;
+// level has far fewer runs than cells), a long line piece by piece.
+constexpr size_t kWorstCaseSlots = size_t{1} << 16;
+// Cells of a line whose slots are made room for at a time.
+constexpr int32_t kPieceCells = 4096;
 
 // Sizes the run arrays for lineCount lines of lineLength cells; with
 // byLine, a grid of more than kWorstCaseSlots slots gets room for its
-// first lines only (RoomForLine grows it).
+// first lines only (RoomFor grows it).
 void PrepareRuns(LineRuns& t, int32_t lineCount, int32_t lineLength, bool byLine) {
   size_t size = static_cast<size_t>(lineCount) * (lineLength + 1) + 1;
-  if (byLine && size > kWorstCaseSlots) {
-    size = std::max(kWorstCaseSlots, static_cast<size_t>(lineLength) + 2);
-  }
+  if (byLine && size > kWorstCaseSlots) size = kWorstCaseSlots;
   GrowTo(t.runClass, size);
   GrowTo(t.runStart, size);
   GrowTo(t.runCode, size);
@@ -45,10 +45,10 @@ void PrepareRuns(LineRuns& t, int32_t lineCount, int32_t lineLength, bool byLine
   t.backward = SymbolCount();
 }
 
-// Makes room for a line of lineLength cells whose runs start at slot k (its
-// end slot included). True when the arrays moved.
-bool RoomForLine(LineRuns& t, int32_t k, int32_t lineLength) {
-  const size_t need = static_cast<size_t>(k) + lineLength + 2;
+// Makes room for the runs of cells more cells from slot k on (and the end
+// slot of their line). True when the arrays moved.
+bool RoomFor(LineRuns& t, int32_t k, int32_t cells) {
+  const size_t need = static_cast<size_t>(k) + cells + 2;
   if (t.runClass.size() >= need) return false;
   const size_t size = std::max(need, 2 * t.runClass.size());
   GrowTo(t.runClass, size);
@@ -104,21 +104,24 @@ void BuildRuns(LineRuns& t, const uint8_t* grid, int32_t lineCount, int32_t line
   int32_t* runStart = t.runStart.data();
   int32_t k = 0;
   for (int32_t l = 0; l < lineCount; ++l) {
-    if (RoomForLine(t, k, lineLength)) {
-      runClass = t.runClass.data();
-      runStart = t.runStart.data();
-    }
     const uint8_t* cell = grid + static_cast<int64_t>(l) * lineStep;
     const int32_t begin = k;
     int32_t previous = -1;
     // Every cell is written to the next free slot; the slot is kept only
-    // when the cell starts a run.
-    for (int32_t j = 0; j < lineLength; ++j) {
-      const uint8_t c = cell[static_cast<int64_t>(j) * cellStep];
-      runClass[k] = c;
-      runStart[k] = j;
-      k += c != previous;
-      previous = c;
+    // when the cell starts a run. Room is made a piece of the line at a time.
+    for (int32_t from = 0; from < lineLength; from += kPieceCells) {
+      const int32_t to = lineLength - from > kPieceCells ? from + kPieceCells : lineLength;
+      if (RoomFor(t, k, to - from)) {
+        runClass = t.runClass.data();
+        runStart = t.runStart.data();
+      }
+      for (int32_t j = from; j < to; ++j) {
+        const uint8_t c = cell[static_cast<int64_t>(j) * cellStep];
+        runClass[k] = c;
+        runStart[k] = j;
+        k += c != previous;
+        previous = c;
+      }
     }
     int64_t symbols3 = 0;
     for (int32_t i = begin; i < k - 1; ++i) {
@@ -139,12 +142,16 @@ void BuildRowRuns(LineRuns& t, const uint8_t* grid, int32_t rows, int32_t column
   int32_t* runStart = t.runStart.data();
   uint64_t* runCode = t.runCode.data();
   int32_t k = 0;
-  for (int32_t l = 0; l < rows; ++l) {
-    if (RoomForLine(t, k, columns)) {
+  // A row adds at most kLaneCount runs per word of cells.
+  auto makeRoom = [&](int32_t cells) {
+    if (RoomFor(t, k, cells)) {
       runClass = t.runClass.data();
       runStart = t.runStart.data();
       runCode = t.runCode.data();
     }
+  };
+  for (int32_t l = 0; l < rows; ++l) {
+    makeRoom(columns <= 65 ? columns : kLaneCount);
     const uint8_t* cell = grid + static_cast<int64_t>(l) * columns;
     const int32_t begin = k;
     int32_t runClassNow = cell[0];
@@ -176,6 +183,7 @@ void BuildRowRuns(LineRuns& t, const uint8_t* grid, int32_t rows, int32_t column
       addRuns(starts, 1);
     } else {
       for (int32_t j = 1; j < columns; j += kLaneCount) {
+        makeRoom(kLaneCount);
         uint64_t starts =
             GatherLanes(AnyBitsLanes(LoadLanes(cell + j) ^ LoadLanes(cell + j - 1), 7));
         if (columns - j < kLaneCount) starts &= (1u << (columns - j)) - 1;
