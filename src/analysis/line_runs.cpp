@@ -25,10 +25,25 @@ namespace {
 
 // Run slots are sized for the worst case (every cell a run) up to this many;
 // the lines of a larger grid grow the slots as their runs need (a large
-// level has far fewer runs than cells), a long line piece by piece.
+// level has far fewer runs than cells): a line of more than kLongLine cells
+// gets room for the runs it has, counted first.
 constexpr size_t kWorstCaseSlots = size_t{1} << 16;
-// Cells of a line whose slots are made room for at a time.
-constexpr int32_t kPieceCells = 4096;
+constexpr int32_t kLongLine = 4096;
+
+// The runs of the n cells from cell on, step apart.
+int32_t CountRuns(const uint8_t* cell, int32_t n, int32_t step) {
+  int32_t runs = 1;
+  for (int32_t j = 1; j < n; ++j) {
+    runs += cell[static_cast<int64_t>(j) * step] != cell[static_cast<int64_t>(j - 1) * step];
+  }
+  return runs;
+}
+
+// The slots a line of n cells may need beyond its end slot: n, or for a
+// long line the runs it has.
+int32_t SlotsOfLine(const uint8_t* cell, int32_t n, int32_t step) {
+  return n > kLongLine ? CountRuns(cell, n, step) : n;
+}
 
 // Sizes the run arrays for lineCount lines of lineLength cells; with
 // byLine, a grid of more than kWorstCaseSlots slots gets room for its
@@ -105,23 +120,21 @@ void BuildRuns(LineRuns& t, const uint8_t* grid, int32_t lineCount, int32_t line
   int32_t k = 0;
   for (int32_t l = 0; l < lineCount; ++l) {
     const uint8_t* cell = grid + static_cast<int64_t>(l) * lineStep;
+    if (RoomFor(t, k, SlotsOfLine(cell, lineLength, cellStep))) {
+      runClass = t.runClass.data();
+      runStart = t.runStart.data();
+    }
     const int32_t begin = k;
     int32_t previous = -1;
-    // Every cell is written to the next free slot; the slot is kept only
-    // when the cell starts a run. Room is made a piece of the line at a time.
-    for (int32_t from = 0; from < lineLength; from += kPieceCells) {
-      const int32_t to = lineLength - from > kPieceCells ? from + kPieceCells : lineLength;
-      if (RoomFor(t, k, to - from)) {
-        runClass = t.runClass.data();
-        runStart = t.runStart.data();
-      }
-      for (int32_t j = from; j < to; ++j) {
-        const uint8_t c = cell[static_cast<int64_t>(j) * cellStep];
-        runClass[k] = c;
-        runStart[k] = j;
-        k += c != previous;
-        previous = c;
-      }
+    // Every cell is written to the next free slot, which is at most the
+    // slot of the run it belongs to; the slot is kept only when the cell
+    // starts a run.
+    for (int32_t j = 0; j < lineLength; ++j) {
+      const uint8_t c = cell[static_cast<int64_t>(j) * cellStep];
+      runClass[k] = c;
+      runStart[k] = j;
+      k += c != previous;
+      previous = c;
     }
     int64_t symbols3 = 0;
     for (int32_t i = begin; i < k - 1; ++i) {
@@ -142,16 +155,12 @@ void BuildRowRuns(LineRuns& t, const uint8_t* grid, int32_t rows, int32_t column
   int32_t* runStart = t.runStart.data();
   uint64_t* runCode = t.runCode.data();
   int32_t k = 0;
-  // A row adds at most kLaneCount runs per word of cells.
-  auto makeRoom = [&](int32_t cells) {
-    if (RoomFor(t, k, cells)) {
+  for (int32_t l = 0; l < rows; ++l) {
+    if (RoomFor(t, k, SlotsOfLine(grid + static_cast<int64_t>(l) * columns, columns, 1))) {
       runClass = t.runClass.data();
       runStart = t.runStart.data();
       runCode = t.runCode.data();
     }
-  };
-  for (int32_t l = 0; l < rows; ++l) {
-    makeRoom(columns <= 65 ? columns : kLaneCount);
     const uint8_t* cell = grid + static_cast<int64_t>(l) * columns;
     const int32_t begin = k;
     int32_t runClassNow = cell[0];
@@ -183,7 +192,6 @@ void BuildRowRuns(LineRuns& t, const uint8_t* grid, int32_t rows, int32_t column
       addRuns(starts, 1);
     } else {
       for (int32_t j = 1; j < columns; j += kLaneCount) {
-        makeRoom(kLaneCount);
         uint64_t starts =
             GatherLanes(AnyBitsLanes(LoadLanes(cell + j) ^ LoadLanes(cell + j - 1), 7));
         if (columns - j < kLaneCount) starts &= (1u << (columns - j)) - 1;

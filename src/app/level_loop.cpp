@@ -147,7 +147,11 @@ void RunLevelLoop(FileContext& file) {
   while (i < file.collection.LevelCount() && !RunStopped(file.run)) {
     Level* level = file.collection.LevelAt(i);
     variantPending = level != nullptr && RunLevelTurn(file, *level, i, variantPending);
-    if (!variantPending) ++i;
+    if (variantPending) continue;
+    // Its turns are over: the records and entries hold what the report
+    // needs of it, so its grid goes (its lines and drawing stay).
+    if (level != nullptr) level->cells.reset();
+    ++i;
   }
 }
 
