@@ -49,7 +49,9 @@ TEST(LineRuns, LongLinesOfFewAndManyRunsInReusedSlots) {
     for (int32_t r = 0; r < height; ++r) {
       for (int32_t c = 0; c < width; ++c) {
         uint8_t& cell = grid[static_cast<size_t>(r) * width + c];
-        cell = r == 0 ? static_cast<uint8_t>(c % 2) : r == 1 ? 4 : static_cast<uint8_t>(random() % 3);
+        cell = r == 0   ? static_cast<uint8_t>(c % 2)
+               : r == 1 ? 4
+                        : static_cast<uint8_t>(random() % 3);
       }
     }
     BuildRuns(rows, grid.data(), height, width, width, 1);
