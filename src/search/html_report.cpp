@@ -616,7 +616,7 @@ void HtmlReport::WritePage() {
       "</header>\n<main>\n";
   AppendSummary(out);
   out += "<h2>Legend</h2>\n";
-  AppendLegend(out);
+  AppendLegend(out, near_);
   AppendPairs(out);
   if (groups_) AppendGroups(out);
   if (near_) AppendNear(out);
