@@ -14,8 +14,8 @@ constexpr int kMaxThreads = 16;
 // One wave: batches first .. first + batches.size() - 1 of the items.
 struct Wave {
   const std::function<void(size_t, std::string&)>* render;
-  size_t count;      // items in all
-  size_t first;      // the wave's first batch
+  size_t count;  // items in all
+  size_t first;  // the wave's first batch
   std::vector<std::string> batches;
   std::atomic<size_t> next{0};  // the wave's next batch to take
 };
