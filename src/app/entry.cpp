@@ -141,10 +141,11 @@ int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat for
   if (!CheckCombinations(run, notes)) return 1;
   run.settings.checkMode = CheckModeOf(notes);
   if (!OpenExport(run, out, notes)) return 1;
+  StartExport(run);
   run.sink->OnRunStart();
   RunFolderPass(run);
   RunSecondPass(run, argc, argv);
-  run.inputFailures += WriteDuplicateCopies(run);
+  run.inputFailures += FinishExport(run);
   return run.inputFailures != 0 ? kInputFailed : 0;
 }
 

@@ -10,6 +10,7 @@ constexpr int32_t kInt32Max = 2147483647;
 
 // The one long option read here (--help and --version end the run earlier).
 constexpr char kFormatsOption[] = "--formats=";
+constexpr char kExportFormatOption[] = "--export-format=";
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -84,11 +85,14 @@ void SetExport(SearchSettings& s, OptionNotes& notes, const char* name, ExportMo
   s.exportMode = mode;
 }
 
-// --formats=LIST (what the reader accepts) and --format=VALUE (the report,
-// taken before the run: checked here only).
+// --formats=LIST (what the reader accepts), --export-format=FORM and
+// --format=VALUE (the report, taken before the run: checked here only).
 bool ApplyLongOption(const char* arg, SearchSettings& s) {
   if (std::strncmp(arg, kFormatsOption, sizeof kFormatsOption - 1) == 0) {
     return ParseReadFormats(arg + sizeof kFormatsOption - 1, s.formats);
+  }
+  if (std::strncmp(arg, kExportFormatOption, sizeof kExportFormatOption - 1) == 0) {
+    return ParseExportFormat(arg + sizeof kExportFormatOption - 1, s.exportFormat);
   }
   ReportFormat format;
   int jobs = 0;

@@ -143,10 +143,8 @@ Level* CloseBlock(ReadPass& pass, int32_t lastLine) {
     return nullptr;
   }
   pass.collection.Add(level);
-  if (rle) {
-    level->source = LevelSource::kRle;
-    KeepDrawing(*level);
-  }
+  if (rle) level->source = LevelSource::kRle;
+  if (rle || pass.formats.keepDrawings) KeepDrawing(*level);
   level->textTitle = pass.blockTitle;
   pass.blockTitle = nullptr;
   level->firstLine = firstLine;

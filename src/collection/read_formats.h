@@ -9,6 +9,9 @@ struct ReadFormats {
   // False for a file read again (the -l export): its control-character
   // reports and XML faults were printed at the first reading.
   bool reports = true;
+  // Plain levels keep their drawing too (Level::drawing), for an export in
+  // another form than the file lines.
+  bool keepDrawings = false;
 };
 
 // Reads a comma-separated list of "plain", "rle" and "slc" into formats

@@ -22,9 +22,13 @@ void ExportDuplicate(RunContext& run, const LevelEntry& candidate, const LevelEn
 // -l: keeps what the folder pass read of a file (registered as name), to
 // check the copies from it against.
 void NoteFolderLevels(RunContext& run, const char* name, const Collection& collection);
-// -l, at the end of the run: writes the copies noted, each folder file read
-// once. Returns the number of levels left out because their file changed
-// (each reported on standard error): input failures.
-uint32_t WriteDuplicateCopies(RunContext& run);
+// Once the export file is open: the head of an SLC document; the reader
+// then keeps every level's drawing for the SLC and RLE forms.
+void StartExport(RunContext& run);
+// At the end of the run: the -l copies noted, each folder file read once,
+// then the tail of an SLC document. Returns the number of levels left out
+// because their file changed (each reported on standard error): input
+// failures.
+uint32_t FinishExport(RunContext& run);
 // A new collection file: the unique export must open it afresh.
 void ResetCopySource(RunContext& run);
