@@ -127,6 +127,10 @@ void RunSecondPass(RunContext& run, int argc, char** argv) {
     ProcessPath(run, arg);
     if (!RunStopped(run)) ReportArgumentTotals(run, arg);
   }
+  if (!run.settings.readStandardInput || RunStopped(run)) return;
+  ClearArgumentCounters(run.counters);
+  ProcessStandardInput(run);
+  if (!RunStopped(run)) ReportArgumentTotals(run, kStandardInputName);
 }
 
 int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat format) {

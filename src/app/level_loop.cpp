@@ -132,15 +132,27 @@ void RunLevelLoop(FileContext& file) {
 }  // namespace
 
 void ProcessFile(RunContext& run, const std::string& path) {
+  ProcessFileCopy(run, path, nullptr, 0);
+}
+
+void ProcessFileCopy(RunContext& run, const std::string& path, const char* copyPath,
+                     int copyError) {
   const bool secondPass = run.settings.secondPass;
   const CountedString displayName = DisplayName(path, secondPass);
   FileRecord record{path.c_str(), displayName.Text(), secondPass};
+  record.copyPath = copyPath;
   run.sink->OnFileStart(record);
   Collection collection;
   collection.pool = &run.levelPool;
   // Room for the levels of most files at once.
   collection.Reserve(kLevelSlots);
-  record.readError = ReadCollection(collection, path.c_str(), *run.messages, run.settings.formats);
+  const char* source = copyPath != nullptr ? copyPath : path.c_str();
+  record.readError = copyError;
+  if (copyPath != nullptr || copyError == 0) {
+    const int error =
+        ReadCollectionNamed(collection, source, path.c_str(), *run.messages, run.settings.formats);
+    if (record.readError == 0) record.readError = error;
+  }
   record.binary = collection.binary;
   record.levels = collection.LevelCount();
   if (!collection.xmlFault.empty()) {

@@ -91,6 +91,10 @@ bool ApplyLongOption(const char* arg, SearchSettings& s) {
   if (std::strncmp(arg, kFormatsOption, sizeof kFormatsOption - 1) == 0) {
     return ParseReadFormats(arg + sizeof kFormatsOption - 1, s.formats);
   }
+  if (std::strcmp(arg, "--stdin") == 0) {
+    s.readStandardInput = true;
+    return true;
+  }
   if (std::strncmp(arg, kExportFormatOption, sizeof kExportFormatOption - 1) == 0) {
     return ParseExportFormat(arg + sizeof kExportFormatOption - 1, s.exportFormat);
   }

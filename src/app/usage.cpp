@@ -41,6 +41,7 @@ const LongOption kLongOptions[] = {
     {"--format=FORMAT", "report as text (the default), json or tsv."},
     {"--formats=LIST", "level formats read: plain, rle, slc (comma-separated; all by default)."},
     {"--export-format=FORM", "export file of -u, -U, -l as plain lines (the default), slc or rle."},
+    {"--stdin", "read standard input as one more path, named <stdin>, after the others."},
     {"--jobs=N", "threads that compute the level identities (1 to 64)."},
     {"--help", "print this text."},
     {"--version", "print the version."},

@@ -9,6 +9,7 @@
 #include "app/dot_path.h"
 #include "app/level_loop.h"
 #include "platform/dir_search.h"
+#include "platform/standard_input.h"
 
 namespace {
 
@@ -173,6 +174,15 @@ void Walk(Walker& w, const char* path) {
 }
 
 }  // namespace
+
+void ProcessStandardInput(RunContext& run) {
+  if (RunStopped(run)) return;
+  run.sink->OnWalk(WalkRecord{WalkEvent::kProcessing, kStandardInputName});
+  platform::StandardInputCopy copy;
+  const int error = copy.Take();
+  const char* copyPath = copy.Path().empty() ? nullptr : copy.Path().c_str();
+  ProcessFileCopy(run, kStandardInputName, copyPath, error);
+}
 
 void ProcessPath(RunContext& run, const char* path) {
   Walker walker{run, {}, {}, {}};

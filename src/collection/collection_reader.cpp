@@ -538,8 +538,13 @@ constexpr uint32_t kCollectionWindow = 64 * 1024;
 
 int ReadCollection(Collection& collection, const char* path, ReportOut& out,
                    const ReadFormats& formats) {
+  return ReadCollectionNamed(collection, path, path, out, formats);
+}
+
+int ReadCollectionNamed(Collection& collection, const char* source, const char* path,
+                        ReportOut& out, const ReadFormats& formats) {
   FileStream stream;
-  const OpenResult opened = stream.Open(path, OpenMode::kReadExisting);
+  const OpenResult opened = stream.Open(source, OpenMode::kReadExisting);
   if (!opened.ok()) return opened.error != 0 ? opened.error : EIO;
   stream.SetWindowSize(kCollectionWindow);
   const int error = ReadCollectionFrom(collection, stream, path, out, formats);

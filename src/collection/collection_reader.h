@@ -18,6 +18,10 @@
 // before it kept); nothing is printed about that failure.
 int ReadCollection(Collection& collection, const char* path, ReportOut& out,
                    const ReadFormats& formats = ReadFormats());
+// ReadCollection of the file at source, named path in the collection and in
+// the reports (standard input, read from its copy).
+int ReadCollectionNamed(Collection& collection, const char* source, const char* path,
+                        ReportOut& out, const ReadFormats& formats = ReadFormats());
 
 // The reading of ReadCollection over a stream that is already open, up to
 // its size at the call (FixSize); path is stored in the collection and

@@ -15,7 +15,8 @@ TEST(XmlCharacters, KeepsUtf8TakesOtherBytesAsLatin1AndReplacesControls) {
     std::string out;
   } cases[] = {
       {"ascii", "Level 7: A & B", "Level 7: A & B"},
-      {"utf-8 kept", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"utf-8 kept", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
+       "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
       {"latin-1 byte", "caf\xE9", "caf\xC3\xA9"},
       {"cut sequence at the end", "a\xE2\x82", "a\xC3\xA2?"},
       {"overlong", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
@@ -46,11 +47,10 @@ Parsed ParseWithExpat(const std::string& document) {
   XML_SetCharacterDataHandler(parser, [](void* data, const XML_Char* s, int len) {
     static_cast<Parsed*>(data)->text.append(s, static_cast<size_t>(len));
   });
-  XML_SetCommentHandler(parser, [](void* data, const XML_Char* s) {
-    static_cast<Parsed*>(data)->comment = s;
-  });
-  parsed.ok = XML_Parse(parser, document.data(), static_cast<int>(document.size()), 1) ==
-              XML_STATUS_OK;
+  XML_SetCommentHandler(
+      parser, [](void* data, const XML_Char* s) { static_cast<Parsed*>(data)->comment = s; });
+  parsed.ok =
+      XML_Parse(parser, document.data(), static_cast<int>(document.size()), 1) == XML_STATUS_OK;
   XML_ParserFree(parser);
   return parsed;
 }
@@ -60,7 +60,8 @@ Parsed ParseWithExpat(const std::string& document) {
 // the text XmlCharacters makes of them.
 TEST(XmlText, AnyBytesGiveAWellFormedDocumentThatReadsBack) {
   std::mt19937 random(7);
-  const std::string special = "&<>\"'-\t\n\r]\x01\x1F\x7F\xC3\xA9\xE2\x82\xAC\xE9\xFF\xF0\x9F\x98\x80";
+  const std::string special =
+      "&<>\"'-\t\n\r]\x01\x1F\x7F\xC3\xA9\xE2\x82\xAC\xE9\xFF\xF0\x9F\x98\x80";
   for (int round = 0; round < 3000; ++round) {
     std::string bytes;
     const int length = static_cast<int>(random() % 24);

@@ -61,16 +61,17 @@ std::vector<std::string> TextBefore(SourceLines& source, const Collection& colle
 }
 
 // -u / -U in the SLC or RLE form: the level's drawing as read, named by its
-// title or its file and number; under -U in RLE the text before it as comments.
+// title or its file (as reported) and number; under -U in RLE the text
+// before it (read from path) as comments.
 void WriteUniqueInForm(RunContext& run, const Level& level, int32_t index,
-                       const Collection& collection, const char* path) {
+                       const Collection& collection, const char* path, const char* shown) {
   const ExportFormat form = run.settings.exportFormat;
   std::vector<std::string> comments;
   if (form == ExportFormat::kRle && run.settings.exportMode == ExportMode::kUniqueWithText) {
     comments = TextBefore(run.exportTarget.source, collection, level, index, path);
   }
   ExportWriter& writer = *run.exportTarget.writer;
-  WriteFormattedLevel(form, level, ExportId(level, path, index + 1), comments, writer);
+  WriteFormattedLevel(form, level, ExportId(level, shown, index + 1), comments, writer);
   if (form == ExportFormat::kRle) writer.WriteLineEnds(1);
 }
 
@@ -89,13 +90,14 @@ bool PassesExportFilter(const SearchSettings& s, const Level& level) {
 }
 
 void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index, const Collection& collection,
-                  const char* path) {
+                  const FileRecord& file) {
   ExportWriter* writer = run.exportTarget.writer.get();
   if (writer == nullptr) return;
+  const char* path = file.copyPath != nullptr ? file.copyPath : file.path;
   SourceLines& source = run.exportTarget.source;
   const Level* level = collection.LevelAt(static_cast<uint32_t>(index));
   if (run.settings.exportFormat != ExportFormat::kPlain) {
-    if (level != nullptr) WriteUniqueInForm(run, *level, index, collection, path);
+    if (level != nullptr) WriteUniqueInForm(run, *level, index, collection, path, file.path);
     return;
   }
   if (level != nullptr && !level->drawing.IsEmpty()) {

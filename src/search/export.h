@@ -5,6 +5,7 @@
 
 #include "collection/level.h"
 #include "search/level_entry.h"
+#include "search/report_records.h"
 #include "search/run_context.h"
 
 // True when the level's boxes, free boxes, rows and columns lie within the
@@ -13,7 +14,7 @@ bool PassesExportFilter(const SearchSettings& s, const Level& level);
 // Copies unique level `index` of the collection at path with its text (-u:
 // up to the next level, -U: from the previous one), then two line ends.
 void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index, const Collection& collection,
-                  const char* path);
+                  const FileRecord& file);
 // -l: notes the copy of the candidate's level from its folder file, then
 // the label naming its collection and the matching level e (number
 // index + 1); the copies are written by WriteDuplicateCopies.

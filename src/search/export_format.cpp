@@ -16,9 +16,8 @@ bool ParseExportFormat(const char* name, ExportFormat& format) {
   static const struct {
     const char* name;
     ExportFormat format;
-  } kFormats[] = {{"plain", ExportFormat::kPlain},
-                  {"slc", ExportFormat::kSlc},
-                  {"rle", ExportFormat::kRle}};
+  } kFormats[] = {
+      {"plain", ExportFormat::kPlain}, {"slc", ExportFormat::kSlc}, {"rle", ExportFormat::kRle}};
   for (const auto& f : kFormats) {
     if (std::strcmp(name, f.name) != 0) continue;
     format = f.format;
@@ -89,8 +88,8 @@ void WriteFormattedLevel(ExportFormat format, const Level& level, const std::str
   for (const std::string& row : rows) width = row.size() > width ? row.size() : width;
   std::string line = "    <Level Id=\"";
   AppendXmlAttribute(line, id);
-  line += "\" Width=\"" + std::to_string(width) + "\" Height=\"" + std::to_string(rows.size()) +
-          "\"";
+  line +=
+      "\" Width=\"" + std::to_string(width) + "\" Height=\"" + std::to_string(rows.size()) + "\"";
   const char* author = level.author.Text();
   if (author != nullptr && *author != '\0') {
     line += " Copyright=\"";

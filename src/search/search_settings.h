@@ -37,6 +37,7 @@ struct SearchSettings {
   int32_t targetThreshold = 0;
   ExportMode exportMode = ExportMode::kNone;
   ExportFormat exportFormat = ExportFormat::kPlain;  // --export-format=
+  bool readStandardInput = false;                    // --stdin: after the path arguments
   DumpMode cleanDump = DumpMode::kOff;               // -d, -D
   DumpMode normDump = DumpMode::kOff;                // -n, -N
   int32_t boxesMin = -1, boxesMax = -1;
