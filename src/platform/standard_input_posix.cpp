@@ -1,11 +1,11 @@
-#include "platform/standard_input.h"
-
 #include <errno.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <memory>
 #include <new>
+
+#include "platform/standard_input.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@ namespace {
 
 constexpr char kHeader[] =
     "path\tnumber\tfirst_line\tlast_line\tstatus\tmark\tmatch_path\tmatch_number\tid\texact_"
-    "id\tscse_unique_id\tscse_exact_id\n";
+    "id\tscse_unique_id\tscse_exact_id\ttitle\trows\tcolumns\tboxes\tgoals\tproblem\n";
 
 void AppendNumber(std::string& out, int32_t n) {
   out += std::to_string(n);
@@ -82,5 +82,18 @@ void TsvReport::RenderLevel(const LevelFindings& l, std::string& s) const {
   if (scse) s += id.scse.uniqueId;
   s += '\t';
   if (scse) s += id.scse.exactId;
+  s += '\t';
+  if (l.hasTitle) AppendTsvField(s, l.title);
+  s += '\t';
+  AppendNumber(s, l.rows);
+  s += '\t';
+  AppendNumber(s, l.columns);
+  s += '\t';
+  AppendNumber(s, l.boxes);
+  s += '\t';
+  AppendNumber(s, l.goals);
+  s += '\t';
+  const char* problem = ProblemName(l.problem);
+  if (problem != nullptr) s += problem;
   s += '\n';
 }
