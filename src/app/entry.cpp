@@ -11,9 +11,11 @@
 #include "platform/file.h"
 #include "platform/std_descriptors.h"
 #include "search/export.h"
+#include "search/html_report.h"
 #include "search/json_report.h"
 #include "search/reports.h"
 #include "search/run_context.h"
+#include "search/tee_sink.h"
 #include "search/text_report.h"
 #include "search/tsv_report.h"
 
@@ -93,6 +95,46 @@ bool OpenExport(RunContext& run, ReportOut& out, const OptionNotes& notes) {
   return true;
 }
 
+// The HTML page of a run (--html=FILE), a renderer beside the report.
+struct HtmlPage {
+  std::unique_ptr<HtmlReport> report;
+  std::unique_ptr<TeeSink> tee;  // the report's records to both
+  std::string path;
+};
+
+// Opens the page when one was named and puts its renderer beside the
+// report. False when the file cannot be created (the renderer has printed why).
+bool OpenHtml(RunContext& run, ReportOut& out, const OptionNotes& notes, int argc, char** argv,
+              HtmlPage& page) {
+  if (notes.htmlName.IsEmpty()) return true;
+  const char* name = notes.htmlName.Text();
+  out.Flush();
+  auto report = std::make_unique<HtmlReport>(run.settings, argc, argv, SOKOTWIN_VERSION);
+  if (!report->Open(name, out)) return false;
+  page.path = name;
+  page.report = std::move(report);
+  page.tee = std::make_unique<TeeSink>(*run.sink, *page.report);
+  run.sink = page.tee.get();
+  run.settings.levelDrawings = true;
+  WrittenFile& f = run.htmlFile;
+  f.known = platform::FileIdentity(name, &f.device, &f.inode);
+  return true;
+}
+
+// False, after the refusal, when the export file would be the page itself
+// (looked at before the export file is opened, which would find it held).
+bool CheckHtmlBesideExport(const RunContext& run, ReportOut& out, const OptionNotes& notes,
+                           const HtmlPage& page) {
+  const WrittenFile& f = run.htmlFile;
+  if (page.report == nullptr || !f.known || notes.exportName.IsEmpty()) return true;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  if (!platform::FileIdentity(notes.exportName.Text(), &device, &inode)) return true;
+  if (device != f.device || inode != f.inode) return true;
+  PrintOutputRefusal(out, notes.exportName.Text(), "it is the --html page");
+  return false;
+}
+
 // The collection folder: the reference set, then its report.
 void RunFolderPass(RunContext& run) {
   run.settings.secondPass = false;
@@ -111,6 +153,11 @@ void ClearArgumentCounters(RunCounters& c) {
   c.noManLevels = 0;
   c.boxGoalLevels = 0;
   c.notClosedLevels = 0;
+  c.tooLargeLevels = 0;
+  c.storedSolutions = 0;
+  c.failedSolutions = 0;
+  c.solvedLevels = 0;
+  c.carriedLevels = 0;
 }
 
 // Every argument in order: positional options, then each path and its totals.
@@ -133,7 +180,8 @@ void RunSecondPass(RunContext& run, int argc, char** argv) {
   if (!RunStopped(run)) ReportArgumentTotals(run, kStandardInputName);
 }
 
-int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat format) {
+int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat format,
+        HtmlPage& page) {
   if (format == ReportFormat::kText) PrintBanner(out);
   if (argc <= 1) {
     PrintUsage(out);
@@ -144,13 +192,16 @@ int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat for
   if (status != kGoOn) return status;
   if (!CheckCombinations(run, notes)) return 1;
   run.settings.checkMode = CheckModeOf(notes);
+  if (!OpenHtml(run, out, notes, argc, argv, page)) return 1;
+  if (!CheckHtmlBesideExport(run, out, notes, page)) return 1;
   if (!OpenExport(run, out, notes)) return 1;
   StartExport(run);
   run.sink->OnRunStart();
   RunFolderPass(run);
   RunSecondPass(run, argc, argv);
   run.inputFailures += FinishExport(run);
-  return run.inputFailures != 0 ? kInputFailed : 0;
+  if (!RunStopped(run)) run.sink->OnRunEnd();
+  return 0;  // inputs that could not be read decide the status later
 }
 
 std::unique_ptr<ReportSink> MakeSink(ReportFormat format, ReportOut& out,
@@ -160,20 +211,31 @@ std::unique_ptr<ReportSink> MakeSink(ReportFormat format, ReportOut& out,
   switch (format) {
     case ReportFormat::kText:
       break;
-    case ReportFormat::kJson:
-      return std::make_unique<JsonReport>(out, jobs, argc, argv, SOKOTWIN_VERSION);
-    case ReportFormat::kTsv:
-      return std::make_unique<TsvReport>(out, jobs);
+    case ReportFormat::kJson: {
+      auto json = std::make_unique<JsonReport>(out, jobs, argc, argv, SOKOTWIN_VERSION);
+      json->SetErrorIsTerminal(terminals.err);
+      return json;
+    }
+    case ReportFormat::kTsv: {
+      auto tsv = std::make_unique<TsvReport>(out, jobs, SolutionsOfArguments(argc, argv));
+      tsv->SetErrorIsTerminal(terminals.err);
+      return tsv;
+    }
   }
   return std::make_unique<TextReport>(out, settings, terminals);
 }
 
-// Writes out and closes the export file and flushes the report; the first
-// write of the run that failed, if any, in failure.
-void FinishWrites(RunContext& run, ReportOut& out, WriteFailure& failure) {
+// Writes out and closes the export file and the HTML page and flushes the
+// report; the first write of the run that failed, if any, in failure.
+void FinishWrites(RunContext& run, ReportOut& out, HtmlPage& page, WriteFailure& failure) {
   if (run.exportTarget.writer != nullptr) run.exportTarget.writer->Finish();
+  const int pageError = page.report != nullptr ? page.report->Finish() : 0;
   out.Flush();
   RunStopped(run);
+  if (pageError != 0 && run.writeFailure.error == 0) {
+    run.writeFailure.name = page.path;
+    run.writeFailure.error = pageError;
+  }
   failure = run.writeFailure;
 }
 
@@ -183,6 +245,7 @@ int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out,
                TerminalStreams terminals) {
   int status = 0;
   WriteFailure failure;
+  uint32_t inputFailures = 0;
   {
     RunContext run;
     // With a data format, standard output holds the data only: the reader's
@@ -195,12 +258,16 @@ int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out,
     run.out = &out;
     run.messages = format == ReportFormat::kText ? &out : &messagesOnError;
     run.analysis.dumpOut = run.messages;
-    status = Run(run, out, argc, argv, format);
+    HtmlPage page;
+    status = Run(run, out, argc, argv, format, page);
+    inputFailures = run.inputFailures;
     messagesOnError.Flush();
-    FinishWrites(run, out, failure);
+    FinishWrites(run, out, page, failure);
   }  // the context frees the registries
-  if (failure.error == 0) return status;
+  // status is 1 here only for a refused setup, which read nothing.
+  if (failure.error == 0) return status == 0 && inputFailures != 0 ? kInputFailed : status;
   // One message, the last line on standard error; a partial export stays.
+  // A failed write outweighs the inputs that could not be read.
   out.PrintError(kWriteFailed, failure.name.c_str(), std::strerror(failure.error));
   return status != 0 ? status : kWritesFailed;
 }

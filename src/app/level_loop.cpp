@@ -46,6 +46,7 @@ void JudgeBuiltLevel(FileContext& file, Level& level, const LevelEntry* e, int32
   CountProblem(file.run.counters, problem);
   LevelRecord record = RecordOfLevel(file.record, level, e, number, problem);
   record.idJob = idJob;
+  if (file.run.settings.solutions) record.solutions = &file.run.solutions.Current();
   file.run.sink->OnLevelJudged(record);
 }
 
@@ -66,15 +67,19 @@ LevelEntry* BuildMainEntry(FileContext& file, Level& level, int32_t number) {
   ++run.counters.totalLevels;
   file.turn.duplicateCounted = false;
   const bool identify = run.settings.levelIdentities;
+  const bool keepDrawn = identify || run.settings.levelDrawings;
   IdJob& job = run.idJob;  // its buffers keep their room
   job.hasLevel = false;
-  if (identify && !IdsFromEntry(run.settings)) TakeDrawnLevel(level, job);
+  job.hasForm = false;
+  if (keepDrawn && !IdsFromEntry(run.settings)) TakeDrawnLevel(level, job);
+  // Replayed on the cells as read: -b and -t strip them in the build.
+  if (run.settings.solutions) run.solutions.CheckLevel(level, run.counters);
   LevelEntry* e = BuildEntryOfTurn(run, level);
   if (identify && e != nullptr && IdsFromEntry(run.settings)) {
     TakeDrawnLevel(level, job);
     TakeBuiltForm(*e, job);
   }
-  JudgeBuiltLevel(file, level, e, number, identify ? &job : nullptr);
+  JudgeBuiltLevel(file, level, e, number, keepDrawn ? &job : nullptr);
   file.turn.previousMain = e;
   return e;
 }
@@ -104,17 +109,34 @@ void RouteEntry(FileContext& file, LevelEntry* e, Level& level, uint32_t i) {
 bool RunLevelTurn(FileContext& file, Level& level, uint32_t i, bool variant) {
   RunContext& run = file.run;
   const int32_t number = static_cast<int32_t>(i) + 1;
+  if (level.refusedCells != 0) {
+    // Its grid was not built: an input that could not be read whole.
+    CountProblem(run.counters, LevelProblem::kTooLarge);
+    level.invalid = true;
+    ++run.inputFailures;
+    run.sink->OnLevelJudged(
+        RecordOfLevel(file.record, level, nullptr, number, LevelProblem::kTooLarge));
+    return false;
+  }
   if (level.manPos <= 0) {
     CountProblem(run.counters, LevelProblem::kNoMan);
     level.invalid = true;
-    run.sink->OnLevelJudged(
-        RecordOfLevel(file.record, level, nullptr, number, LevelProblem::kNoMan));
+    LevelRecord record = RecordOfLevel(file.record, level, nullptr, number, LevelProblem::kNoMan);
+    if (run.settings.solutions) {
+      run.solutions.CheckLevel(level, run.counters);
+      record.solutions = &run.solutions.Current();
+    }
+    run.sink->OnLevelJudged(record);
     return false;
   }
   LevelEntry* e = variant ? BuildVariantEntry(run, level) : BuildMainEntry(file, level, number);
   if (e == nullptr) return false;
   bool pending = !variant && run.settings.reportManMoved && e->manMoved;
   e->number = number;
+  if (!variant && run.settings.solutions) {
+    run.solutions.Remember(level, *e, !run.settings.secondPass,
+                           run.settings.exportMode == ExportMode::kDuplicates);
+  }
   RouteEntry(file, e, level, i);  // e may be gone afterwards
   return pending;
 }
@@ -171,6 +193,7 @@ void ProcessFileCopy(RunContext& run, const std::string& path, const char* copyP
   if (!secondPass) NoteFolderLevels(run, displayName.Text(), collection);
   run.sink->OnFileRead(record);
   if (secondPass) ClearFileRegistries(run.registries);
+  run.solutions.ForgetFile();
   FileContext file{run, collection, record, displayName, LevelTurnState{}};
   RunLevelLoop(file);
   if (secondPass) ClearFileRegistries(run.registries);

@@ -8,9 +8,11 @@ namespace {
 
 constexpr int32_t kInt32Max = 2147483647;
 
-// The one long option read here (--help and --version end the run earlier).
+// The long options read here (--help and --version end the run earlier).
 constexpr char kFormatsOption[] = "--formats=";
 constexpr char kExportFormatOption[] = "--export-format=";
+constexpr char kHtmlOption[] = "--html=";
+constexpr char kSolutionsOption[] = "--solutions";
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -85,11 +87,24 @@ void SetExport(SearchSettings& s, OptionNotes& notes, const char* name, ExportMo
   s.exportMode = mode;
 }
 
-// --formats=LIST (what the reader accepts), --export-format=FORM and
-// --format=VALUE (the report, taken before the run: checked here only).
-bool ApplyLongOption(const char* arg, SearchSettings& s) {
+// --formats=LIST (what the reader accepts), --html=FILE (the page; a name
+// is needed), --solutions, --stdin, --export-format=FORM,
+// is needed), and --format=VALUE and --jobs=N (taken before the run:
+// checked here only).
+bool ApplyLongOption(const char* arg, SearchSettings& s, OptionNotes& notes) {
   if (std::strncmp(arg, kFormatsOption, sizeof kFormatsOption - 1) == 0) {
     return ParseReadFormats(arg + sizeof kFormatsOption - 1, s.formats);
+  }
+  if (std::strncmp(arg, kHtmlOption, sizeof kHtmlOption - 1) == 0) {
+    const char* name = arg + sizeof kHtmlOption - 1;
+    if (*name == '\0') return false;
+    notes.htmlName.Assign(name);
+    return true;
+  }
+  if (std::strcmp(arg, kSolutionsOption) == 0) {
+    s.solutions = true;
+    s.formats.solutions = true;
+    return true;
   }
   if (std::strcmp(arg, "--stdin") == 0) {
     s.readStandardInput = true;
@@ -126,6 +141,13 @@ ReportFormat FormatOfArguments(int argc, char** argv, ReportFormat fallback) {
   ReportFormat format = fallback;
   for (int a = 1; a < argc; ++a) ParseFormatOption(argv[a], format);
   return format;
+}
+
+bool SolutionsOfArguments(int argc, char** argv) {
+  for (int a = 1; a < argc; ++a) {
+    if (std::strcmp(argv[a], kSolutionsOption) == 0) return true;
+  }
+  return false;
 }
 
 int ParseJobsOption(const char* arg, int& jobs) {
@@ -263,7 +285,7 @@ bool ApplyFirstPassOption(const char* arg, SearchSettings& s, OptionNotes& notes
       SetExport(s, notes, rest, ExportMode::kUnique);
       break;
     case '-':
-      return ApplyLongOption(arg, s);
+      return ApplyLongOption(arg, s, notes);
     default:
       return false;
   }

@@ -17,6 +17,9 @@ int ParseFormatOption(const char* arg, ReportFormat& format);
 // The format the last valid --format of the arguments names; fallback when none.
 ReportFormat FormatOfArguments(int argc, char** argv, ReportFormat fallback);
 
+// True when "--solutions" is among the arguments (the TSV header depends on it).
+bool SolutionsOfArguments(int argc, char** argv);
+
 // Reads "--jobs=N" (N from 1 to 64) into jobs: 1. 0 when arg is no --jobs
 // option; -1 for another value (jobs kept).
 int ParseJobsOption(const char* arg, int& jobs);
@@ -28,6 +31,7 @@ int JobsOfArguments(int argc, char** argv);
 // What the first pass notes besides the settings.
 struct OptionNotes {
   CountedString exportName;  // value of the last -u, -U or -l
+  CountedString htmlName;    // value of the last --html=
   bool sawTargets = false;   // -T
   bool sawEmpty = false;     // -E
   bool sawInternal = false;  // -i

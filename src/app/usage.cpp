@@ -42,7 +42,9 @@ const LongOption kLongOptions[] = {
     {"--formats=LIST", "level formats read: plain, rle, slc (comma-separated; all by default)."},
     {"--export-format=FORM", "export file of -u, -U, -l as plain lines (the default), slc or rle."},
     {"--stdin", "read standard input as one more path, named <stdin>, after the others."},
+    {"--html=FILE", "also write the findings as a page with pictures into FILE."},
     {"--jobs=N", "threads that compute the level identities (1 to 64)."},
+    {"--solutions", "read stored solutions, check them by replay, carry them to copies."},
     {"--help", "print this text."},
     {"--version", "print the version."},
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "collection/stored_solution.h"
 #include "collection/title_store.h"
 #include "foundation/counted_string.h"
 
@@ -43,6 +44,10 @@ struct Level {
   bool invalid = false;
   bool notClosed = false;
   LevelSource source = LevelSource::kPlain;
+  // Not 0: the drawing would make a grid of that many cells, more than the
+  // cellLimit it was allowed; no grid was built (cells null, no man).
+  uint64_t refusedCells = 0;
+  uint64_t cellLimit = 0;
   std::unique_ptr<uint8_t[]> cells;
   CountedString author;
   CountedString title;  // Title: line or SLC Id
@@ -52,6 +57,9 @@ struct Level {
   // For RLE and SLC levels (their lines are no drawing): the grid as plain
   // rows, each ended by '\n', as read (see KeepDrawing); empty otherwise.
   CountedString drawing;
+  // The solutions and saved games stored after the level, when the reader
+  // was asked for them (ReadFormats::solutions) and found any; else null.
+  std::unique_ptr<StoredSolutions> solutions;
   // The level's title: title when set, else textTitle; null when none.
   const char* Title() const { return title.IsNull() ? textTitle : title.Text(); }
   int32_t normWidth = 0;

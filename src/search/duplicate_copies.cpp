@@ -57,12 +57,12 @@ void DuplicateCopies::NoteFolderFile(const char* name, const Collection& collect
 }
 
 void DuplicateCopies::Add(const std::string& path, const char* name, int32_t number, int32_t first,
-                          int32_t last, bool drawn, std::string label) {
+                          int32_t last, bool drawn, std::string label, std::string after) {
   auto found = fileIndex_.emplace(path, static_cast<uint32_t>(files_.size()));
   if (found.second) files_.push_back(SourceFile{path, name != nullptr ? name : "", {}});
   const uint32_t file = found.first->second;
   files_[file].copies.push_back(static_cast<uint32_t>(copies_.size()));
-  copies_.push_back(Copy{file, number, first, last, drawn, std::move(label)});
+  copies_.push_back(Copy{file, number, first, last, drawn, std::move(label), std::move(after)});
 }
 
 bool DuplicateCopies::Unchanged(const SourceFile& file, const Copy& copy,
@@ -151,6 +151,9 @@ uint32_t DuplicateCopies::WriteAll(ExportWriter& writer, SourceLines& source, Re
   for (const Copy& copy : copies_) {
     if (copy.changed) continue;
     if (copy.piece >= 0) writer.WriteText(pieces_[static_cast<size_t>(copy.piece)]);
+    // Solution lines (--solutions) follow plain and RLE copies; an SLC
+    // document has no place for them.
+    if (!copy.after.empty() && form != ExportFormat::kSlc) writer.WriteText(copy.after);
     WriteExportLabel(form, copy.label, writer);
     if (form != ExportFormat::kSlc) writer.WriteLineEnds(1);
   }

@@ -29,9 +29,10 @@ class DuplicateCopies {
   void NoteFolderFile(const char* name, const Collection& collection);
   // Notes one copy: level number (lines first .. last; drawn: its drawing,
   // not its lines) of the folder file at path, registered as name, then
-  // the label line and one line end.
+  // `after` (whole lines ended by "\r\n", such as solution sections), the
+  // label line and one line end.
   void Add(const std::string& path, const char* name, int32_t number, int32_t first, int32_t last,
-           bool drawn, std::string label);
+           bool drawn, std::string label, std::string after = std::string());
   // Writes the copies noted, in order and in the form asked for, and
   // forgets them. A file that cannot be opened gives its labels and line
   // ends only; a level that is not in its file as registered is left out,
@@ -48,6 +49,7 @@ class DuplicateCopies {
     int32_t last;
     bool drawn;
     std::string label;
+    std::string after;
     int32_t piece = -1;    // index into pieces_ once read; -1: nothing to copy
     bool changed = false;  // left out
   };

@@ -10,6 +10,7 @@
 #include "foundation/export_writer.h"
 #include "foundation/source_lines.h"
 #include "search/drawing_lines.h"
+#include "search/solution_export.h"
 
 namespace {
 
@@ -72,7 +73,9 @@ void WriteUniqueInForm(RunContext& run, const Level& level, int32_t index,
   }
   ExportWriter& writer = *run.exportTarget.writer;
   WriteFormattedLevel(form, level, ExportId(level, shown, index + 1), comments, writer);
-  if (form == ExportFormat::kRle) writer.WriteLineEnds(1);
+  if (form != ExportFormat::kRle) return;
+  ExportLevelSolutions(run, writer, 0, 0);  // --solutions: all that solve it
+  writer.WriteLineEnds(1);
 }
 
 }  // namespace
@@ -102,18 +105,18 @@ void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index, const Col
   }
   if (level != nullptr && !level->drawing.IsEmpty()) {
     WriteDrawingLines(*level, *writer);
+    ExportLevelSolutions(run, *writer, 0, 0);
     writer->WriteLineEnds(2);
     return;
   }
   if (source.ConsumedLines() < 0) source.Open(path);
-  if (collection.LevelCount() <= 2) {
-    source.CopyLines(0, -1, *writer);
-  } else {
-    int32_t first = 0;
-    int32_t last = -1;
+  int32_t first = 0;
+  int32_t last = -1;
+  if (collection.LevelCount() > 2) {
     UniqueRange(run.settings.exportMode, collection, e, index, first, last);
-    source.CopyLines(first, last, *writer);
   }
+  source.CopyLines(first, last, *writer);
+  ExportLevelSolutions(run, *writer, first, last);
   writer->WriteLineEnds(2);
 }
 
@@ -134,7 +137,8 @@ void ExportDuplicate(RunContext& run, const LevelEntry& candidate, const LevelEn
   // A label holds no line end and is cut at a NUL, as a written line was.
   label.resize(std::strlen(label.c_str()));
   run.exportTarget.duplicates.Add(path, name, candidate.number, candidate.firstLine,
-                                  candidate.lastLine, candidate.Drawn(), std::move(label));
+                                  candidate.lastLine, candidate.Drawn(), std::move(label),
+                                  CopySolutionSections(run, candidate, e));
 }
 
 void NoteFolderLevels(RunContext& run, const char* name, const Collection& collection) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "collection/collection_reader.h"
 #include "search/identity_queue.h"
 #include "search/input_messages.h"
 #include "search/report_lines.h"
@@ -46,9 +47,13 @@ std::string WithoutLineEnd(std::string text) {
 
 }  // namespace
 
+void FindingsReport::DeliverMessage(const std::string& text) {
+  Deliver(errorIsTerminal_ ? LineShownOnTerminal(text) : text, true);
+}
+
 void FindingsReport::OnWalk(const WalkRecord& walk) {
   const std::string text = WalkMessage(walk);
-  Deliver(text, true);
+  DeliverMessage(text);
   const char* kind = WalkErrorKind(walk.event);
   if (kind == nullptr) return;
   std::string path = SystemPath(walk.path);
@@ -60,20 +65,19 @@ void FindingsReport::OnWalk(const WalkRecord& walk) {
 
 void FindingsReport::FileMessages(const FileRecord& file) {
   if (file.xmlFault != nullptr) {
-    const std::string text = XmlFaultMessage(file);
-    Deliver(text, true);
+    DeliverMessage(XmlFaultMessage(file));
     EmitError(SystemPath(file.path), "xml",
               FormatText("XML error at line %llu: %s",
                          static_cast<unsigned long long>(file.xmlFaultLine), file.xmlFault));
   }
   if (file.otherRoot != nullptr) {
     const std::string text = NotSlcMessage(file);
-    Deliver(text, true);
+    DeliverMessage(text);
     EmitError(SystemPath(file.path), "not_slc", WithoutLineEnd(text));
   }
   if (file.readError != 0) {
-    const std::string text = FormatText(kCanNotRead, file.path, std::strerror(file.readError));
-    Deliver(text, true);
+    const std::string text = FormatText(kCanNotRead, file.path, ReadErrorText(file.readError));
+    DeliverMessage(text);
     EmitError(SystemPath(file.path), "unreadable", WithoutLineEnd(text));
   }
 }
@@ -118,6 +122,10 @@ void FindingsReport::OnLevelJudged(const LevelRecord& l) {
   f.matches.clear();
   f.unique = false;
   f.uniqueListed = false;
+  f.showSolutions = l.solutions != nullptr;
+  f.solutions.clear();
+  f.carried.clear();
+  if (l.solutions != nullptr) f.solutions = l.solutions->own;
 }
 
 void FindingsReport::OnPair(const PairRecord& p) {
@@ -140,6 +148,20 @@ void FindingsReport::OnPair(const PairRecord& p) {
   m.transform = p.transform;
   m.listed = p.listed;
   m.variant = p.variant;
+}
+
+void FindingsReport::OnCarried(const LevelSolutions& s) {
+  if (!open_) return;
+  LevelFindings& level = queue_->Back().findings;
+  for (const CarriedSolution& c : s.carried) {
+    level.carried.emplace_back();
+    CarriedFinding& f = level.carried.back();
+    f.folder = c.fromName != nullptr;
+    f.path = f.folder ? FolderPath(c.fromName) : level.path;
+    f.display = f.folder ? c.fromName : level.display;
+    f.number = c.fromNumber;
+    f.solution = c;
+  }
 }
 
 void FindingsReport::OnUnique(const UniqueRecord& u) {

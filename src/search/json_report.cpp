@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "collection/collection_reader.h"
 #include "search/input_messages.h"
 
 namespace {
@@ -26,6 +27,84 @@ void PutPlace(JsonWriter& w, int32_t number, int32_t firstLine, int32_t lastLine
   w.Int(firstLine);
   w.Key("last_line");
   w.Int(lastLine);
+}
+
+// A count of a solving replay; null for one that does not solve.
+void PutCount(JsonWriter& w, const char* key, bool solves, uint32_t count) {
+  w.Key(key);
+  if (solves) {
+    w.Int(count);
+  } else {
+    w.Null();
+  }
+}
+
+// The level's stored solutions (saved games apart) and the carried ones.
+void WriteSolutions(JsonWriter& w, const LevelFindings& l) {
+  for (const bool saved : {false, true}) {
+    w.Key(saved ? "saved_games" : "solutions");
+    w.BeginArray();
+    for (const CheckedSolution& s : l.solutions) {
+      if (s.savedGame != saved) continue;
+      const ReplayResult& r = s.result;
+      w.BeginObject();
+      w.Key("moves");
+      PutText(w, s.moves);
+      w.Key("first_line");
+      w.Int(s.firstLine);
+      w.Key("last_line");
+      w.Int(s.lastLine);
+      if (!saved) {
+        PutCount(w, "move_count", r.solves, r.moves);
+        PutCount(w, "push_count", r.solves, r.pushes);
+        w.Key("solves");
+        w.Bool(r.solves);
+        w.Key("fails_at");
+        if (r.solves) {
+          w.Null();
+        } else {
+          w.Int(r.failsAt);
+        }
+        w.Key("reason");
+        if (r.solves) {
+          w.Null();
+        } else if (r.stop == ReplayStop::kBadLetter) {
+          std::string reason = "'";
+          reason += r.letter;
+          reason += "' is ";
+          reason += ReplayStopText(r.stop);
+          PutText(w, reason);
+        } else {
+          PutText(w, ReplayStopText(r.stop));
+        }
+      }
+      w.EndObject();
+    }
+    w.EndArray();
+  }
+  w.Key("carried");
+  w.BeginArray();
+  for (const CarriedFinding& c : l.carried) {
+    w.BeginObject();
+    w.Key("path");
+    PutText(w, c.path);
+    w.Key("display");
+    PutText(w, c.display);
+    w.Key("pass");
+    PutText(w, PassName(!c.folder));
+    w.Key("number");
+    w.Int(c.number);
+    w.Key("moves");
+    PutText(w, c.solution.moves);
+    w.Key("walk");
+    w.Int(c.solution.walk);
+    w.Key("move_count");
+    w.Int(c.solution.moveCount);
+    w.Key("push_count");
+    w.Int(c.solution.pushCount);
+    w.EndObject();
+  }
+  w.EndArray();
 }
 
 // The level's object into w.
@@ -108,6 +187,7 @@ void WriteLevel(JsonWriter& w, const LevelFindings& l) {
   w.EndArray();
   w.Key("listed");
   w.Bool(l.matches.empty() ? l.uniqueListed : l.matches.front().listed);
+  if (l.showSolutions) WriteSolutions(w, l);
   w.EndObject();
 }
 
@@ -160,6 +240,7 @@ void JsonReport::EmitLine() {
 
 void JsonReport::OnFileRead(const FileRecord& f) {
   CloseLevel();
+  overlap_.AddFile(f);
   w_.BeginObject();
   w_.Key("type");
   Text("file");
@@ -175,7 +256,7 @@ void JsonReport::OnFileRead(const FileRecord& f) {
   w_.Bool(f.binary);
   w_.Key("error");
   if (f.readError != 0) {
-    Text(std::strerror(f.readError));
+    Text(ReadErrorText(f.readError));
   } else if (f.xmlFault != nullptr) {
     Text(FormatText("XML error at line %llu: %s", static_cast<unsigned long long>(f.xmlFaultLine),
                     f.xmlFault)
@@ -259,6 +340,7 @@ void JsonReport::OnLoner(const ListedLevel& l) {
 void JsonReport::OnGroupHead(const ListedLevel& h) {
   Settle();
   EmitGroup();
+  overlap_.AddGroupHead(h);
   groupOpen_ = true;
   group_.BeginObject();
   group_.Key("type");
@@ -271,7 +353,47 @@ void JsonReport::OnGroupHead(const ListedLevel& h) {
 }
 
 void JsonReport::OnGroupMember(const ListedLevel& m) {
+  overlap_.AddGroupMember(m);
   if (groupOpen_) Member(m, false);
+}
+
+void JsonReport::OnPair(const PairRecord& p) {
+  FindingsReport::OnPair(p);
+  overlap_.AddPair(p);
+}
+
+void JsonReport::OnRunEnd() {
+  Settle();
+  EmitGroup();
+  for (const OverlapRow& row : overlap_.Rows()) {
+    const OverlapFile& file = overlap_.File(row.file);
+    const OverlapFile& other = overlap_.File(row.other);
+    w_.BeginObject();
+    w_.Key("type");
+    Text("overlap");
+    w_.Key("path");
+    Text(file.path);
+    w_.Key("display");
+    Text(file.display);
+    w_.Key("pass");
+    Text(PassName(file.secondPass));
+    w_.Key("levels");
+    w_.Int(file.levels);
+    w_.Key("shared");
+    w_.Int(row.shared);
+    w_.Key("other_path");
+    Text(other.path);
+    w_.Key("other_display");
+    Text(other.display);
+    w_.Key("other_pass");
+    Text(PassName(other.secondPass));
+    w_.Key("other_levels");
+    w_.Int(other.levels);
+    w_.Key("other_shared");
+    w_.Int(row.otherShared);
+    w_.EndObject();
+    EmitLine();
+  }
 }
 
 void JsonReport::Totals(const TotalsRecord& t, const char* scope) {
@@ -299,10 +421,22 @@ void JsonReport::Totals(const TotalsRecord& t, const char* scope) {
   w_.Int(c.boxGoalLevels);
   w_.Key("not_closed");
   w_.Int(c.notClosedLevels);
+  w_.Key("too_large");
+  w_.Int(c.tooLargeLevels);
   w_.Key("invalid");
-  w_.Int(int64_t{c.noManLevels} + c.boxGoalLevels + c.notClosedLevels);
+  w_.Int(int64_t{c.noManLevels} + c.boxGoalLevels + c.notClosedLevels + c.tooLargeLevels);
   w_.Key("registered");
   w_.Int(t.registered);
+  if (t.solutions) {
+    w_.Key("stored_solutions");
+    w_.Int(c.storedSolutions);
+    w_.Key("failed_solutions");
+    w_.Int(c.failedSolutions);
+    w_.Key("solved_levels");
+    w_.Int(c.solvedLevels);
+    w_.Key("carried_levels");
+    w_.Int(c.carriedLevels);
+  }
   w_.EndObject();
   EmitLine();
 }

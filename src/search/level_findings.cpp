@@ -17,6 +17,8 @@ const char* ProblemName(LevelProblem p) {
       return "boxes != goals";
     case LevelProblem::kNotClosed:
       return "not closed";
+    case LevelProblem::kTooLarge:
+      return "too large";
   }
   return nullptr;
 }

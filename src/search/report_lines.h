@@ -29,6 +29,7 @@ constexpr const char* kNotSlc = "not an SLC file: root element <%s>\n";
 constexpr const char* kNoPerson = "!!! Invalid level %d (no person) lines %d - %d\n";
 constexpr const char* kBoxGoal = "!!! Invalid level %d (balls %d != targets %d) lines %d - %d\n";
 constexpr const char* kNotClosed = "!!! Invalid level %d (not closed) lines %d - %d\n";
+constexpr const char* kTooLarge = "!!! Level %d too large (%llu cells, limit %llu) lines %d - %d\n";
 
 // Duplicate line, printed piece by piece for each reported pair:
 //   [counter] level [free] | blank   candidate   source | same-file
@@ -54,6 +55,9 @@ constexpr const char* kMemberLine = "     %c%c%5d (%5d -%5d) from %s\n";
 // Totals.
 constexpr const char* kFolderTotal = "\nTotal number of levels: %d\n";
 constexpr const char* kArgumentTotal = "\nTotal number of levels in %s: %d\n";
+// --solutions: the last line of each totals.
+constexpr const char* kSolutionTotals =
+    "Solutions: %u levels solved, %u carried from copies, %u stored solutions that do not solve\n";
 constexpr const char* kUniqueTotal = "Total number of unique levels: %d\n";
 constexpr const char* kDuplicateTotal = "Total number of duplicate levels: %d\n";
 constexpr const char* kGroupTotal = "Total number of duplicate groups: %d\n";
@@ -62,4 +66,5 @@ constexpr const char* kNoLevels =
 constexpr const char* kNoManTotal = "      levels without man:%7u\n";
 constexpr const char* kBoxGoalTotal = "      levels box != target: %4u\n";
 constexpr const char* kNotClosedTotal = "      not closed levels:%8u\n";
+constexpr const char* kTooLargeTotal = "      too large levels:%9u\n";
 constexpr const char* kInvalidTotal = "      all invalid levels:%7u\n";

@@ -10,6 +10,7 @@
 #include "search/level_entry.h"
 #include "search/level_identity.h"
 #include "search/run_counters.h"
+#include "search/solution_carry.h"
 
 // A walk message: a path entered, one that names nothing, or an entry the
 // walk cannot read or passes over with a word.
@@ -38,7 +39,7 @@ struct FileRecord {
   bool secondPass = false;  // false: the folder pass
   uint32_t levels = 0;
   bool binary = false;  // skipped
-  int readError = 0;    // errno of a failed read; 0 when none is known
+  int readError = 0;    // ReadCollection's error (ReadErrorText); 0 when none is known
   // An SLC file: the reason of its malformed XML (null when none) and the
   // line; the name of a root element other than SokobanLevels (else null).
   const char* xmlFault = nullptr;
@@ -50,7 +51,7 @@ struct FileRecord {
 };
 
 // Why a level takes no part in the export unless -I.
-enum class LevelProblem : uint8_t { kNone, kNoMan, kBoxesGoals, kNotClosed };
+enum class LevelProblem : uint8_t { kNone, kNoMan, kBoxesGoals, kNotClosed, kTooLarge };
 
 // One level, judged in its main turn (after its normal form, for a level
 // with a man).
@@ -69,6 +70,8 @@ struct LevelRecord {
   LevelProblem problem;
   const char* title;             // null when none is known
   const IdJob* idJob = nullptr;  // what its identities come from, when the run shows them
+  // Its stored solutions as checked (--solutions); null when not asked for.
+  const LevelSolutions* solutions = nullptr;
 };
 
 // One reported pair: the level of the current turn and an earlier, equal
@@ -122,7 +125,8 @@ struct ListedLevel {
 struct TotalsRecord {
   const char* argument;  // null for the folder pass
   RunCounters counters;
-  uint32_t registered;  // folder levels in the reference set
+  uint32_t registered;     // folder levels in the reference set
+  bool solutions = false;  // --solutions: the solution counters are shown
 };
 
 // Combinations of options that end the run before any file is read.

@@ -17,10 +17,14 @@ class ReportSink {
   virtual void OnLevelJudged(const LevelRecord&) {}
   virtual void OnPair(const PairRecord&) {}
   virtual void OnUnique(const UniqueRecord&) {}
+  // --solutions: after a level's pairs, the solutions its copies gave it.
+  virtual void OnCarried(const LevelSolutions&) {}
   virtual void OnFolderPassEnd() {}
   virtual void OnLoner(const ListedLevel&) {}
   virtual void OnGroupHead(const ListedLevel&) {}
   virtual void OnGroupMember(const ListedLevel&) {}
   virtual void OnFolderTotals(const TotalsRecord&) {}
   virtual void OnArgumentTotals(const TotalsRecord&) {}
+  // After the last path argument of a run that read its paths to the end.
+  virtual void OnRunEnd() {}
 };

@@ -17,6 +17,7 @@
 #include "search/report_sink.h"
 #include "search/run_counters.h"
 #include "search/search_settings.h"
+#include "search/solution_carry.h"
 
 // The export file (-u -U -l) of a run and its identity, taken once it
 // exists so that the walk never reads it as a collection.
@@ -28,6 +29,14 @@ struct ExportTarget {
   uint64_t device = 0;
   uint64_t inode = 0;
   DuplicateCopies duplicates;  // -l: the copies, written at the end of the run
+};
+
+// A file the run writes other than the export file, by its identity, so
+// that the walk never reads it as a collection.
+struct WrittenFile {
+  bool known = false;
+  uint64_t device = 0;
+  uint64_t inode = 0;
 };
 
 // The first write of a run that failed: the file it went to ("standard
@@ -51,6 +60,7 @@ struct RunContext {
   LevelPool levelPool;  // level records, recycled from file to file
   Registries registries;
   ExportTarget exportTarget;
+  WrittenFile htmlFile;        // the --html page
   ReportSink* sink = nullptr;  // not owned; set before the run starts
   ReportOut* out = nullptr;    // the report's writer; not owned; set with sink
   // Where the reader's reports and the dumps go: out itself for the text
@@ -61,7 +71,8 @@ struct RunContext {
   // that cannot be read, named entries that are no file, malformed XML, -l
   // copies whose file changed. The run goes on; its status becomes 1.
   uint32_t inputFailures = 0;
-  IdJob idJob;  // what the current level's identities come from (reused)
+  IdJob idJob;             // what the current level's identities come from (reused)
+  SolutionBook solutions;  // --solutions: the levels' checked and kept solutions
 };
 
 // True once a write of the report (through out) or of the export file has

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/report_out.h"
+#include "search/input_messages.h"
 #include "search/report_sink.h"
 #include "search/search_settings.h"
 
@@ -15,9 +16,6 @@ struct TerminalStreams {
   bool out = false;
   bool err = false;
 };
-
-// name with every control character (below 0x20, and 0x7f) turned into '?'.
-std::string ShownOnTerminal(const char* name);
 
 // Prints every record through out; reads showFree from settings at each
 // record (the free pieces of -f).
@@ -44,6 +42,7 @@ class TextReport : public ReportSink {
   void PrintFree(int32_t freeBoxes);
   void PrintDuplicateTotals(const RunCounters& c);
   void PrintInvalidTotals(const RunCounters& c);
+  void PrintSolutionTotals(const TotalsRecord& t);
   // name as printed on standard output (toError false) or standard error;
   // the text lives until the next call for the same stream.
   const char* Name(const char* name, bool toError);

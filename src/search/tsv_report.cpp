@@ -4,7 +4,10 @@ namespace {
 
 constexpr char kHeader[] =
     "path\tnumber\tfirst_line\tlast_line\tstatus\tmark\tmatch_path\tmatch_number\tid\texact_"
-    "id\tscse_unique_id\tscse_exact_id\ttitle\trows\tcolumns\tboxes\tgoals\tproblem\n";
+    "id\tscse_unique_id\tscse_exact_id";
+constexpr char kSolutionColumns[] = "\tsolutions\tcarried";
+// After the identities: the level as read (the solution counts follow).
+constexpr char kLevelColumns[] = "\ttitle\trows\tcolumns\tboxes\tgoals\tproblem";
 
 void AppendNumber(std::string& out, int32_t n) {
   out += std::to_string(n);
@@ -42,10 +45,14 @@ void AppendTsvField(std::string& out, const std::string& bytes) {
   }
 }
 
-TsvReport::TsvReport(ReportOut& out, int jobs) : FindingsReport(out, jobs) {}
+TsvReport::TsvReport(ReportOut& out, int jobs, bool solutions)
+    : FindingsReport(out, jobs), solutions_(solutions) {}
 
 void TsvReport::OnRunStart() {
   out_.Write(kHeader);
+  out_.Write(kLevelColumns);
+  if (solutions_) out_.Write(kSolutionColumns);
+  out_.Write("\n");
 }
 
 TsvReport::~TsvReport() {
@@ -95,5 +102,13 @@ void TsvReport::RenderLevel(const LevelFindings& l, std::string& s) const {
   s += '\t';
   const char* problem = ProblemName(l.problem);
   if (problem != nullptr) s += problem;
+  if (solutions_) {
+    uint32_t stored = 0;
+    for (const CheckedSolution& c : l.solutions) stored += c.savedGame ? 0 : 1;
+    s += '\t';
+    AppendNumber(s, static_cast<int32_t>(stored));
+    s += '\t';
+    AppendNumber(s, static_cast<int32_t>(l.carried.size()));
+  }
   s += '\n';
 }

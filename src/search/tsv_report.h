@@ -13,7 +13,9 @@ void AppendTsvField(std::string& out, const std::string& bytes);
 
 class TsvReport : public FindingsReport {
  public:
-  TsvReport(ReportOut& out, int jobs);  // jobs as FindingsReport
+  // jobs as FindingsReport; solutions: the "solutions" and "carried" count
+  // columns end the header and each line.
+  TsvReport(ReportOut& out, int jobs, bool solutions = false);
   ~TsvReport() override;
 
   void OnRunStart() override;                         // the header line
@@ -28,4 +30,5 @@ class TsvReport : public FindingsReport {
 
  private:
   void RenderLevel(const LevelFindings& level, std::string& line) const override;
+  bool solutions_;
 };
