@@ -192,6 +192,12 @@ int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat for
   if (status != kGoOn) return status;
   if (!CheckCombinations(run, notes)) return 1;
   run.settings.checkMode = CheckModeOf(notes);
+  if (run.settings.nearLimit >= 0) {
+    const SearchSettings& s = run.settings;
+    run.near = std::make_unique<NearCopies>(
+        NearOptions{s.nearLimit, JobsOfArguments(argc, argv), s.reportManMoved,
+                    s.stripMode == StripMode::kNone && s.checkMode == CheckMode::kDefault});
+  }
   if (!OpenHtml(run, out, notes, argc, argv, page)) return 1;
   if (!CheckHtmlBesideExport(run, out, notes, page)) return 1;
   if (!OpenExport(run, out, notes)) return 1;

@@ -72,6 +72,7 @@ LevelEntry* BuildMainEntry(FileContext& file, Level& level, int32_t number) {
   job.hasLevel = false;
   job.hasForm = false;
   if (keepDrawn && !IdsFromEntry(run.settings)) TakeDrawnLevel(level, job);
+  if (run.near != nullptr && !IdsFromEntry(run.settings)) run.near->TakeDrawn(level);
   // Replayed on the cells as read: -b and -t strip them in the build.
   if (run.settings.solutions) run.solutions.CheckLevel(level, run.counters);
   LevelEntry* e = BuildEntryOfTurn(run, level);
@@ -80,6 +81,9 @@ LevelEntry* BuildMainEntry(FileContext& file, Level& level, int32_t number) {
     TakeBuiltForm(*e, job);
   }
   JudgeBuiltLevel(file, level, e, number, keepDrawn ? &job : nullptr);
+  if (run.near != nullptr && e != nullptr && !level.invalid) {
+    run.near->AddLevel(file.record, level, *e, number);
+  }
   file.turn.previousMain = e;
   return e;
 }

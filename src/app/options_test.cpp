@@ -284,6 +284,24 @@ TEST(ParseJobsOption, TakesOneToSixtyFour) {
   EXPECT_LE(byDefault, 8);
 }
 
+TEST_F(FirstPassTest, NearOptionTakesZeroToEight) {
+  struct Case {
+    const char* arg;
+    bool valid;
+    int32_t limit;  // after the option, from -1
+  } cases[] = {
+      {"--near", true, 2},      {"--near=0", true, 0},    {"--near=8", true, 8},
+      {"--near=9", false, -1},  {"--near=x", false, -1},  {"--near=", false, -1},
+      {"--near=10", false, -1}, {"--near=-1", false, -1}, {"--near=2 ", false, -1},
+      {"--nearby", false, -1},
+  };
+  for (const Case& c : cases) {
+    settings.nearLimit = -1;
+    EXPECT_EQ(ApplyFirstPassOption(c.arg, settings, notes), c.valid) << c.arg;
+    EXPECT_EQ(settings.nearLimit, c.limit) << c.arg;
+  }
+}
+
 TEST_F(FirstPassTest, FormatsOption) {
   Apply("--formats=rle,slc");
   EXPECT_FALSE(settings.formats.plain);
