@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "app/read_ahead.h"
 #include "collection/cells.h"
 #include "collection/collection_reader.h"
 #include "collection/level.h"
@@ -12,6 +13,7 @@
 #include "search/level_registry.h"
 #include "search/level_verdict.h"
 #include "search/matching.h"
+#include "search/turn_forms.h"
 
 namespace {
 
@@ -24,6 +26,12 @@ struct FileContext {
   const FileRecord& record;   // record.path opens the file for the export
   CountedString displayName;  // registered as the entries' collection name
   LevelTurnState turn;
+  // The file as read ahead, with its levels' forms, when those serve the
+  // run's current settings; else null (the loop builds each form).
+  AheadFile* ahead = nullptr;
+  ReadAhead* readAhead = nullptr;
+  const TurnForms* forms = nullptr;  // the current level's, when made ahead
+  const uint8_t* formBytes = nullptr;
 };
 
 // The folder pass registers Collections\Easy\a.txt as Easy\a.txt; paths with
@@ -56,7 +64,30 @@ bool IdsFromEntry(const SearchSettings& s) {
   return s.stripMode == StripMode::kNone && s.checkMode == CheckMode::kDefault;
 }
 
-LevelEntry* BuildEntryOfTurn(RunContext& run, Level& level) {
+FormSettings FormSettingsOf(const SearchSettings& s) {
+  return FormSettings{s.checkMode, s.stripMode, s.reportManMoved};
+}
+
+// The form the read-ahead made for this turn of the current level, when it
+// made one under the settings the run has now; else null.
+const TurnForm* FormMadeAhead(const FileContext& file, bool variant) {
+  if (file.forms == nullptr) return nullptr;
+  const RunContext& run = file.run;
+  if (!FormsServe(file.readAhead->Forms(), FormSettingsOf(run.settings),
+                  AnalysisModeOf(run.settings))) {
+    return nullptr;
+  }
+  if (!variant) return &file.forms->main;
+  return file.forms->hasVariant ? &file.forms->variant : nullptr;
+}
+
+LevelEntry* BuildEntryOfTurn(FileContext& file, Level& level) {
+  RunContext& run = file.run;
+  const TurnForm* form = FormMadeAhead(file, IsVariantTurn(level.manPos));
+  if (form != nullptr) {
+    return BuildRegistryEntryFromForm(run.registries, run.settings.secondPass,
+                                      run.settings.stripMode, *form, file.formBytes, level);
+  }
   return BuildRegistryEntry(run.registries, run.settings.secondPass, run.analysis,
                             AnalysisModeOf(run.settings), run.settings.stripMode, level);
 }
@@ -75,7 +106,7 @@ LevelEntry* BuildMainEntry(FileContext& file, Level& level, int32_t number) {
   if (run.near != nullptr && !IdsFromEntry(run.settings)) run.near->TakeDrawn(level);
   // Replayed on the cells as read: -b and -t strip them in the build.
   if (run.settings.solutions) run.solutions.CheckLevel(level, run.counters);
-  LevelEntry* e = BuildEntryOfTurn(run, level);
+  LevelEntry* e = BuildEntryOfTurn(file, level);
   if (identify && e != nullptr && IdsFromEntry(run.settings)) {
     TakeDrawnLevel(level, job);
     TakeBuiltForm(*e, job);
@@ -89,9 +120,9 @@ LevelEntry* BuildMainEntry(FileContext& file, Level& level, int32_t number) {
 }
 
 // The variant turn's entry: built with the man ignored (the variant bit of manPos).
-LevelEntry* BuildVariantEntry(RunContext& run, Level& level) {
+LevelEntry* BuildVariantEntry(FileContext& file, Level& level) {
   level.manPos |= kVariantManBit;
-  LevelEntry* e = BuildEntryOfTurn(run, level);
+  LevelEntry* e = BuildEntryOfTurn(file, level);
   if (e != nullptr) e->variant = true;
   return e;
 }
@@ -133,7 +164,7 @@ bool RunLevelTurn(FileContext& file, Level& level, uint32_t i, bool variant) {
     run.sink->OnLevelJudged(record);
     return false;
   }
-  LevelEntry* e = variant ? BuildVariantEntry(run, level) : BuildMainEntry(file, level, number);
+  LevelEntry* e = variant ? BuildVariantEntry(file, level) : BuildMainEntry(file, level, number);
   if (e == nullptr) return false;
   bool pending = !variant && run.settings.reportManMoved && e->manMoved;
   e->number = number;
@@ -150,35 +181,48 @@ void RunLevelLoop(FileContext& file) {
   uint32_t i = 0;
   while (i < file.collection.LevelCount() && !RunStopped(file.run)) {
     Level* level = file.collection.LevelAt(i);
+    if (file.ahead != nullptr && !variantPending) {
+      file.forms = file.readAhead->FormsOf(*file.ahead, i, &file.formBytes);
+    }
     variantPending = level != nullptr && RunLevelTurn(file, *level, i, variantPending);
     if (!variantPending) ++i;
   }
 }
 
-}  // namespace
-
-void ProcessFile(RunContext& run, const std::string& path) {
-  ProcessFileCopy(run, path, nullptr, 0);
-}
-
-void ProcessFileCopy(RunContext& run, const std::string& path, const char* copyPath,
-                     int copyError) {
+// ProcessFile, reading the file at copyPath when it is set (see ProcessFileCopy).
+void ProcessFileFrom(RunContext& run, const std::string& path, ReadAhead* readAhead,
+                     const char* copyPath, int copyError) {
   const bool secondPass = run.settings.secondPass;
   const CountedString displayName = DisplayName(path, secondPass);
   FileRecord record{path.c_str(), displayName.Text(), secondPass};
   record.copyPath = copyPath;
   run.sink->OnFileStart(record);
-  Collection collection;
-  collection.pool = &run.levelPool;
-  // Room for the levels of most files at once.
-  collection.Reserve(kLevelSlots);
-  const char* source = copyPath != nullptr ? copyPath : path.c_str();
-  record.readError = copyError;
-  if (copyPath != nullptr || copyError == 0) {
-    const int error =
-        ReadCollectionNamed(collection, source, path.c_str(), *run.messages, run.settings.formats);
-    if (record.readError == 0) record.readError = error;
+  AheadFile* ahead = readAhead != nullptr ? readAhead->Take(path, run.settings.formats) : nullptr;
+  // A file read ahead is given back once its levels are through.
+  struct Release {
+    ReadAhead* readAhead;
+    AheadFile* file;
+    ~Release() {
+      if (file != nullptr) readAhead->Release(file);
+    }
+  } release{readAhead, ahead};
+  Collection read;
+  if (ahead != nullptr) {
+    ahead->log.ReplayTo(*run.messages);
+    record.readError = ahead->readError;
+  } else {
+    read.pool = &run.levelPool;
+    // Room for the levels of most files at once.
+    read.Reserve(kLevelSlots);
+    const char* source = copyPath != nullptr ? copyPath : path.c_str();
+    record.readError = copyError;
+    if (copyPath != nullptr || copyError == 0) {
+      const int error =
+          ReadCollectionNamed(read, source, path.c_str(), *run.messages, run.settings.formats);
+      if (record.readError == 0) record.readError = error;
+    }
   }
+  Collection& collection = ahead != nullptr ? *ahead->collection : read;
   record.binary = collection.binary;
   record.levels = collection.LevelCount();
   if (!collection.xmlFault.empty()) {
@@ -199,6 +243,21 @@ void ProcessFileCopy(RunContext& run, const std::string& path, const char* copyP
   if (secondPass) ClearFileRegistries(run.registries);
   run.solutions.ForgetFile();
   FileContext file{run, collection, record, displayName, LevelTurnState{}};
+  if (ahead != nullptr && readAhead->MakesForms()) {
+    file.ahead = ahead;
+    file.readAhead = readAhead;
+  }
   RunLevelLoop(file);
   if (secondPass) ClearFileRegistries(run.registries);
+}
+
+}  // namespace
+
+void ProcessFile(RunContext& run, const std::string& path, ReadAhead* readAhead) {
+  ProcessFileFrom(run, path, readAhead, nullptr, 0);
+}
+
+void ProcessFileCopy(RunContext& run, const std::string& path, const char* copyPath,
+                     int copyError) {
+  ProcessFileFrom(run, path, nullptr, copyPath, copyError);
 }

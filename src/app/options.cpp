@@ -183,7 +183,7 @@ int ParseNearOption(const char* arg, int32_t& limit) {
 
 int JobsOfArguments(int argc, char** argv) {
   const unsigned hardware = std::thread::hardware_concurrency();  // 0: unknown
-  int jobs = hardware > 9 ? 8 : (hardware > 2 ? static_cast<int>(hardware) - 1 : 1);
+  int jobs = hardware > 64 ? 64 : (hardware > 1 ? static_cast<int>(hardware) : 1);
   for (int a = 1; a < argc; ++a) ParseJobsOption(argv[a], jobs);
   return jobs;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "analysis/testing/mode_letters.h"
 
@@ -279,9 +280,10 @@ TEST(ParseJobsOption, TakesOneToSixtyFour) {
   }
   const char* args[] = {"sokotwin", "--jobs=3", "x.txt", "--jobs=0"};
   EXPECT_EQ(JobsOfArguments(4, const_cast<char**>(args)), 3);
+  // By default, the hardware's threads (at most 64).
   const int byDefault = JobsOfArguments(1, const_cast<char**>(args));
-  EXPECT_GE(byDefault, 1);
-  EXPECT_LE(byDefault, 8);
+  const unsigned hardware = std::thread::hardware_concurrency();
+  EXPECT_EQ(byDefault, hardware == 0 ? 1 : static_cast<int>(hardware < 64 ? hardware : 64));
 }
 
 TEST_F(FirstPassTest, NearOptionTakesZeroToEight) {

@@ -228,6 +228,10 @@ LevelRegistry& HomeOf(Registries& r, bool secondPass, bool variant) {
 
 }  // namespace
 
+EntryArena& ArenaOfTurn(Registries& r, bool secondPass, bool variant) {
+  return HomeOf(r, secondPass, variant).arena;
+}
+
 LevelEntry* BuildRegistryEntry(Registries& r, bool secondPass, Analysis& a,
                                const AnalysisMode& mode, StripMode stripMode, Level& level) {
   const bool variant = IsVariantTurn(level.manPos);

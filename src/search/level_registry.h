@@ -74,6 +74,9 @@ struct Registries {
 LevelEntry* BuildRegistryEntry(Registries& r, bool secondPass, Analysis& a,
                                const AnalysisMode& mode, StripMode stripMode, Level& level);
 
+// The arena of the registry RegisterEntry files an entry of this kind into.
+EntryArena& ArenaOfTurn(Registries& r, bool secondPass, bool variant);
+
 // Files e: second pass into the file's registries, folder pass into the
 // reference set with mainIndex/groupSlot. A variant entry whose match
 // examined a candidate is destroyed instead. Takes over e, whether made by
