@@ -9,6 +9,7 @@
 #include "collection/level.h"
 #include "foundation/counted_string.h"
 #include "search/export.h"
+#include "search/input_messages.h"
 #include "search/level_entry.h"
 #include "search/level_registry.h"
 #include "search/level_verdict.h"
@@ -214,11 +215,13 @@ void ProcessFileFrom(RunContext& run, const std::string& path, ReadAhead* readAh
     read.pool = &run.levelPool;
     // Room for the levels of most files at once.
     read.Reserve(kLevelSlots);
+    // On a terminal the reader's reports name the file without its control characters.
+    const std::string shown = run.messagesOnTerminal ? ShownOnTerminal(path.c_str()) : path;
     const char* source = copyPath != nullptr ? copyPath : path.c_str();
     record.readError = copyError;
     if (copyPath != nullptr || copyError == 0) {
       const int error =
-          ReadCollectionNamed(read, source, path.c_str(), *run.messages, run.settings.formats);
+          ReadCollection(read, source, *run.messages, run.settings.formats, shown.c_str());
       if (record.readError == 0) record.readError = error;
     }
   }

@@ -39,6 +39,10 @@ class TeeSink : public ReportSink {
     a_.OnUnique(r);
     b_.OnUnique(r);
   }
+  void OnCarried(const LevelSolutions& r) override {
+    a_.OnCarried(r);
+    b_.OnCarried(r);
+  }
   void OnFolderPassEnd() override {
     a_.OnFolderPassEnd();
     b_.OnFolderPassEnd();
@@ -62,6 +66,10 @@ class TeeSink : public ReportSink {
   void OnArgumentTotals(const TotalsRecord& r) override {
     a_.OnArgumentTotals(r);
     b_.OnArgumentTotals(r);
+  }
+  void OnNearSection(const NearSectionRecord& r) override {
+    a_.OnNearSection(r);
+    b_.OnNearSection(r);
   }
   void OnRunEnd() override {
     a_.OnRunEnd();
