@@ -186,7 +186,11 @@ void RunLevelLoop(FileContext& file) {
       file.forms = file.readAhead->FormsOf(*file.ahead, i, &file.formBytes);
     }
     variantPending = level != nullptr && RunLevelTurn(file, *level, i, variantPending);
-    if (!variantPending) ++i;
+    if (variantPending) continue;
+    // Its turns are over: the records and entries hold what the report
+    // needs of it, so its grid goes (its lines and drawing stay).
+    if (level != nullptr) level->cells.reset();
+    ++i;
   }
 }
 
