@@ -249,7 +249,7 @@ int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat for
   RunFolderPass(run, ahead.get());
   RunSecondPass(run, argc, argv, ahead.get());
   ahead.reset();
-  run.inputFailures += FinishExport(run);
+  run.inputFailures += FinishExport(run, jobs);
   if (!RunStopped(run)) run.sink->OnRunEnd();
   return 0;  // inputs that could not be read decide the status later
 }
