@@ -141,16 +141,16 @@ int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat for
   return 0;
 }
 
-std::unique_ptr<ReportSink> MakeSink(ReportFormat format, ReportOut& out,
+std::unique_ptr<ReportSink> MakeSink(ReportFormat format, ReportOut& out, ReportOut& messages,
                                      const SearchSettings& settings, int argc, char** argv) {
   const int jobs = JobsOfArguments(argc, argv);
   switch (format) {
     case ReportFormat::kText:
       break;
     case ReportFormat::kJson:
-      return std::make_unique<JsonReport>(out, jobs, argc, argv, SOKOTWIN_VERSION);
+      return std::make_unique<JsonReport>(out, messages, jobs, argc, argv, SOKOTWIN_VERSION);
     case ReportFormat::kTsv:
-      return std::make_unique<TsvReport>(out, jobs);
+      return std::make_unique<TsvReport>(out, messages, jobs);
   }
   return std::make_unique<TextReport>(out, settings);
 }
@@ -176,11 +176,11 @@ int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out) {
     ReportOut messagesOnError(stderr, stderr);
     format = FormatOfArguments(argc, argv, format);
     run.settings.levelIdentities = format != ReportFormat::kText;
-    std::unique_ptr<ReportSink> sink = MakeSink(format, out, run.settings, argc, argv);
+    std::unique_ptr<ReportSink> sink =
+        MakeSink(format, out, messagesOnError, run.settings, argc, argv);
     run.sink = sink.get();
     run.out = &out;
     run.messages = format == ReportFormat::kText ? &out : &messagesOnError;
-    run.analysis.dumpOut = run.messages;
     status = Run(run, out, argc, argv, format);
     messagesOnError.Flush();
     FinishWrites(run, out, failure);

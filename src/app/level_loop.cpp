@@ -1,30 +1,15 @@
 #include "app/level_loop.h"
 
 #include <cstdint>
-#include <cstdio>
 
-#include "collection/cells.h"
 #include "collection/collection_reader.h"
 #include "collection/level.h"
 #include "foundation/counted_string.h"
-#include "search/export.h"
-#include "search/level_entry.h"
-#include "search/level_registry.h"
-#include "search/level_verdict.h"
-#include "search/matching.h"
+#include "search/level_search.h"
 
 namespace {
 
 constexpr uint32_t kLevelSlots = 256;
-
-// Everything the level loop of one file needs to route its entries.
-struct FileContext {
-  RunContext& run;
-  Collection& collection;
-  const FileRecord& record;   // record.path opens the file for the export
-  CountedString displayName;  // registered as the entries' collection name
-  LevelTurnState turn;
-};
 
 // The folder pass registers Collections\Easy\a.txt as Easy\a.txt; paths with
 // a drive letter and every second-pass path keep their full form.
@@ -35,98 +20,6 @@ CountedString DisplayName(const std::string& path, bool secondPass) {
     name.Assign(path.c_str() + cut + 1);
   }
   return name;
-}
-
-// Judges a level with a man whose main entry was just built: counted,
-// marked invalid when it has a problem, sent.
-void JudgeBuiltLevel(FileContext& file, Level& level, const LevelEntry* e, int32_t number,
-                     const IdJob* idJob) {
-  const LevelProblem problem = JudgeLevel(level);
-  if (problem != LevelProblem::kNone) level.invalid = true;
-  CountProblem(file.run.counters, problem);
-  LevelRecord record = RecordOfLevel(file.record, level, e, number, problem);
-  record.idJob = idJob;
-  file.run.sink->OnLevelJudged(record);
-}
-
-// The default mode builds the entry from the cells as drawn, so the ids come
-// from its form; any other mode strips or reduces, so they come first.
-bool IdsFromEntry(const SearchSettings& s) {
-  return s.stripMode == StripMode::kNone && s.checkMode == CheckMode::kDefault;
-}
-
-LevelEntry* BuildEntryOfTurn(RunContext& run, Level& level) {
-  return BuildRegistryEntry(run.registries, run.settings.secondPass, run.analysis,
-                            AnalysisModeOf(run.settings), run.settings.stripMode, level);
-}
-
-// The main turn's entry: counted and judged. Null only when it could not be built.
-LevelEntry* BuildMainEntry(FileContext& file, Level& level, int32_t number) {
-  RunContext& run = file.run;
-  ++run.counters.totalLevels;
-  file.turn.duplicateCounted = false;
-  const bool identify = run.settings.levelIdentities;
-  IdJob& job = run.idJob;  // its buffers keep their room
-  job.hasLevel = false;
-  if (identify && !IdsFromEntry(run.settings)) TakeDrawnLevel(level, job);
-  LevelEntry* e = BuildEntryOfTurn(run, level);
-  if (identify && e != nullptr && IdsFromEntry(run.settings)) {
-    TakeDrawnLevel(level, job);
-    TakeBuiltForm(*e, job);
-  }
-  JudgeBuiltLevel(file, level, e, number, identify ? &job : nullptr);
-  file.turn.previousMain = e;
-  return e;
-}
-
-// The variant turn's entry: built with the man ignored (the variant bit of manPos).
-LevelEntry* BuildVariantEntry(RunContext& run, Level& level) {
-  level.manPos |= kVariantManBit;
-  LevelEntry* e = BuildEntryOfTurn(run, level);
-  if (e != nullptr) e->variant = true;
-  return e;
-}
-
-// Matches e unless the folder pass only builds the reference set; then files it.
-void RouteEntry(FileContext& file, LevelEntry* e, Level& level, uint32_t i) {
-  RunContext& run = file.run;
-  const bool secondPass = run.settings.secondPass;
-  bool examined = false;
-  if (secondPass || run.settings.checkFolder) {
-    examined =
-        MatchLevel(run, level, e, static_cast<int32_t>(i), file.collection, file.record, file.turn);
-  }
-  RegisterEntry(run.registries, secondPass, e, file.displayName, examined);
-}
-
-// One turn of level i (its main turn, or its variant turn when variant is
-// set). Returns whether a variant turn of the same level follows.
-bool RunLevelTurn(FileContext& file, Level& level, uint32_t i, bool variant) {
-  RunContext& run = file.run;
-  const int32_t number = static_cast<int32_t>(i) + 1;
-  if (level.manPos <= 0) {
-    CountProblem(run.counters, LevelProblem::kNoMan);
-    level.invalid = true;
-    run.sink->OnLevelJudged(
-        RecordOfLevel(file.record, level, nullptr, number, LevelProblem::kNoMan));
-    return false;
-  }
-  LevelEntry* e = variant ? BuildVariantEntry(run, level) : BuildMainEntry(file, level, number);
-  if (e == nullptr) return false;
-  bool pending = !variant && run.settings.reportManMoved && e->manMoved;
-  e->number = number;
-  RouteEntry(file, e, level, i);  // e may be gone afterwards
-  return pending;
-}
-
-void RunLevelLoop(FileContext& file) {
-  bool variantPending = false;
-  uint32_t i = 0;
-  while (i < file.collection.LevelCount() && !RunStopped(file.run)) {
-    Level* level = file.collection.LevelAt(i);
-    variantPending = level != nullptr && RunLevelTurn(file, *level, i, variantPending);
-    if (!variantPending) ++i;
-  }
 }
 
 }  // namespace
@@ -147,10 +40,9 @@ void ProcessFile(RunContext& run, const std::string& path) {
     run.sink->OnFileRead(record);
     return;
   }
-  ResetCopySource(run);
+  LevelSearch search(run, record, collection, displayName);
   run.sink->OnFileRead(record);
-  if (secondPass) ClearFileRegistries(run.registries);
-  FileContext file{run, collection, record, displayName, LevelTurnState{}};
-  RunLevelLoop(file);
-  if (secondPass) ClearFileRegistries(run.registries);
+  for (uint32_t i = 0; i < collection.LevelCount(); ++i) {
+    if (!search.AddLevel(*collection.LevelAt(i))) break;
+  }
 }

@@ -1,11 +1,11 @@
-// The level loop: one collection file read, each level taken through its
-// turns (main, and variant under -m) and the matching.
+// The level loop: one collection file read, its levels handed to the
+// search (LevelSearch) one by one.
 #pragma once
 
 #include <string>
 
 #include "search/run_context.h"
 
-// Reads one collection file and takes its levels through the search; the
-// file, level and match records go to run.sink.
+// Reads one collection file and hands its levels to the search; the file
+// records go to run.sink, and the search's records after them.
 void ProcessFile(RunContext& run, const std::string& path);

@@ -14,20 +14,10 @@
 // drawing), run-length encoded lines, or the L elements of an SLC file.
 enum class LevelSource : uint8_t { kPlain, kRle, kSlc };
 
-// The mark in a man position for the man-moved variant turn.
-constexpr int32_t kVariantManBit = INT32_MIN;
-// The man's cell index without the variant mark.
-inline int32_t ManCell(int32_t manPos) {
-  return manPos & ~kVariantManBit;
-}
-// True when manPos carries the variant mark (as -1, no man, does).
-inline bool IsVariantTurn(int32_t manPos) {
-  return (manPos & kVariantManBit) != 0;
-}
-
-// One level. `cells` is width x height bytes, row-major, with a border ring
-// of 0xFF; the man is the index `manPos` (-1: none; kVariantManBit marks the
-// man-moved variant turn), never a cell code.
+// One level as read, never changed afterwards (the analysis and the search
+// take it as const Level&). `cells` is width x height bytes, row-major, with
+// a border ring of 0xFF; the man is the index `manPos` (-1: none), never a
+// cell code.
 struct Level {
   int32_t firstLine = 0;
   int32_t lastLine = 0;
@@ -35,12 +25,7 @@ struct Level {
   int32_t width = 0;
   int32_t height = 0;
   int32_t manPos = 0;
-  int32_t boxes = 0;
-  int32_t goals = 0;
-  int32_t freeBoxes = 0;
   bool mouse = true;
-  bool invalid = false;
-  bool notClosed = false;
   LevelSource source = LevelSource::kPlain;
   std::unique_ptr<uint8_t[]> cells;
   CountedString author;
@@ -53,18 +38,7 @@ struct Level {
   CountedString drawing;
   // The level's title: title when set, else textTitle; null when none.
   const char* Title() const { return title.IsNull() ? textTitle : title.Text(); }
-  int32_t normWidth = 0;
-  int32_t normHeight = 0;
-  int32_t normManPos = 0;
-  uint32_t normTransform = 0;
-  int32_t normOffsetX = 0;
-  int32_t normOffsetY = 0;
-  std::unique_ptr<uint8_t[]> normCells;  // encoded normal form
-  int32_t normSize = 0;
 };
-
-// Clears mask in every interior cell of the level (its border ring keeps its code).
-void ClearCellBits(Level& level, uint8_t mask);
 
 // Memory for level records, recycled: a file's levels die together and the
 // next file's take their memory. Owned by whoever runs the reading and
@@ -105,7 +79,7 @@ class Collection {
   ~Collection();
 
   // The level at i, or null past the end.
-  Level* LevelAt(uint32_t i) const { return i < levels_.size() ? levels_[i] : nullptr; }
+  const Level* LevelAt(uint32_t i) const { return i < levels_.size() ? levels_[i] : nullptr; }
   uint32_t LevelCount() const { return static_cast<uint32_t>(levels_.size()); }
   // Room for n levels without growing.
   void Reserve(uint32_t n) { levels_.reserve(n); }

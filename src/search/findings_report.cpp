@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "analysis/render.h"
 #include "search/identity_queue.h"
 #include "search/report_lines.h"
 
@@ -24,8 +25,8 @@ std::string SystemPath(const char* path) {
   return p;
 }
 
-FindingsReport::FindingsReport(ReportOut& out, int jobs)
-    : out_(out), queue_(new IdentityQueue(jobs, kPendingLevels, *this)) {}
+FindingsReport::FindingsReport(ReportOut& out, ReportOut& messages, int jobs)
+    : out_(out), messages_(messages), queue_(new IdentityQueue(jobs, kPendingLevels, *this)) {}
 
 FindingsReport::~FindingsReport() = default;  // a renderer's destructor settles
 
@@ -55,6 +56,10 @@ void FindingsReport::OnFileStart(const FileRecord& file) {
   currentPath_ = SystemPath(file.path);
   currentDisplay_ = file.displayName != nullptr ? file.displayName : "";
   if (!file.secondPass) folderPaths_[currentDisplay_] = currentPath_;
+}
+
+void FindingsReport::OnDump(const DumpRecord& d) {
+  messages_.Write(DumpText(*d.dump, d.number, d.firstLine, d.lastLine).c_str());
 }
 
 void FindingsReport::OnLevelJudged(const LevelRecord& l) {

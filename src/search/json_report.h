@@ -12,11 +12,14 @@
 class JsonReport : public FindingsReport {
  public:
   // Writes the run object (the version and the arguments after the program
-  // name); the identities are computed on `jobs` threads (1: inline).
-  JsonReport(ReportOut& out, int jobs, int argc, char** argv, const char* version);
+  // name); the identities are computed on `jobs` threads (1: inline);
+  // messages as FindingsReport.
+  JsonReport(ReportOut& out, ReportOut& messages, int jobs, int argc, char** argv,
+             const char* version);
   ~JsonReport() override;
 
   void OnFileRead(const FileRecord& file) override;
+  void OnDump(const DumpRecord& dump) override;
   void OnLoner(const ListedLevel& loner) override;
   void OnGroupHead(const ListedLevel& head) override;
   void OnGroupMember(const ListedLevel& member) override;
@@ -30,6 +33,7 @@ class JsonReport : public FindingsReport {
   void Text(const std::string& text) { w_.String(text); }
   void Text(const char* text);
   void Member(const ListedLevel& l, bool head);
+  void FileOf(const FileRecord& f);
   void Totals(const TotalsRecord& t, const char* scope);
 
   JsonWriter w_;

@@ -228,10 +228,10 @@ LevelRegistry& HomeOf(Registries& r, bool secondPass, bool variant) {
 
 }  // namespace
 
-LevelEntry* BuildRegistryEntry(Registries& r, bool secondPass, Analysis& a,
-                               const AnalysisMode& mode, StripMode stripMode, Level& level) {
-  const bool variant = IsVariantTurn(level.manPos);
-  return BuildEntryIn(a, mode, level, stripMode, HomeOf(r, secondPass, variant).arena);
+LevelEntry* BuildRegistryEntry(Registries& r, bool secondPass, const Level& level,
+                               const NormalForm& form, LevelTurn turn) {
+  const bool variant = turn == LevelTurn::kManMoved;
+  return BuildEntryIn(level, form, turn, HomeOf(r, secondPass, variant).arena);
 }
 
 void RegisterEntry(Registries& r, bool secondPass, LevelEntry* e, const CountedString& displayName,

@@ -5,11 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "analysis/analysis.h"
+#include "analysis/normal_form.h"
 #include "foundation/counted_string.h"
 #include "search/entry_arena.h"
 #include "search/level_entry.h"
-#include "search/search_settings.h"
 
 // One distinct normal form: its entries in filing order, linked through
 // nextEqual from first to last.
@@ -68,11 +67,11 @@ struct Registries {
   LevelRegistry fileVariant;           // second pass: one file's variant entries
 };
 
-// The entry of a level's turn (BuildEntry in a, by mode, under the strip
-// mode), made in the arena of the registry RegisterEntry will file it into:
-// by secondPass and the variant bit of level.manPos. Null when memory runs out.
-LevelEntry* BuildRegistryEntry(Registries& r, bool secondPass, Analysis& a,
-                               const AnalysisMode& mode, StripMode stripMode, Level& level);
+// The entry of a level's turn (BuildEntryIn), made in the arena of the
+// registry RegisterEntry will file it into: by secondPass and the turn.
+// Null when memory runs out.
+LevelEntry* BuildRegistryEntry(Registries& r, bool secondPass, const Level& level,
+                               const NormalForm& form, LevelTurn turn);
 
 // Files e: second pass into the file's registries, folder pass into the
 // reference set with mainIndex/groupSlot. A variant entry whose match

@@ -1,8 +1,8 @@
 #include "search/level_verdict.h"
 
-LevelProblem JudgeLevel(const Level& level) {
-  if (level.boxes != level.goals) return LevelProblem::kBoxesGoals;
-  if (level.notClosed) return LevelProblem::kNotClosed;
+LevelProblem JudgeLevel(const LevelCounts& counts) {
+  if (counts.boxes != counts.goals) return LevelProblem::kBoxesGoals;
+  if (counts.notClosed) return LevelProblem::kNotClosed;
   return LevelProblem::kNone;
 }
 
@@ -23,9 +23,18 @@ void CountProblem(RunCounters& counters, LevelProblem problem) {
 }
 
 LevelRecord RecordOfLevel(const FileRecord& file, const Level& level, const LevelEntry* entry,
-                          int32_t number, LevelProblem problem) {
-  return LevelRecord{
-      &file,           &level,           entry,           number,      level.firstLine,
-      level.lastLine,  level.height - 2, level.width - 2, level.boxes, level.goals,
-      level.freeBoxes, problem,          level.Title()};
+                          int32_t number, const LevelCounts& counts, LevelProblem problem) {
+  return LevelRecord{&file,
+                     &level,
+                     entry,
+                     number,
+                     level.firstLine,
+                     level.lastLine,
+                     level.height - 2,
+                     level.width - 2,
+                     counts.boxes,
+                     counts.goals,
+                     counts.freeBoxes,
+                     problem,
+                     level.Title()};
 }

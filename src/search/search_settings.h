@@ -9,9 +9,6 @@
 #include "collection/read_formats.h"
 #include "foundation/counted_string.h"
 
-// -b / -t: what a level loses before its entry is built.
-enum class StripMode : uint8_t { kNone, kBoxes, kBoxesAndGoals };
-
 // -u / -U / -l: which levels go into the export file. kUnique writes a
 // unique level with the text after it, kUniqueWithText with the text before.
 enum class ExportMode : uint8_t { kNone, kUnique, kUniqueWithText, kDuplicates };

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "analysis/render.h"
 #include "search/report_lines.h"
 
 void TextReport::PrintFree(int32_t freeBoxes) {
@@ -27,6 +28,10 @@ void TextReport::OnFileRead(const FileRecord& file) {
     out_.Print(kLevelCount, file.levels);
   }
   if (file.readError != 0) out_.PrintError(kCanNotRead, file.path, std::strerror(file.readError));
+}
+
+void TextReport::OnDump(const DumpRecord& d) {
+  out_.Write(DumpText(*d.dump, d.number, d.firstLine, d.lastLine).c_str());
 }
 
 void TextReport::OnLevelJudged(const LevelRecord& l) {

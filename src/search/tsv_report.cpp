@@ -42,7 +42,8 @@ void AppendTsvField(std::string& out, const std::string& bytes) {
   }
 }
 
-TsvReport::TsvReport(ReportOut& out, int jobs) : FindingsReport(out, jobs) {
+TsvReport::TsvReport(ReportOut& out, ReportOut& messages, int jobs)
+    : FindingsReport(out, messages, jobs) {
   out_.Write(kHeader);
 }
 

@@ -13,7 +13,8 @@ void AppendTsvField(std::string& out, const std::string& bytes);
 
 class TsvReport : public FindingsReport {
  public:
-  TsvReport(ReportOut& out, int jobs);  // writes the header line; jobs as FindingsReport
+  // Writes the header line; messages and jobs as FindingsReport.
+  TsvReport(ReportOut& out, ReportOut& messages, int jobs);
   ~TsvReport() override;
 
   void OnFileRead(const FileRecord&) override { CloseLevel(); }  // shows nothing

@@ -1,0 +1,106 @@
+#include "search/level_search.h"
+
+#include <cassert>
+
+#include "search/export.h"
+#include "search/level_identity.h"
+#include "search/level_registry.h"
+#include "search/level_verdict.h"
+
+namespace {
+
+// The default mode builds the entry from the cells as drawn, so the ids come
+// from its form; any other mode strips or reduces, so the workers build the
+// default form from the cells.
+bool IdsFromEntry(const SearchSettings& s) {
+  return s.stripMode == StripMode::kNone && s.checkMode == CheckMode::kDefault;
+}
+
+}  // namespace
+
+LevelSearch::LevelSearch(RunContext& run, const FileRecord& file, const Collection& collection,
+                         const CountedString& displayName)
+    : run_(run),
+      file_(file),
+      collection_(collection),
+      displayName_(displayName),
+      mode_(AnalysisModeOf(run.settings)) {
+  ResetCopySource(run_);
+  if (run_.settings.secondPass) ClearFileRegistries(run_.registries);
+}
+
+LevelSearch::~LevelSearch() {
+  if (run_.settings.secondPass) ClearFileRegistries(run_.registries);
+}
+
+bool LevelSearch::AddLevel(const Level& level) {
+  if (RunStopped(run_)) return false;
+  const uint32_t index = next_++;
+  assert(collection_.LevelAt(index) == &level);
+  if (!RunTurn(level, index, LevelTurn::kMain)) return true;
+  if (RunStopped(run_)) return false;
+  RunTurn(level, index, LevelTurn::kManMoved);
+  return true;
+}
+
+bool LevelSearch::RunTurn(const Level& level, uint32_t index, LevelTurn turn) {
+  const int32_t number = static_cast<int32_t>(index) + 1;
+  if (level.manPos <= 0) {
+    CountProblem(run_.counters, LevelProblem::kNoMan);
+    turn_.problem = LevelProblem::kNoMan;
+    run_.sink->OnLevelJudged(
+        RecordOfLevel(file_, level, nullptr, number, LevelCounts{}, LevelProblem::kNoMan));
+    return false;
+  }
+  const NormalForm form = Analyze(level, mode_, run_.analysis, turn);
+  SendDumps(level, form, number);
+  LevelEntry* e = turn == LevelTurn::kMain
+                      ? BuildMainEntry(level, form, number)
+                      : BuildRegistryEntry(run_.registries, run_.settings.secondPass, level, form,
+                                           LevelTurn::kManMoved);
+  if (e == nullptr) return false;
+  const bool manMovedTurn = turn == LevelTurn::kMain && run_.settings.reportManMoved && e->manMoved;
+  e->number = number;
+  Route(e, level, index, form);  // e may be gone afterwards
+  return manMovedTurn;
+}
+
+// The main turn's entry: counted and judged. Null only when it could not be built.
+LevelEntry* LevelSearch::BuildMainEntry(const Level& level, const NormalForm& form,
+                                        int32_t number) {
+  RunContext& run = run_;
+  ++run.counters.totalLevels;
+  turn_.duplicateCounted = false;
+  LevelEntry* e =
+      BuildRegistryEntry(run.registries, run.settings.secondPass, level, form, LevelTurn::kMain);
+  const bool identify = run.settings.levelIdentities;
+  IdJob& job = run.idJob;  // its buffers keep their room
+  job.hasLevel = false;
+  if (identify && (e != nullptr || !IdsFromEntry(run.settings))) TakeDrawnLevel(level, job);
+  if (identify && e != nullptr && IdsFromEntry(run.settings)) TakeBuiltForm(*e, job);
+  const LevelProblem problem = JudgeLevel(form.counts);
+  turn_.problem = problem;
+  CountProblem(run.counters, problem);
+  LevelRecord record = RecordOfLevel(file_, level, e, number, form.counts, problem);
+  record.idJob = identify ? &job : nullptr;
+  run.sink->OnLevelJudged(record);
+  turn_.previousMain = e;
+  return e;
+}
+
+void LevelSearch::SendDumps(const Level& level, const NormalForm& form, int32_t number) {
+  for (const LevelDump& dump : form.dumps) {
+    run_.sink->OnDump(DumpRecord{&file_, number, level.firstLine, level.lastLine, &dump});
+  }
+}
+
+// Matches e unless the folder pass only builds the reference set; then files it.
+void LevelSearch::Route(LevelEntry* e, const Level& level, uint32_t index, const NormalForm& form) {
+  const bool secondPass = run_.settings.secondPass;
+  bool examined = false;
+  if (secondPass || run_.settings.checkFolder) {
+    const MatchSubject subject{level, static_cast<int32_t>(index), collection_, file_, form};
+    examined = MatchLevel(run_, subject, e, turn_);
+  }
+  RegisterEntry(run_.registries, secondPass, e, displayName_, examined);
+}
