@@ -137,12 +137,11 @@ Level* CloseBlock(ReadPass& pass, int32_t lastLine) {
   pass.widthScanned = 0;
   bool rle = pass.blockRle;
   pass.blockRle = false;
-  if (!level) {
+  if (!level || !pass.collection.Add(level)) {
     --pass.levelCount;
     pass.blockTitle = nullptr;
     return nullptr;
   }
-  pass.collection.Add(level);
   if (rle) {
     level->source = LevelSource::kRle;
     KeepDrawing(*level);

@@ -14,7 +14,13 @@
 #endif
 
 Collection::~Collection() {
-  for (size_t i = levels_.size(); i-- > 0;) DeleteLevel(pool, levels_[i]);
+  for (uint32_t i = levels_.size(); i-- > 0;) DeleteLevel(pool, levels_[i]);
+}
+
+bool Collection::Add(Level* level) {
+  if (levels_.PushBack(level)) return true;
+  DeleteLevel(pool, level);
+  return false;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "collection/title_store.h"
 #include "foundation/counted_string.h"
+#include "foundation/pointer_list.h"
 
 // Where a level's drawing came from: plain rows (its file lines are the
 // drawing), run-length encoded lines, or the L elements of an SLC file.
@@ -80,11 +81,12 @@ class Collection {
 
   // The level at i, or null past the end.
   const Level* LevelAt(uint32_t i) const { return i < levels_.size() ? levels_[i] : nullptr; }
-  uint32_t LevelCount() const { return static_cast<uint32_t>(levels_.size()); }
-  // Room for n levels without growing.
-  void Reserve(uint32_t n) { levels_.reserve(n); }
-  // Takes level (made by NewLevel with this collection's pool) as the last one.
-  void Add(Level* level) { levels_.push_back(level); }
+  uint32_t LevelCount() const { return levels_.size(); }
+  // Room for n levels without growing; false when it cannot be had.
+  bool Reserve(uint32_t n) { return levels_.Reserve(n); }
+  // Takes level (made by NewLevel with this collection's pool) as the last
+  // one; false, the level deleted, when the list cannot grow.
+  bool Add(Level* level);
 
   bool mouse = true;
   CountedString author;
@@ -95,5 +97,5 @@ class Collection {
   bool binary = false;
 
  private:
-  std::vector<Level*> levels_;  // owned, in file order
+  PointerList<Level> levels_;  // owned, in file order
 };

@@ -88,8 +88,7 @@ void EndLevel(SlcPass& pass) {
   }
   Level* level =
       BuildLevelFromRows(views.data(), views.size(), pass.levelCount + 1, pass.collection.pool);
-  if (!level) return;
-  pass.collection.Add(level);
+  if (!level || !pass.collection.Add(level)) return;
   ++pass.levelCount;
   level->source = LevelSource::kSlc;
   KeepDrawing(*level);

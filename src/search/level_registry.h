@@ -7,6 +7,7 @@
 
 #include "analysis/normal_form.h"
 #include "foundation/counted_string.h"
+#include "foundation/pointer_list.h"
 #include "search/entry_arena.h"
 #include "search/level_entry.h"
 
@@ -60,11 +61,11 @@ void DestroyRegistry(LevelRegistry& r);
 // The run's registries: the folder pass's reference set and the second
 // pass's registries of the file being read.
 struct Registries {
-  LevelRegistry main;                  // folder pass main entries
-  LevelRegistry variant;               // folder pass variant entries
-  std::vector<LevelEntry*> entryList;  // folder pass main entries in filing order
-  LevelRegistry file;                  // second pass: one file's main entries
-  LevelRegistry fileVariant;           // second pass: one file's variant entries
+  LevelRegistry main;                 // folder pass main entries
+  LevelRegistry variant;              // folder pass variant entries
+  PointerList<LevelEntry> entryList;  // folder pass main entries in filing order
+  LevelRegistry file;                 // second pass: one file's main entries
+  LevelRegistry fileVariant;          // second pass: one file's variant entries
 };
 
 // The entry of a level's turn (BuildEntryIn), made in the arena of the
