@@ -9,6 +9,8 @@
 #include "app/walk.h"
 #include "foundation/export_writer.h"
 #include "platform/file.h"
+#include "platform/std_descriptors.h"
+#include "search/export.h"
 #include "search/json_report.h"
 #include "search/reports.h"
 #include "search/run_context.h"
@@ -18,6 +20,7 @@
 namespace {
 
 constexpr int kGoOn = -1;         // the run goes on (not an exit status)
+constexpr int kInputFailed = 1;   // an input could not be read (the run went on)
 constexpr int kWritesFailed = 2;  // a write of the report or the export failed
 
 bool IsOption(const char* arg) {
@@ -32,10 +35,12 @@ int RunFirstPass(RunContext& run, ReportOut& out, int argc, char** argv, OptionN
     const char* arg = argv[a];
     if (!IsOption(arg)) continue;
     if (std::strcmp(arg, "--help") == 0) {
+      run.sink->OnRunStart();
       PrintHelp(out);
       return 0;
     }
     if (std::strcmp(arg, "--version") == 0) {
+      run.sink->OnRunStart();
       if (format != ReportFormat::kText) PrintBanner(out);  // asked for, so shown
       return 0;
     }
@@ -106,6 +111,10 @@ void ClearArgumentCounters(RunCounters& c) {
   c.noManLevels = 0;
   c.boxGoalLevels = 0;
   c.notClosedLevels = 0;
+  c.storedSolutions = 0;
+  c.failedSolutions = 0;
+  c.solvedLevels = 0;
+  c.carriedLevels = 0;
 }
 
 // Every argument in order: positional options, then each path and its totals.
@@ -136,13 +145,16 @@ int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat for
   if (!CheckCombinations(run, notes)) return 1;
   run.settings.checkMode = CheckModeOf(notes);
   if (!OpenExport(run, out, notes)) return 1;
+  run.sink->OnRunStart();
   RunFolderPass(run);
   RunSecondPass(run, argc, argv);
-  return 0;
+  run.inputFailures += WriteDuplicateCopies(run);
+  return run.inputFailures != 0 ? kInputFailed : 0;
 }
 
 std::unique_ptr<ReportSink> MakeSink(ReportFormat format, ReportOut& out, ReportOut& messages,
-                                     const SearchSettings& settings, int argc, char** argv) {
+                                     const SearchSettings& settings, int argc, char** argv,
+                                     TerminalStreams terminals) {
   const int jobs = JobsOfArguments(argc, argv);
   switch (format) {
     case ReportFormat::kText:
@@ -150,9 +162,9 @@ std::unique_ptr<ReportSink> MakeSink(ReportFormat format, ReportOut& out, Report
     case ReportFormat::kJson:
       return std::make_unique<JsonReport>(out, messages, jobs, argc, argv, SOKOTWIN_VERSION);
     case ReportFormat::kTsv:
-      return std::make_unique<TsvReport>(out, messages, jobs);
+      return std::make_unique<TsvReport>(out, messages, jobs, SolutionsOfArguments(argc, argv));
   }
-  return std::make_unique<TextReport>(out, settings);
+  return std::make_unique<TextReport>(out, settings, terminals);
 }
 
 // Writes out and closes the export file and flushes the report; the first
@@ -166,7 +178,8 @@ void FinishWrites(RunContext& run, ReportOut& out, WriteFailure& failure) {
 
 }  // namespace
 
-int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out) {
+int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out,
+               TerminalStreams terminals) {
   int status = 0;
   WriteFailure failure;
   {
@@ -177,7 +190,7 @@ int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out) {
     format = FormatOfArguments(argc, argv, format);
     run.settings.levelIdentities = format != ReportFormat::kText;
     std::unique_ptr<ReportSink> sink =
-        MakeSink(format, out, messagesOnError, run.settings, argc, argv);
+        MakeSink(format, out, messagesOnError, run.settings, argc, argv, terminals);
     run.sink = sink.get();
     run.out = &out;
     run.messages = format == ReportFormat::kText ? &out : &messagesOnError;
@@ -193,5 +206,8 @@ int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out) {
 
 int RunMain(int argc, char** argv) {
   ReportOut out;
-  return RunProgram(argc, argv, ReportFormat::kText, out);
+  TerminalStreams terminals;
+  terminals.out = platform::IsTerminal(1);
+  terminals.err = platform::IsTerminal(2);
+  return RunProgram(argc, argv, ReportFormat::kText, out, terminals);
 }

@@ -65,7 +65,8 @@ TEST(RunMain, RunsAgainInOneProcessWithTheSameResult) {
 
 // One report stream (standard output and standard error into one file, as
 // 2>&1 gives them) of an in-process run; DIR stands for the folder.
-RunOutput RunInterleaved(const TestTempDir& dir, std::vector<std::string> args) {
+RunOutput RunInterleaved(const TestTempDir& dir, std::vector<std::string> args,
+                         TerminalStreams terminals = {}) {
   args.insert(args.begin(), "sokotwin");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -74,7 +75,8 @@ RunOutput RunInterleaved(const TestTempDir& dir, std::vector<std::string> args) 
   int status = 0;
   {
     ReportOut out(both, both);
-    status = RunProgram(static_cast<int>(argv.size()), argv.data(), ReportFormat::kText, out);
+    status =
+        RunProgram(static_cast<int>(argv.size()), argv.data(), ReportFormat::kText, out, terminals);
   }
   std::rewind(both);
   std::string text;
@@ -207,6 +209,44 @@ TEST(RunProgram, EveryOutputLineGoesThroughTheWriterWhoseFailureEndsTheRun) {
   std::fclose(full);
   std::fclose(out);
   std::fclose(err);
+}
+
+// The fault of a malformed SLC file is printed once its reading line is
+// complete, never inside it (the two streams share a terminal).
+TEST(RunProgram, XmlFaultFollowsTheReadingLine) {
+  TestTempDir dir;
+  dir.Write("broken.slc",
+            "<SokobanLevels><LevelCollection>\n"
+            "<Level Id=\"a\"><L>#####</L><L>#@$.#</L><L>#####</L></Level>\n<Level>\n");
+  RunOutput run = RunInterleaved(dir, {"-c!", dir / "broken.slc"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("Reading DIR/broken.slc (1 levels)\n"
+                         "  ***** XML error in file DIR/broken.slc at line 4: no element found\n"),
+            std::string::npos)
+      << run.out;
+}
+
+// On a terminal the control characters of names show as '?', on both
+// streams; redirected, the names stay byte-exact.
+TEST(RunProgram, NamesOnATerminalShowControlCharactersAsQuestionMarks) {
+  TestTempDir dir;
+  mkdir((dir / "Collections").c_str(), 0777);
+  const std::string name = "a\x1b]0;x\x07\t.txt";
+  dir.Write("Collections/" + name, kRoom);
+  dir.Write("b\x1b[2J.txt", kRoom);
+  const std::vector<std::string> args = {"-c" + (dir / "Collections"), dir / "b\x1b[2J.txt"};
+  RunOutput raw = RunInterleaved(dir, args);
+  EXPECT_NE(raw.out.find("Reading DIR/Collections\\" + name), std::string::npos);
+  EXPECT_NE(raw.out.find("from " + name + "\n"), std::string::npos);
+  TerminalStreams terminals;
+  terminals.out = terminals.err = true;
+  RunOutput shown = RunInterleaved(dir, args, terminals);
+  EXPECT_EQ(shown.out.find('\x1b'), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("Reading DIR/Collections\\a?]0;x??.txt (1 levels)\n"),
+            std::string::npos);
+  EXPECT_NE(shown.out.find("from a?]0;x??.txt\n"), std::string::npos);
+  EXPECT_NE(shown.out.find("Processing DIR/b?[2J.txt\n"), std::string::npos);
+  EXPECT_NE(shown.out.find("Total number of levels in DIR/b?[2J.txt: 1\n"), std::string::npos);
 }
 
 }  // namespace

@@ -36,6 +36,14 @@ void ProcessFile(RunContext& run, const std::string& path) {
   record.readError = ReadCollection(collection, path.c_str(), *run.messages, run.settings.formats);
   record.binary = collection.binary;
   record.levels = collection.LevelCount();
+  if (!collection.xmlFault.empty()) {
+    record.xmlFault = collection.xmlFault.c_str();
+    record.xmlFaultLine = collection.xmlFaultLine;
+  }
+  if (!collection.rootElement.empty() && collection.rootElement != "SokobanLevels") {
+    record.otherRoot = collection.rootElement.c_str();
+  }
+  if (record.readError != 0 || record.xmlFault != nullptr) ++run.inputFailures;
   if (collection.binary) {
     run.sink->OnFileRead(record);
     return;

@@ -8,8 +8,9 @@ namespace {
 
 constexpr int32_t kInt32Max = 2147483647;
 
-// The one long option read here (--help and --version end the run earlier).
+// The long options read here (--help and --version end the run earlier).
 constexpr char kFormatsOption[] = "--formats=";
+constexpr char kSolutionsOption[] = "--solutions";
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -90,6 +91,11 @@ bool ApplyLongOption(const char* arg, SearchSettings& s) {
   if (std::strncmp(arg, kFormatsOption, sizeof kFormatsOption - 1) == 0) {
     return ParseReadFormats(arg + sizeof kFormatsOption - 1, s.formats);
   }
+  if (std::strcmp(arg, kSolutionsOption) == 0) {
+    s.solutions = true;
+    s.formats.solutions = true;
+    return true;
+  }
   ReportFormat format;
   int jobs = 0;
   return ParseFormatOption(arg, format) > 0 || ParseJobsOption(arg, jobs) > 0;
@@ -118,6 +124,13 @@ ReportFormat FormatOfArguments(int argc, char** argv, ReportFormat fallback) {
   ReportFormat format = fallback;
   for (int a = 1; a < argc; ++a) ParseFormatOption(argv[a], format);
   return format;
+}
+
+bool SolutionsOfArguments(int argc, char** argv) {
+  for (int a = 1; a < argc; ++a) {
+    if (std::strcmp(argv[a], kSolutionsOption) == 0) return true;
+  }
+  return false;
 }
 
 int ParseJobsOption(const char* arg, int& jobs) {

@@ -17,6 +17,9 @@ int ParseFormatOption(const char* arg, ReportFormat& format);
 // The format the last valid --format of the arguments names; fallback when none.
 ReportFormat FormatOfArguments(int argc, char** argv, ReportFormat fallback);
 
+// True when "--solutions" is among the arguments (the TSV header depends on it).
+bool SolutionsOfArguments(int argc, char** argv);
+
 // Reads "--jobs=N" (N from 1 to 64) into jobs: 1. 0 when arg is no --jobs
 // option; -1 for another value (jobs kept).
 int ParseJobsOption(const char* arg, int& jobs);

@@ -39,6 +39,7 @@ const LongOption kLongOptions[] = {
     {"--format=FORMAT", "report as text (the default), json or tsv."},
     {"--formats=LIST", "level formats read: plain, rle, slc (comma-separated; all by default)."},
     {"--jobs=N", "threads that compute the level identities (1 to 64)."},
+    {"--solutions", "read stored solutions, check them by replay, carry them to copies."},
     {"--help", "print this text."},
     {"--version", "print the version."},
 };

@@ -1,12 +1,42 @@
 #include "app/walk.h"
 
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "app/dot_path.h"
 #include "app/level_loop.h"
 #include "platform/dir_search.h"
 
 namespace {
+
+// A file or folder after links are followed.
+struct Identity {
+  uint64_t device;
+  uint64_t inode;
+  bool operator==(const Identity& o) const { return device == o.device && inode == o.inode; }
+};
+
+struct IdentityHash {
+  size_t operator()(const Identity& id) const {
+    return std::hash<uint64_t>()(id.inode * 1000003u ^ id.device);
+  }
+};
+
+// Each identity met, with the path it was first reached by.
+using SeenPaths = std::unordered_map<Identity, std::string, IdentityHash>;
+
+// One walk (ProcessPath): its open searches and what it entered. A folder
+// is entered once per walk, so links can neither loop nor fan out; in the
+// folder pass a file is read once.
+struct Walker {
+  RunContext& run;
+  platform::FolderSearches searches;
+  SeenPaths folders;
+  SeenPaths files;
+};
 
 // Characters of path up to and including its last '\' or '/'; 0 when none.
 size_t PrefixLength(const char* path) {
@@ -17,57 +47,134 @@ size_t PrefixLength(const char* path) {
   return length;
 }
 
+// True when the part of path after its last separator names one entry: it
+// is not empty and holds no wildcard.
+bool NamesOneEntry(const char* path) {
+  const char* name = path + PrefixLength(path);
+  return *name != '\0' && std::strpbrk(name, "*?") == nullptr;
+}
+
+// The folder a search lists: the pattern without its name part and the
+// separator before it ("." for the working folder).
+std::string FolderOfPattern(const char* pattern) {
+  size_t length = PrefixLength(pattern);
+  if (length == 0) return ".";
+  return std::string(pattern, length > 1 ? length - 1 : length);
+}
+
 // True for the export file itself: read while it grows, its own levels
 // would be exported into it without end.
 bool IsExportFile(const ExportTarget& t, const platform::FindData& data) {
   return t.writer != nullptr && t.identityKnown && data.device == t.device && data.inode == t.inode;
 }
 
-void Walk(RunContext& run, platform::FolderSearches& searches, const char* path);
+// The errors of a look at an entry that mean there is nothing to read: a
+// dangling link, a link loop.
+bool NothingThere(int error) {
+  return error == ENOENT || error == ENOTDIR || error == ELOOP;
+}
+
+void Report(Walker& w, WalkEvent event, const char* path, const char* other = nullptr,
+            int error = 0) {
+  w.run.sink->OnWalk(WalkRecord{event, path, other, error});
+}
+
+void Fail(Walker& w, WalkEvent event, const char* path, int error = 0) {
+  ++w.run.inputFailures;
+  Report(w, event, path, nullptr, error);
+}
+
+void Walk(Walker& w, const char* path);
+
+// Enters the folder at path (data: its entry) unless this walk entered it before.
+void EnterFolder(Walker& w, const std::string& path, const platform::FindData& data) {
+  auto seen = w.folders.emplace(Identity{data.device, data.inode}, path);
+  if (!seen.second) {
+    Report(w, WalkEvent::kSameFolder, path.c_str(), seen.first->second.c_str());
+    return;
+  }
+  Walk(w, (path + "\\*.*").c_str());
+}
+
+// Reads the file at path (data: its entry); the folder pass reads a file once.
+void ReadFile(Walker& w, const std::string& path, const platform::FindData& data) {
+  if (!w.run.settings.secondPass) {
+    auto seen = w.files.emplace(Identity{data.device, data.inode}, path);
+    if (!seen.second) {
+      Report(w, WalkEvent::kSameFile, path.c_str(), seen.first->second.c_str());
+      return;
+    }
+  }
+  ProcessFile(w.run, path);
+}
 
 // One entry of a search: passed over, entered (a folder) or read (a file).
-void ProcessEntry(RunContext& run, platform::FolderSearches& searches, const std::string& prefix,
-                  const platform::FindData& data) {
-  if ((data.attributes & (platform::kAttrHidden | platform::kAttrSystem)) != 0) return;
-  if (IsExportFile(run.exportTarget, data)) return;
-  std::string entryPath = prefix + data.name;
-  if ((data.attributes & platform::kAttrFolder) == 0) {
-    ProcessFile(run, entryPath);
-  } else if (data.name != "." && data.name != "..") {
-    Walk(run, searches, (entryPath + "\\*.*").c_str());
+// named: the search's pattern names this entry itself (no wildcard), so a
+// hidden one is read, and one that is neither file nor folder is reported.
+void ProcessEntry(Walker& w, const std::string& prefix, const platform::FindData& data,
+                  bool named) {
+  if (data.name == "." || data.name == "..") return;
+  if ((data.attributes & platform::kAttrHidden) != 0 && !named) return;
+  if (IsExportFile(w.run.exportTarget, data)) return;
+  const std::string entryPath = prefix + data.name;
+  if (data.name.find('\\') != std::string::npos) {
+    WalkRecord record{WalkEvent::kBackslash, entryPath.c_str()};
+    record.nameStart = prefix.size();
+    w.run.sink->OnWalk(record);
+    return;
+  }
+  if ((data.attributes & platform::kAttrSystem) != 0) {
+    if (data.error != 0 && !NothingThere(data.error)) {
+      Fail(w, WalkEvent::kCanNotRead, entryPath.c_str(), data.error);
+    } else if (named) {
+      Fail(w, WalkEvent::kNotRegular, entryPath.c_str());
+    }
+    return;
+  }
+  if ((data.attributes & platform::kAttrFolder) != 0) {
+    EnterFolder(w, entryPath, data);
+  } else {
+    ReadFile(w, entryPath, data);
   }
 }
 
-// ProcessPath with the searches open above this folder (to see link loops).
-void Walk(RunContext& run, platform::FolderSearches& searches, const char* path) {
-  if (RunStopped(run)) return;
+// The search of one path or folder pattern, each entry it yields processed.
+void Walk(Walker& w, const char* path) {
+  if (RunStopped(w.run)) return;
   if (path == nullptr) path = "";
   platform::FindData data;
+  int error = 0;
   platform::FindHandle search =
-      *path != '\0' ? platform::FindFirst(searches, path, &data) : platform::kInvalidFind;
+      *path != '\0' ? platform::FindFirst(w.searches, path, &data, &error) : platform::kInvalidFind;
   if (search == platform::kInvalidFind) {
-    run.sink->OnWalk(WalkRecord{WalkEvent::kNoFile, path});
+    if (error == 0) {
+      Fail(w, WalkEvent::kNoFile, path);
+    } else {
+      const std::string shown = NamesOneEntry(path) ? std::string(path) : FolderOfPattern(path);
+      Fail(w, WalkEvent::kCanNotRead, shown.c_str(), error);
+    }
     return;
   }
   const std::string prefix(path, PrefixLength(path));
-  run.sink->OnWalk(WalkRecord{WalkEvent::kProcessing, path});
+  Report(w, WalkEvent::kProcessing, path);
   if (EndsInDotName(path)) {
     // "levels/." or "a/.." names that folder: its search yields only the
     // dot entry, which a walk passes over, so the folder is entered here.
-    platform::FindClose(searches, search);
-    Walk(run, searches, (std::string(path) + "\\*.*").c_str());
+    platform::FindClose(w.searches, search);
+    EnterFolder(w, path, data);
     return;
   }
+  const bool named = NamesOneEntry(path);
   do {
-    if (RunStopped(run)) break;
-    ProcessEntry(run, searches, prefix, data);
-  } while (platform::FindNext(searches, search, &data) == 0);
-  platform::FindClose(searches, search);
+    if (RunStopped(w.run)) break;
+    ProcessEntry(w, prefix, data, named);
+  } while (platform::FindNext(w.searches, search, &data) == 0);
+  platform::FindClose(w.searches, search);
 }
 
 }  // namespace
 
 void ProcessPath(RunContext& run, const char* path) {
-  platform::FolderSearches searches;
-  Walk(run, searches, path);
+  Walker walker{run, {}, {}, {}};
+  Walk(walker, path);
 }

@@ -12,6 +12,7 @@
 #include "collection/level_drawing.h"
 #include "collection/rle_line.h"
 #include "collection/slc_reader.h"
+#include "collection/solution_reader.h"
 #include "foundation/file_stream.h"
 
 namespace {
@@ -64,6 +65,7 @@ struct ReadPass {
   std::string held;
   uint32_t heldCount = 0;
   uint32_t dropped = 0;
+  SolutionScanner solutions;  // used only when formats.solutions is set
 
   ReadPass(Collection& c, const char* p, ReportOut& o, const ReadFormats& f)
       : collection(c), path(p), out(o), formats(f) {}
@@ -412,6 +414,7 @@ __attribute__((noinline)) void HandleOtherLine(ReadPass& pass, const char* text,
     return;
   }
   if (pass.blockStart != 0) CloseBlock(pass, pass.lineNumber - 1);
+  if (pass.formats.solutions) pass.solutions.TakeLine(pass.lastLevel, text, size, pass.lineNumber);
   if (!ApplyKeyword(pass, text, size)) NoteTitleLine(pass, text, size);
 }
 
@@ -474,6 +477,16 @@ int ReadFailure(Stream& stream, int64_t position, int64_t size) {
                                                                              : EIO;
 }
 
+// Passes over a UTF-8 byte order mark at the stream's position (the start of
+// the file); the first line keeps its number.
+void SkipByteOrderMark(Stream& stream) {
+  uint32_t want = 3;
+  const uint8_t* p = stream.Peek(want);
+  if (p != nullptr && want >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) {
+    stream.Seek(3, SeekFrom::kCurrent);
+  }
+}
+
 }  // namespace
 
 int ReadCollectionFrom(Collection& collection, Stream& stream, const char* path, ReportOut& out,
@@ -482,9 +495,10 @@ int ReadCollectionFrom(Collection& collection, Stream& stream, const char* path,
   // A file is read up to the size it has now, however it grows meanwhile.
   stream.FixSize();
   if (formats.slc && StartsLikeSlc(stream)) {
-    ReadSlcFrom(collection, stream, path, out, formats.reports);
+    ReadSlcFrom(collection, stream);
     return 0;
   }
+  SkipByteOrderMark(stream);
   ReadPass pass(collection, path, out, formats);
   // A read that does not move the position (a failing read) ends the file;
   // so does a line number that would not fit.
@@ -512,6 +526,7 @@ int ReadCollectionFrom(Collection& collection, Stream& stream, const char* path,
     Level* level = CloseBlock(pass, pass.lineNumber);
     endLevel = level && level->manPos > 0;
   }
+  pass.solutions.Finish();
   // A file that ends inside a level with a man is not skipped as binary.
   if (endLevel) collection.binary = false;
   FinishReports(pass);

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "collection/stored_solution.h"
 #include "collection/title_store.h"
 #include "foundation/counted_string.h"
 #include "foundation/pointer_list.h"
@@ -37,6 +39,9 @@ struct Level {
   // For RLE and SLC levels (their lines are no drawing): the grid as plain
   // rows, each ended by '\n', as read (see KeepDrawing); empty otherwise.
   CountedString drawing;
+  // The solutions and saved games stored after the level, when the reader
+  // was asked for them (ReadFormats::solutions) and found any; else null.
+  std::unique_ptr<StoredSolutions> solutions;
   // The level's title: title when set, else textTitle; null when none.
   const char* Title() const { return title.IsNull() ? textTitle : title.Text(); }
 };
@@ -95,6 +100,11 @@ class Collection {
   LevelPool* pool = nullptr;  // not owned; must outlive the collection
   TitleStore titles;          // the levels' textTitle texts
   bool binary = false;
+  // An SLC file's malformed XML: its reason (empty when none) and line. The
+  // levels before the fault are kept.
+  std::string xmlFault;
+  uint64_t xmlFaultLine = 0;
+  std::string rootElement;  // an SLC file's root element, once the parser met it
 
  private:
   PointerList<Level> levels_;  // owned, in file order

@@ -25,7 +25,7 @@ bool SetFormat(const char* text, size_t n, ReadFormats& formats) {
 
 bool ParseReadFormats(const char* list, ReadFormats& formats) {
   if (list == nullptr || *list == '\0') return false;
-  ReadFormats chosen{false, false, false, formats.reports};
+  ReadFormats chosen{false, false, false, formats.reports, formats.solutions};
   for (const char* p = list;;) {
     const char* comma = std::strchr(p, ',');
     size_t n = comma ? static_cast<size_t>(comma - p) : std::strlen(p);

@@ -9,6 +9,9 @@ struct ReadFormats {
   // False for a file read again (the -l export): its control-character
   // reports and XML faults were printed at the first reading.
   bool reports = true;
+  // The solution sections of text files are kept with their levels
+  // (--solutions); the levels themselves are read the same either way.
+  bool solutions = false;
 };
 
 // Reads a comma-separated list of "plain", "rle" and "slc" into formats

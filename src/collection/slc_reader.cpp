@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr char kXmlFault[] = "  ***** XML error in file %s at line %lu: %s\n";
-
 // Bytes handed to the parser at a time.
 constexpr uint32_t kChunk = 64 * 1024;
 
@@ -40,7 +38,6 @@ struct SlcPass {
   CountedString levelAuthor;
   int32_t levelCount = 0;
 
-  bool reports = true;  // false: faults are not printed
   SlcPass(Collection& c, XML_Parser p) : collection(c), parser(p) {}
 };
 
@@ -109,7 +106,7 @@ void StartRow(SlcPass& pass) {
 
 void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attrs) {
   SlcPass& pass = *static_cast<SlcPass*>(data);
-  ++pass.depth;
+  if (++pass.depth == 1) pass.collection.rootElement = name;
   // Rows are the L elements right inside the open Level; anything nested
   // deeper (a Level inside a Level, say) is passed over.
   if (pass.levelDepth != 0) {
@@ -153,34 +150,36 @@ void XMLCALL OnText(void* data, const XML_Char* text, int length) {
   if (pass.gathering != Text::kNone) pass.text.append(text, static_cast<size_t>(length));
 }
 
-// The parser ran out of memory: the program's answer to that (the new
-// handler, when one is installed), else a message like any XML fault.
-void OutOfMemory(SlcPass& pass, const char* path, ReportOut& out) {
-  if (std::new_handler handler = std::get_new_handler()) handler();
-  if (!pass.reports) return;
-  out.PrintError(kXmlFault, path, static_cast<unsigned long>(CurrentLine(pass)), "out of memory");
+void NoteFault(SlcPass& pass, uint64_t line, const char* reason) {
+  pass.collection.xmlFault = reason;
+  pass.collection.xmlFaultLine = line;
 }
 
-// Feeds the stream to the parser; false (after the message) on malformed XML.
-bool Parse(SlcPass& pass, Stream& stream, const char* path, ReportOut& out) {
+// The parser ran out of memory: the program's answer to that (the new
+// handler, when one is installed), else a fault like any other.
+void OutOfMemory(SlcPass& pass) {
+  if (std::new_handler handler = std::get_new_handler()) handler();
+  NoteFault(pass, static_cast<uint64_t>(CurrentLine(pass)), "out of memory");
+}
+
+// Feeds the stream to the parser; false (after noting the fault) on malformed XML.
+bool Parse(SlcPass& pass, Stream& stream) {
   for (;;) {
     // Read straight into the parser's buffer: no copy.
     void* buffer = XML_GetBuffer(pass.parser, static_cast<int>(kChunk));
     if (!buffer) {
-      OutOfMemory(pass, path, out);
+      OutOfMemory(pass);
       return false;
     }
     uint32_t n = stream.GetPosition() < stream.GetSize() ? stream.Read(buffer, kChunk) : 0;
     bool last = n == 0;
     if (XML_ParseBuffer(pass.parser, static_cast<int>(n), last) == XML_STATUS_ERROR) {
       if (XML_GetErrorCode(pass.parser) == XML_ERROR_NO_MEMORY) {
-        OutOfMemory(pass, path, out);
+        OutOfMemory(pass);
         return false;
       }
-      if (!pass.reports) return false;
-      out.PrintError(kXmlFault, path,
-                     static_cast<unsigned long>(XML_GetCurrentLineNumber(pass.parser)),
-                     XML_ErrorString(XML_GetErrorCode(pass.parser)));
+      NoteFault(pass, static_cast<uint64_t>(XML_GetCurrentLineNumber(pass.parser)),
+                XML_ErrorString(XML_GetErrorCode(pass.parser)));
       return false;
     }
     if (last) return true;
@@ -203,19 +202,17 @@ bool StartsLikeSlc(Stream& stream) {
   return startsWith("<?xml") || startsWith("<SokobanLevels");
 }
 
-bool ReadSlcFrom(Collection& collection, Stream& stream, const char* path, ReportOut& out,
-                 bool reports) {
+bool ReadSlcFrom(Collection& collection, Stream& stream) {
   XML_Parser parser = XML_ParserCreate(nullptr);
   if (!parser) {
     if (std::new_handler handler = std::get_new_handler()) handler();
     return false;
   }
   SlcPass pass(collection, parser);
-  pass.reports = reports;
   XML_SetUserData(parser, &pass);
   XML_SetElementHandler(parser, OnStart, OnEnd);
   XML_SetCharacterDataHandler(parser, OnText);
-  bool ok = Parse(pass, stream, path, out);
+  bool ok = Parse(pass, stream);
   XML_ParserFree(parser);
   return ok;
 }

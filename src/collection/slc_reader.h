@@ -3,7 +3,6 @@
 #pragma once
 
 #include "collection/level.h"
-#include "foundation/report_out.h"
 #include "foundation/stream.h"
 
 // True when the bytes at the stream's position begin an XML declaration or
@@ -14,9 +13,8 @@ bool StartsLikeSlc(Stream& stream);
 // Reads the rest of the stream as an SLC file into collection: a level per
 // Level element that holds a drawing (title: its Id; author: its Copyright,
 // else the LevelCollection's), first and last line those of its first and
-// last L element; the Title element becomes the collection's title. On
-// malformed XML the levels before the fault are kept and a message naming
-// path, line and reason goes to out's error stream (unless reports is
-// false); false then.
-bool ReadSlcFrom(Collection& collection, Stream& stream, const char* path, ReportOut& out,
-                 bool reports = true);
+// last L element; the Title element becomes the collection's title, the
+// root element's name is kept in rootElement. On malformed XML the levels
+// before the fault are kept, its reason and line go into xmlFault and
+// xmlFaultLine (nothing is printed); false then.
+bool ReadSlcFrom(Collection& collection, Stream& stream);

@@ -99,8 +99,17 @@ TEST(SlcReader, MalformedXmlKeepsTheLevelsBeforeTheFault) {
       "<L>#@$.#</Level>\n");
   ASSERT_EQ(r.collection.LevelCount(), 1u);
   EXPECT_EQ(Text(r.At(0).title), "ok");
-  std::string path = r.dir / "c.slc";
-  EXPECT_EQ(r.err, "  ***** XML error in file " + path + " at line 4: mismatched tag\n");
+  // The fault is noted for the report, which prints it after the reading line.
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.collection.xmlFault, "mismatched tag");
+  EXPECT_EQ(r.collection.xmlFaultLine, 4u);
+  EXPECT_EQ(r.collection.rootElement, "SokobanLevels");
+}
+
+TEST(SlcReader, KeepsTheRootElementsName) {
+  Read r("<?xml version=\"1.0\"?>\n<Other><Level><L>#####</L></Level></Other>\n");
+  EXPECT_EQ(r.collection.rootElement, "Other");
+  EXPECT_EQ(r.collection.xmlFault, "");
 }
 
 TEST(SlcReader, KnownByItsFirstBytesOnly) {

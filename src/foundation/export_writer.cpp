@@ -27,20 +27,30 @@ const char* TakeOverRefusal(FileStream& probe) {
 
 // Creates the export file at path, or takes over an existing empty one.
 // Null when output is open for writing; else the reason for the refusal.
+// A file this run created is still refused when another run took it over
+// before the lock was taken: that run writes it.
 const char* OpenExport(FileStream& output, const char* path) {
   OpenResult opened = output.Open(path, OpenMode::kCreateNew);
-  if (opened.ok()) return nullptr;
+  if (opened.ok()) {
+    if (platform::TryLockExclusive(output.Handle())) return nullptr;
+    output.Close();
+    return kReasonInUse;
+  }
   if (opened.status != OpenStatus::kExists) return OpenFailure(opened.error);
   opened = output.Open(path, OpenMode::kReadExisting);
   if (!opened.ok()) return OpenFailure(opened.error);
-  const char* reason = TakeOverRefusal(output);
+  // A file another run holds is named as such, whatever it holds by now.
+  const char* reason =
+      platform::TryLockExclusive(output.Handle()) ? TakeOverRefusal(output) : kReasonInUse;
   output.Close();
   if (reason != nullptr) return reason;
   opened = output.Open(path, OpenMode::kWriteExisting);
   if (!opened.ok()) return OpenFailure(opened.error);
-  // The second look closes the gap in which the file may have gained data
-  // or been replaced by another.
-  if (platform::OnPseudoFileSystem(output.Handle())) {
+  // The second look closes the gap in which the file may have gained data,
+  // been replaced by another or been taken by another run.
+  if (!platform::TryLockExclusive(output.Handle())) {
+    reason = kReasonInUse;
+  } else if (platform::OnPseudoFileSystem(output.Handle())) {
     reason = kReasonNotRegular;
   } else if (output.GetSize() != 0) {
     reason = kReasonNotEmpty;
@@ -112,6 +122,16 @@ void ExportWriter::Put(const char* bytes, uint32_t count) {
 void ExportWriter::PutLine(const char* text, uint32_t size) {
   if (size > 0) Put(text, size);
   WriteLineEnds(1);
+}
+
+void ExportWriter::WriteText(const std::string& text) {
+  const char* at = text.data();
+  for (size_t left = text.size(); left > 0;) {
+    const uint32_t n = left > kBufferSize ? kBufferSize : static_cast<uint32_t>(left);
+    Put(at, n);
+    at += n;
+    left -= n;
+  }
 }
 
 void ExportWriter::WriteLine(AtomicCountedString line) {

@@ -18,9 +18,13 @@ constexpr char kCanNotCreateFormat[] = "Can not create <%s>!\n";
 constexpr char kRefusalReasonFormat[] = "sokotwin: %s: %s\n";
 constexpr char kReasonNotEmpty[] = "file exists and is not empty";
 constexpr char kReasonNotRegular[] = "not a regular file";
+constexpr char kReasonInUse[] = "in use by another run";
 
 // An existing file is taken over only when it is a regular file from which
-// reading yields no byte; files on proc and sysfs are never taken.
+// reading yields no byte; files on proc and sysfs are never taken. The file
+// is held with an exclusive lock (flock) from its creation or take-over
+// until Finish, so two runs never write one export file: a file another
+// run holds is refused.
 class ExportWriter : public LineTarget {
  public:
   // Creates the export file, or reuses an existing empty one. On failure
@@ -35,6 +39,8 @@ class ExportWriter : public LineTarget {
   // Writes the text and one "\r\n".
   void PutLine(const char* text, uint32_t size) override;
   void WriteLine(AtomicCountedString line);
+  // Writes the bytes as they are (lines already ended).
+  void WriteText(const std::string& text);
   // Writes count times "\r\n".
   void WriteLineEnds(uint32_t count);
   // Writes out the buffered bytes, then closes the export file (once).

@@ -70,6 +70,54 @@ TEST(ExportWriterOpen, CreatesNewOrReusesEmptyAndRefusesEverythingElse) {
   EXPECT_FALSE(TestTempDir::Exists(dir / "nowhere"));
 }
 
+// A file another writer holds, created or taken over, is refused as in use,
+// whatever it holds; once that writer finished, the usual rules apply.
+TEST(ExportWriterOpen, FileHeldByAnotherWriterIsRefused) {
+  struct Case {
+    const char* what;
+    bool existsEmpty;         // taken over rather than created by the first writer
+    bool writes;              // the first writer writes a line before the second try
+    const char* afterFinish;  // reason after the first writer finished; "": taken
+  } cases[] = {
+      {"created, empty", false, false, ""},
+      {"created, written", false, true, kReasonNotEmpty},
+      {"taken over, empty", true, false, ""},
+      {"taken over, written", true, true, kReasonNotEmpty},
+  };
+  for (const Case& c : cases) {
+    TestTempDir dir;
+    const std::string path = c.existsEmpty ? dir.Write("out", "") : dir / "out";
+    const std::string inUse =
+        "Can not create <" + path + ">!\nsokotwin: " + path + ": " + kReasonInUse + "\n";
+    ReportOut messages;
+    ExportWriter first(path.c_str(), messages);
+    ASSERT_TRUE(first.Ready()) << c.what;
+    if (c.writes) {
+      first.WriteLine(AtomicCountedString("first run"));
+      first.WriteLineEnds(20000);  // past the buffer: bytes in the file
+    }
+    CaptureStderr();
+    {
+      ExportWriter second(path.c_str(), messages);
+      EXPECT_FALSE(second.Ready()) << c.what;
+    }
+    EXPECT_EQ(GetCapturedStderr(), inUse) << c.what;
+    EXPECT_TRUE(first.Finish());
+    CaptureStderr();
+    {
+      ExportWriter third(path.c_str(), messages);
+      EXPECT_EQ(third.Ready(), *c.afterFinish == '\0') << c.what;
+    }
+    const std::string err = GetCapturedStderr();
+    if (*c.afterFinish != '\0') {
+      EXPECT_NE(err.find(c.afterFinish), std::string::npos) << c.what << ": " << err;
+    }
+    if (c.writes) {
+      EXPECT_EQ(TestTempDir::Read(path).substr(0, 11), "first run\r\n");
+    }
+  }
+}
+
 // Writes beyond the file size limit: the file keeps the bytes up to the
 // limit, the first failure (EFBIG) is kept, and later writes are dropped.
 TEST(ExportWriterWrite, FailureBeyondTheSizeLimitIsKept) {

@@ -11,9 +11,15 @@ constexpr char kStandardError[] = "standard error";
 }  // namespace
 
 void ReportOut::Check(bool ok, const char* stream) {
-  if (ok || firstError_ != 0) return;
+  // Standard error holds progress and reasons only: a write there that fails
+  // never stops the run nor changes its status.
+  if (ok || firstError_ != 0 || stream == kStandardError) return;
   firstError_ = errno != 0 ? errno : EIO;
   failedStream_ = stream;
+}
+
+const char* ReportOut::OutName() const {
+  return out_ == err_ ? kStandardError : kStandardOutput;
 }
 
 void ReportOut::Print(const char* format, ...) {
@@ -21,15 +27,15 @@ void ReportOut::Print(const char* format, ...) {
   va_start(args, format);
   const int written = std::vfprintf(out_, format, args);
   va_end(args);
-  Check(written >= 0, kStandardOutput);
+  Check(written >= 0, OutName());
 }
 
 void ReportOut::Write(const char* text) {
-  Check(std::fputs(text, out_) >= 0, kStandardOutput);
+  Check(std::fputs(text, out_) >= 0, OutName());
 }
 
 void ReportOut::PrintError(const char* format, ...) {
-  Check(std::fflush(out_) == 0, kStandardOutput);
+  Check(std::fflush(out_) == 0, OutName());
   va_list args;
   va_start(args, format);
   const int written = std::vfprintf(err_, format, args);
@@ -38,6 +44,6 @@ void ReportOut::PrintError(const char* format, ...) {
 }
 
 void ReportOut::Flush() {
-  Check(std::fflush(out_) == 0, kStandardOutput);
+  Check(std::fflush(out_) == 0, OutName());
   Check(std::fflush(err_) == 0, kStandardError);
 }

@@ -6,8 +6,10 @@
 #include <cstdio>
 
 // Writes to one output stream and one error stream (stdout and stderr by
-// default) and remembers the first failure. An error line is written only
-// after the pending output has been flushed, so the two keep their order.
+// default) and remembers the first failure of the output stream; failures
+// of stderr (as either stream) are not kept, since it holds no result. An
+// error line is written only after the pending output has been flushed, so
+// the two keep their order.
 class ReportOut {
  public:
   explicit ReportOut(FILE* out = stdout, FILE* err = stderr) : out_(out), err_(err) {}
@@ -31,6 +33,7 @@ class ReportOut {
 
  private:
   void Check(bool ok, const char* stream);
+  const char* OutName() const;  // the output stream's name in a message
   FILE* out_;
   FILE* err_;
   int firstError_ = 0;

@@ -8,7 +8,9 @@
 namespace {
 
 // A full device takes no byte: the failure shows at the latest at the
-// flush, is kept with its stream, and later successes do not clear it.
+// flush, is kept with its stream, and later successes do not clear it. The
+// error stream holds no result: its failures are not kept, also when it is
+// the output stream as well.
 TEST(ReportOut, KeepsTheFirstFailureAndItsStream) {
   FILE* full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);
@@ -30,8 +32,14 @@ TEST(ReportOut, KeepsTheFirstFailureAndItsStream) {
     out.Print("fine\n");
     out.PrintError("lost\n");
     out.Flush();
-    EXPECT_EQ(out.FirstError(), ENOSPC);
-    EXPECT_STREQ(out.FailedStream(), "standard error");
+    EXPECT_EQ(out.FirstError(), 0);
+    EXPECT_EQ(out.FailedStream(), nullptr);
+  }
+  {
+    ReportOut messages(full, full);
+    messages.Print("lost\n");
+    messages.Flush();
+    EXPECT_EQ(messages.FirstError(), 0);
   }
   {
     ReportOut out(sink, sink);

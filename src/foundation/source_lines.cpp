@@ -12,6 +12,17 @@ bool IsBlank(const std::string& line) {
 
 }  // namespace
 
+void LineText::PutLine(const char* line, uint32_t size) {
+  text.append(line, size);
+  text += "\r\n";
+}
+
+bool SourceLines::Stamp(platform::FileStamp* stamp) const {
+  if (consumed_ < 0 || indexedPath_.empty()) return false;
+  *stamp = indexedStamp_;
+  return true;
+}
+
 void SourceLines::Close() {
   if (consumed_ >= 0) stream_.Close();
   consumed_ = -1;
@@ -43,6 +54,10 @@ void SourceLines::Reopen(const char* path) {
 
 bool SourceLines::NextLine(std::string* line) {
   if (!stream_.ReadLine(line)) return false;
+  // The reader passes over a UTF-8 byte order mark at the start: so do the copies.
+  if (consumed_ == 0 && line != nullptr && line->compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    line->erase(0, 3);
+  }
   ++consumed_;
   if (consumed_ % kIndexStep == 0 &&
       static_cast<size_t>(consumed_ / kIndexStep) == lineIndex_.size()) {

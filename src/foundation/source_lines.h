@@ -18,6 +18,13 @@ class LineTarget {
   virtual void PutLine(const char* text, uint32_t size) = 0;
 };
 
+// Collects lines as the export file holds them, each ended by "\r\n".
+class LineText : public LineTarget {
+ public:
+  void PutLine(const char* text, uint32_t size) override;
+  std::string text;
+};
+
 // Lines are 1-based and end at LF, CR LF or a lone CR; ConsumedLines() = n
 // means lines 1 .. n were read and line n + 1 comes next.
 class SourceLines {
@@ -34,6 +41,9 @@ class SourceLines {
   // its line index and (up to kHeldLimit bytes) its bytes stay.
   void Reopen(const char* path);
   void Close();
+  // The stamp of the open source when it was opened by Reopen; false when
+  // none is known.
+  bool Stamp(platform::FileStamp* stamp) const;
   // Lines read since the open; -1 while no source is open (a copy without
   // a source still advances it).
   int32_t ConsumedLines() const { return consumed_; }

@@ -13,26 +13,16 @@
 
 namespace {
 
-// The copied lines, each ended by "\r\n" as the export writes them.
-class StringLines : public LineTarget {
- public:
-  void PutLine(const char* text, uint32_t size) override {
-    text_.append(text, size);
-    text_ += "\r\n";
-  }
-  std::string text_;
-};
-
 // Runs the copy calls over a source and returns the export file's bytes.
 std::string Export(const std::string& source, const std::vector<std::pair<int, int>>& ranges) {
   TestTempDir dir;
   std::string src = dir.Write("src", source);
   SourceLines lines;
-  StringLines out;
+  LineText out;
   lines.Open(src.c_str());
   EXPECT_EQ(lines.ConsumedLines(), 0);
   for (const auto& r : ranges) lines.CopyLines(r.first, r.second, out);
-  return out.text_;
+  return out.text;
 }
 
 TEST(SourceLinesCopy, RangesAndBlankFolding) {
@@ -61,7 +51,7 @@ TEST(SourceLinesCopy, RangesAndBlankFolding) {
 TEST(SourceLinesCopy, MissingSourceWritesNothingButCounts) {
   TestTempDir dir;
   SourceLines lines;
-  StringLines out;
+  LineText out;
   lines.Open((dir / "missing").c_str());
   EXPECT_EQ(lines.ConsumedLines(), -1);
   lines.CopyLines(4, 6, out);
@@ -71,7 +61,7 @@ TEST(SourceLinesCopy, MissingSourceWritesNothingButCounts) {
   lines.Open(nullptr);
   EXPECT_EQ(lines.ConsumedLines(), -1);
   lines.CopyLines(1, 1, out);
-  EXPECT_EQ(out.text_, "b\r\n");
+  EXPECT_EQ(out.text, "b\r\n");
 }
 
 // Copies of ranges in any order from one source kept open give the lines of
@@ -98,8 +88,8 @@ TEST(SourceLinesCopy, ReopenedSourceCopiesAsAFreshOpen) {
   std::string src = dir.Write("src", source);
   SourceLines once;
   SourceLines reused;
-  StringLines fresh;
-  StringLines kept;
+  LineText fresh;
+  LineText kept;
   for (const auto& r : ranges) {
     once.Open(src.c_str());
     once.CopyLines(r.first, r.second, fresh);
@@ -110,8 +100,8 @@ TEST(SourceLinesCopy, ReopenedSourceCopiesAsAFreshOpen) {
   }
   reused.Reopen((dir / "missing").c_str());
   EXPECT_EQ(reused.ConsumedLines(), -1);
-  EXPECT_EQ(kept.text_, fresh.text_);
-  EXPECT_GT(kept.text_.size(), 10000u);
+  EXPECT_EQ(kept.text, fresh.text);
+  EXPECT_GT(kept.text.size(), 10000u);
 }
 
 // The source held from one copy to the next is taken anew once the file at
@@ -130,7 +120,7 @@ TEST(SourceLinesCopy, ReopenedSourceFollowsAChangedFile) {
     TestTempDir dir;
     std::string src = dir.Write("src", "old 1\nold 2\nold 3\n");
     SourceLines lines;
-    StringLines out;
+    LineText out;
     lines.Reopen(src.c_str());
     lines.CopyLines(2, 2, out);
     const std::string fresh = "new line 1\nnew line 2\nnew line 3\n";
@@ -143,7 +133,7 @@ TEST(SourceLinesCopy, ReopenedSourceFollowsAChangedFile) {
     }
     lines.Reopen(src.c_str());
     lines.CopyLines(2, 2, out);
-    EXPECT_EQ(out.text_, c.expected) << c.what;
+    EXPECT_EQ(out.text, c.expected) << c.what;
   }
 }
 

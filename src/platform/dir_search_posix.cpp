@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -18,15 +19,18 @@ struct FolderSearch {
   std::string folder;  // native, ends with '/'; empty for the working folder
   std::vector<std::string> names;
   size_t next = 0;
-  bool identityKnown = false;
-  uint64_t device = 0;
-  uint64_t inode = 0;
 };
 
 FolderSearches::FolderSearches() = default;
 FolderSearches::~FolderSearches() = default;
 
 namespace {
+
+// The errors that mean "no such entry": a missing part, or a file where a
+// folder was expected.
+bool NotFound(int error) {
+  return error == ENOENT || error == ENOTDIR;
+}
 
 bool HasWildcard(const std::string& pattern) {
   return pattern.find_first_of("*?") != std::string::npos;
@@ -78,35 +82,25 @@ bool ListFolder(const std::string& folder, const std::string& pattern,
   return true;
 }
 
-// True when some open search is listing the folder with this identity.
-bool BeingSearched(const FolderSearches& searches, uint64_t device, uint64_t inode) {
-  for (const auto& search : searches.open) {
-    if (search && search->identityKnown && search->device == device && search->inode == inode) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // Fills data with the search's next entry: name, identity and attributes.
-void Deliver(const FolderSearches& searches, FolderSearch& search, FindData* data) {
+void Deliver(FolderSearch& search, FindData* data) {
   const std::string& name = search.names[search.next++];
   data->name = name;
   data->attributes = name[0] == '.' ? kAttrHidden : 0;
   data->device = data->inode = 0;
+  data->error = 0;
   // A '\' in a name would become a separator in the paths built from it.
   if (name.find('\\') != std::string::npos) data->attributes |= kAttrSystem;
   struct stat st;
   if (stat((search.folder + name).c_str(), &st) != 0) {
-    data->attributes |= kAttrSystem;  // dangling link or unreadable
+    data->attributes |= kAttrSystem;  // dangling link, link loop or unreadable
+    data->error = errno;
     return;
   }
   data->device = static_cast<uint64_t>(st.st_dev);
   data->inode = static_cast<uint64_t>(st.st_ino);
   if (S_ISDIR(st.st_mode)) {
     data->attributes |= kAttrFolder;
-    if (BeingSearched(searches, data->device, data->inode))
-      data->attributes |= kAttrSystem;  // a loop
   } else if (!S_ISREG(st.st_mode)) {
     data->attributes |= kAttrSystem;
   }
@@ -133,7 +127,10 @@ FolderSearch* Lookup(FolderSearches& all, FindHandle handle) {
 
 }  // namespace
 
-FindHandle FindFirst(FolderSearches& searches, const char* pattern, FindData* data) {
+FindHandle FindFirst(FolderSearches& searches, const char* pattern, FindData* data, int* error) {
+  int ignored = 0;
+  if (error == nullptr) error = &ignored;
+  *error = 0;
   if (!pattern || !*pattern || !data) return kInvalidFind;
   std::string native = NativePath(pattern);
   size_t cut = native.rfind('/');
@@ -141,29 +138,29 @@ FindHandle FindFirst(FolderSearches& searches, const char* pattern, FindData* da
   search->folder = cut == std::string::npos ? "" : native.substr(0, cut + 1);
   std::string namePattern = cut == std::string::npos ? native : native.substr(cut + 1);
   if (HasWildcard(namePattern) || namePattern.empty()) {
-    if (!ListFolder(search->folder, namePattern, &search->names)) return kInvalidFind;
+    if (!ListFolder(search->folder, namePattern, &search->names)) {
+      *error = NotFound(errno) ? 0 : errno;
+      return kInvalidFind;
+    }
   } else {
     struct stat st;
-    if (lstat((search->folder + namePattern).c_str(), &st) != 0) return kInvalidFind;
+    if (lstat((search->folder + namePattern).c_str(), &st) != 0) {
+      *error = NotFound(errno) ? 0 : errno;
+      return kInvalidFind;
+    }
     search->names.push_back(namePattern);
   }
   if (search->names.empty()) return kInvalidFind;
-  struct stat st;
-  if (stat(search->folder.empty() ? "." : search->folder.c_str(), &st) == 0) {
-    search->identityKnown = true;
-    search->device = static_cast<uint64_t>(st.st_dev);
-    search->inode = static_cast<uint64_t>(st.st_ino);
-  }
   FolderSearch& opened = *search;
   FindHandle handle = Register(searches, std::move(search));
-  Deliver(searches, opened, data);
+  Deliver(opened, data);
   return handle;
 }
 
 int FindNext(FolderSearches& searches, FindHandle handle, FindData* data) {
   FolderSearch* search = Lookup(searches, handle);
   if (!search || !data || search->next >= search->names.size()) return 1;
-  Deliver(searches, *search, data);
+  Deliver(*search, data);
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <string>
@@ -111,15 +112,9 @@ TEST_F(DirSearchTest, AttributesAfterFollowingLinks) {
   std::map<std::string, uint32_t> got;
   for (const auto& e : Find(dir / "sub/*.*")) got[e.first] = e.second;
   const std::map<std::string, uint32_t> expected = {
-      {".", hidden | folder | system},  // the folder being searched
-      {"..", hidden | folder},
-      {".git", hidden | folder},
-      {"back\\slash", system},
-      {"dangling", system},
-      {"file_link", 0},
-      {"folder_link", folder},
-      {"pipe", system},
-      {"plain", 0},
+      {".", hidden | folder},  {"..", hidden | folder}, {".git", hidden | folder},
+      {"back\\slash", system}, {"dangling", system},    {"file_link", 0},
+      {"folder_link", folder}, {"pipe", system},        {"plain", 0},
   };
   EXPECT_EQ(got, expected);
 
@@ -138,52 +133,30 @@ TEST_F(DirSearchTest, AttributesAfterFollowingLinks) {
   EXPECT_FALSE(platform::FileIdentity((dir / "sub/dangling").c_str(), &device, &inode));
 }
 
-// Walks a pattern as the run driver does: folders entered with "\*.*",
-// hidden and system entries passed over. Returns the files met.
-void Walk(platform::FolderSearches& searches, const std::string& pattern, const std::string& prefix,
-          std::vector<std::string>* files, int depth) {
-  ASSERT_LT(depth, 20) << "the walk did not end";
+// A search that fails says why: 0 for a pattern naming nothing, the errno
+// for a folder that cannot be listed. A link back up is an ordinary folder:
+// the walk, not the search, sees that it was entered before.
+TEST_F(DirSearchTest, FailedSearchesGiveTheirReason) {
   FindData data;
-  platform::FindHandle h = platform::FindFirst(searches, pattern.c_str(), &data);
-  if (h == platform::kInvalidFind) return;
-  do {
-    if (data.attributes & (platform::kAttrHidden | platform::kAttrSystem)) continue;
-    std::string path = prefix + data.name;
-    if (data.attributes & platform::kAttrFolder) {
-      Walk(searches, path + "\\*.*", path + "\\", files, depth + 1);
-    } else {
-      files->push_back(path);
-    }
-  } while (platform::FindNext(searches, h, &data) == 0);
-  platform::FindClose(searches, h);
-}
-
-TEST_F(DirSearchTest, LinkLoopsAreDeliveredAsSystemAndNotEntered) {
-  dir.Write("sub/level.txt", "x");
-  ASSERT_EQ(symlink("..", (dir / "sub/up").c_str()), 0);
-  ASSERT_EQ(symlink(".", (dir / "sub/self").c_str()), 0);
-  ASSERT_EQ(symlink("../sub", (dir / "empty/sideways").c_str()), 0);
-
-  // Alone, sub/up is an ordinary folder link; inside a search of its target it is a loop.
-  std::map<std::string, uint32_t> alone;
-  for (const auto& e : Find(dir / "sub/*")) alone[e.first] = e.second;
-  EXPECT_EQ(alone["up"], platform::kAttrFolder);
-  EXPECT_EQ(alone["self"], platform::kAttrFolder | platform::kAttrSystem);
-
-  std::vector<std::string> files;
-  const std::string top = dir.path() + "\\";
   platform::FolderSearches searches;
-  Walk(searches, top + "*.*", top, &files, 0);
-  const std::vector<std::string> expected = {
-      top + "B.txt",
-      top + "a.txt",
-      top + "ab",
-      top + "b.txt",
-      top + "c.lev",
-      top + "empty\\sideways\\level.txt",  // another road to sub, not a loop
-      top + "sub\\level.txt",
-  };
-  EXPECT_EQ(files, expected);
+  int error = -1;
+  for (const char* missing : {"nothere/*.*", "nothere", "a.txt/x", "a.txt/*.*", "*.none"}) {
+    EXPECT_EQ(platform::FindFirst(searches, (dir / missing).c_str(), &data, &error),
+              platform::kInvalidFind)
+        << missing;
+    EXPECT_EQ(error, 0) << missing;
+  }
+  ASSERT_EQ(symlink("..", (dir / "sub/up").c_str()), 0);
+  platform::FindHandle h = platform::FindFirst(searches, (dir / "sub/up").c_str(), &data, &error);
+  ASSERT_NE(h, platform::kInvalidFind);
+  EXPECT_EQ(data.attributes, platform::kAttrFolder);
+  platform::FindClose(searches, h);
+  if (geteuid() == 0) return;  // root lists any folder
+  ASSERT_EQ(mkdir((dir / "locked").c_str(), 0), 0);
+  EXPECT_EQ(platform::FindFirst(searches, (dir / "locked/*.*").c_str(), &data, &error),
+            platform::kInvalidFind);
+  EXPECT_EQ(error, EACCES);
+  chmod((dir / "locked").c_str(), 0755);
 }
 
 TEST(DirSearch, BadHandlesAreHarmless) {
@@ -194,24 +167,6 @@ TEST(DirSearch, BadHandlesAreHarmless) {
   platform::FindClose(searches, platform::kInvalidFind);
   platform::FindClose(searches, 12345);
   EXPECT_EQ(platform::FindFirst(searches, nullptr, &data), platform::kInvalidFind);
-}
-
-// A folder that an open search of the same set lists shows as a loop;
-// the searches of another set do not count.
-TEST_F(DirSearchTest, SearchSetsShareNothing) {
-  FindData data;
-  platform::FolderSearches first;
-  platform::FindHandle listing = platform::FindFirst(first, (dir / "sub/*").c_str(), &data);
-  ASSERT_NE(listing, platform::kInvalidFind);
-  for (bool sameSet : {true, false}) {
-    platform::FolderSearches second;
-    platform::FolderSearches& set = sameSet ? first : second;
-    platform::FindHandle h = platform::FindFirst(set, (dir / "sub").c_str(), &data);
-    ASSERT_NE(h, platform::kInvalidFind);
-    EXPECT_EQ(data.attributes, platform::kAttrFolder | (sameSet ? platform::kAttrSystem : 0u));
-    platform::FindClose(set, h);
-  }
-  platform::FindClose(first, listing);
 }
 
 }  // namespace

@@ -58,6 +58,11 @@ bool CloseFile(FileHandle& file, int* error);
 // report a size of 0 yet hold data, and writes to them act on the system.
 bool OnPseudoFileSystem(const FileHandle& file);
 
+// Takes an exclusive advisory lock (flock) on the open file without
+// waiting; it lasts until the file is closed. False only when another open
+// of the file holds a lock; a file system without such locks gives true.
+bool TryLockExclusive(const FileHandle& file);
+
 // Device and inode of the file a path names (links followed); false when
 // it cannot be read. Lets the walk recognise the export file.
 bool FileIdentity(const char* path, uint64_t* device, uint64_t* inode);

@@ -3,6 +3,7 @@
 // Only regular files are ever opened.
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -256,6 +257,15 @@ bool OnPseudoFileSystem(const FileHandle& file) {
   (void)file;
   return false;
 #endif
+}
+
+bool TryLockExclusive(const FileHandle& file) {
+  if (!file.IsOpen()) return false;
+  for (;;) {
+    if (flock(file.fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    return errno != EWOULDBLOCK;
+  }
 }
 
 bool FileIdentity(const char* path, uint64_t* device, uint64_t* inode) {

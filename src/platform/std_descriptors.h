@@ -9,4 +9,7 @@ namespace platform {
 // reported as such), write-only on 0. False when one could not be opened.
 bool ReserveStandardDescriptors();
 
+// True when descriptor fd (1: standard output, 2: standard error) is a terminal.
+bool IsTerminal(int fd);
+
 }  // namespace platform

@@ -31,4 +31,8 @@ bool ReserveStandardDescriptors() {
   return true;
 }
 
+bool IsTerminal(int fd) {
+  return isatty(fd) == 1;
+}
+
 }  // namespace platform

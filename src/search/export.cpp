@@ -6,10 +6,11 @@
 #include <new>
 #include <string>
 
-#include "collection/collection_reader.h"
 #include "foundation/counted_string.h"
 #include "foundation/export_writer.h"
 #include "foundation/source_lines.h"
+#include "search/drawing_lines.h"
+#include "search/solution_export.h"
 
 namespace {
 
@@ -40,54 +41,6 @@ void UniqueRange(ExportMode exportMode, const Collection& collection, const Leve
   last = lastLevel ? -1 : e.lastLine;
 }
 
-// Writes a level that has no drawing in its file (RLE, SLC) as plain rows,
-// then its title as a "Title:" line when it has one.
-void WriteDrawing(const Level& level, ExportWriter& writer) {
-  const char* text = level.drawing.Text();
-  for (uint32_t at = 0, n = level.drawing.Size(); at < n;) {
-    const char* end = static_cast<const char*>(std::memchr(text + at, '\n', n - at));
-    uint32_t stop = end ? static_cast<uint32_t>(end - text) : n;
-    std::string row(text + at, stop - at);
-    writer.WriteLine(AtomicCountedString(row.c_str()));
-    at = stop + 1;
-  }
-  const char* title = level.Title();
-  if (title == nullptr || *title == '\0') return;
-  std::string line = "Title: ";
-  line += title;
-  writer.WriteLine(AtomicCountedString(line.c_str()));
-}
-
-// The folder file at path read again, without its reports, for the grids
-// of its levels as they were read; kept while the same file follows. Null
-// when no memory is left for it.
-const Collection* DrawnSource(RunContext& run, const std::string& path) {
-  ExportTarget& target = run.exportTarget;
-  if (!target.drawnSource || target.drawnPath != path) {
-    target.drawnSource.reset();  // the old file's levels go before the new file's come
-    target.drawnSource.reset(new (std::nothrow) Collection);
-    if (!target.drawnSource) return nullptr;
-    target.drawnPath = path;
-    ReadFormats formats = run.settings.formats;
-    formats.reports = false;
-    ReadCollection(*target.drawnSource, path.c_str(), *run.messages, formats);
-  }
-  return target.drawnSource.get();
-}
-
-// -l of a folder level without a drawing in its file: its grid from the
-// file read again. False when it is not found.
-bool WriteDrawnCandidate(RunContext& run, const LevelEntry& candidate, const std::string& path,
-                         ExportWriter& writer) {
-  const Collection* collection = DrawnSource(run, path);
-  const Level* level = collection != nullptr && candidate.number >= 1
-                           ? collection->LevelAt(static_cast<uint32_t>(candidate.number - 1))
-                           : nullptr;
-  if (level == nullptr || level->drawing.IsEmpty()) return false;
-  WriteDrawing(*level, writer);
-  return true;
-}
-
 }  // namespace
 
 bool PassesExportFilter(const SearchSettings& s, const Level& level, const LevelCounts& counts,
@@ -110,19 +63,19 @@ void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index, const Col
   SourceLines& source = run.exportTarget.source;
   const Level* level = collection.LevelAt(static_cast<uint32_t>(index));
   if (level != nullptr && !level->drawing.IsEmpty()) {
-    WriteDrawing(*level, *writer);
+    WriteDrawingLines(*level, *writer);
+    ExportLevelSolutions(run, *writer, 0, 0);
     writer->WriteLineEnds(2);
     return;
   }
   if (source.ConsumedLines() < 0) source.Open(path);
-  if (collection.LevelCount() <= 2) {
-    source.CopyLines(0, -1, *writer);
-  } else {
-    int32_t first = 0;
-    int32_t last = -1;
+  int32_t first = 0;
+  int32_t last = -1;
+  if (collection.LevelCount() > 2) {
     UniqueRange(run.settings.exportMode, collection, e, index, first, last);
-    source.CopyLines(first, last, *writer);
   }
+  source.CopyLines(first, last, *writer);
+  ExportLevelSolutions(run, *writer, first, last);
   writer->WriteLineEnds(2);
 }
 
@@ -134,19 +87,29 @@ void ExportDuplicate(RunContext& run, const LevelEntry& candidate, const LevelEn
   std::string path = folder != nullptr ? folder : "";
   path += '/';
   path += NameOf(candidate);
-  if (!candidate.Drawn() || !WriteDrawnCandidate(run, candidate, path, *writer)) {
-    SourceLines& source = run.exportTarget.source;
-    source.Reopen(path.c_str());
-    source.CopyLines(candidate.firstLine, candidate.lastLine, *writer);
-  }
   const char* name = NameOf(candidate);
   const int size =
       std::snprintf(nullptr, 0, kDuplicateLabel, name, index + 1, e.firstLine, e.lastLine);
-  std::string text(size > 0 ? static_cast<size_t>(size) : 0, '\0');
-  std::snprintf(&text[0], text.size() + 1, kDuplicateLabel, name, index + 1, e.firstLine,
+  std::string label(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+  std::snprintf(&label[0], label.size() + 1, kDuplicateLabel, name, index + 1, e.firstLine,
                 e.lastLine);
-  writer->WriteLine(AtomicCountedString(text.c_str()));
-  writer->WriteLineEnds(1);
+  // A label holds no line end and is cut at a NUL, as a written line was.
+  label.resize(std::strlen(label.c_str()));
+  run.exportTarget.duplicates.Add(path, name, candidate.number, candidate.firstLine,
+                                  candidate.lastLine, candidate.Drawn(), std::move(label),
+                                  CopySolutionSections(run, candidate, e));
+}
+
+void NoteFolderLevels(RunContext& run, const char* name, const Collection& collection) {
+  if (run.settings.exportMode != ExportMode::kDuplicates || !run.exportTarget.writer) return;
+  run.exportTarget.duplicates.NoteFolderFile(name, collection);
+}
+
+uint32_t WriteDuplicateCopies(RunContext& run) {
+  ExportTarget& target = run.exportTarget;
+  if (target.writer == nullptr) return 0;
+  return target.duplicates.WriteAll(*target.writer, target.source, *run.messages,
+                                    run.settings.formats);
 }
 
 void ResetCopySource(RunContext& run) {

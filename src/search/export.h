@@ -17,10 +17,17 @@ bool PassesExportFilter(const SearchSettings& s, const Level& level, const Level
 // up to the next level, -U: from the previous one), then two line ends.
 void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index, const Collection& collection,
                   const char* path);
-// -l: copies the candidate's lines from its folder file (kept open, its line
-// starts indexed, while the same file follows), then the label naming its
-// collection and the matching level e (number index + 1).
+// -l: notes the copy of the candidate's level from its folder file, then
+// the label naming its collection and the matching level e (number
+// index + 1); the copies are written by WriteDuplicateCopies.
 void ExportDuplicate(RunContext& run, const LevelEntry& candidate, const LevelEntry& e,
                      int32_t index);
+// -l: keeps what the folder pass read of a file (registered as name), to
+// check the copies from it against.
+void NoteFolderLevels(RunContext& run, const char* name, const Collection& collection);
+// -l, at the end of the run: writes the copies noted, each folder file read
+// once. Returns the number of levels left out because their file changed
+// (each reported on standard error): input failures.
+uint32_t WriteDuplicateCopies(RunContext& run);
 // A new collection file: the unique export must open it afresh.
 void ResetCopySource(RunContext& run);

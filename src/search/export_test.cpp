@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "collection/collection_reader.h"
 #include "search/search_test_util.h"
 
 namespace {
@@ -82,27 +83,105 @@ TEST_F(ExportTest, FilterBounds) {
   }
 }
 
-// -l copies the candidate's lines from the folder, then labels them with the
-// level that matched; a source that is gone leaves label and line ends.
+// Reads the folder file at folder/name as the folder pass does, for -l.
+void NoteFolderFile(RunContext& ctx, const std::string& folder, const char* name) {
+  Collection collection;
+  ASSERT_EQ(ReadCollection(collection, (folder + "/" + name).c_str(), *ctx.messages), 0);
+  NoteFolderLevels(ctx, name, collection);
+}
+
+// -l copies the candidate's lines from the folder in the order the pairs
+// came, each file read once, then labels them with the level that matched;
+// a source that is gone leaves label and line ends.
 TEST_F(ExportTest, DuplicateExportCopiesAndLabels) {
   Write(folder_ + "/a.txt", "title\n#####\n#@$.#\n#####\nend\n");
+  Write(folder_ + "/b.txt", "######\n#@$ .#\n######\n");
   ctx.settings.collectionFolder.Assign(folder_.c_str());
+  ctx.settings.exportMode = ExportMode::kDuplicates;
+  ctx.messages = &messages_;
   ctx.exportTarget.writer.reset(new ExportWriter((folder_ + "/out.txt").c_str(), messages_));
   ASSERT_TRUE(ctx.exportTarget.writer->Ready());
-  std::unique_ptr<LevelEntry> candidate(MakeEntry("x", 1, 1, 1));
-  candidate->firstLine = 2;
-  candidate->lastLine = 4;
-  candidate->collectionName.Assign("a.txt");
+  NoteFolderFile(ctx, folder_, "a.txt");
+  NoteFolderFile(ctx, folder_, "b.txt");
+  auto entry = [](const char* name, int32_t first, int32_t last) {
+    std::unique_ptr<LevelEntry> e(MakeEntry("x", 1, 1, 1));
+    e->number = 1;
+    e->firstLine = first;
+    e->lastLine = last;
+    e->collectionName.Assign(name);
+    return e;
+  };
+  std::unique_ptr<LevelEntry> a = entry("a.txt", 2, 4);
+  std::unique_ptr<LevelEntry> b = entry("b.txt", 1, 3);
+  std::unique_ptr<LevelEntry> gone = entry("gone.txt", 1, 3);
   std::unique_ptr<LevelEntry> e(MakeEntry("x"));
   e->firstLine = 40;
   e->lastLine = 48;
-  ExportDuplicate(ctx, *candidate, *e, 6);
-  std::remove((folder_ + "/a.txt").c_str());
-  ExportDuplicate(ctx, *candidate, *e, 7);
+  ExportDuplicate(ctx, *a, *e, 6);
+  ExportDuplicate(ctx, *b, *e, 7);
+  ExportDuplicate(ctx, *gone, *e, 8);
+  ExportDuplicate(ctx, *a, *e, 9);
+  EXPECT_EQ(WriteDuplicateCopies(ctx), 0u);
   ctx.exportTarget.writer.reset();
   EXPECT_EQ(Contents(folder_ + "/out.txt"),
             "#####\r\n#@$.#\r\n#####\r\na.txt 7 (40 -48)\r\n\r\n"
-            "a.txt 8 (40 -48)\r\n\r\n");
+            "######\r\n#@$ .#\r\n######\r\nb.txt 8 (40 -48)\r\n\r\n"
+            "gone.txt 9 (40 -48)\r\n\r\n"
+            "#####\r\n#@$.#\r\n#####\r\na.txt 10 (40 -48)\r\n\r\n");
+  std::remove((folder_ + "/b.txt").c_str());
+}
+
+// A folder file changed after the folder pass read it: a copy whose level
+// is no longer there as read is left out, label too, and reported; a file
+// rewritten with the same level at the same lines still gives its copy.
+TEST_F(ExportTest, DuplicateExportLeavesOutLevelsOfAChangedFile) {
+  const std::string before = "title\n#####\n#@$.#\n#####\nend\n";
+  struct Case {
+    const char* what;
+    std::string after;
+    bool copied;
+  } cases[] = {
+      {"unchanged", before, true},
+      {"text around it changed", "other title\n#####\n#@$.#\n#####\nother end\nmore\n", true},
+      {"another level there", "title\n#####\n#@*.#\n#####\nend\n", false},
+      {"moved down a line", "\ntitle\n#####\n#@$.#\n#####\nend\n", false},
+      {"level gone", "title\nend\n", false},
+  };
+  for (const Case& c : cases) {
+    Write(folder_ + "/a.txt", before);
+    ctx.settings.collectionFolder.Assign(folder_.c_str());
+    ctx.settings.exportMode = ExportMode::kDuplicates;
+    ctx.messages = &messages_;
+    std::remove((folder_ + "/out.txt").c_str());
+    ctx.exportTarget.writer.reset(new ExportWriter((folder_ + "/out.txt").c_str(), messages_));
+    NoteFolderFile(ctx, folder_, "a.txt");
+    std::unique_ptr<LevelEntry> a(MakeEntry("x", 1, 1, 1));
+    a->number = 1;
+    a->firstLine = 2;
+    a->lastLine = 4;
+    a->collectionName.Assign("a.txt");
+    std::unique_ptr<LevelEntry> e(MakeEntry("x"));
+    e->firstLine = 5;
+    e->lastLine = 7;
+    ExportDuplicate(ctx, *a, *e, 0);
+    Write(folder_ + "/a.txt", c.after);
+    testing::internal::CaptureStderr();
+    const uint32_t leftOut = WriteDuplicateCopies(ctx);
+    messages_.Flush();
+    const std::string err = testing::internal::GetCapturedStderr();
+    ctx.exportTarget.writer.reset();
+    if (c.copied) {
+      EXPECT_EQ(leftOut, 0u) << c.what;
+      EXPECT_EQ(err, "") << c.what;
+      EXPECT_EQ(Contents(folder_ + "/out.txt"), "#####\r\n#@$.#\r\n#####\r\na.txt 1 (5 -7)\r\n\r\n")
+          << c.what;
+    } else {
+      EXPECT_EQ(leftOut, 1u) << c.what;
+      EXPECT_EQ(err, "Can not copy level 1 of <" + folder_ + "/a.txt>: the file changed\n")
+          << c.what;
+      EXPECT_EQ(Contents(folder_ + "/out.txt"), "") << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "search/findings_report.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "analysis/render.h"
 #include "search/identity_queue.h"
+#include "search/input_messages.h"
 #include "search/report_lines.h"
 
 namespace {
@@ -36,15 +38,45 @@ void FindingsReport::OnSetupRefused(SetupRefusal refusal) {
                   refusal == SetupRefusal::kMixGroupsExport ? kMixGroupsExport : kMixCheckModes);
 }
 
+namespace {
+
+std::string WithoutLineEnd(std::string text) {
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
 void FindingsReport::OnWalk(const WalkRecord& walk) {
-  const char* format = walk.event == WalkEvent::kProcessing ? kProcessing : kNoFile;
-  const char* path = walk.path != nullptr ? walk.path : "";
-  const int size = std::snprintf(nullptr, 0, format, path);
-  if (size < 0) return;
-  std::string text(static_cast<size_t>(size) + 1, '\0');
-  std::snprintf(&text[0], text.size(), format, path);
-  text.pop_back();
+  const std::string text = WalkMessage(walk);
   Deliver(text, true);
+  const char* kind = WalkErrorKind(walk.event);
+  if (kind == nullptr) return;
+  std::string path = SystemPath(walk.path);
+  // The name of a Backslash entry keeps its '\': it is no separator there.
+  if (walk.nameStart != 0)
+    path.replace(walk.nameStart, std::string::npos, walk.path + walk.nameStart);
+  EmitError(path, kind, WithoutLineEnd(text));
+}
+
+void FindingsReport::FileMessages(const FileRecord& file) {
+  if (file.xmlFault != nullptr) {
+    const std::string text = XmlFaultMessage(file);
+    Deliver(text, true);
+    EmitError(SystemPath(file.path), "xml",
+              FormatText("XML error at line %llu: %s",
+                         static_cast<unsigned long long>(file.xmlFaultLine), file.xmlFault));
+  }
+  if (file.otherRoot != nullptr) {
+    const std::string text = NotSlcMessage(file);
+    Deliver(text, true);
+    EmitError(SystemPath(file.path), "not_slc", WithoutLineEnd(text));
+  }
+  if (file.readError != 0) {
+    const std::string text = FormatText(kCanNotRead, file.path, std::strerror(file.readError));
+    Deliver(text, true);
+    EmitError(SystemPath(file.path), "unreadable", WithoutLineEnd(text));
+  }
 }
 
 void FindingsReport::OnFolderPassEnd() {
@@ -83,11 +115,18 @@ void FindingsReport::OnLevelJudged(const LevelRecord& l) {
   f.problem = l.problem;
   f.hasTitle = l.title != nullptr;
   f.title = f.hasTitle ? l.title : "";
+  const CountedString* author = l.level != nullptr ? &l.level->author : nullptr;
+  f.hasAuthor = author != nullptr && !author->IsEmpty();
+  f.author.assign(f.hasAuthor ? author->Text() : "", f.hasAuthor ? author->Size() : 0);
   f.hasIdentity = l.idJob != nullptr;
   if (f.hasIdentity) pending.job = *l.idJob;  // the storage of the slot's copy is reused
   f.matches.clear();
   f.unique = false;
   f.uniqueListed = false;
+  f.showSolutions = l.solutions != nullptr;
+  f.solutions.clear();
+  f.carried.clear();
+  if (l.solutions != nullptr) f.solutions = l.solutions->own;
 }
 
 void FindingsReport::OnPair(const PairRecord& p) {
@@ -110,6 +149,20 @@ void FindingsReport::OnPair(const PairRecord& p) {
   m.transform = p.transform;
   m.listed = p.listed;
   m.variant = p.variant;
+}
+
+void FindingsReport::OnCarried(const LevelSolutions& s) {
+  if (!open_) return;
+  LevelFindings& level = queue_->Back().findings;
+  for (const CarriedSolution& c : s.carried) {
+    level.carried.emplace_back();
+    CarriedFinding& f = level.carried.back();
+    f.folder = c.fromName != nullptr;
+    f.path = f.folder ? FolderPath(c.fromName) : level.path;
+    f.display = f.folder ? c.fromName : level.display;
+    f.number = c.fromNumber;
+    f.solution = c;
+  }
 }
 
 void FindingsReport::OnUnique(const UniqueRecord& u) {

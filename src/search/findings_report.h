@@ -36,6 +36,7 @@ class FindingsReport : public ReportSink, public LevelRenderer {
   void OnLevelJudged(const LevelRecord& level) override;
   void OnPair(const PairRecord& pair) override;
   void OnUnique(const UniqueRecord& unique) override;
+  void OnCarried(const LevelSolutions& solutions) override;
   void OnFolderPassEnd() override;
 
  protected:
@@ -50,6 +51,13 @@ class FindingsReport : public ReportSink, public LevelRenderer {
   void Deliver(const std::string& text, bool toError);
   // The system path of a folder-pass file by its display name ("" unknown).
   const std::string& FolderPath(const char* display) const;
+  // The standard-error lines about a file just read (malformed XML, another
+  // root element, a failed read), each with its EmitError; for OnFileRead.
+  void FileMessages(const FileRecord& file);
+  // An input failure or a skipped entry, for the renderer that shows them
+  // as data (path as the system opens it); called after its standard-error line.
+  virtual void EmitError(const std::string& /*path*/, const char* /*kind*/,
+                         const std::string& /*message*/) {}
 
  private:
   void EmitDone(bool wait);

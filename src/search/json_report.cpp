@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "analysis/render.h"
+#include "search/input_messages.h"
 
 namespace {
 
@@ -42,6 +43,84 @@ void PutPlace(JsonWriter& w, int32_t number, int32_t firstLine, int32_t lastLine
   w.Int(lastLine);
 }
 
+// A count of a solving replay; null for one that does not solve.
+void PutCount(JsonWriter& w, const char* key, bool solves, uint32_t count) {
+  w.Key(key);
+  if (solves) {
+    w.Int(count);
+  } else {
+    w.Null();
+  }
+}
+
+// The level's stored solutions (saved games apart) and the carried ones.
+void WriteSolutions(JsonWriter& w, const LevelFindings& l) {
+  for (const bool saved : {false, true}) {
+    w.Key(saved ? "saved_games" : "solutions");
+    w.BeginArray();
+    for (const CheckedSolution& s : l.solutions) {
+      if (s.savedGame != saved) continue;
+      const ReplayResult& r = s.result;
+      w.BeginObject();
+      w.Key("moves");
+      PutText(w, s.moves);
+      w.Key("first_line");
+      w.Int(s.firstLine);
+      w.Key("last_line");
+      w.Int(s.lastLine);
+      if (!saved) {
+        PutCount(w, "move_count", r.solves, r.moves);
+        PutCount(w, "push_count", r.solves, r.pushes);
+        w.Key("solves");
+        w.Bool(r.solves);
+        w.Key("fails_at");
+        if (r.solves) {
+          w.Null();
+        } else {
+          w.Int(r.failsAt);
+        }
+        w.Key("reason");
+        if (r.solves) {
+          w.Null();
+        } else if (r.stop == ReplayStop::kBadLetter) {
+          std::string reason = "'";
+          reason += r.letter;
+          reason += "' is ";
+          reason += ReplayStopText(r.stop);
+          PutText(w, reason);
+        } else {
+          PutText(w, ReplayStopText(r.stop));
+        }
+      }
+      w.EndObject();
+    }
+    w.EndArray();
+  }
+  w.Key("carried");
+  w.BeginArray();
+  for (const CarriedFinding& c : l.carried) {
+    w.BeginObject();
+    w.Key("path");
+    PutText(w, c.path);
+    w.Key("display");
+    PutText(w, c.display);
+    w.Key("pass");
+    PutText(w, PassName(!c.folder));
+    w.Key("number");
+    w.Int(c.number);
+    w.Key("moves");
+    PutText(w, c.solution.moves);
+    w.Key("walk");
+    w.Int(c.solution.walk);
+    w.Key("move_count");
+    w.Int(c.solution.moveCount);
+    w.Key("push_count");
+    w.Int(c.solution.pushCount);
+    w.EndObject();
+  }
+  w.EndArray();
+}
+
 // The level's object into w.
 void WriteLevel(JsonWriter& w, const LevelFindings& l) {
   const bool valid = l.problem == LevelProblem::kNone;
@@ -61,6 +140,12 @@ void WriteLevel(JsonWriter& w, const LevelFindings& l) {
   w.Key("title");
   if (l.hasTitle) {
     PutText(w, l.title);
+  } else {
+    w.Null();
+  }
+  w.Key("author");
+  if (l.hasAuthor) {
+    PutText(w, l.author);
   } else {
     w.Null();
   }
@@ -116,6 +201,7 @@ void WriteLevel(JsonWriter& w, const LevelFindings& l) {
   w.EndArray();
   w.Key("listed");
   w.Bool(l.matches.empty() ? l.uniqueListed : l.matches.front().listed);
+  if (l.showSolutions) WriteSolutions(w, l);
   w.EndObject();
 }
 
@@ -136,7 +222,13 @@ JsonReport::JsonReport(ReportOut& out, ReportOut& messages, int jobs, int argc, 
   for (int a = 1; a < argc; ++a) Text(argv[a]);
   w_.EndArray();
   w_.EndObject();
-  EmitLine();
+  runLine_ = w_.Text();  // no NUL: the writer escapes it
+  runLine_ += '\n';
+  w_.Clear();
+}
+
+void JsonReport::OnRunStart() {
+  out_.Write(runLine_.c_str());
 }
 
 JsonReport::~JsonReport() {
@@ -218,12 +310,38 @@ void JsonReport::OnFileRead(const FileRecord& f) {
   w_.Key("binary");
   w_.Bool(f.binary);
   w_.Key("error");
-  Text(f.readError != 0 ? std::strerror(f.readError) : nullptr);
+  if (f.readError != 0) {
+    Text(std::strerror(f.readError));
+  } else if (f.xmlFault != nullptr) {
+    Text(FormatText("XML error at line %llu: %s", static_cast<unsigned long long>(f.xmlFaultLine),
+                    f.xmlFault)
+             .c_str());
+  } else {
+    w_.Null();
+  }
   w_.EndObject();
   std::string line = w_.Text();  // no NUL: the writer escapes it
   line += '\n';
   w_.Clear();
   Deliver(line, false);  // after the file's levels still computed
+  FileMessages(f);
+}
+
+void JsonReport::EmitError(const std::string& path, const char* kind, const std::string& message) {
+  JsonWriter w;
+  w.BeginObject();
+  w.Key("type");
+  PutText(w, "error");
+  w.Key("path");
+  PutText(w, path);
+  w.Key("kind");
+  PutText(w, kind);
+  w.Key("message");
+  PutText(w, message);
+  w.EndObject();
+  std::string line = w.Text();  // no NUL: the writer escapes it
+  line += '\n';
+  Deliver(line, false);
 }
 
 void JsonReport::Member(const ListedLevel& l, bool head) {
@@ -282,7 +400,7 @@ void JsonReport::OnGroupHead(const ListedLevel& h) {
   group_.Key("type");
   group_.String("group", 5);
   group_.Key("number");
-  group_.Int(h.groupNumber);
+  group_.Int(++groupsListed_);  // in listing order
   group_.Key("members");
   group_.BeginArray();
   Member(h, true);
@@ -321,6 +439,16 @@ void JsonReport::Totals(const TotalsRecord& t, const char* scope) {
   w_.Int(int64_t{c.noManLevels} + c.boxGoalLevels + c.notClosedLevels);
   w_.Key("registered");
   w_.Int(t.registered);
+  if (t.solutions) {
+    w_.Key("stored_solutions");
+    w_.Int(c.storedSolutions);
+    w_.Key("failed_solutions");
+    w_.Int(c.failedSolutions);
+    w_.Key("solved_levels");
+    w_.Int(c.solvedLevels);
+    w_.Key("carried_levels");
+    w_.Int(c.carriedLevels);
+  }
   w_.EndObject();
   EmitLine();
 }

@@ -11,13 +11,14 @@
 
 class JsonReport : public FindingsReport {
  public:
-  // Writes the run object (the version and the arguments after the program
-  // name); the identities are computed on `jobs` threads (1: inline);
-  // messages as FindingsReport.
+  // Prepares the run object (the version and the arguments after the
+  // program name), written by OnRunStart; the identities are computed on
+  // `jobs` threads (1: inline); messages as FindingsReport.
   JsonReport(ReportOut& out, ReportOut& messages, int jobs, int argc, char** argv,
              const char* version);
   ~JsonReport() override;
 
+  void OnRunStart() override;
   void OnFileRead(const FileRecord& file) override;
   void OnDump(const DumpRecord& dump) override;
   void OnLoner(const ListedLevel& loner) override;
@@ -35,8 +36,11 @@ class JsonReport : public FindingsReport {
   void Member(const ListedLevel& l, bool head);
   void FileOf(const FileRecord& f);
   void Totals(const TotalsRecord& t, const char* scope);
+  void EmitError(const std::string& path, const char* kind, const std::string& message) override;
 
   JsonWriter w_;
   JsonWriter group_;  // the open group of the -C listing, members still to come
   bool groupOpen_ = false;
+  int32_t groupsListed_ = 0;  // groups numbered as they are listed
+  std::string runLine_;
 };

@@ -23,6 +23,15 @@ struct MatchFinding {
   bool variant = false;
 };
 
+// A solution carried to a level from one of its copies.
+struct CarriedFinding {
+  std::string path;  // the copy's file, as MatchFinding names it
+  std::string display;
+  bool folder = true;
+  int32_t number = 0;
+  CarriedSolution solution;
+};
+
 // A level and its findings, complete once the next record of another kind
 // arrives (pairs and the unique verdict follow the level's own record).
 struct LevelFindings {
@@ -39,11 +48,17 @@ struct LevelFindings {
   LevelProblem problem = LevelProblem::kNone;
   bool hasTitle = false;
   std::string title;
+  bool hasAuthor = false;  // an Author: line or an SLC Copyright, not empty
+  std::string author;
   bool hasIdentity = false;
   LevelIdentity identity;
   std::vector<MatchFinding> matches;  // in the order found
   bool unique = false;
   bool uniqueListed = false;
+  // --solutions: its stored solutions as checked, and those carried to it.
+  bool showSolutions = false;
+  std::vector<CheckedSolution> solutions;
+  std::vector<CarriedFinding> carried;
 
   // "duplicate", "unique", "invalid" (took no part: no man) or "registered"
   // (a folder level not matched).

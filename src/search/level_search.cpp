@@ -26,7 +26,9 @@ LevelSearch::LevelSearch(RunContext& run, const FileRecord& file, const Collecti
       displayName_(displayName),
       mode_(AnalysisModeOf(run.settings)) {
   ResetCopySource(run_);
+  if (!run_.settings.secondPass) NoteFolderLevels(run_, displayName.Text(), collection);
   if (run_.settings.secondPass) ClearFileRegistries(run_.registries);
+  run_.solutions.ForgetFile();
 }
 
 LevelSearch::~LevelSearch() {
@@ -45,13 +47,21 @@ bool LevelSearch::AddLevel(const Level& level) {
 
 bool LevelSearch::RunTurn(const Level& level, uint32_t index, LevelTurn turn) {
   const int32_t number = static_cast<int32_t>(index) + 1;
+  const bool solutions = run_.settings.solutions;
   if (level.manPos <= 0) {
     CountProblem(run_.counters, LevelProblem::kNoMan);
     turn_.problem = LevelProblem::kNoMan;
-    run_.sink->OnLevelJudged(
-        RecordOfLevel(file_, level, nullptr, number, LevelCounts{}, LevelProblem::kNoMan));
+    LevelRecord record =
+        RecordOfLevel(file_, level, nullptr, number, LevelCounts{}, LevelProblem::kNoMan);
+    if (solutions) {
+      run_.solutions.CheckLevel(level, run_.counters);
+      record.solutions = &run_.solutions.Current();
+    }
+    run_.sink->OnLevelJudged(record);
     return false;
   }
+  // Replayed on the cells as read, before the records of the turn.
+  if (solutions && turn == LevelTurn::kMain) run_.solutions.CheckLevel(level, run_.counters);
   const NormalForm form = Analyze(level, mode_, run_.analysis, turn);
   SendDumps(level, form, number);
   LevelEntry* e = turn == LevelTurn::kMain
@@ -61,6 +71,10 @@ bool LevelSearch::RunTurn(const Level& level, uint32_t index, LevelTurn turn) {
   if (e == nullptr) return false;
   const bool manMovedTurn = turn == LevelTurn::kMain && run_.settings.reportManMoved && e->manMoved;
   e->number = number;
+  if (solutions && turn == LevelTurn::kMain) {
+    run_.solutions.Remember(level, form, *e, !run_.settings.secondPass,
+                            run_.settings.exportMode == ExportMode::kDuplicates);
+  }
   Route(e, level, index, form);  // e may be gone afterwards
   return manMovedTurn;
 }
@@ -83,6 +97,7 @@ LevelEntry* LevelSearch::BuildMainEntry(const Level& level, const NormalForm& fo
   CountProblem(run.counters, problem);
   LevelRecord record = RecordOfLevel(file_, level, e, number, form.counts, problem);
   record.idJob = identify ? &job : nullptr;
+  if (run.settings.solutions) record.solutions = &run.solutions.Current();
   run.sink->OnLevelJudged(record);
   turn_.previousMain = e;
   return e;

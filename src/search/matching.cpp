@@ -129,6 +129,27 @@ void ReportUnique(Turn& t, const Collection& collection) {
   }
 }
 
+// --solutions: every earlier level of the same normal form (the folder's
+// and, in the second pass, this file's) whose man can walk to this level's
+// gives it its solutions that solve here, whatever pairs were reported.
+// The default comparison only: the other modes change what is compared.
+void CarrySolutions(RunContext& run, const Level& level, const NormalForm& form,
+                    const LevelEntry& e) {
+  const SearchSettings& s = run.settings;
+  if (s.stripMode == StripMode::kNone && s.checkMode == CheckMode::kDefault &&
+      !run.solutions.NothingKept()) {
+    const Registries& r = run.registries;
+    for (const LevelRegistry* registry : {&r.main, &r.file}) {
+      if (registry == &r.file && !s.secondPass) break;
+      for (const LevelEntry* c = FindEqual(*registry, &e, FindWhich::kFirst); c != nullptr;
+           c = c->nextEqual) {
+        if (c != &e) run.solutions.Carry(level, form, *c, run.counters);
+      }
+    }
+  }
+  run.sink->OnCarried(run.solutions.Current());
+}
+
 }  // namespace
 
 bool MatchLevel(RunContext& run, const MatchSubject& subject, LevelEntry* e, LevelTurnState& turn) {
@@ -142,5 +163,6 @@ bool MatchLevel(RunContext& run, const MatchSubject& subject, LevelEntry* e, Lev
     SearchPair(t, r.file, r.fileVariant, false);
   }
   if (!t.matched && !e->variant && !GroupingPass(s)) ReportUnique(t, subject.collection);
+  if (s.solutions && !e->variant) CarrySolutions(run, subject.level, subject.form, *e);
   return !t.notExamined;
 }

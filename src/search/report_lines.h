@@ -10,13 +10,22 @@ constexpr const char* kMixCheckModes = "Do not mix -T, -E, -i\n";
 constexpr const char* kProcessing = "Processing %s\n";
 constexpr const char* kNoFile = "No file (or directory) <%s>!\n";
 constexpr const char* kFolderPassEnd = "-------\n";
+constexpr const char* kSkipNotRegular = "Skipping <%s>: not a regular file\n";
+constexpr const char* kSkipSameFolder = "Skipping <%s>: same folder as <%s>\n";
+constexpr const char* kSkipSameFile = "Skipping <%s>: same file as <%s>\n";
+constexpr const char* kSkipBackslash = "Skipping <%s>: the name holds a backslash\n";
 
 // Files and levels (standard output).
 constexpr const char* kReading = "Reading %s";
 constexpr const char* kBinarySkipped = " *** seems like binary file - skipped!\n";
 constexpr const char* kLevelCount = " (%u levels)\n";
-// After the reading line of a file that could not be opened or read (standard error).
+// After the reading line of a file that could not be opened or read, and for
+// a folder that cannot be listed (standard error).
 constexpr const char* kCanNotRead = "Can not read <%s>: %s\n";
+// After the reading line of an SLC file (standard error): malformed XML
+// (path, line, reason), a root element other than SokobanLevels.
+constexpr const char* kXmlFault = "  ***** XML error in file %s at line %llu: %s\n";
+constexpr const char* kNotSlc = "not an SLC file: root element <%s>\n";
 constexpr const char* kNoPerson = "!!! Invalid level %d (no person) lines %d - %d\n";
 constexpr const char* kBoxGoal = "!!! Invalid level %d (balls %d != targets %d) lines %d - %d\n";
 constexpr const char* kNotClosed = "!!! Invalid level %d (not closed) lines %d - %d\n";
@@ -45,6 +54,9 @@ constexpr const char* kMemberLine = "     %c%c%5d (%5d -%5d) from %s\n";
 // Totals.
 constexpr const char* kFolderTotal = "\nTotal number of levels: %d\n";
 constexpr const char* kArgumentTotal = "\nTotal number of levels in %s: %d\n";
+// --solutions: the last line of each totals.
+constexpr const char* kSolutionTotals =
+    "Solutions: %u levels solved, %u carried from copies, %u stored solutions that do not solve\n";
 constexpr const char* kUniqueTotal = "Total number of unique levels: %d\n";
 constexpr const char* kDuplicateTotal = "Total number of duplicate levels: %d\n";
 constexpr const char* kGroupTotal = "Total number of duplicate groups: %d\n";

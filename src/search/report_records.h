@@ -2,6 +2,7 @@
 // point into the run's data and are valid only during the sink call.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "analysis/normal_form.h"
@@ -10,12 +11,25 @@
 #include "search/level_entry.h"
 #include "search/level_identity.h"
 #include "search/run_counters.h"
+#include "search/solution_carry.h"
 
-// A walk message: a path entered, or one that names nothing.
-enum class WalkEvent : uint8_t { kProcessing, kNoFile };
+// A walk message: a path entered, one that names nothing, or an entry the
+// walk cannot read or passes over with a word.
+enum class WalkEvent : uint8_t {
+  kProcessing,  // a path (or a folder's pattern) entered
+  kNoFile,      // a path that names nothing: an input failure
+  kCanNotRead,  // a folder that cannot be listed, an entry that cannot be looked at: a failure
+  kNotRegular,  // a named entry that is neither a regular file nor a folder: a failure
+  kSameFolder,  // a folder entered before in this walk (other: that path)
+  kSameFile,    // a file read before in the folder pass (other: that path)
+  kBackslash,   // a name holding '\', which the report's paths cannot show
+};
 struct WalkRecord {
   WalkEvent event;
   const char* path;
+  const char* other = nullptr;  // kSameFolder, kSameFile: the path it was reached by first
+  int error = 0;                // kCanNotRead: errno
+  size_t nameStart = 0;         // kBackslash: where the entry's name begins in path
 };
 
 // One collection file: OnFileStart before it is read (levels, binary and
@@ -27,6 +41,11 @@ struct FileRecord {
   uint32_t levels = 0;
   bool binary = false;  // skipped
   int readError = 0;    // errno of a failed read; 0 when none is known
+  // An SLC file: the reason of its malformed XML (null when none) and the
+  // line; the name of a root element other than SokobanLevels (else null).
+  const char* xmlFault = nullptr;
+  uint64_t xmlFaultLine = 0;
+  const char* otherRoot = nullptr;
 };
 
 // Why a level takes no part in the export unless -I.
@@ -59,6 +78,8 @@ struct LevelRecord {
   LevelProblem problem;
   const char* title;             // null when none is known
   const IdJob* idJob = nullptr;  // what its identities come from, when the run shows them
+  // Its stored solutions as checked (--solutions); null when not asked for.
+  const LevelSolutions* solutions = nullptr;
 };
 
 // One reported pair: the level of the current turn and an earlier, equal
@@ -112,7 +133,8 @@ struct ListedLevel {
 struct TotalsRecord {
   const char* argument;  // null for the folder pass
   RunCounters counters;
-  uint32_t registered;  // folder levels in the reference set
+  uint32_t registered;     // folder levels in the reference set
+  bool solutions = false;  // --solutions: the solution counters are shown
 };
 
 // Combinations of options that end the run before any file is read.

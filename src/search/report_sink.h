@@ -9,6 +9,8 @@ class ReportSink {
  public:
   virtual ~ReportSink() = default;
   virtual void OnSetupRefused(SetupRefusal) {}
+  // The options are accepted and the export file is open: the run reads.
+  virtual void OnRunStart() {}
   virtual void OnWalk(const WalkRecord&) {}
   virtual void OnFileStart(const FileRecord&) {}
   virtual void OnFileRead(const FileRecord&) {}
@@ -16,6 +18,8 @@ class ReportSink {
   virtual void OnLevelJudged(const LevelRecord&) {}
   virtual void OnPair(const PairRecord&) {}
   virtual void OnUnique(const UniqueRecord&) {}
+  // --solutions: after a level's pairs, the solutions its copies gave it.
+  virtual void OnCarried(const LevelSolutions&) {}
   virtual void OnFolderPassEnd() {}
   virtual void OnLoner(const ListedLevel&) {}
   virtual void OnGroupHead(const ListedLevel&) {}

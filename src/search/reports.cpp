@@ -52,9 +52,11 @@ void ListGroups(RunContext& run) {
 
 void ReportFolder(RunContext& run) {
   if (run.settings.reducedReport) ListGroups(run);
-  run.sink->OnFolderTotals(TotalsRecord{nullptr, run.counters, run.registries.main.Count()});
+  run.sink->OnFolderTotals(
+      TotalsRecord{nullptr, run.counters, run.registries.main.Count(), run.settings.solutions});
 }
 
 void ReportArgumentTotals(RunContext& run, const char* argument) {
-  run.sink->OnArgumentTotals(TotalsRecord{argument, run.counters, run.registries.main.Count()});
+  run.sink->OnArgumentTotals(
+      TotalsRecord{argument, run.counters, run.registries.main.Count(), run.settings.solutions});
 }

@@ -11,11 +11,13 @@
 #include "foundation/export_writer.h"
 #include "foundation/report_out.h"
 #include "foundation/source_lines.h"
+#include "search/duplicate_copies.h"
 #include "search/level_identity.h"
 #include "search/level_registry.h"
 #include "search/report_sink.h"
 #include "search/run_counters.h"
 #include "search/search_settings.h"
+#include "search/solution_carry.h"
 
 // The export file (-u -U -l) of a run and its identity, taken once it
 // exists so that the walk never reads it as a collection.
@@ -26,10 +28,7 @@ struct ExportTarget {
   bool identityKnown = false;
   uint64_t device = 0;
   uint64_t inode = 0;
-  // The folder file last read again for the grids of its RLE and SLC levels
-  // (-l), kept while its duplicates follow one another.
-  std::unique_ptr<Collection> drawnSource;
-  std::string drawnPath;
+  DuplicateCopies duplicates;  // -l: the copies, written at the end of the run
 };
 
 // The first write of a run that failed: the file it went to ("standard
@@ -59,7 +58,12 @@ struct RunContext {
   // report, a writer onto standard error when standard output holds data.
   ReportOut* messages = nullptr;
   WriteFailure writeFailure;
-  IdJob idJob;  // what the current level's identities come from (reused)
+  // Inputs that could not be read: paths naming nothing, folders and files
+  // that cannot be read, named entries that are no file, malformed XML, -l
+  // copies whose file changed. The run goes on; its status becomes 1.
+  uint32_t inputFailures = 0;
+  IdJob idJob;             // what the current level's identities come from (reused)
+  SolutionBook solutions;  // --solutions: the levels' checked and kept solutions
 };
 
 // True once a write of the report (through out) or of the export file has

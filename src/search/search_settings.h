@@ -43,4 +43,6 @@ struct SearchSettings {
   // The report shows level identities and keeps standard output for data:
   // the reader's control-character reports go to standard error.
   bool levelIdentities = false;
+  // --solutions: stored solutions are read, checked and carried to copies.
+  bool solutions = false;
 };

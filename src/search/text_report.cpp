@@ -3,7 +3,24 @@
 #include <cstring>
 
 #include "analysis/render.h"
+#include "search/input_messages.h"
 #include "search/report_lines.h"
+
+std::string ShownOnTerminal(const char* name) {
+  std::string shown = name != nullptr ? name : "";
+  for (char& c : shown) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) c = '?';
+  }
+  return shown;
+}
+
+const char* TextReport::Name(const char* name, bool toError) {
+  if (!(toError ? terminals_.err : terminals_.out) || name == nullptr) return name;
+  std::string& shown = shown_[toError ? 1 : 0];
+  shown = ShownOnTerminal(name);
+  return shown.c_str();
+}
 
 void TextReport::PrintFree(int32_t freeBoxes) {
   if (settings_.showFree) out_.Print(kFreePiece, freeBoxes);
@@ -14,11 +31,17 @@ void TextReport::OnSetupRefused(SetupRefusal refusal) {
 }
 
 void TextReport::OnWalk(const WalkRecord& walk) {
-  out_.PrintError(walk.event == WalkEvent::kProcessing ? kProcessing : kNoFile, walk.path);
+  WalkRecord shown = walk;
+  shown.path = Name(walk.path, true);
+  if (terminals_.err && walk.other != nullptr) {
+    other_ = ShownOnTerminal(walk.other);
+    shown.other = other_.c_str();
+  }
+  out_.PrintError("%s", WalkMessage(shown).c_str());
 }
 
 void TextReport::OnFileStart(const FileRecord& file) {
-  out_.Print(kReading, file.path);
+  out_.Print(kReading, Name(file.path, false));
 }
 
 void TextReport::OnFileRead(const FileRecord& file) {
@@ -27,7 +50,12 @@ void TextReport::OnFileRead(const FileRecord& file) {
   } else {
     out_.Print(kLevelCount, file.levels);
   }
-  if (file.readError != 0) out_.PrintError(kCanNotRead, file.path, std::strerror(file.readError));
+  // After the reading line, never inside it.
+  FileRecord shown = file;
+  shown.path = Name(file.path, true);
+  if (file.xmlFault != nullptr) out_.PrintError("%s", XmlFaultMessage(shown).c_str());
+  if (file.otherRoot != nullptr) out_.PrintError("%s", NotSlcMessage(shown).c_str());
+  if (file.readError != 0) out_.PrintError(kCanNotRead, shown.path, std::strerror(file.readError));
 }
 
 void TextReport::OnDump(const DumpRecord& d) {
@@ -64,7 +92,7 @@ void TextReport::OnPair(const PairRecord& p) {
   if (p.candidateName == nullptr) {
     out_.Write(kSameFilePiece);
   } else {
-    out_.Print(kSourcePiece, p.candidateName);
+    out_.Print(kSourcePiece, Name(p.candidateName, false));
   }
 }
 
@@ -84,18 +112,18 @@ void TextReport::OnLoner(const ListedLevel& l) {
   if (l.afterGroup) out_.Write("\n");
   out_.Print(kLonerStart, l.number, l.firstLine, l.lastLine);
   PrintFree(l.freeBoxes);
-  out_.Print(kLonerEnd, l.name);
+  out_.Print(kLonerEnd, Name(l.name, false));
 }
 
 void TextReport::OnGroupHead(const ListedLevel& h) {
   out_.Print(kHeadStart, h.number, h.firstLine, h.lastLine);
   PrintFree(h.freeBoxes);
-  out_.Print(kHeadEnd, h.name);
+  out_.Print(kHeadEnd, Name(h.name, false));
 }
 
 void TextReport::OnGroupMember(const ListedLevel& m) {
   out_.Print(kMemberLine, m.mark, m.mark == '#' ? '#' : '=', m.number, m.firstLine, m.lastLine,
-             m.name);
+             Name(m.name, false));
 }
 
 void TextReport::PrintDuplicateTotals(const RunCounters& c) {
@@ -127,10 +155,19 @@ void TextReport::OnFolderTotals(const TotalsRecord& t) {
   PrintDuplicateTotals(c);
   if (c.duplicateLevels != 0 && c.duplicateGroups != 0) out_.Print(kGroupTotal, c.duplicateGroups);
   if (t.registered == 0) out_.Write(kNoLevels);
+  PrintSolutionTotals(t);
+}
+
+void TextReport::PrintSolutionTotals(const TotalsRecord& t) {
+  if (!t.solutions) return;
+  const RunCounters& c = t.counters;
+  out_.Print(kSolutionTotals, static_cast<uint32_t>(c.solvedLevels),
+             static_cast<uint32_t>(c.carriedLevels), static_cast<uint32_t>(c.failedSolutions));
 }
 
 void TextReport::OnArgumentTotals(const TotalsRecord& t) {
-  out_.Print(kArgumentTotal, t.argument, t.counters.totalLevels);
+  out_.Print(kArgumentTotal, Name(t.argument, false), t.counters.totalLevels);
   PrintInvalidTotals(t.counters);
   PrintDuplicateTotals(t.counters);
+  PrintSolutionTotals(t);
 }

@@ -4,7 +4,8 @@ namespace {
 
 constexpr char kHeader[] =
     "path\tnumber\tfirst_line\tlast_line\tstatus\tmark\tmatch_path\tmatch_number\tid\texact_"
-    "id\tscse_unique_id\tscse_exact_id\n";
+    "id\tscse_unique_id\tscse_exact_id";
+constexpr char kSolutionColumns[] = "\tsolutions\tcarried";
 
 void AppendNumber(std::string& out, int32_t n) {
   out += std::to_string(n);
@@ -42,9 +43,13 @@ void AppendTsvField(std::string& out, const std::string& bytes) {
   }
 }
 
-TsvReport::TsvReport(ReportOut& out, ReportOut& messages, int jobs)
-    : FindingsReport(out, messages, jobs) {
+TsvReport::TsvReport(ReportOut& out, ReportOut& messages, int jobs, bool solutions)
+    : FindingsReport(out, messages, jobs), solutions_(solutions) {}
+
+void TsvReport::OnRunStart() {
   out_.Write(kHeader);
+  if (solutions_) out_.Write(kSolutionColumns);
+  out_.Write("\n");
 }
 
 TsvReport::~TsvReport() {
@@ -81,5 +86,13 @@ void TsvReport::RenderLevel(const LevelFindings& l, std::string& s) const {
   if (scse) s += id.scse.uniqueId;
   s += '\t';
   if (scse) s += id.scse.exactId;
+  if (solutions_) {
+    uint32_t stored = 0;
+    for (const CheckedSolution& c : l.solutions) stored += c.savedGame ? 0 : 1;
+    s += '\t';
+    AppendNumber(s, static_cast<int32_t>(stored));
+    s += '\t';
+    AppendNumber(s, static_cast<int32_t>(l.carried.size()));
+  }
   s += '\n';
 }

@@ -13,11 +13,16 @@ void AppendTsvField(std::string& out, const std::string& bytes);
 
 class TsvReport : public FindingsReport {
  public:
-  // Writes the header line; messages and jobs as FindingsReport.
-  TsvReport(ReportOut& out, ReportOut& messages, int jobs);
+  // messages and jobs as FindingsReport; solutions: the "solutions" and
+  // "carried" count columns end the header and each line.
+  TsvReport(ReportOut& out, ReportOut& messages, int jobs, bool solutions = false);
   ~TsvReport() override;
 
-  void OnFileRead(const FileRecord&) override { CloseLevel(); }  // shows nothing
+  void OnRunStart() override;                         // the header line
+  void OnFileRead(const FileRecord& file) override {  // only its messages
+    CloseLevel();
+    FileMessages(file);
+  }
   void OnLoner(const ListedLevel&) override { Settle(); }
   void OnGroupHead(const ListedLevel&) override { Settle(); }
   void OnFolderTotals(const TotalsRecord&) override { Settle(); }
@@ -25,4 +30,5 @@ class TsvReport : public FindingsReport {
 
  private:
   void RenderLevel(const LevelFindings& level, std::string& line) const override;
+  bool solutions_;
 };

@@ -1,0 +1,72 @@
+#include "search/input_messages.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "search/report_lines.h"
+
+std::string FormatText(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  const int size = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  std::string text;
+  if (size > 0) {
+    text.resize(static_cast<size_t>(size) + 1);
+    std::vsnprintf(&text[0], text.size(), format, again);
+    text.pop_back();
+  }
+  va_end(again);
+  return text;
+}
+
+std::string WalkMessage(const WalkRecord& walk) {
+  const char* path = walk.path != nullptr ? walk.path : "";
+  const char* other = walk.other != nullptr ? walk.other : "";
+  switch (walk.event) {
+    case WalkEvent::kProcessing:
+      return FormatText(kProcessing, path);
+    case WalkEvent::kNoFile:
+      return FormatText(kNoFile, path);
+    case WalkEvent::kCanNotRead:
+      return FormatText(kCanNotRead, path, std::strerror(walk.error));
+    case WalkEvent::kNotRegular:
+      return FormatText(kSkipNotRegular, path);
+    case WalkEvent::kSameFolder:
+      return FormatText(kSkipSameFolder, path, other);
+    case WalkEvent::kSameFile:
+      return FormatText(kSkipSameFile, path, other);
+    case WalkEvent::kBackslash:
+      return FormatText(kSkipBackslash, path);
+  }
+  return std::string();
+}
+
+const char* WalkErrorKind(WalkEvent event) {
+  switch (event) {
+    case WalkEvent::kProcessing:
+      return nullptr;
+    case WalkEvent::kNoFile:
+      return "missing";
+    case WalkEvent::kCanNotRead:
+      return "unreadable";
+    case WalkEvent::kNotRegular:
+    case WalkEvent::kSameFolder:
+    case WalkEvent::kSameFile:
+    case WalkEvent::kBackslash:
+      return "skipped";
+  }
+  return nullptr;
+}
+
+std::string XmlFaultMessage(const FileRecord& file) {
+  return FormatText(kXmlFault, file.path, static_cast<unsigned long long>(file.xmlFaultLine),
+                    file.xmlFault != nullptr ? file.xmlFault : "");
+}
+
+std::string NotSlcMessage(const FileRecord& file) {
+  return FormatText(kNotSlc, file.otherRoot != nullptr ? file.otherRoot : "");
+}

@@ -1,0 +1,22 @@
+// The messages about inputs (walk events, faults of a file) as text, shared
+// by the renderers, and the kind each one has in the data formats.
+#pragma once
+
+#include <string>
+
+#include "search/report_records.h"
+
+// The standard-error line of a walk record, line end included.
+std::string WalkMessage(const WalkRecord& walk);
+
+// The kind of the error record a walk record gives ("missing", "unreadable"
+// or "skipped"); null for Processing, which is no error.
+const char* WalkErrorKind(WalkEvent event);
+
+// The standard-error line of an SLC file's malformed XML and of a root other
+// than SokobanLevels (file.xmlFault, file.otherRoot set), line end included.
+std::string XmlFaultMessage(const FileRecord& file);
+std::string NotSlcMessage(const FileRecord& file);
+
+// printf into a string.
+std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
