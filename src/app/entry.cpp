@@ -11,9 +11,11 @@
 #include "platform/file.h"
 #include "platform/std_descriptors.h"
 #include "search/export.h"
+#include "search/html_report.h"
 #include "search/json_report.h"
 #include "search/reports.h"
 #include "search/run_context.h"
+#include "search/tee_sink.h"
 #include "search/text_report.h"
 #include "search/tsv_report.h"
 
@@ -93,6 +95,46 @@ bool OpenExport(RunContext& run, ReportOut& out, const OptionNotes& notes) {
   return true;
 }
 
+// The HTML page of a run (--html=FILE), a renderer beside the report.
+struct HtmlPage {
+  std::unique_ptr<HtmlReport> report;
+  std::unique_ptr<TeeSink> tee;  // the report's records to both
+  std::string path;
+};
+
+// Opens the page when one was named and puts its renderer beside the
+// report. False when the file cannot be created (the renderer has printed why).
+bool OpenHtml(RunContext& run, ReportOut& out, const OptionNotes& notes, int argc, char** argv,
+              HtmlPage& page) {
+  if (notes.htmlName.IsEmpty()) return true;
+  const char* name = notes.htmlName.Text();
+  out.Flush();
+  auto report = std::make_unique<HtmlReport>(run.settings, argc, argv, SOKOTWIN_VERSION);
+  if (!report->Open(name, out)) return false;
+  page.path = name;
+  page.report = std::move(report);
+  page.tee = std::make_unique<TeeSink>(*run.sink, *page.report);
+  run.sink = page.tee.get();
+  run.settings.levelDrawings = true;
+  WrittenFile& f = run.htmlFile;
+  f.known = platform::FileIdentity(name, &f.device, &f.inode);
+  return true;
+}
+
+// False, after the refusal, when the export file would be the page itself
+// (looked at before the export file is opened, which would find it held).
+bool CheckHtmlBesideExport(const RunContext& run, ReportOut& out, const OptionNotes& notes,
+                           const HtmlPage& page) {
+  const WrittenFile& f = run.htmlFile;
+  if (page.report == nullptr || !f.known || notes.exportName.IsEmpty()) return true;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  if (!platform::FileIdentity(notes.exportName.Text(), &device, &inode)) return true;
+  if (device != f.device || inode != f.inode) return true;
+  PrintOutputRefusal(out, notes.exportName.Text(), "it is the --html page");
+  return false;
+}
+
 // The collection folder: the reference set, then its report.
 void RunFolderPass(RunContext& run) {
   run.settings.secondPass = false;
@@ -133,7 +175,8 @@ void RunSecondPass(RunContext& run, int argc, char** argv) {
   }
 }
 
-int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat format) {
+int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat format,
+        HtmlPage& page) {
   if (format == ReportFormat::kText) PrintBanner(out);
   if (argc <= 1) {
     PrintUsage(out);
@@ -144,11 +187,14 @@ int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat for
   if (status != kGoOn) return status;
   if (!CheckCombinations(run, notes)) return 1;
   run.settings.checkMode = CheckModeOf(notes);
+  if (!OpenHtml(run, out, notes, argc, argv, page)) return 1;
+  if (!CheckHtmlBesideExport(run, out, notes, page)) return 1;
   if (!OpenExport(run, out, notes)) return 1;
   run.sink->OnRunStart();
   RunFolderPass(run);
   RunSecondPass(run, argc, argv);
   run.inputFailures += WriteDuplicateCopies(run);
+  if (!RunStopped(run)) run.sink->OnRunEnd();
   return run.inputFailures != 0 ? kInputFailed : 0;
 }
 
@@ -167,12 +213,17 @@ std::unique_ptr<ReportSink> MakeSink(ReportFormat format, ReportOut& out, Report
   return std::make_unique<TextReport>(out, settings, terminals);
 }
 
-// Writes out and closes the export file and flushes the report; the first
-// write of the run that failed, if any, in failure.
-void FinishWrites(RunContext& run, ReportOut& out, WriteFailure& failure) {
+// Writes out and closes the export file and the HTML page and flushes the
+// report; the first write of the run that failed, if any, in failure.
+void FinishWrites(RunContext& run, ReportOut& out, HtmlPage& page, WriteFailure& failure) {
   if (run.exportTarget.writer != nullptr) run.exportTarget.writer->Finish();
+  const int pageError = page.report != nullptr ? page.report->Finish() : 0;
   out.Flush();
   RunStopped(run);
+  if (pageError != 0 && run.writeFailure.error == 0) {
+    run.writeFailure.name = page.path;
+    run.writeFailure.error = pageError;
+  }
   failure = run.writeFailure;
 }
 
@@ -194,9 +245,10 @@ int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out,
     run.sink = sink.get();
     run.out = &out;
     run.messages = format == ReportFormat::kText ? &out : &messagesOnError;
-    status = Run(run, out, argc, argv, format);
+    HtmlPage page;
+    status = Run(run, out, argc, argv, format, page);
     messagesOnError.Flush();
-    FinishWrites(run, out, failure);
+    FinishWrites(run, out, page, failure);
   }  // the context frees the registries
   if (failure.error == 0) return status;
   // One message, the last line on standard error; a partial export stays.

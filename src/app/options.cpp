@@ -10,6 +10,7 @@ constexpr int32_t kInt32Max = 2147483647;
 
 // The long options read here (--help and --version end the run earlier).
 constexpr char kFormatsOption[] = "--formats=";
+constexpr char kHtmlOption[] = "--html=";
 constexpr char kSolutionsOption[] = "--solutions";
 
 bool IsDigit(char c) {
@@ -85,11 +86,18 @@ void SetExport(SearchSettings& s, OptionNotes& notes, const char* name, ExportMo
   s.exportMode = mode;
 }
 
-// --formats=LIST (what the reader accepts) and --format=VALUE (the report,
-// taken before the run: checked here only).
-bool ApplyLongOption(const char* arg, SearchSettings& s) {
+// --formats=LIST (what the reader accepts), --html=FILE (the page; a name
+// is needed), and --format=VALUE and --jobs=N (taken before the run:
+// checked here only).
+bool ApplyLongOption(const char* arg, SearchSettings& s, OptionNotes& notes) {
   if (std::strncmp(arg, kFormatsOption, sizeof kFormatsOption - 1) == 0) {
     return ParseReadFormats(arg + sizeof kFormatsOption - 1, s.formats);
+  }
+  if (std::strncmp(arg, kHtmlOption, sizeof kHtmlOption - 1) == 0) {
+    const char* name = arg + sizeof kHtmlOption - 1;
+    if (*name == '\0') return false;
+    notes.htmlName.Assign(name);
+    return true;
   }
   if (std::strcmp(arg, kSolutionsOption) == 0) {
     s.solutions = true;
@@ -268,7 +276,7 @@ bool ApplyFirstPassOption(const char* arg, SearchSettings& s, OptionNotes& notes
       SetExport(s, notes, rest, ExportMode::kUnique);
       break;
     case '-':
-      return ApplyLongOption(arg, s);
+      return ApplyLongOption(arg, s, notes);
     default:
       return false;
   }

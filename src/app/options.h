@@ -31,6 +31,7 @@ int JobsOfArguments(int argc, char** argv);
 // What the first pass notes besides the settings.
 struct OptionNotes {
   CountedString exportName;  // value of the last -u, -U or -l
+  CountedString htmlName;    // value of the last --html=
   bool sawTargets = false;   // -T
   bool sawEmpty = false;     // -E
   bool sawInternal = false;  // -i

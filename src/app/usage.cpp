@@ -38,6 +38,7 @@ const char* const kUsageLines[kUsageLineCount] = {
 const LongOption kLongOptions[] = {
     {"--format=FORMAT", "report as text (the default), json or tsv."},
     {"--formats=LIST", "level formats read: plain, rle, slc (comma-separated; all by default)."},
+    {"--html=FILE", "also write the findings as a page with pictures into FILE."},
     {"--jobs=N", "threads that compute the level identities (1 to 64)."},
     {"--solutions", "read stored solutions, check them by replay, carry them to copies."},
     {"--help", "print this text."},

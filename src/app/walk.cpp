@@ -68,6 +68,11 @@ bool IsExportFile(const ExportTarget& t, const platform::FindData& data) {
   return t.writer != nullptr && t.identityKnown && data.device == t.device && data.inode == t.inode;
 }
 
+// True for the HTML page the run writes.
+bool IsWrittenFile(const WrittenFile& f, const platform::FindData& data) {
+  return f.known && data.device == f.device && data.inode == f.inode;
+}
+
 // The errors of a look at an entry that mean there is nothing to read: a
 // dangling link, a link loop.
 bool NothingThere(int error) {
@@ -115,7 +120,7 @@ void ProcessEntry(Walker& w, const std::string& prefix, const platform::FindData
                   bool named) {
   if (data.name == "." || data.name == "..") return;
   if ((data.attributes & platform::kAttrHidden) != 0 && !named) return;
-  if (IsExportFile(w.run.exportTarget, data)) return;
+  if (IsExportFile(w.run.exportTarget, data) || IsWrittenFile(w.run.htmlFile, data)) return;
   const std::string entryPath = prefix + data.name;
   if (data.name.find('\\') != std::string::npos) {
     WalkRecord record{WalkEvent::kBackslash, entryPath.c_str()};

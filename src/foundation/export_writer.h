@@ -8,17 +8,10 @@
 #include <string>
 
 #include "foundation/counted_string.h"
+#include "foundation/export_file.h"
 #include "foundation/file_stream.h"
 #include "foundation/report_out.h"
 #include "foundation/source_lines.h"
-
-// Printed on standard error when the export file cannot be created or reused,
-// followed by the path and the reason.
-constexpr char kCanNotCreateFormat[] = "Can not create <%s>!\n";
-constexpr char kRefusalReasonFormat[] = "sokotwin: %s: %s\n";
-constexpr char kReasonNotEmpty[] = "file exists and is not empty";
-constexpr char kReasonNotRegular[] = "not a regular file";
-constexpr char kReasonInUse[] = "in use by another run";
 
 // An existing file is taken over only when it is a regular file from which
 // reading yields no byte; files on proc and sysfs are never taken. The file

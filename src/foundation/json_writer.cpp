@@ -4,10 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-// Length of the valid UTF-8 sequence at s (n bytes left), 0 when none
-// begins there (RFC 3629: shortest form, no surrogates, at most U+10FFFF).
 size_t Utf8Length(const uint8_t* s, size_t n) {
   const uint8_t b = s[0];
   if (b < 0x80) return 1;
@@ -33,6 +29,8 @@ size_t Utf8Length(const uint8_t* s, size_t n) {
   }
   return length;
 }
+
+namespace {
 
 // Printable ASCII that needs no escape.
 inline bool IsPlain(uint8_t c) {

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+// Length of the valid UTF-8 sequence at s (n > 0 bytes left), 0 when none
+// begins there (RFC 3629: shortest form, no surrogates, at most U+10FFFF).
+size_t Utf8Length(const uint8_t* s, size_t n);
+
 // Appends bytes as a JSON string, quotes included. Valid UTF-8 is kept; every
 // byte that does not begin a valid UTF-8 sequence (stray continuation byte,
 // cut or overlong sequence, surrogate, beyond U+10FFFF) becomes U+FFFD.

@@ -301,6 +301,7 @@ void JsonReport::OnDump(const DumpRecord& d) {
 
 void JsonReport::OnFileRead(const FileRecord& f) {
   CloseLevel();
+  overlap_.AddFile(f);
   w_.BeginObject();
   w_.Key("type");
   Text("file");
@@ -395,6 +396,7 @@ void JsonReport::OnLoner(const ListedLevel& l) {
 void JsonReport::OnGroupHead(const ListedLevel& h) {
   Settle();
   EmitGroup();
+  overlap_.AddGroupHead(h);
   groupOpen_ = true;
   group_.BeginObject();
   group_.Key("type");
@@ -407,7 +409,47 @@ void JsonReport::OnGroupHead(const ListedLevel& h) {
 }
 
 void JsonReport::OnGroupMember(const ListedLevel& m) {
+  overlap_.AddGroupMember(m);
   if (groupOpen_) Member(m, false);
+}
+
+void JsonReport::OnPair(const PairRecord& p) {
+  FindingsReport::OnPair(p);
+  overlap_.AddPair(p);
+}
+
+void JsonReport::OnRunEnd() {
+  Settle();
+  EmitGroup();
+  for (const OverlapRow& row : overlap_.Rows()) {
+    const OverlapFile& file = overlap_.File(row.file);
+    const OverlapFile& other = overlap_.File(row.other);
+    w_.BeginObject();
+    w_.Key("type");
+    Text("overlap");
+    w_.Key("path");
+    Text(file.path);
+    w_.Key("display");
+    Text(file.display);
+    w_.Key("pass");
+    Text(PassName(file.secondPass));
+    w_.Key("levels");
+    w_.Int(file.levels);
+    w_.Key("shared");
+    w_.Int(row.shared);
+    w_.Key("other_path");
+    Text(other.path);
+    w_.Key("other_display");
+    Text(other.display);
+    w_.Key("other_pass");
+    Text(PassName(other.secondPass));
+    w_.Key("other_levels");
+    w_.Int(other.levels);
+    w_.Key("other_shared");
+    w_.Int(row.otherShared);
+    w_.EndObject();
+    EmitLine();
+  }
 }
 
 void JsonReport::Totals(const TotalsRecord& t, const char* scope) {

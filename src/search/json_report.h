@@ -8,6 +8,7 @@
 #include "foundation/json_writer.h"
 #include "foundation/report_out.h"
 #include "search/findings_report.h"
+#include "search/overlap_tally.h"
 
 class JsonReport : public FindingsReport {
  public:
@@ -26,6 +27,9 @@ class JsonReport : public FindingsReport {
   void OnGroupMember(const ListedLevel& member) override;
   void OnFolderTotals(const TotalsRecord& totals) override;
   void OnArgumentTotals(const TotalsRecord& totals) override;
+  void OnPair(const PairRecord& pair) override;
+  // The overlap objects: every two files that share levels.
+  void OnRunEnd() override;
 
  private:
   void RenderLevel(const LevelFindings& level, std::string& line) const override;
@@ -38,6 +42,7 @@ class JsonReport : public FindingsReport {
   void Totals(const TotalsRecord& t, const char* scope);
   void EmitError(const std::string& path, const char* kind, const std::string& message) override;
 
+  OverlapTally overlap_;
   JsonWriter w_;
   JsonWriter group_;  // the open group of the -C listing, members still to come
   bool groupOpen_ = false;

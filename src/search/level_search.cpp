@@ -52,7 +52,7 @@ bool LevelSearch::RunTurn(const Level& level, uint32_t index, LevelTurn turn) {
     CountProblem(run_.counters, LevelProblem::kNoMan);
     turn_.problem = LevelProblem::kNoMan;
     LevelRecord record =
-        RecordOfLevel(file_, level, nullptr, number, LevelCounts{}, LevelProblem::kNoMan);
+        RecordOfLevel(file_, level, nullptr, nullptr, number, LevelCounts{}, LevelProblem::kNoMan);
     if (solutions) {
       run_.solutions.CheckLevel(level, run_.counters);
       record.solutions = &run_.solutions.Current();
@@ -88,15 +88,20 @@ LevelEntry* LevelSearch::BuildMainEntry(const Level& level, const NormalForm& fo
   LevelEntry* e =
       BuildRegistryEntry(run.registries, run.settings.secondPass, level, form, LevelTurn::kMain);
   const bool identify = run.settings.levelIdentities;
+  const bool keepDrawn = identify || run.settings.levelDrawings;
   IdJob& job = run.idJob;  // its buffers keep their room
   job.hasLevel = false;
-  if (identify && (e != nullptr || !IdsFromEntry(run.settings))) TakeDrawnLevel(level, job);
-  if (identify && e != nullptr && IdsFromEntry(run.settings)) TakeBuiltForm(*e, job);
+  job.hasForm = false;
+  if (keepDrawn && !IdsFromEntry(run.settings)) TakeDrawnLevel(level, job);
+  if (identify && e != nullptr && IdsFromEntry(run.settings)) {
+    TakeDrawnLevel(level, job);
+    TakeBuiltForm(*e, job);
+  }
   const LevelProblem problem = JudgeLevel(form.counts);
   turn_.problem = problem;
   CountProblem(run.counters, problem);
-  LevelRecord record = RecordOfLevel(file_, level, e, number, form.counts, problem);
-  record.idJob = identify ? &job : nullptr;
+  LevelRecord record = RecordOfLevel(file_, level, e, &form, number, form.counts, problem);
+  record.idJob = keepDrawn ? &job : nullptr;
   if (run.settings.solutions) record.solutions = &run.solutions.Current();
   run.sink->OnLevelJudged(record);
   turn_.previousMain = e;

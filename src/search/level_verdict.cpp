@@ -23,18 +23,10 @@ void CountProblem(RunCounters& counters, LevelProblem problem) {
 }
 
 LevelRecord RecordOfLevel(const FileRecord& file, const Level& level, const LevelEntry* entry,
-                          int32_t number, const LevelCounts& counts, LevelProblem problem) {
-  return LevelRecord{&file,
-                     &level,
-                     entry,
-                     number,
-                     level.firstLine,
-                     level.lastLine,
-                     level.height - 2,
-                     level.width - 2,
-                     counts.boxes,
-                     counts.goals,
-                     counts.freeBoxes,
-                     problem,
-                     level.Title()};
+                          const NormalForm* form, int32_t number, const LevelCounts& counts,
+                          LevelProblem problem) {
+  return LevelRecord{&file,           &level,          entry,          form,
+                     number,          level.firstLine, level.lastLine, level.height - 2,
+                     level.width - 2, counts.boxes,    counts.goals,   counts.freeBoxes,
+                     problem,         level.Title()};
 }

@@ -15,7 +15,8 @@ LevelProblem JudgeLevel(const LevelCounts& counts);
 // Counts a problem in its counter; None counts nothing.
 void CountProblem(RunCounters& counters, LevelProblem problem);
 
-// The record of level `number` (1-based) of file with its counts; entry: its
-// main entry, or null.
+// The record of level `number` (1-based) of file with its counts; entry and
+// form: its main entry and the analysis it was built from, or null.
 LevelRecord RecordOfLevel(const FileRecord& file, const Level& level, const LevelEntry* entry,
-                          int32_t number, const LevelCounts& counts, LevelProblem problem);
+                          const NormalForm* form, int32_t number, const LevelCounts& counts,
+                          LevelProblem problem);

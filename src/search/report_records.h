@@ -67,6 +67,7 @@ struct LevelRecord {
   const FileRecord* file;
   const Level* level;       // as read: its cells, title, author
   const LevelEntry* entry;  // its main entry and normal form; null without man or memory
+  const NormalForm* form;   // its main turn's analysis; null without man
   int32_t number;           // 1-based in its file
   int32_t firstLine;
   int32_t lastLine;

@@ -26,4 +26,6 @@ class ReportSink {
   virtual void OnGroupMember(const ListedLevel&) {}
   virtual void OnFolderTotals(const TotalsRecord&) {}
   virtual void OnArgumentTotals(const TotalsRecord&) {}
+  // After the last path argument of a run that read its paths to the end.
+  virtual void OnRunEnd() {}
 };

@@ -31,6 +31,14 @@ struct ExportTarget {
   DuplicateCopies duplicates;  // -l: the copies, written at the end of the run
 };
 
+// A file the run writes other than the export file, by its identity, so
+// that the walk never reads it as a collection.
+struct WrittenFile {
+  bool known = false;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+};
+
 // The first write of a run that failed: the file it went to ("standard
 // output" for the report) and errno; error 0 while none failed.
 struct WriteFailure {
@@ -52,6 +60,7 @@ struct RunContext {
   LevelPool levelPool;  // level records, recycled from file to file
   Registries registries;
   ExportTarget exportTarget;
+  WrittenFile htmlFile;        // the --html page
   ReportSink* sink = nullptr;  // not owned; set before the run starts
   ReportOut* out = nullptr;    // the report's writer; not owned; set with sink
   // Where the reader's reports and the dumps go: out itself for the text

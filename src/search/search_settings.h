@@ -43,6 +43,9 @@ struct SearchSettings {
   // The report shows level identities and keeps standard output for data:
   // the reader's control-character reports go to standard error.
   bool levelIdentities = false;
+  // A renderer draws the levels: the main turn keeps a copy of each level
+  // as drawn (RunContext::idJob) before -b or -t strips its cells.
+  bool levelDrawings = false;
   // --solutions: stored solutions are read, checked and carried to copies.
   bool solutions = false;
 };

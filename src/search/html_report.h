@@ -1,0 +1,108 @@
+// The HTML report (--html=FILE): one self-contained page with the files that
+// share levels first, then every pair (or -C group) drawn, the invalid levels
+// and the unique levels. A sink beside the run's report: it keeps what it
+// needs of the records and writes the page at the end of the run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/file_stream.h"
+#include "foundation/report_out.h"
+#include "search/level_picture.h"
+#include "search/overlap_tally.h"
+#include "search/report_sink.h"
+#include "search/search_settings.h"
+
+class HtmlReport : public ReportSink {
+ public:
+  // settings: as the first pass left them; args: the arguments after the
+  // program's name, shown on the page.
+  HtmlReport(const SearchSettings& settings, int argc, char** argv, const char* version);
+
+  // Opens the page's file: created new, or an existing one reused when
+  // reading it yields no byte. False, after the refusal on messages, when
+  // it cannot be.
+  bool Open(const char* path, ReportOut& messages);
+  // Writes the page, when the run read its paths to the end, and closes
+  // the file. errno of the first failed write or close; 0 when none failed.
+  int Finish();
+
+  void OnFileRead(const FileRecord& file) override;
+  void OnLevelJudged(const LevelRecord& level) override;
+  void OnPair(const PairRecord& pair) override;
+  void OnUnique(const UniqueRecord& unique) override;
+  void OnLoner(const ListedLevel& loner) override;
+  void OnGroupHead(const ListedLevel& head) override;
+  void OnGroupMember(const ListedLevel& member) override;
+  void OnFolderTotals(const TotalsRecord& totals) override;
+  void OnArgumentTotals(const TotalsRecord& totals) override;
+  void OnRunEnd() override { ended_ = true; }
+
+ private:
+  struct StoredLevel {
+    int32_t file = 0;
+    int32_t number = 0;
+    int32_t firstLine = 0;
+    int32_t lastLine = 0;
+    int32_t boxes = 0;
+    int32_t goals = 0;
+    LevelProblem problem = LevelProblem::kNone;
+    int32_t rows = 0;
+    int32_t columns = 0;
+    size_t squaresAt = 0;  // in squares_: rows * columns
+    int64_t titleAt = -1;  // in titles_; -1: no title
+    size_t titleSize = 0;
+    bool hasForm = false;
+    PictureForm form;  // bytes null; formAt in forms_
+    size_t formAt = 0;
+  };
+  struct Pair {
+    int32_t level;
+    int32_t candidate;  // -1 when not known
+    std::string mark;
+    NamedTransform transform;
+  };
+  struct GroupMember {
+    int32_t level;  // -1 when not known
+    std::string mark;
+    NamedTransform transform;
+  };
+  struct Totals {
+    std::string scope;
+    RunCounters counters;
+  };
+
+  int32_t LevelIndex(int32_t file, int32_t number) const;
+  LevelPicture PictureOf(int32_t level) const;
+  std::string Page();
+  void AppendSummary(std::string& out);
+  void AppendPairs(std::string& out) const;
+  void AppendGroups(std::string& out) const;
+  void AppendInvalid(std::string& out) const;
+  void AppendUnique(std::string& out) const;
+  void AppendFigure(std::string& out, int32_t level, NamedTransform turn) const;
+  void AppendPlace(std::string& out, const StoredLevel& l) const;
+  std::string MarkWords(const std::string& mark) const;
+
+  StripMode stripMode_;
+  CheckMode checkMode_;
+  bool groups_;
+  std::string args_;
+  std::string version_;
+  FileStream file_;
+  bool open_ = false;
+  bool ended_ = false;  // the run read its paths to the end: the page is written
+
+  OverlapTally tally_;
+  std::vector<std::vector<int32_t>> fileLevels_;  // per file: level index by number - 1
+  std::vector<StoredLevel> levels_;
+  std::string squares_;
+  std::string titles_;
+  std::vector<uint8_t> forms_;
+  std::vector<Pair> pairs_;
+  std::vector<std::vector<GroupMember>> groupList_;
+  std::vector<int32_t> unique_;
+  std::vector<Totals> totals_;
+};

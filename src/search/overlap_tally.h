@@ -1,0 +1,66 @@
+// Which files of a run share levels: for every two files, how many levels of
+// each have a copy in the other, from the pairs the report shows and the
+// groups of the -C listing. Copies within one file are not counted.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "search/report_records.h"
+
+struct OverlapFile {
+  std::string path;     // as the system names it ('/' separators)
+  std::string display;  // as the text report names it
+  bool secondPass = false;
+  uint32_t levels = 0;
+};
+
+// Two files that share levels: `file`, read after `other`, has `shared` of
+// its levels in `other`, and `other` has `otherShared` of its levels in `file`.
+struct OverlapRow {
+  uint32_t file = 0;
+  uint32_t other = 0;
+  uint32_t shared = 0;
+  uint32_t otherShared = 0;
+};
+
+class OverlapTally {
+ public:
+  // A file read (its level count known); files are numbered in that order.
+  void AddFile(const FileRecord& f);
+  // A pair: the level of the file read last and its candidate. Pairs not
+  // listed, and pairs within one file, count nothing.
+  void AddPair(const PairRecord& p);
+  // The -C listing: a head opens a group, its members follow.
+  void AddGroupHead(const ListedLevel& head);
+  void AddGroupMember(const ListedLevel& member);
+
+  // Every two files that share a level, the most shared first. Closes the
+  // open group.
+  std::vector<OverlapRow> Rows();
+  const OverlapFile& File(uint32_t i) const { return files_[i]; }
+  // The index of the folder file with that display name; -1 when none.
+  int32_t FolderFile(const char* display) const;
+  // The index of the file read last; -1 before the first.
+  int32_t CurrentFile() const { return static_cast<int32_t>(files_.size()) - 1; }
+
+ private:
+  struct Member {
+    int32_t file;
+    int32_t number;
+  };
+  // The numbers of the two files' levels with a copy in the other file.
+  struct Share {
+    std::vector<int32_t> low;   // levels of the file read first
+    std::vector<int32_t> high;  // levels of the file read later
+  };
+  void AddShare(Member a, Member b);
+  void CloseGroup();
+
+  std::vector<OverlapFile> files_;
+  std::unordered_map<std::string, int32_t> folderFiles_;
+  std::unordered_map<uint64_t, Share> shares_;  // key: low file << 32 | high file
+  std::vector<Member> group_;
+};
