@@ -1,6 +1,8 @@
 // Fuzz target: the whole program on arbitrary argument vectors, run in a
 // scratch folder with a small collection. Checks that the exit status is 0
-// or 1 and that a status of 1 leaves every file as it was. The program's
+// or 1, that no input file ever changes, and that the only file a run may
+// add or fill (an empty one) is the export file one of its -u, -U or -l
+// options names. The program's
 // messages on standard error are best silenced with -close_fd_mask=2.
 // Only the runs go into the scratch folder: the fuzzer itself keeps the
 // working folder it was started in (relative corpus and artifact paths),
@@ -85,6 +87,17 @@ class InScratch {
   }
 };
 
+// True when some -u, -U or -l argument names path (as the snapshot names it).
+bool NamedAsExport(const std::vector<std::string>& args, const std::string& path) {
+  for (const std::string& a : args) {
+    if (a.size() > 2 && a[0] == '-' && (a[1] == 'u' || a[1] == 'U' || a[1] == 'l') &&
+        (path == a.substr(2) || path == "./" + a.substr(2))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -128,7 +141,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (status != 0 && status != 1) abort();
   Snapshot after;
   Walk(".", after);
-  if (status == 1 && after != initial) abort();
+  for (const auto& [path, text] : initial) {
+    const bool same = after.count(path) && after.at(path) == text;
+    // Only an empty file named as the export may be taken over.
+    if (!same && !(text.empty() && NamedAsExport(args, path))) abort();
+  }
+  for (const auto& [path, text] : after) {
+    if (!initial.count(path) && !NamedAsExport(args, path)) abort();
+  }
   // Put the scratch folder back: remove exports, restore the inputs.
   for (const auto& [path, text] : after)
     if (!initial.count(path)) unlink(path.c_str());

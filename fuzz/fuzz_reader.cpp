@@ -1,7 +1,10 @@
 // Fuzz target: the collection reader and the level builder on arbitrary bytes,
 // plain, RLE and SLC (XML) alike. Checks that every level has firstLine <=
 // lastLine, a grid of at least 3 x 3 framed by a ring of 0xFF with no 0xFF
-// inside, and a man index that is -1 or inside the drawing.
+// inside (or, for a level too large to build, no grid), and a man index
+// that is -1 or inside the drawing. The input goes
+// into one file of a scratch folder made in $TMPDIR (else /tmp), removed at
+// exit.
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,9 +17,12 @@
 
 namespace {
 
-std::string TempPath() {
-  static std::string path = "/tmp/sokotwin-fuzz-reader-" + std::to_string(getpid()) + ".txt";
-  return path;
+std::string scratch;  // the scratch folder
+std::string input;    // the one file in it
+
+void RemoveScratch() {
+  if (!input.empty()) unlink(input.c_str());
+  if (!scratch.empty()) rmdir(scratch.c_str());
 }
 
 void Check(bool ok, const char* what) {
@@ -28,6 +34,12 @@ void Check(bool ok, const char* what) {
 
 void CheckLevel(const Level& level) {
   Check(level.firstLine >= 1 && level.firstLine <= level.lastLine, "firstLine <= lastLine");
+  if (level.refusedCells != 0) {
+    // Too large to build: no grid, no man, and a limit below its size.
+    Check(!level.cells && level.manPos == -1, "a refused level has no grid");
+    Check(level.refusedCells > level.cellLimit, "a refused level is over its limit");
+    return;
+  }
   Check(level.width >= 3 && level.height >= 3, "grid of at least 3 x 3");
   const int32_t w = level.width, h = level.height;
   for (int32_t r = 0; r < h; ++r) {
@@ -46,18 +58,24 @@ void CheckLevel(const Level& level) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const char* temp = getenv("TMPDIR");
+  std::string tmpl = std::string(temp && *temp ? temp : "/tmp") + "/sokotwin-fuzz-reader-XXXXXX";
+  if (!mkdtemp(&tmpl[0])) abort();
+  scratch = tmpl;
+  input = scratch + "/input.txt";
+  atexit(RemoveScratch);
   if (!freopen("/dev/null", "w", stdout)) abort();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FILE* f = fopen(TempPath().c_str(), "wb");
+  FILE* f = fopen(input.c_str(), "wb");
   if (!f) return 0;
   fwrite(data, 1, size, f);
   fclose(f);
   Collection collection;
   ReportOut report;
-  ReadCollection(collection, TempPath().c_str(), report);
+  ReadCollection(collection, input.c_str(), report);
   int32_t lastEnd = 0;
   for (uint32_t i = 0; i < collection.LevelCount(); ++i) {
     const Level* level = collection.LevelAt(i);

@@ -16,22 +16,6 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-bool IsMoveLetter(char c) {
-  switch (c) {
-    case 'l':
-    case 'u':
-    case 'r':
-    case 'd':
-    case 'L':
-    case 'U':
-    case 'R':
-    case 'D':
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool Fail(ReplayResult& fault, ReplayStop stop, const std::string& out, char letter = 0) {
   fault = ReplayResult{};
   fault.stop = stop;

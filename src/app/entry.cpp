@@ -153,6 +153,7 @@ void ClearArgumentCounters(RunCounters& c) {
   c.noManLevels = 0;
   c.boxGoalLevels = 0;
   c.notClosedLevels = 0;
+  c.tooLargeLevels = 0;
   c.storedSolutions = 0;
   c.failedSolutions = 0;
   c.solvedLevels = 0;
@@ -195,7 +196,7 @@ int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat for
   RunSecondPass(run, argc, argv);
   run.inputFailures += WriteDuplicateCopies(run);
   if (!RunStopped(run)) run.sink->OnRunEnd();
-  return run.inputFailures != 0 ? kInputFailed : 0;
+  return 0;  // inputs that could not be read decide the status later
 }
 
 std::unique_ptr<ReportSink> MakeSink(ReportFormat format, ReportOut& out, ReportOut& messages,
@@ -205,10 +206,16 @@ std::unique_ptr<ReportSink> MakeSink(ReportFormat format, ReportOut& out, Report
   switch (format) {
     case ReportFormat::kText:
       break;
-    case ReportFormat::kJson:
-      return std::make_unique<JsonReport>(out, messages, jobs, argc, argv, SOKOTWIN_VERSION);
-    case ReportFormat::kTsv:
-      return std::make_unique<TsvReport>(out, messages, jobs, SolutionsOfArguments(argc, argv));
+    case ReportFormat::kJson: {
+      auto json = std::make_unique<JsonReport>(out, messages, jobs, argc, argv, SOKOTWIN_VERSION);
+      json->SetErrorIsTerminal(terminals.err);
+      return json;
+    }
+    case ReportFormat::kTsv: {
+      auto tsv = std::make_unique<TsvReport>(out, messages, jobs, SolutionsOfArguments(argc, argv));
+      tsv->SetErrorIsTerminal(terminals.err);
+      return tsv;
+    }
   }
   return std::make_unique<TextReport>(out, settings, terminals);
 }
@@ -233,6 +240,7 @@ int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out,
                TerminalStreams terminals) {
   int status = 0;
   WriteFailure failure;
+  uint32_t inputFailures = 0;
   {
     RunContext run;
     // With a data format, standard output holds the data only: the reader's
@@ -247,11 +255,14 @@ int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out,
     run.messages = format == ReportFormat::kText ? &out : &messagesOnError;
     HtmlPage page;
     status = Run(run, out, argc, argv, format, page);
+    inputFailures = run.inputFailures;
     messagesOnError.Flush();
     FinishWrites(run, out, page, failure);
   }  // the context frees the registries
-  if (failure.error == 0) return status;
+  // status is 1 here only for a refused setup, which read nothing.
+  if (failure.error == 0) return status == 0 && inputFailures != 0 ? kInputFailed : status;
   // One message, the last line on standard error; a partial export stays.
+  // A failed write outweighs the inputs that could not be read.
   out.PrintError(kWriteFailed, failure.name.c_str(), std::strerror(failure.error));
   return status != 0 ? status : kWritesFailed;
 }

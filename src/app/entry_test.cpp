@@ -247,6 +247,12 @@ TEST(RunProgram, NamesOnATerminalShowControlCharactersAsQuestionMarks) {
   EXPECT_NE(shown.out.find("from a?]0;x??.txt\n"), std::string::npos);
   EXPECT_NE(shown.out.find("Processing DIR/b?[2J.txt\n"), std::string::npos);
   EXPECT_NE(shown.out.find("Total number of levels in DIR/b?[2J.txt: 1\n"), std::string::npos);
+  // The data formats show the messages so too; the data keep every byte.
+  std::vector<std::string> json = args;
+  json.insert(json.begin(), "--format=json");
+  RunOutput data = RunInterleaved(dir, json, terminals);
+  EXPECT_NE(data.out.find("Processing DIR/b?[2J.txt\n"), std::string::npos) << data.out;
+  EXPECT_NE(data.out.find("\"path\":\"DIR/b\\u001b[2J.txt\""), std::string::npos) << data.out;
 }
 
 }  // namespace

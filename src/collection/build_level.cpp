@@ -142,18 +142,53 @@ inline uint8_t* PrepareRow(Level& level, int32_t gridRow, uint32_t n) {
   return line;
 }
 
+// Cells of the grid of a measured drawing, border included; 0 when empty.
+uint64_t GridCells(const Drawing& d) {
+  if (d.width == 0 || d.first == d.last) return 0;
+  return (uint64_t{d.width} + 2) * (uint64_t{d.last - d.first} + 2);
+}
+
+// Row i of rows as the measuring sees it.
+RowShape ShapeOfText(const RowText* rows, size_t i) {
+  uint32_t end = TrimmedLength(rows[i]);
+  return RowShape{end, FirstWall(rows[i].text, end)};
+}
+
+}  // namespace
+
+Level* RefusedLevel(uint64_t cells, uint64_t limit, int32_t number, LevelPool* pool) {
+  Level* level = NewLevel(pool);
+  if (!level) return nullptr;
+  level->manPos = -1;
+  level->number = number;
+  level->refusedCells = cells;
+  level->cellLimit = limit;
+  return level;
+}
+
+uint64_t GridCellsOfRows(const RowText* rows, size_t count) {
+  if (count == 0) return 0;
+  return GridCells(Measure(count, [rows](size_t i) { return ShapeOfText(rows, i); }));
+}
+
+namespace {
+
 // The level of a measured drawing with its grid (its record from pool, or
 // the heap when null); fillRow(level, gridRow, i, span) writes row i. Null
-// when the drawing is empty or too large.
+// when the drawing is empty; a level without grid when it is too large.
 template <typename ShapeOf, typename FillRow>
-Level* BuildGrid(size_t count, int32_t number, LevelPool* pool, ShapeOf shapeOf, FillRow fillRow) {
+Level* BuildGrid(size_t count, int32_t number, LevelPool* pool, uint64_t cellLimit, ShapeOf shapeOf,
+                 FillRow fillRow) {
   if (count == 0) return nullptr;
   Drawing d = Measure(count, shapeOf);
+  const uint64_t gridCells = GridCells(d);
+  if (gridCells == 0) return nullptr;
   // Every cell index must fit the int32 manPos; larger grids are not built.
-  int64_t width = static_cast<int64_t>(d.width) + 2;
-  int64_t height = static_cast<int64_t>(d.last - d.first) + 2;
-  if (d.width == 0 || d.first == d.last || width * height > INT32_MAX) return nullptr;
-  size_t size = static_cast<size_t>(width * height);
+  const uint64_t limit = cellLimit < kMaxGridCells ? cellLimit : kMaxGridCells;
+  if (gridCells > limit) return RefusedLevel(gridCells, limit, number, pool);
+  const uint64_t width = uint64_t{d.width} + 2;
+  const uint64_t height = uint64_t{d.last - d.first} + 2;
+  size_t size = static_cast<size_t>(gridCells);
   std::unique_ptr<uint8_t[]> cells(new (std::nothrow) uint8_t[size]);
   Level* level = cells ? NewLevel(pool) : nullptr;
   if (!level) return nullptr;
@@ -173,22 +208,20 @@ Level* BuildGrid(size_t count, int32_t number, LevelPool* pool, ShapeOf shapeOf,
 
 }  // namespace
 
-Level* BuildLevelFromRows(const RowText* rows, size_t count, int32_t number, LevelPool* pool) {
-  auto shapeOf = [rows](size_t i) {
-    uint32_t end = TrimmedLength(rows[i]);
-    return RowShape{end, FirstWall(rows[i].text, end)};
-  };
+Level* BuildLevelFromRows(const RowText* rows, size_t count, int32_t number, LevelPool* pool,
+                          uint64_t cellLimit) {
+  auto shapeOf = [rows](size_t i) { return ShapeOfText(rows, i); };
   auto fillRow = [rows](Level& level, int32_t gridRow, size_t i, RowSpan span) {
     uint32_t n = span.end - span.start;
     uint8_t* line = PrepareRow(level, gridRow, n);
     const uint8_t* from = reinterpret_cast<const uint8_t*>(rows[i].text) + span.start;
     if (TranslateRow(line + 1, from, n)) PlaceMan(level, gridRow, line, n);
   };
-  return BuildGrid(count, number, pool, shapeOf, fillRow);
+  return BuildGrid(count, number, pool, cellLimit, shapeOf, fillRow);
 }
 
 Level* BuildLevelFromCodedRows(const CodedRow* rows, size_t count, const uint8_t* codes,
-                               int32_t number, LevelPool* pool) {
+                               int32_t number, LevelPool* pool, uint64_t cellLimit) {
   auto shapeOf = [rows](size_t i) { return RowShape{rows[i].size, rows[i].firstWall}; };
   auto fillRow = [rows, codes](Level& level, int32_t gridRow, size_t i, RowSpan span) {
     uint32_t n = span.end - span.start;
@@ -196,5 +229,5 @@ Level* BuildLevelFromCodedRows(const CodedRow* rows, size_t count, const uint8_t
     CopyBytes(line + 1, codes + rows[i].offset + span.start, n);
     if (rows[i].hasMan) PlaceMan(level, gridRow, line, n);
   };
-  return BuildGrid(count, number, pool, shapeOf, fillRow);
+  return BuildGrid(count, number, pool, cellLimit, shapeOf, fillRow);
 }

@@ -41,6 +41,7 @@ struct ReadPass {
   size_t codesUsed = 0;
   std::vector<CodedRow> rows;
   int32_t levelCount = 0;
+  CellBudget cells;  // what the file's levels may still take
   Level* lastLevel = nullptr;
   CountedString line;
   uint32_t mask = 0;
@@ -50,6 +51,7 @@ struct ReadPass {
   uint32_t blockWidth = 0;
   size_t widthScanned = 0;
   RleRows rle;
+  std::vector<RowText> rleViews;  // the decoded rows of a whole line
   // The title of the next block (the last text line since a block closed):
   // a view of its line while that line's bytes stay put (titleView
   // non-null), copied into textTitle only when they may go (KeepTitle).
@@ -124,14 +126,12 @@ void FinishReports(ReadPass& pass) {
 // they pass this size, so a long line is not held twice beside its level.
 constexpr size_t kKeptBufferLimit = 1 << 20;
 
-// Builds the level of the open block and appends it to the collection; the
-// block is closed in any case. Returns the level (owned by the collection)
-// or null when the block gives none.
-Level* CloseBlock(ReadPass& pass, int32_t lastLine) {
+// Appends the level (built or refused, numbered levelCount) of the open
+// block, which ended at lastLine, to the collection; the block is closed in
+// any case. Returns the level (owned by the collection) or null for none.
+Level* TakeBlockLevel(ReadPass& pass, Level* level, int32_t lastLine) {
   int32_t firstLine = pass.blockStart;
   pass.blockStart = 0;
-  Level* level = BuildLevelFromCodedRows(pass.rows.data(), pass.rows.size(), pass.codes.data(),
-                                         ++pass.levelCount, pass.collection.pool);
   pass.codesUsed = 0;
   pass.rows.clear();
   if (pass.codes.capacity() > kKeptBufferLimit) std::vector<uint8_t>().swap(pass.codes);
@@ -144,9 +144,10 @@ Level* CloseBlock(ReadPass& pass, int32_t lastLine) {
     pass.blockTitle = nullptr;
     return nullptr;
   }
+  pass.cells.Spend(*level);
   if (rle) {
     level->source = LevelSource::kRle;
-    KeepDrawing(*level);
+    if (level->cells) KeepDrawing(*level);
   }
   level->textTitle = pass.blockTitle;
   pass.blockTitle = nullptr;
@@ -156,6 +157,15 @@ Level* CloseBlock(ReadPass& pass, int32_t lastLine) {
   level->author.Share(pass.collection.author);
   pass.lastLevel = level;
   return level;
+}
+
+// Builds the level of the open block and appends it to the collection; the
+// block is closed in any case. Returns the level or null when the block
+// gives none.
+Level* CloseBlock(ReadPass& pass, int32_t lastLine) {
+  Level* level = BuildLevelFromCodedRows(pass.rows.data(), pass.rows.size(), pass.codes.data(),
+                                         ++pass.levelCount, pass.collection.pool, pass.cells.left);
+  return TakeBlockLevel(pass, level, lastLine);
 }
 
 // The characters TrimRight removes.
@@ -339,6 +349,24 @@ bool RleFits(ReadPass& pass, const RleRows& rle, bool whole) {
   return width * rows <= kRleMaxCells;
 }
 
+// A line of several decoded rows whose grid is larger than the file may
+// still take becomes a level without grid, its rows never coded: true then.
+bool RefuseWholeLine(ReadPass& pass, const RleRows& rle) {
+  std::vector<RowText>& views = pass.rleViews;
+  views.resize(rle.Count());
+  for (size_t i = 0; i < rle.Count(); ++i) {
+    views[i] = {rle.cells.data() + rle.Begin(i), rle.ends[i] - rle.Begin(i)};
+  }
+  const uint64_t cells = GridCellsOfRows(views.data(), views.size());
+  const uint64_t limit = pass.cells.left < kMaxGridCells ? pass.cells.left : kMaxGridCells;
+  if (cells <= limit) return false;
+  OpenBlock(pass);
+  pass.blockRle = true;
+  TakeBlockLevel(pass, RefusedLevel(cells, limit, ++pass.levelCount, pass.collection.pool),
+                 pass.lineNumber);
+  return true;
+}
+
 // Takes an RLE line: a line of several rows is a level of its own, a line
 // of one row joins the open block (a row of floor only never opens one).
 // False when the line is not taken (it is text).
@@ -349,6 +377,7 @@ bool AddRleLine(ReadPass& pass, const char* text, uint32_t size) {
   if (!rle.anyLevel && (whole || pass.blockStart == 0)) return false;
   if (!RleFits(pass, rle, whole)) return false;
   if (whole && pass.blockStart != 0) CloseBlock(pass, pass.lineNumber - 1);
+  if (whole && RefuseWholeLine(pass, rle)) return true;
   if (pass.blockStart == 0) OpenBlock(pass);
   pass.blockRle = true;
   for (size_t i = 0; i < rle.Count(); ++i) {
@@ -467,10 +496,14 @@ uint32_t HandleViewLines(Stream& stream, ReadPass& pass, int64_t size) {
   return lines;
 }
 
-// The error of the read that ended the reading at position before size: a
-// new look at the position makes the stream record it anew.
-int ReadFailure(Stream& stream, int64_t position, int64_t size) {
-  if (position >= size || stream.GetSize() <= position) return 0;  // cut short meanwhile
+// The error of the read that ended the reading at position before size, of
+// a file whose size was expected when the reading began: a new look at the
+// position makes the stream record it anew. A file that ended before the
+// expected size was cut short while it was read.
+int ReadFailure(Stream& stream, int64_t position, int64_t size, int64_t expected) {
+  if (position >= size || stream.GetSize() <= position) {
+    return position < expected ? kReadShrank : 0;
+  }
   uint32_t want = 1;
   if (stream.Peek(want) != nullptr && want > 0) return 0;
   return stream.Error() == StreamError::kSystem && stream.SystemError() != 0 ? stream.SystemError()
@@ -489,17 +522,24 @@ void SkipByteOrderMark(Stream& stream) {
 
 }  // namespace
 
+const char* ReadErrorText(int error) {
+  return error == kReadShrank ? "the file shrank while being read" : std::strerror(error);
+}
+
 int ReadCollectionFrom(Collection& collection, Stream& stream, const char* path, ReportOut& out,
                        const ReadFormats& formats) {
   collection.path.Assign(path);
   // A file is read up to the size it has now, however it grows meanwhile.
   stream.FixSize();
+  const int64_t expected = stream.GetSize();
+  CellBudget cells{formats.cellBudget != 0 ? formats.cellBudget : CellBudgetOf(expected)};
   if (formats.slc && StartsLikeSlc(stream)) {
-    ReadSlcFrom(collection, stream);
-    return 0;
+    ReadSlcFrom(collection, stream, cells);
+    return stream.GetSize() < expected ? kReadShrank : 0;
   }
   SkipByteOrderMark(stream);
   ReadPass pass(collection, path, out, formats);
+  pass.cells = cells;
   // A read that does not move the position (a failing read) ends the file;
   // so does a line number that would not fit.
   int64_t position = stream.GetPosition();
@@ -520,7 +560,8 @@ int ReadCollectionFrom(Collection& collection, Stream& stream, const char* path,
     ++pass.lineNumber;
     HandleLine(pass, result);
   }
-  const int error = pass.lineNumber == INT32_MAX ? 0 : ReadFailure(stream, position, size);
+  const int error =
+      pass.lineNumber == INT32_MAX ? 0 : ReadFailure(stream, position, size, expected);
   bool endLevel = false;
   if (pass.blockStart != 0) {
     Level* level = CloseBlock(pass, pass.lineNumber);

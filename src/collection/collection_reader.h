@@ -10,18 +10,27 @@
 #include "foundation/report_out.h"
 #include "foundation/stream.h"
 
+// The error of a reading that met the end of the file before the size the
+// file had when the reading began: the file shrank while it was read.
+constexpr int kReadShrank = -1;
+
+// The text that names a reading error: the system's message for an errno,
+// the reader's own for kReadShrank.
+const char* ReadErrorText(int error);
+
 // Reads the file at path into collection (freshly constructed), in the
 // formats asked for: an SLC file is known by its first bytes, RLE lines and
 // plain drawings may mix in a text file. The reader's reports (control
 // characters, XML faults) go through out. Returns 0, or the errno of a
 // failed open (the collection untouched) or of a failed read (the levels
-// before it kept); nothing is printed about that failure.
+// before it kept), or kReadShrank; nothing is printed about that failure.
 int ReadCollection(Collection& collection, const char* path, ReportOut& out,
                    const ReadFormats& formats = ReadFormats());
 
 // The reading of ReadCollection over a stream that is already open, up to
 // its size at the call (FixSize); path is stored in the collection and
 // shown in the reports. The caller owns both. Returns 0, or the system
-// error of a read that failed before that size (EIO when none was given).
+// error of a read that failed before that size (EIO when none was given),
+// or kReadShrank when the data ended before it.
 int ReadCollectionFrom(Collection& collection, Stream& stream, const char* path, ReportOut& out,
                        const ReadFormats& formats = ReadFormats());

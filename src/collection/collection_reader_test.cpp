@@ -232,11 +232,12 @@ struct Read {
 
   int error = 0;
 
-  explicit Read(const std::string& bytes, int64_t failAt = -1) {
+  explicit Read(const std::string& bytes, int64_t failAt = -1,
+                const ReadFormats& formats = ReadFormats()) {
     MemoryStream stream(bytes, failAt);
     ReportOut report;
     testing::internal::CaptureStdout();
-    error = ReadCollectionFrom(collection, stream, "C\\a.txt", report);
+    error = ReadCollectionFrom(collection, stream, "C\\a.txt", report, formats);
     out = testing::internal::GetCapturedStdout();
   }
   const Level& At(uint32_t i) const { return *collection.LevelAt(i); }
@@ -253,6 +254,42 @@ struct Read {
 using N = std::vector<int32_t>;
 
 const char kLevel[] = "####\n#@.#\n####\n";
+
+// Each level, as (refused cells, cell limit, grid built); the numbers and lines too.
+std::vector<uint64_t> Refusals(const Read& r) {
+  std::vector<uint64_t> out;
+  for (uint32_t i = 0; i < r.collection.LevelCount(); ++i) {
+    const Level& level = r.At(i);
+    out.insert(out.end(), {level.refusedCells, level.cellLimit, level.cells ? 1u : 0u});
+  }
+  return out;
+}
+
+TEST(ReadCollection, LevelsPastTheFileCellBudgetGetNoGrid) {
+  ReadFormats formats;
+  formats.cellBudget = 100;
+  // Grids of 30 (plain) and 50 (RLE) cells are built; the next 30 is past
+  // the 20 left, the 15 after it fits.
+  Read r(std::string(kLevel) + "\n8#|#@4-.#|8#\nNext\n" + kLevel + "\n#@#\n", -1, formats);
+  EXPECT_EQ(r.Numbers(), (N{1, 1, 3, 2, 5, 5, 3, 7, 9, 4, 11, 11}));
+  EXPECT_EQ(Refusals(r), (std::vector<uint64_t>{0, 0, 1, 0, 0, 1, 30, 20, 0, 0, 0, 1}));
+  EXPECT_STREQ(r.At(2).Title(), "Next");
+  EXPECT_EQ(r.At(2).manPos, -1);
+  EXPECT_EQ(r.At(3).manPos, 7);
+  // An RLE line past what is left, and a level over INT32_MAX cells however
+  // large the budget: 46343 x 46343 cells from 139 KB of rows.
+  formats.cellBudget = 40;
+  Read rle("8#|#@4-.#|8#\n", -1, formats);
+  EXPECT_EQ(Refusals(rle), (std::vector<uint64_t>{50, 40, 0}));
+  EXPECT_EQ(rle.At(0).source, LevelSource::kRle);
+  formats.cellBudget = uint64_t{1} << 40;
+  std::string wide = std::string(46341, '#') + "\n";
+  for (int i = 0; i < 46340; ++i) wide += "#\n";
+  Read huge(wide + "\n" + kLevel, -1, formats);
+  EXPECT_EQ(Refusals(huge),
+            (std::vector<uint64_t>{uint64_t{46343} * 46343, INT32_MAX, 0, 0, 0, 1}));
+  EXPECT_EQ(huge.Numbers(), (N{1, 1, 46341, 2, 46343, 46345}));
+}
 
 TEST(ReadCollection, KeywordLines) {
   Read r(std::string("Title: Collection title\n"

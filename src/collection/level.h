@@ -30,6 +30,10 @@ struct Level {
   int32_t manPos = 0;
   bool mouse = true;
   LevelSource source = LevelSource::kPlain;
+  // Not 0: the drawing would make a grid of that many cells, more than the
+  // cellLimit it was allowed; no grid was built (cells null, no man).
+  uint64_t refusedCells = 0;
+  uint64_t cellLimit = 0;
   std::unique_ptr<uint8_t[]> cells;
   CountedString author;
   CountedString title;  // Title: line or SLC Id

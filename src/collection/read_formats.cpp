@@ -23,9 +23,16 @@ bool SetFormat(const char* text, size_t n, ReadFormats& formats) {
 
 }  // namespace
 
+uint64_t CellBudgetOf(int64_t size) {
+  constexpr uint64_t kLeast = uint64_t{1} << 24;
+  const uint64_t bytes = size > 0 ? static_cast<uint64_t>(size) : 0;
+  return bytes > kLeast / 4 ? 4 * bytes : kLeast;
+}
+
 bool ParseReadFormats(const char* list, ReadFormats& formats) {
   if (list == nullptr || *list == '\0') return false;
-  ReadFormats chosen{false, false, false, formats.reports, formats.solutions};
+  ReadFormats chosen = formats;
+  chosen.plain = chosen.rle = chosen.slc = false;
   for (const char* p = list;;) {
     const char* comma = std::strchr(p, ',');
     size_t n = comma ? static_cast<size_t>(comma - p) : std::strlen(p);

@@ -56,15 +56,16 @@ std::vector<int32_t> Numbers(const Collection& collection) {
   return numbers;
 }
 
-// Reads path while its size changes to newSize after the first delivery;
-// stdout goes to *out.
-std::vector<int32_t> ReadShifting(const std::string& path, off_t newSize, std::string* out) {
+// Reads path while its size changes to newSize after the first delivery,
+// expecting the reading to end with error; stdout goes to *out.
+std::vector<int32_t> ReadShifting(const std::string& path, off_t newSize, std::string* out,
+                                  int error = 0) {
   ShiftingFileStream stream(path, newSize);
   EXPECT_TRUE(stream.Open(path.c_str(), OpenMode::kReadExisting).ok());
   Collection collection;
   ReportOut report;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(ReadCollectionFrom(collection, stream, path.c_str(), report), 0);
+  EXPECT_EQ(ReadCollectionFrom(collection, stream, path.c_str(), report), error) << path;
   *out = testing::internal::GetCapturedStdout();
   return Numbers(collection);
 }
@@ -110,13 +111,25 @@ TEST(ReaderFileFaults, TruncationWhileReading) {
   EXPECT_EQ(all, ReadShifting(dir.Write("shrinks.txt", kThreeLevels), 20, &out));
   EXPECT_EQ(all, ReadShifting(dir.Write("emptied.txt", kThreeLevels), 0, &out));
   // A large one is read up to the cut, which the next read-ahead meets:
-  // it gives what its first 70000 bytes give.
+  // it gives what its first 70000 bytes give, and says it shrank.
   const std::string large = LargeCollection();
   EXPECT_EQ(ReadSteady(dir, large.substr(0, 70000)),
-            ReadShifting(dir.Write("large.txt", large), 70000, &out));
+            ReadShifting(dir.Write("large.txt", large), 70000, &out, kReadShrank));
   EXPECT_EQ(ReadSteady(dir, large.substr(0, 65536)),
-            ReadShifting(dir.Write("large0.txt", large), 0, &out));
+            ReadShifting(dir.Write("large0.txt", large), 0, &out, kReadShrank));
   EXPECT_EQ("", out);
+}
+
+TEST(ReaderFileFaults, AnSlcFileThatShrinksSaysSo) {
+  TestTempDir dir;
+  std::string slc = "<SokobanLevels><LevelCollection>\n";
+  while (slc.size() < 150000) slc += "<Level><L>#####</L><L>#@$.#</L><L>#####</L></Level>\n";
+  const std::string path = dir.Write("shrinks.slc", slc + "</LevelCollection></SokobanLevels>\n");
+  std::string out;
+  testing::internal::CaptureStderr();
+  const std::vector<int32_t> levels = ReadShifting(path, 70000, &out, kReadShrank);
+  testing::internal::GetCapturedStderr();  // the XML fault at the cut
+  EXPECT_FALSE(levels.empty());
 }
 
 TEST(ReaderFileFaults, GrowthWhileReadingGoesUnread) {

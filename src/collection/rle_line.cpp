@@ -1,6 +1,12 @@
 #include "collection/rle_line.h"
 
+#include <cstring>
+
 namespace {
+
+// Most bytes a decoding may hold: kRleMaxCells cells and as many row bars.
+// The cells alone are held to kRleMaxCells once the bars are gone.
+constexpr uint32_t kRleMaxBytes = 2 * kRleMaxCells;
 
 bool IsDigit(uint8_t c) {
   return c >= '0' && c <= '9';
@@ -49,7 +55,7 @@ class Expander {
   // Appends n - 1 more copies of out_[from, end of out_).
   bool Repeat(size_t from, uint32_t n) {
     size_t piece = out_.size() - from;
-    if (piece != 0 && (n - 1) > (kRleMaxCells - out_.size()) / piece) return false;
+    if (piece != 0 && (n - 1) > (kRleMaxBytes - out_.size()) / piece) return false;
     if (piece == 1) {
       out_.append(n - 1, out_[from]);  // a counted '|' or one-cell group
     } else {
@@ -73,7 +79,7 @@ class Expander {
         sawCountOrBar_ = true;
         out_.push_back('|');
       } else if (IsSymbol(c)) {
-        if (n > kRleMaxCells - out_.size()) return false;
+        if (n > kRleMaxBytes - out_.size()) return false;
         char cell = c == '-' || c == '_' ? ' ' : static_cast<char>(c);
         if (n == 1) {
           out_.push_back(cell);
@@ -84,7 +90,7 @@ class Expander {
       } else {
         return false;
       }
-      if (out_.size() > kRleMaxCells || !Repeat(from, n)) return false;
+      if (out_.size() > kRleMaxBytes || !Repeat(from, n)) return false;
     }
     return depth == 0;
   }
@@ -117,7 +123,12 @@ bool SplitRows(RleRows& rows) {
   size_t from = 0;
   while (from < size) {
     uint32_t begin = static_cast<uint32_t>(to);
-    while (from < size && cells[from] != '|') cells[to++] = cells[from++];
+    const void* bar = std::memchr(cells.data() + from, '|', size - from);
+    const size_t stop =
+        bar ? static_cast<size_t>(static_cast<const char*>(bar) - cells.data()) : size;
+    if (to != from) std::memmove(&cells[to], &cells[from], stop - from);
+    to += stop - from;
+    from = stop;
     uint32_t end = static_cast<uint32_t>(to);
     RowKind kind = KindOf(cells, begin, end);
     if (kind == RowKind::kOther) return false;
@@ -155,5 +166,5 @@ bool DecodeRleLine(const char* text, uint32_t size, RleRows& rows) {
   rows.cells.assign(begin, ' ');
   Expander expander(p + begin, end - begin, rows.cells);
   if (!expander.Run() || !expander.sawCountOrBar()) return false;
-  return SplitRows(rows);
+  return SplitRows(rows) && rows.cells.size() <= kRleMaxCells;
 }

@@ -74,6 +74,9 @@ TEST(RleLine, CountsBeyondTheBoundsAreText) {
   EXPECT_EQ(Rows(big), std::vector<std::string>{"TEXT"});
   for (const char* line : lines) EXPECT_EQ(Rows(line), std::vector<std::string>{"TEXT"}) << line;
   EXPECT_EQ(Rows(std::to_string(kRleMaxCells) + "#")[0].size(), kRleMaxCells);
+  // The bound counts cells, not the bars between rows.
+  EXPECT_EQ(Rows("2048(2048#|)").size(), 2048u);
+  EXPECT_EQ(Rows("2047(2048#|)2049#"), std::vector<std::string>{"TEXT"});
 }
 
 TEST(RleLine, FloorOnlyRowsAreMarked) {

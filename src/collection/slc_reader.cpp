@@ -14,8 +14,10 @@
 
 namespace {
 
-// Bytes handed to the parser at a time.
+// Bytes handed to the parser at a time, unless it holds more of a token it
+// has not finished; at most kMaxChunk.
 constexpr uint32_t kChunk = 64 * 1024;
+constexpr uint32_t kMaxChunk = 1u << 30;
 
 // The element whose text is being gathered.
 enum class Text { kNone, kTitle, kRow };
@@ -38,6 +40,7 @@ struct SlcPass {
   CountedString levelAuthor;
   int32_t levelCount = 0;
 
+  CellBudget cells;  // what the file's levels may still take
   SlcPass(Collection& c, XML_Parser p) : collection(c), parser(p) {}
 };
 
@@ -83,12 +86,13 @@ void EndLevel(SlcPass& pass) {
     size_t end = i + 1 < count ? pass.rowStart[i + 1] : pass.rowsEnd;
     views[i] = {pass.text.data() + pass.rowStart[i], static_cast<uint32_t>(end - pass.rowStart[i])};
   }
-  Level* level =
-      BuildLevelFromRows(views.data(), views.size(), pass.levelCount + 1, pass.collection.pool);
+  Level* level = BuildLevelFromRows(views.data(), views.size(), pass.levelCount + 1,
+                                    pass.collection.pool, pass.cells.left);
   if (!level || !pass.collection.Add(level)) return;
   ++pass.levelCount;
+  pass.cells.Spend(*level);
   level->source = LevelSource::kSlc;
-  KeepDrawing(*level);
+  if (level->cells) KeepDrawing(*level);
   level->firstLine = pass.firstLine;
   level->lastLine = pass.lastLine;
   level->mouse = pass.collection.mouse;
@@ -162,16 +166,29 @@ void OutOfMemory(SlcPass& pass) {
   NoteFault(pass, static_cast<uint64_t>(CurrentLine(pass)), "out of memory");
 }
 
+// The size of the next read. The parser scans a token it has not finished
+// again with every block it gets; a block as large as what it holds of that
+// token at least doubles it, so a token of any size costs time linear in it.
+uint32_t NextChunk(XML_Parser parser, int64_t fed) {
+  const int64_t at = XML_GetCurrentByteIndex(parser);
+  const int64_t held = at >= 0 && at <= fed ? fed - at : 0;
+  if (held <= kChunk) return kChunk;
+  return held < kMaxChunk ? static_cast<uint32_t>(held) : kMaxChunk;
+}
+
 // Feeds the stream to the parser; false (after noting the fault) on malformed XML.
 bool Parse(SlcPass& pass, Stream& stream) {
+  int64_t fed = 0;
   for (;;) {
+    const uint32_t chunk = NextChunk(pass.parser, fed);
     // Read straight into the parser's buffer: no copy.
-    void* buffer = XML_GetBuffer(pass.parser, static_cast<int>(kChunk));
+    void* buffer = XML_GetBuffer(pass.parser, static_cast<int>(chunk));
     if (!buffer) {
       OutOfMemory(pass);
       return false;
     }
-    uint32_t n = stream.GetPosition() < stream.GetSize() ? stream.Read(buffer, kChunk) : 0;
+    uint32_t n = stream.GetPosition() < stream.GetSize() ? stream.Read(buffer, chunk) : 0;
+    fed += n;
     bool last = n == 0;
     if (XML_ParseBuffer(pass.parser, static_cast<int>(n), last) == XML_STATUS_ERROR) {
       if (XML_GetErrorCode(pass.parser) == XML_ERROR_NO_MEMORY) {
@@ -202,13 +219,14 @@ bool StartsLikeSlc(Stream& stream) {
   return startsWith("<?xml") || startsWith("<SokobanLevels");
 }
 
-bool ReadSlcFrom(Collection& collection, Stream& stream) {
+bool ReadSlcFrom(Collection& collection, Stream& stream, CellBudget cells) {
   XML_Parser parser = XML_ParserCreate(nullptr);
   if (!parser) {
     if (std::new_handler handler = std::get_new_handler()) handler();
     return false;
   }
   SlcPass pass(collection, parser);
+  pass.cells = cells;
   XML_SetUserData(parser, &pass);
   XML_SetElementHandler(parser, OnStart, OnEnd);
   XML_SetCharacterDataHandler(parser, OnText);

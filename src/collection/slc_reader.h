@@ -2,6 +2,7 @@
 // per level and one L element per row, read with expat.
 #pragma once
 
+#include "collection/build_level.h"
 #include "collection/level.h"
 #include "foundation/stream.h"
 
@@ -16,5 +17,7 @@ bool StartsLikeSlc(Stream& stream);
 // last L element; the Title element becomes the collection's title, the
 // root element's name is kept in rootElement. On malformed XML the levels
 // before the fault are kept, its reason and line go into xmlFault and
-// xmlFaultLine (nothing is printed); false then.
-bool ReadSlcFrom(Collection& collection, Stream& stream);
+// xmlFaultLine (nothing is printed); false then. The levels' grids spend
+// cells; a level past what is left gets none.
+bool ReadSlcFrom(Collection& collection, Stream& stream,
+                 CellBudget cells = CellBudget{kMaxGridCells});

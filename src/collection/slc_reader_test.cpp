@@ -5,6 +5,7 @@
 #include <string>
 
 #include "collection/collection_reader.h"
+#include "foundation/file_stream.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -29,11 +30,11 @@ struct Read {
   TestTempDir dir;
   Collection collection;
   std::string err;
-  explicit Read(const std::string& bytes) {
+  explicit Read(const std::string& bytes, const ReadFormats& formats = ReadFormats()) {
     std::string path = dir.Write("c.slc", bytes);
     ReportOut report;
     testing::internal::CaptureStderr();
-    ReadCollection(collection, path.c_str(), report);
+    ReadCollection(collection, path.c_str(), report, formats);
     err = testing::internal::GetCapturedStderr();
   }
   const Level& At(uint32_t i) const { return *collection.LevelAt(i); }
@@ -112,12 +113,59 @@ TEST(SlcReader, KeepsTheRootElementsName) {
   EXPECT_EQ(r.collection.xmlFault, "");
 }
 
+TEST(SlcReader, LevelsPastTheFileCellBudgetGetNoGrid) {
+  ReadFormats formats;
+  formats.cellBudget = 50;  // one grid of 7 x 5 cells, not two
+  Read r(
+      "<SokobanLevels><LevelCollection>\n"
+      "<Level Id=\"a\"><L>#####</L><L>#@$.#</L><L>#####</L></Level>\n"
+      "<Level Id=\"b\"><L>#####</L><L>#@$.#</L><L>#####</L></Level>\n"
+      "</LevelCollection></SokobanLevels>\n",
+      formats);
+  ASSERT_EQ(r.collection.LevelCount(), 2u);
+  EXPECT_TRUE(r.At(0).cells != nullptr);
+  EXPECT_EQ(r.At(1).cells, nullptr);
+  EXPECT_EQ(r.At(1).refusedCells, 35u);
+  EXPECT_EQ(r.At(1).cellLimit, 15u);
+  EXPECT_EQ(Text(r.At(1).title), "b");
+  EXPECT_EQ(r.At(1).firstLine, 3);
+}
+
 TEST(SlcReader, KnownByItsFirstBytesOnly) {
   // Text before the declaration: a plain file whose rows are read as before.
   Read r(" <?xml version=\"1.0\"?>\n#####\n#@$.#\n#####\n");
   ASSERT_EQ(r.collection.LevelCount(), 1u);
   EXPECT_EQ(r.At(0).source, LevelSource::kPlain);
   EXPECT_EQ(r.err, "");
+}
+
+// A file stream that counts the reads the parser's feeding asks for.
+class CountingStream : public FileStream {
+ public:
+  uint32_t Read(void* dst, uint32_t count) override {
+    ++reads;
+    return FileStream::Read(dst, count);
+  }
+  uint32_t reads = 0;
+};
+
+TEST(SlcReader, AHugeTokenIsFedInGrowingBlocks) {
+  // The parser scans an unfinished token again with every block; blocks of
+  // a fixed size make one token of n bytes cost n^2 / block. Growing blocks
+  // take such a token in a few reads.
+  const std::string id(16 << 20, 'x');
+  TestTempDir dir;
+  const std::string path = dir.Write("c.slc", "<SokobanLevels><LevelCollection><Level Id=\"" + id +
+                                                  "\"><L>#####</L><L>#@$.#</L><L>#####</L></Level>"
+                                                  "</LevelCollection></SokobanLevels>\n");
+  CountingStream stream;
+  ASSERT_TRUE(stream.Open(path.c_str(), OpenMode::kReadExisting).ok());
+  Collection collection;
+  ReportOut report;
+  EXPECT_EQ(ReadCollectionFrom(collection, stream, path.c_str(), report), 0);
+  ASSERT_EQ(collection.LevelCount(), 1u);
+  EXPECT_TRUE(Text(collection.LevelAt(0)->title) == id);
+  EXPECT_LT(stream.reads, 20u);  // 257 blocks of 64 KiB before
 }
 
 }  // namespace

@@ -40,24 +40,11 @@ bool IsKeyLine(const char* text, uint32_t size) {
 bool IsMoveLine(const char* text, uint32_t size) {
   bool letter = false;
   for (uint32_t i = 0; i < size; ++i) {
-    switch (text[i]) {
-      case 'l':
-      case 'u':
-      case 'r':
-      case 'd':
-      case 'L':
-      case 'U':
-      case 'R':
-      case 'D':
-        letter = true;
-        break;
-      case '(':
-      case ')':
-      case ' ':
-      case '\t':
-        break;
-      default:
-        if (text[i] < '0' || text[i] > '9') return false;
+    const char c = text[i];
+    if (IsMoveLetter(c)) {
+      letter = true;
+    } else if (c != '(' && c != ')' && c != ' ' && c != '\t' && (c < '0' || c > '9')) {
+      return false;
     }
   }
   return letter;

@@ -19,3 +19,20 @@ struct StoredSolution {
 constexpr size_t kMaxStoredSolutionText = size_t{16} << 20;
 
 using StoredSolutions = std::vector<StoredSolution>;
+
+// The letters of a solution: l u r d walk, L U R D push.
+inline bool IsMoveLetter(char c) {
+  switch (c) {
+    case 'l':
+    case 'u':
+    case 'r':
+    case 'd':
+    case 'L':
+    case 'U':
+    case 'R':
+    case 'D':
+      return true;
+    default:
+      return false;
+  }
+}

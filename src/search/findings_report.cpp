@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "analysis/render.h"
+#include "collection/collection_reader.h"
 #include "search/identity_queue.h"
 #include "search/input_messages.h"
 #include "search/report_lines.h"
@@ -47,9 +48,13 @@ std::string WithoutLineEnd(std::string text) {
 
 }  // namespace
 
+void FindingsReport::DeliverMessage(const std::string& text) {
+  Deliver(errorIsTerminal_ ? LineShownOnTerminal(text) : text, true);
+}
+
 void FindingsReport::OnWalk(const WalkRecord& walk) {
   const std::string text = WalkMessage(walk);
-  Deliver(text, true);
+  DeliverMessage(text);
   const char* kind = WalkErrorKind(walk.event);
   if (kind == nullptr) return;
   std::string path = SystemPath(walk.path);
@@ -61,20 +66,19 @@ void FindingsReport::OnWalk(const WalkRecord& walk) {
 
 void FindingsReport::FileMessages(const FileRecord& file) {
   if (file.xmlFault != nullptr) {
-    const std::string text = XmlFaultMessage(file);
-    Deliver(text, true);
+    DeliverMessage(XmlFaultMessage(file));
     EmitError(SystemPath(file.path), "xml",
               FormatText("XML error at line %llu: %s",
                          static_cast<unsigned long long>(file.xmlFaultLine), file.xmlFault));
   }
   if (file.otherRoot != nullptr) {
     const std::string text = NotSlcMessage(file);
-    Deliver(text, true);
+    DeliverMessage(text);
     EmitError(SystemPath(file.path), "not_slc", WithoutLineEnd(text));
   }
   if (file.readError != 0) {
-    const std::string text = FormatText(kCanNotRead, file.path, std::strerror(file.readError));
-    Deliver(text, true);
+    const std::string text = FormatText(kCanNotRead, file.path, ReadErrorText(file.readError));
+    DeliverMessage(text);
     EmitError(SystemPath(file.path), "unreadable", WithoutLineEnd(text));
   }
 }

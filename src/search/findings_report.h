@@ -38,6 +38,9 @@ class FindingsReport : public ReportSink, public LevelRenderer {
   void OnUnique(const UniqueRecord& unique) override;
   void OnCarried(const LevelSolutions& solutions) override;
   void OnFolderPassEnd() override;
+  // Standard error is a terminal: the messages about inputs show the control
+  // characters of names as '?' there (the data keep every byte).
+  void SetErrorIsTerminal(bool terminal) { errorIsTerminal_ = terminal; }
 
  protected:
   ReportOut& out_;
@@ -61,8 +64,10 @@ class FindingsReport : public ReportSink, public LevelRenderer {
 
  private:
   void EmitDone(bool wait);
+  void DeliverMessage(const std::string& text);  // a message line onto standard error
   void Write(const std::string& text, bool toError);
 
+  bool errorIsTerminal_ = false;
   bool open_ = false;  // queue_->Back() is the open level: its pairs may follow
   std::unique_ptr<IdentityQueue> queue_;
   std::unordered_map<std::string, std::string> folderPaths_;

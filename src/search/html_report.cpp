@@ -85,6 +85,8 @@ const char* ProblemWords(LevelProblem p) {
       return "boxes and goals differ in number";
     case LevelProblem::kNotClosed:
       return "not closed: the man can walk off the drawing";
+    case LevelProblem::kTooLarge:
+      return "too large to read: more cells than its file may take";
   }
   return "";
 }
@@ -295,9 +297,13 @@ void HtmlReport::AppendFigure(std::string& out, int32_t index, NamedTransform tu
   const StoredLevel& l = levels_[static_cast<size_t>(index)];
   const LevelPicture asDrawn = PictureOf(index);
   const LevelPicture shown = turn == kId ? asDrawn : TurnPicture(asDrawn, turn);
-  out += "<figure><pre class=\"rows\" data-fade=\"";
-  AppendFade(out, shown);
-  out += "\">";
+  out += "<figure><pre class=\"rows\"";
+  if (shown.faded.find('x') != std::string::npos) {
+    out += " data-fade=\"";
+    AppendFade(out, shown);
+    out += '"';
+  }
+  out += '>';
   AppendRows(out, PictureRows(shown));
   out += "</pre><figcaption>";
   AppendPlace(out, l);
@@ -354,15 +360,17 @@ void HtmlReport::AppendSummary(std::string& out) {
     const RunCounters& c = t.counters;
     out += "<tr><td class=\"file\">";
     AppendHtmlText(out, t.scope);
-    out += "</td><td class=\"n\">" + Grouped(c.totalLevels) + "</td><td class=\"n\">" +
-           Grouped(c.duplicateLevels) + "</td><td class=\"n\">" + Grouped(c.uniqueLevels) +
-           "</td><td class=\"n\">" +
-           Grouped(int64_t{c.noManLevels} + c.boxGoalLevels + c.notClosedLevels) + "</td></tr>\n";
+    out +=
+        "</td><td class=\"n\">" + Grouped(c.totalLevels) + "</td><td class=\"n\">" +
+        Grouped(c.duplicateLevels) + "</td><td class=\"n\">" + Grouped(c.uniqueLevels) +
+        "</td><td class=\"n\">" +
+        Grouped(int64_t{c.noManLevels} + c.boxGoalLevels + c.notClosedLevels + c.tooLargeLevels) +
+        "</td></tr>\n";
   }
   out += "</tbody></table></section>\n";
 }
 
-void HtmlReport::AppendPairs(std::string& out) const {
+void HtmlReport::AppendPairs(std::string& out) {
   out += "<section id=\"pairs\"><h2>Duplicate pairs (" +
          Grouped(static_cast<int64_t>(pairs_.size())) + ")</h2>\n";
   if (pairs_.empty()) out += "<p>No pair was found.</p>\n";
@@ -392,11 +400,12 @@ void HtmlReport::AppendPairs(std::string& out) const {
     AppendFigure(out, p.level, kId);
     AppendFigure(out, p.candidate, InverseOf(p.transform));
     out += "</div></section>\n";
+    Spill(out);
   }
   out += "</section>\n";
 }
 
-void HtmlReport::AppendGroups(std::string& out) const {
+void HtmlReport::AppendGroups(std::string& out) {
   out += "<section id=\"groups\"><h2>Groups of copies (" +
          Grouped(static_cast<int64_t>(groupList_.size())) + ")</h2>\n";
   if (groupList_.empty()) out += "<p>No group was found.</p>\n";
@@ -422,11 +431,12 @@ void HtmlReport::AppendGroups(std::string& out) const {
       out += "</div>\n";
     }
     out += "</div></section>\n";
+    Spill(out);
   }
   out += "</section>\n";
 }
 
-void HtmlReport::AppendInvalid(std::string& out) const {
+void HtmlReport::AppendInvalid(std::string& out) {
   size_t count = 0;
   for (const StoredLevel& l : levels_) count += l.problem != LevelProblem::kNone;
   out += "<section id=\"invalid\"><h2>Invalid levels (" + Grouped(static_cast<int64_t>(count)) +
@@ -444,11 +454,12 @@ void HtmlReport::AppendInvalid(std::string& out) const {
     out += "</p><div class=\"levels\">\n";
     AppendFigure(out, static_cast<int32_t>(i), kId);
     out += "</div></section>\n";
+    Spill(out);
   }
   out += "</section>\n";
 }
 
-void HtmlReport::AppendUnique(std::string& out) const {
+void HtmlReport::AppendUnique(std::string& out) {
   out += "<section id=\"unique\"><h2>Unique levels (" +
          Grouped(static_cast<int64_t>(unique_.size())) + ")</h2>\n";
   if (unique_.empty()) {
@@ -482,13 +493,32 @@ void HtmlReport::AppendUnique(std::string& out) const {
       }
     }
     out += "</li>\n";
+    Spill(out);
   }
   out += "</ul>\n</section>\n";
 }
 
-std::string HtmlReport::Page() {
+void HtmlReport::Spill(std::string& out, bool all) {
+  if (!all && out.size() < kSpillSize) return;
+  const char* at = out.data();
+  size_t left = writeError_ == 0 ? out.size() : 0;
+  while (left > 0) {
+    const uint32_t chunk = left > kSpillSize ? kSpillSize : static_cast<uint32_t>(left);
+    const uint32_t n = file_.Write(at, chunk);
+    if (n == 0) {
+      const bool system = file_.Error() == StreamError::kSystem && file_.SystemError() != 0;
+      writeError_ = system ? file_.SystemError() : EIO;
+      break;
+    }
+    at += n;
+    left -= n;
+  }
+  out.clear();
+}
+
+void HtmlReport::WritePage() {
   std::string out;
-  out.reserve(squares_.size() * 3 + (1u << 16));
+  out.reserve(2 * kSpillSize);
   AppendPageStart(out, "Duplicate levels &#8211; sokotwin");
   out += "<header><h1>Duplicate levels</h1><p>sokotwin ";
   AppendHtmlText(out, version_);
@@ -508,30 +538,16 @@ std::string HtmlReport::Page() {
   AppendUnique(out);
   out += "</main>\n";
   AppendPageEnd(out);
-  return out;
+  Spill(out, true);
 }
 
 int HtmlReport::Finish() {
   if (!open_) return 0;
   open_ = false;
-  const std::string page = ended_ ? Page() : std::string();
-  int error = 0;
-  const char* at = page.data();
-  size_t left = page.size();
-  while (left > 0) {
-    const uint32_t chunk = left > (1u << 20) ? (1u << 20) : static_cast<uint32_t>(left);
-    const uint32_t n = file_.Write(at, chunk);
-    if (n == 0) {
-      const bool system = file_.Error() == StreamError::kSystem && file_.SystemError() != 0;
-      error = system ? file_.SystemError() : EIO;
-      break;
-    }
-    at += n;
-    left -= n;
-  }
+  if (ended_) WritePage();
   file_.Close();
-  if (error == 0 && file_.Error() == StreamError::kSystem && file_.SystemError() != 0) {
-    error = file_.SystemError();
+  if (writeError_ == 0 && file_.Error() == StreamError::kSystem && file_.SystemError() != 0) {
+    writeError_ = file_.SystemError();
   }
-  return error;
+  return writeError_;
 }

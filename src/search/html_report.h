@@ -76,12 +76,16 @@ class HtmlReport : public ReportSink {
 
   int32_t LevelIndex(int32_t file, int32_t number) const;
   LevelPicture PictureOf(int32_t level) const;
-  std::string Page();
+  // Builds the page piece by piece, each written out once it is large.
+  void WritePage();
+  // Writes out and empties the page's text once it holds kSpillSize bytes
+  // (all: whatever it holds); nothing after a failed write.
+  void Spill(std::string& out, bool all = false);
   void AppendSummary(std::string& out);
-  void AppendPairs(std::string& out) const;
-  void AppendGroups(std::string& out) const;
-  void AppendInvalid(std::string& out) const;
-  void AppendUnique(std::string& out) const;
+  void AppendPairs(std::string& out);
+  void AppendGroups(std::string& out);
+  void AppendInvalid(std::string& out);
+  void AppendUnique(std::string& out);
   void AppendFigure(std::string& out, int32_t level, NamedTransform turn) const;
   void AppendPlace(std::string& out, const StoredLevel& l) const;
   std::string MarkWords(const std::string& mark) const;
@@ -93,7 +97,10 @@ class HtmlReport : public ReportSink {
   std::string version_;
   FileStream file_;
   bool open_ = false;
-  bool ended_ = false;  // the run read its paths to the end: the page is written
+  bool ended_ = false;
+  int writeError_ = 0;  // errno of the first failed write of the page
+  static constexpr uint32_t kSpillSize =
+      1u << 20;  // the run read its paths to the end: the page is written
 
   OverlapTally tally_;
   std::vector<std::vector<int32_t>> fileLevels_;  // per file: level index by number - 1

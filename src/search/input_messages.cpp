@@ -70,3 +70,19 @@ std::string XmlFaultMessage(const FileRecord& file) {
 std::string NotSlcMessage(const FileRecord& file) {
   return FormatText(kNotSlc, file.otherRoot != nullptr ? file.otherRoot : "");
 }
+
+std::string ShownOnTerminal(const char* name) {
+  std::string shown = name != nullptr ? name : "";
+  for (char& c : shown) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) c = '?';
+  }
+  return shown;
+}
+
+std::string LineShownOnTerminal(const std::string& line) {
+  const bool ended = !line.empty() && line.back() == '\n';
+  std::string shown = ShownOnTerminal(line.c_str());
+  if (ended) shown.back() = '\n';
+  return shown;
+}

@@ -18,5 +18,12 @@ const char* WalkErrorKind(WalkEvent event);
 std::string XmlFaultMessage(const FileRecord& file);
 std::string NotSlcMessage(const FileRecord& file);
 
+// name with every control character (below 0x20, and 0x7f) turned into
+// '?': how a name is shown on a terminal, so that it cannot send escape
+// sequences.
+std::string ShownOnTerminal(const char* name);
+// A message line shown the same way, its line end kept.
+std::string LineShownOnTerminal(const std::string& line);
+
 // printf into a string.
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "analysis/render.h"
+#include "collection/collection_reader.h"
 #include "search/input_messages.h"
 
 namespace {
@@ -17,6 +18,8 @@ const char* ProblemName(LevelProblem p) {
       return "boxes != goals";
     case LevelProblem::kNotClosed:
       return "not closed";
+    case LevelProblem::kTooLarge:
+      return "too large";
   }
   return nullptr;
 }
@@ -312,7 +315,7 @@ void JsonReport::OnFileRead(const FileRecord& f) {
   w_.Bool(f.binary);
   w_.Key("error");
   if (f.readError != 0) {
-    Text(std::strerror(f.readError));
+    Text(ReadErrorText(f.readError));
   } else if (f.xmlFault != nullptr) {
     Text(FormatText("XML error at line %llu: %s", static_cast<unsigned long long>(f.xmlFaultLine),
                     f.xmlFault)
@@ -477,8 +480,10 @@ void JsonReport::Totals(const TotalsRecord& t, const char* scope) {
   w_.Int(c.boxGoalLevels);
   w_.Key("not_closed");
   w_.Int(c.notClosedLevels);
+  w_.Key("too_large");
+  w_.Int(c.tooLargeLevels);
   w_.Key("invalid");
-  w_.Int(int64_t{c.noManLevels} + c.boxGoalLevels + c.notClosedLevels);
+  w_.Int(int64_t{c.noManLevels} + c.boxGoalLevels + c.notClosedLevels + c.tooLargeLevels);
   w_.Key("registered");
   w_.Int(t.registered);
   if (t.solutions) {

@@ -15,6 +15,15 @@ char SquareOf(uint8_t code, bool man) {
   return goal ? '.' : ' ';
 }
 
+// SquareOf every code without the man, looked up.
+struct SquareTable {
+  char square[256];
+  SquareTable() {
+    for (int code = 0; code < 256; ++code)
+      square[code] = SquareOf(static_cast<uint8_t>(code), false);
+  }
+};
+
 // The picture's rows as strings of one length, or its faded marks so.
 std::vector<std::string> Split(const std::string& grid, int32_t rows, int32_t columns) {
   std::vector<std::string> out(static_cast<size_t>(rows));
@@ -44,14 +53,20 @@ int32_t FormCellOf(const PictureForm& f, int32_t row, int32_t column) {
 
 void DrawSquares(const uint8_t* cells, int32_t width, int32_t height, int32_t man,
                  std::string& squares) {
+  static const SquareTable kTable;
   squares.clear();
   if (cells == nullptr || width < 3 || height < 3) return;
-  squares.reserve(size_t(width - 2) * size_t(height - 2));
+  const int32_t columns = width - 2;
+  squares.resize(size_t(columns) * size_t(height - 2));
+  char* out = &squares[0];
   for (int32_t r = 1; r + 1 < height; ++r) {
-    for (int32_t c = 1; c + 1 < width; ++c) {
-      const int32_t i = r * width + c;
-      squares += SquareOf(cells[i], i == man);
-    }
+    const uint8_t* row = cells + r * width + 1;
+    for (int32_t c = 0; c < columns; ++c) out[c] = kTable.square[row[c]];
+    out += columns;
+  }
+  if (man >= width && man < width * (height - 1) && man % width != 0 && man % width != width - 1) {
+    const int32_t i = (man / width - 1) * columns + man % width - 1;
+    squares[static_cast<size_t>(i)] = SquareOf(cells[man], true);
   }
 }
 

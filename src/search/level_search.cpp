@@ -48,6 +48,15 @@ bool LevelSearch::AddLevel(const Level& level) {
 bool LevelSearch::RunTurn(const Level& level, uint32_t index, LevelTurn turn) {
   const int32_t number = static_cast<int32_t>(index) + 1;
   const bool solutions = run_.settings.solutions;
+  if (level.refusedCells != 0) {
+    // Its grid was not built: an input that could not be read whole.
+    CountProblem(run_.counters, LevelProblem::kTooLarge);
+    turn_.problem = LevelProblem::kTooLarge;
+    ++run_.inputFailures;
+    run_.sink->OnLevelJudged(RecordOfLevel(file_, level, nullptr, nullptr, number, LevelCounts{},
+                                           LevelProblem::kTooLarge));
+    return false;
+  }
   if (level.manPos <= 0) {
     CountProblem(run_.counters, LevelProblem::kNoMan);
     turn_.problem = LevelProblem::kNoMan;

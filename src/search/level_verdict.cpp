@@ -19,14 +19,19 @@ void CountProblem(RunCounters& counters, LevelProblem problem) {
     case LevelProblem::kNotClosed:
       ++counters.notClosedLevels;
       break;
+    case LevelProblem::kTooLarge:
+      ++counters.tooLargeLevels;
+      break;
   }
 }
 
 LevelRecord RecordOfLevel(const FileRecord& file, const Level& level, const LevelEntry* entry,
                           const NormalForm* form, int32_t number, const LevelCounts& counts,
                           LevelProblem problem) {
-  return LevelRecord{&file,           &level,          entry,          form,
-                     number,          level.firstLine, level.lastLine, level.height - 2,
-                     level.width - 2, counts.boxes,    counts.goals,   counts.freeBoxes,
-                     problem,         level.Title()};
+  // A level without grid (too large to build) has no rows to speak of.
+  const int32_t rows = level.cells ? level.height - 2 : 0;
+  const int32_t columns = level.cells ? level.width - 2 : 0;
+  return LevelRecord{&file,           &level,           entry,   form,         number,
+                     level.firstLine, level.lastLine,   rows,    columns,      counts.boxes,
+                     counts.goals,    counts.freeBoxes, problem, level.Title()};
 }

@@ -29,6 +29,7 @@ constexpr const char* kNotSlc = "not an SLC file: root element <%s>\n";
 constexpr const char* kNoPerson = "!!! Invalid level %d (no person) lines %d - %d\n";
 constexpr const char* kBoxGoal = "!!! Invalid level %d (balls %d != targets %d) lines %d - %d\n";
 constexpr const char* kNotClosed = "!!! Invalid level %d (not closed) lines %d - %d\n";
+constexpr const char* kTooLarge = "!!! Level %d too large (%llu cells, limit %llu) lines %d - %d\n";
 
 // Duplicate line, printed piece by piece for each reported pair:
 //   [counter] level [free] | blank   candidate   source | same-file
@@ -65,4 +66,5 @@ constexpr const char* kNoLevels =
 constexpr const char* kNoManTotal = "      levels without man:%7u\n";
 constexpr const char* kBoxGoalTotal = "      levels box != target: %4u\n";
 constexpr const char* kNotClosedTotal = "      not closed levels:%8u\n";
+constexpr const char* kTooLargeTotal = "      too large levels:%9u\n";
 constexpr const char* kInvalidTotal = "      all invalid levels:%7u\n";

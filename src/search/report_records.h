@@ -40,7 +40,7 @@ struct FileRecord {
   bool secondPass = false;  // false: the folder pass
   uint32_t levels = 0;
   bool binary = false;  // skipped
-  int readError = 0;    // errno of a failed read; 0 when none is known
+  int readError = 0;    // ReadCollection's error (ReadErrorText); 0 when none is known
   // An SLC file: the reason of its malformed XML (null when none) and the
   // line; the name of a root element other than SokobanLevels (else null).
   const char* xmlFault = nullptr;
@@ -49,7 +49,7 @@ struct FileRecord {
 };
 
 // Why a level takes no part in the export unless -I.
-enum class LevelProblem : uint8_t { kNone, kNoMan, kBoxesGoals, kNotClosed };
+enum class LevelProblem : uint8_t { kNone, kNoMan, kBoxesGoals, kNotClosed, kTooLarge };
 
 // A -d/-D or -n/-N dump of a level's analysis, sent before the records of
 // the turn it was taken in.

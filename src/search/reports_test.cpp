@@ -1,5 +1,9 @@
 #include "search/reports.h"
 
+#include <cerrno>
+#include <utility>
+
+#include "collection/collection_reader.h"
 #include "search/report_lines.h"
 #include "search/search_test_util.h"
 
@@ -19,6 +23,22 @@ class ReportsTest : public SearchTest {
     return e;
   }
 };
+
+TEST_F(ReportsTest, ReadErrorsFollowTheLevelCount) {
+  FileRecord file{"x.txt", "x.txt", true};
+  file.levels = 2;
+  for (const auto& [error, reason] :
+       {std::pair<int, const char*>{kReadShrank, "the file shrank while being read"},
+        {EIO, "Input/output error"}}) {
+    file.readError = error;
+    CaptureStdout();
+    testing::internal::CaptureStderr();
+    text.OnFileRead(file);
+    EXPECT_EQ(GetCapturedStdout(), " (2 levels)\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("Can not read <x.txt>: ") + reason + "\n");
+  }
+}
 
 // The pieces of the duplicate lines: counter only on a level's first
 // pair, the blank continuation, the source or the same-file end.

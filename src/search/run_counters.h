@@ -12,6 +12,7 @@ struct RunCounters {
   int32_t noManLevels = 0;
   int32_t boxGoalLevels = 0;
   int32_t notClosedLevels = 0;
+  int32_t tooLargeLevels = 0;
   // --solutions: stored solutions read (saved games apart), those that do
   // not solve, levels with a solving one of their own, levels that gained
   // one from a copy.

@@ -3,17 +3,9 @@
 #include <cstring>
 
 #include "analysis/render.h"
+#include "collection/collection_reader.h"
 #include "search/input_messages.h"
 #include "search/report_lines.h"
-
-std::string ShownOnTerminal(const char* name) {
-  std::string shown = name != nullptr ? name : "";
-  for (char& c : shown) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f) c = '?';
-  }
-  return shown;
-}
 
 const char* TextReport::Name(const char* name, bool toError) {
   if (!(toError ? terminals_.err : terminals_.out) || name == nullptr) return name;
@@ -55,7 +47,7 @@ void TextReport::OnFileRead(const FileRecord& file) {
   shown.path = Name(file.path, true);
   if (file.xmlFault != nullptr) out_.PrintError("%s", XmlFaultMessage(shown).c_str());
   if (file.otherRoot != nullptr) out_.PrintError("%s", NotSlcMessage(shown).c_str());
-  if (file.readError != 0) out_.PrintError(kCanNotRead, shown.path, std::strerror(file.readError));
+  if (file.readError != 0) out_.PrintError(kCanNotRead, shown.path, ReadErrorText(file.readError));
 }
 
 void TextReport::OnDump(const DumpRecord& d) {
@@ -74,6 +66,10 @@ void TextReport::OnLevelJudged(const LevelRecord& l) {
       break;
     case LevelProblem::kNotClosed:
       out_.Print(kNotClosed, l.number, l.firstLine, l.lastLine);
+      break;
+    case LevelProblem::kTooLarge:
+      out_.Print(kTooLarge, l.number, static_cast<unsigned long long>(l.level->refusedCells),
+                 static_cast<unsigned long long>(l.level->cellLimit), l.firstLine, l.lastLine);
       break;
   }
 }
@@ -134,13 +130,13 @@ void TextReport::PrintDuplicateTotals(const RunCounters& c) {
 
 // Validity breakdown; the sum only when two or more kinds occurred.
 void TextReport::PrintInvalidTotals(const RunCounters& c) {
-  const uint32_t counts[] = {static_cast<uint32_t>(c.noManLevels),
-                             static_cast<uint32_t>(c.boxGoalLevels),
-                             static_cast<uint32_t>(c.notClosedLevels)};
-  const char* formats[] = {kNoManTotal, kBoxGoalTotal, kNotClosedTotal};
+  const uint32_t counts[] = {
+      static_cast<uint32_t>(c.noManLevels), static_cast<uint32_t>(c.boxGoalLevels),
+      static_cast<uint32_t>(c.notClosedLevels), static_cast<uint32_t>(c.tooLargeLevels)};
+  const char* formats[] = {kNoManTotal, kBoxGoalTotal, kNotClosedTotal, kTooLargeTotal};
   uint32_t printed = 0;
   uint32_t invalid = 0;
-  for (int k = 0; k < 3; ++k) {
+  for (int k = 0; k < 4; ++k) {
     invalid += counts[k];
     if (counts[k] == 0) continue;
     out_.Print(formats[k], counts[k]);

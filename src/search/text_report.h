@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/report_out.h"
+#include "search/input_messages.h"
 #include "search/report_sink.h"
 #include "search/search_settings.h"
 
@@ -15,9 +16,6 @@ struct TerminalStreams {
   bool out = false;
   bool err = false;
 };
-
-// name with every control character (below 0x20, and 0x7f) turned into '?'.
-std::string ShownOnTerminal(const char* name);
 
 // Prints every record through out; reads showFree from settings at each
 // record (the free pieces of -f).

@@ -3,6 +3,7 @@
 checks the page the browser built against the JSON report of the same run.
 
   html_report_in_browser.py BINARY SHOT_DIR
+  html_report_in_browser.py --load PAGE      (prints how long PAGE takes to load)
 
 Two runs in a copy of examples/, each with --format=json and --html: the default
 check of new.txt (pairs and the overlap of new.txt with the folder's files) and
@@ -14,8 +15,9 @@ class="overlap" row per JSON overlap record with its files, data-shared and the
 "shared/levels" figures of both files in its text. The first pictures must be
 drawn (svg.pic), and the page as written (what shows with script off) must
 hold every level as its rows.
-The page must load in under 3 seconds (the dump's time less that of an empty
-page), and a screenshot of the first run's page is saved in SHOT_DIR.
+The page must load in under 3 seconds (from the start of the navigation to the
+end of the load event, as a copy of the page with a timing script added logs it),
+and a screenshot of the first run's page is saved in SHOT_DIR.
 
 Chromium is Debian's `chromium`. When it is missing, the test installs it with
 apt-get when run as root; otherwise it is skipped (exit 77) with a message
@@ -29,8 +31,8 @@ import os
 import shutil
 import subprocess
 import sys
+import re
 import tempfile
-import time
 
 SKIP = 77
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -61,16 +63,14 @@ def browser_command(browser, profile, *extra):
 
 
 def run_browser(browser, work, *extra):
-    """Standard output of one browser run with a fresh profile, and its seconds."""
+    """Standard output of one browser run with a fresh profile."""
     profile = tempfile.mkdtemp(prefix="profile-", dir=work)
-    start = time.monotonic()
     done = subprocess.run(browser_command(browser, profile, *extra), capture_output=True,
                           timeout=90)
-    seconds = time.monotonic() - start
     shutil.rmtree(profile, ignore_errors=True)
     if done.returncode != 0:
         sys.exit("chromium failed (%d): %s" % (done.returncode, done.stderr.decode()[-2000:]))
-    return done.stdout.decode("utf-8"), seconds
+    return done.stdout.decode("utf-8")
 
 
 class Page(html.parser.HTMLParser):
@@ -143,7 +143,7 @@ def check_run(browser, work, name, args):
                           capture_output=True)
     check(done.returncode == 0, "%s: status %d: %s" % (name, done.returncode, done.stderr))
     objects = json_objects(done.stdout.decode("utf-8"))
-    dom, seconds = run_browser(browser, work, "--dump-dom", "file://" + page_path)
+    dom = run_browser(browser, work, "--dump-dom", "file://" + page_path)
     page = parse(dom)
 
     expected_pairs = [(o["path"], str(o["number"]), m["path"], str(m["number"]), m["mark"])
@@ -181,11 +181,44 @@ def check_run(browser, work, name, args):
     check(still.pictures == 0 and len(still.rows) == len(page.rows) and
           all(r.strip() for r in still.rows),
           "%s: without script the rows of every level must show" % name)
-    return page_path, seconds
+    return page_path
+
+
+TIMING = ('<script>addEventListener("load",function(){setTimeout(function(){'
+          'var t=performance.getEntriesByType("navigation")[0];'
+          'console.log("PAGE LOADED "+t.loadEventEnd);},0);});</script>')
+
+
+def load_seconds(browser, work, page_path):
+    """Seconds from the start of the navigation to the end of the page's load event."""
+    timed = os.path.join(work, "timed-" + os.path.basename(page_path))
+    with open(page_path, encoding="utf-8") as f:
+        text = f.read()
+    with open(timed, "w", encoding="utf-8") as f:
+        f.write(text.replace("</body>", TIMING + "</body>"))
+    profile = tempfile.mkdtemp(prefix="profile-", dir=work)
+    done = subprocess.run(browser_command(browser, profile, "--enable-logging=stderr", "--v=0",
+                                          "--dump-dom",
+                                          "file://" + timed),
+                          capture_output=True, timeout=120)
+    shutil.rmtree(profile, ignore_errors=True)
+    os.remove(timed)
+    found = re.search(rb"PAGE LOADED ([0-9.]+)", done.stderr)
+    check(found is not None, "the timing script logged nothing: %s" % done.stderr[-2000:])
+    return float(found.group(1)) / 1000
 
 
 def main():
     global BINARY
+    if sys.argv[1] == "--load":
+        browser = find_browser()
+        check(browser is not None, "no chromium")
+        work = tempfile.mkdtemp(prefix="sokotwin-browser-")
+        try:
+            print("%.2f s" % load_seconds(browser, work, os.path.abspath(sys.argv[2])))
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+        return 0
     BINARY = os.path.abspath(sys.argv[1])
     shot_dir = os.path.abspath(sys.argv[2])
     browser = find_browser()
@@ -199,14 +232,10 @@ def main():
     work = tempfile.mkdtemp(prefix="sokotwin-browser-")
     try:
         shutil.copytree(EXAMPLES, work, dirs_exist_ok=True)
-        page_path, seconds = check_run(browser, work, "pairs", ["new.txt"])
+        page_path = check_run(browser, work, "pairs", ["new.txt"])
         check_run(browser, work, "groups", ["-C"])
-        empty = os.path.join(work, "empty.html")
-        with open(empty, "w") as f:
-            f.write("<!DOCTYPE html><title>empty</title>")
-        _, base = run_browser(browser, work, "--dump-dom", "file://" + empty)
-        load = seconds - base
-        print("page loaded in %.2f s (dump %.2f s, empty page %.2f s)" % (load, seconds, base))
+        load = load_seconds(browser, work, page_path)
+        print("page loaded in %.2f s" % load)
         check(load < LOAD_LIMIT, "the page took %.2f s to load" % load)
         os.makedirs(shot_dir, exist_ok=True)
         shot = os.path.join(shot_dir, "html_report.png")

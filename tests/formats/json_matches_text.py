@@ -65,6 +65,7 @@ DUP = re.compile(r"^(?:dup\(\d+\))?(?:" + NUM + r"|\s{25}) (==|~=|##|~~|~\d+~) +
 UNIQUE = re.compile(r"^  \*\*\*" + NUM + r" is unique$")
 INVALID = re.compile(r"^!!! Invalid level (\d+) \((no person|balls -?\d+ != targets -?\d+|"
                      r"not closed)\) lines")
+TOO_LARGE = re.compile(r"^!!! Level (\d+) too large \(\d+ cells, limit \d+\) lines")
 LONER = re.compile(r"^  \*\*\*\*\*" + NUM + r" from (.*) is unique$")
 HEAD = re.compile(r"^  \*\*\*\*\*" + NUM + r" from (.*)$")
 MEMBER = re.compile(r"^     (==|~=|##)\s*(\d+) \(\s*\d+ -\s*\d+\) from (.*)$")
@@ -77,6 +78,7 @@ TOTALS = [
     (re.compile(r"^      levels without man: *(\d+)$"), "no_man"),
     (re.compile(r"^      levels box != target: *(\d+)$"), "boxes_goals"),
     (re.compile(r"^      not closed levels: *(\d+)$"), "not_closed"),
+    (re.compile(r"^      too large levels: *(\d+)$"), "too_large"),
     (re.compile(r"^      all invalid levels: *(\d+)$"), "invalid"),
 ]
 PROBLEMS = {"no person": "no man", "not closed": "not closed"}
@@ -113,6 +115,10 @@ def parse_text(out):
         m = INVALID.match(line)
         if m:
             f["invalid"].add((file, int(m.group(1)), PROBLEMS.get(m.group(2), "boxes != goals")))
+            continue
+        m = TOO_LARGE.match(line)
+        if m:
+            f["invalid"].add((file, int(m.group(1)), "too large"))
             continue
         m = LONER.match(line)
         if m:
