@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "analysis/normal_form.h"
+#include "analysis/reduction_trace.h"
 
 // Appends the interior of a grid (rows incl. border, first = row 1 col 1,
 // width = full row length) in level characters, each row ended by '\n'; X for

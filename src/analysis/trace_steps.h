@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "analysis/normal_form.h"
+#include "analysis/reduction_trace.h"
 #include "collection/cells.h"
 
 inline void BeginTracedStep(Analysis& a, const uint8_t* cells) {
