@@ -2,7 +2,7 @@
 // scratch folder with a small collection. Checks that the exit status is 0
 // or 1, that no input file ever changes, and that the only file a run may
 // add or fill (an empty one) is the export file one of its -u, -U or -l
-// options names. The program's
+// options names, or the page its --html= names. The program's
 // messages on standard error are best silenced with -close_fd_mask=2.
 // Only the runs go into the scratch folder: the fuzzer itself keeps the
 // working folder it was started in (relative corpus and artifact paths),
@@ -87,13 +87,18 @@ class InScratch {
   }
 };
 
-// True when some -u, -U or -l argument names path (as the snapshot names it).
+// True when some -u, -U or -l argument, or --html=, names path (as the
+// snapshot names it).
 bool NamedAsExport(const std::vector<std::string>& args, const std::string& path) {
+  static const std::string kHtml = "--html=";
   for (const std::string& a : args) {
-    if (a.size() > 2 && a[0] == '-' && (a[1] == 'u' || a[1] == 'U' || a[1] == 'l') &&
-        (path == a.substr(2) || path == "./" + a.substr(2))) {
-      return true;
+    std::string name;
+    if (a.compare(0, kHtml.size(), kHtml) == 0) {
+      name = a.substr(kHtml.size());
+    } else if (a.size() > 2 && a[0] == '-' && (a[1] == 'u' || a[1] == 'U' || a[1] == 'l')) {
+      name = a.substr(2);
     }
+    if (!name.empty() && (path == name || path == "./" + name)) return true;
   }
   return false;
 }

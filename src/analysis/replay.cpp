@@ -114,7 +114,11 @@ bool ExpandMoves(const char* text, size_t size, std::string& out, ReplayResult& 
     if (IsMoveLetter(c)) {
       if (out.size() + uint64_t{n} > kMaxSolutionSteps)
         return Fail(fault, ReplayStop::kTooLong, out);
-      out.append(n, c);
+      if (n == 1) {
+        out.push_back(c);
+      } else {
+        out.append(n, c);
+      }
     } else if (c == '(') {
       groups.push_back(Group{out.size(), n});
     } else if (c == ')') {

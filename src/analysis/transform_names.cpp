@@ -68,6 +68,11 @@ NamedTransform TransformBetween(uint32_t thisCode, uint32_t otherCode) {
   return Named(Times(FormToLevel(otherCode & 7), LevelToForm(thisCode & 7)));
 }
 
+NamedTransform TransformThrough(uint32_t thisCode, uint32_t turnCode, uint32_t otherCode) {
+  const Matrix toOther = Times(LevelToForm(turnCode & 7), LevelToForm(thisCode & 7));
+  return Named(Times(FormToLevel(otherCode & 7), toOther));
+}
+
 std::vector<std::string> ApplyTransform(NamedTransform t, const std::vector<std::string>& rows) {
   const Matrix p = OfNamed(t);
   const int32_t height = static_cast<int32_t>(rows.size());

@@ -32,5 +32,9 @@ NamedTransform NamedOfFormCode(uint32_t code);
 // with equal normal forms given by their normTransform codes.
 NamedTransform TransformBetween(uint32_t thisCode, uint32_t otherCode);
 
+// The orientation that maps this level's drawing onto other's when this
+// level's form, turned by turnCode (a form orientation code), lies on other's.
+NamedTransform TransformThrough(uint32_t thisCode, uint32_t turnCode, uint32_t otherCode);
+
 // The rows (all of one length) turned by t.
 std::vector<std::string> ApplyTransform(NamedTransform t, const std::vector<std::string>& rows);

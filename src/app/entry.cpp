@@ -5,6 +5,7 @@
 
 #include "app/messages.h"
 #include "app/options.h"
+#include "app/read_ahead.h"
 #include "app/usage.h"
 #include "app/walk.h"
 #include "foundation/export_writer.h"
@@ -95,6 +96,45 @@ bool OpenExport(RunContext& run, ReportOut& out, const OptionNotes& notes) {
   return true;
 }
 
+// True when an argument turns on a dump of the analysis (-d -D -n -N) for
+// the paths after it: forms made ahead print none, so the loop builds them.
+bool AsksForDumps(const SearchSettings& s, int argc, char** argv) {
+  if (s.cleanDump != DumpMode::kOff || s.normDump != DumpMode::kOff) return true;
+  for (int a = 1; a < argc; ++a) {
+    const char* arg = argv[a];
+    if (arg[0] == '-' && arg[1] != '\0' && arg[2] == '\0' && std::strchr("dDnN", arg[1])) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// With more than one job, the files the run will walk are read, and their
+// levels' forms made, ahead of the search on jobs - 1 workers (the search's
+// thread is the last job); null: none.
+std::unique_ptr<ReadAhead> StartReadAhead(const RunContext& run, int argc, char** argv, int jobs) {
+  if (jobs <= 1) return nullptr;
+  const SearchSettings& s = run.settings;
+  ReadAheadSetup setup;
+  if (!s.collectionFolder.Equals("!")) setup.paths.emplace_back(s.collectionFolder.Text());
+  setup.folderPaths = setup.paths.size();
+  for (int a = 1; a < argc; ++a) {
+    if (!IsOption(argv[a])) setup.paths.emplace_back(argv[a]);
+  }
+  setup.formats = s.formats;
+  setup.makeForms = !AsksForDumps(s, argc, argv);
+  setup.forms = FormSettings{s.checkMode, s.stripMode, s.reportManMoved};
+  const ExportTarget& t = run.exportTarget;
+  setup.exportKnown = t.writer != nullptr && t.identityKnown;
+  setup.exportDevice = t.device;
+  setup.exportInode = t.inode;
+  setup.pageKnown = run.htmlFile.known;
+  setup.pageDevice = run.htmlFile.device;
+  setup.pageInode = run.htmlFile.inode;
+  setup.workers = jobs - 1;
+  return ReadAhead::Start(std::move(setup));
+}
+
 // The HTML page of a run (--html=FILE), a renderer beside the report.
 struct HtmlPage {
   std::unique_ptr<HtmlReport> report;
@@ -136,10 +176,10 @@ bool CheckHtmlBesideExport(const RunContext& run, ReportOut& out, const OptionNo
 }
 
 // The collection folder: the reference set, then its report.
-void RunFolderPass(RunContext& run) {
+void RunFolderPass(RunContext& run, ReadAhead* ahead) {
   run.settings.secondPass = false;
   if (run.settings.collectionFolder.Equals("!")) return;
-  ProcessPath(run, run.settings.collectionFolder.Text());
+  ProcessPath(run, run.settings.collectionFolder.Text(), ahead);
   if (RunStopped(run)) return;
   run.sink->OnFolderPassEnd();
   ReportFolder(run);
@@ -161,7 +201,7 @@ void ClearArgumentCounters(RunCounters& c) {
 }
 
 // Every argument in order: positional options, then each path and its totals.
-void RunSecondPass(RunContext& run, int argc, char** argv) {
+void RunSecondPass(RunContext& run, int argc, char** argv, ReadAhead* ahead) {
   run.settings.reportUnique = true;
   run.settings.secondPass = true;
   for (int a = 1; a < argc && !RunStopped(run); ++a) {
@@ -171,13 +211,13 @@ void RunSecondPass(RunContext& run, int argc, char** argv) {
       continue;
     }
     ClearArgumentCounters(run.counters);
-    ProcessPath(run, arg);
+    ProcessPath(run, arg, ahead);
     if (!RunStopped(run)) ReportArgumentTotals(run, arg);
   }
 }
 
-int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat format,
-        HtmlPage& page) {
+int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat format, HtmlPage& page,
+        int jobs) {
   if (format == ReportFormat::kText) PrintBanner(out);
   if (argc <= 1) {
     PrintUsage(out);
@@ -188,12 +228,20 @@ int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat for
   if (status != kGoOn) return status;
   if (!CheckCombinations(run, notes)) return 1;
   run.settings.checkMode = CheckModeOf(notes);
+  if (run.settings.nearLimit >= 0) {
+    const SearchSettings& s = run.settings;
+    run.near = std::make_unique<NearCopies>(
+        NearOptions{s.nearLimit, jobs, s.reportManMoved,
+                    s.stripMode == StripMode::kNone && s.checkMode == CheckMode::kDefault});
+  }
   if (!OpenHtml(run, out, notes, argc, argv, page)) return 1;
   if (!CheckHtmlBesideExport(run, out, notes, page)) return 1;
   if (!OpenExport(run, out, notes)) return 1;
   run.sink->OnRunStart();
-  RunFolderPass(run);
-  RunSecondPass(run, argc, argv);
+  std::unique_ptr<ReadAhead> ahead = StartReadAhead(run, argc, argv, jobs);
+  RunFolderPass(run, ahead.get());
+  RunSecondPass(run, argc, argv, ahead.get());
+  ahead.reset();
   run.inputFailures += WriteDuplicateCopies(run);
   if (!RunStopped(run)) run.sink->OnRunEnd();
   return 0;  // inputs that could not be read decide the status later
@@ -201,8 +249,7 @@ int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat for
 
 std::unique_ptr<ReportSink> MakeSink(ReportFormat format, ReportOut& out, ReportOut& messages,
                                      const SearchSettings& settings, int argc, char** argv,
-                                     TerminalStreams terminals) {
-  const int jobs = JobsOfArguments(argc, argv);
+                                     TerminalStreams terminals, int jobs) {
   switch (format) {
     case ReportFormat::kText:
       break;
@@ -248,13 +295,14 @@ int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out,
     ReportOut messagesOnError(stderr, stderr);
     format = FormatOfArguments(argc, argv, format);
     run.settings.levelIdentities = format != ReportFormat::kText;
+    const int jobs = JobsOfArguments(argc, argv);
     std::unique_ptr<ReportSink> sink =
-        MakeSink(format, out, messagesOnError, run.settings, argc, argv, terminals);
+        MakeSink(format, out, messagesOnError, run.settings, argc, argv, terminals, jobs);
     run.sink = sink.get();
     run.out = &out;
     run.messages = format == ReportFormat::kText ? &out : &messagesOnError;
     HtmlPage page;
-    status = Run(run, out, argc, argv, format, page);
+    status = Run(run, out, argc, argv, format, page, jobs);
     inputFailures = run.inputFailures;
     messagesOnError.Flush();
     FinishWrites(run, out, page, failure);

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 
+#include "app/read_ahead.h"
 #include "collection/collection_reader.h"
 #include "collection/level.h"
 #include "foundation/counted_string.h"
 #include "search/level_search.h"
+#include "search/turn_forms.h"
 
 namespace {
 
@@ -22,18 +24,41 @@ CountedString DisplayName(const std::string& path, bool secondPass) {
   return name;
 }
 
+// True when the forms made ahead for file serve the run's settings now.
+bool FormsServeRun(const ReadAhead* readAhead, const AheadFile* file, const RunContext& run) {
+  if (file == nullptr || !readAhead->MakesForms()) return false;
+  const SearchSettings& s = run.settings;
+  return FormsServe(readAhead->Forms(), FormSettings{s.checkMode, s.stripMode, s.reportManMoved},
+                    AnalysisModeOf(s));
+}
+
 }  // namespace
 
-void ProcessFile(RunContext& run, const std::string& path) {
+void ProcessFile(RunContext& run, const std::string& path, ReadAhead* readAhead) {
   const bool secondPass = run.settings.secondPass;
   const CountedString displayName = DisplayName(path, secondPass);
   FileRecord record{path.c_str(), displayName.Text(), secondPass};
   run.sink->OnFileStart(record);
-  Collection collection;
-  collection.pool = &run.levelPool;
-  // Room for the levels of most files at once.
-  collection.Reserve(kLevelSlots);
-  record.readError = ReadCollection(collection, path.c_str(), *run.messages, run.settings.formats);
+  AheadFile* ahead = readAhead != nullptr ? readAhead->Take(path, run.settings.formats) : nullptr;
+  // A file read ahead is given back once its levels are through.
+  struct Release {
+    ReadAhead* readAhead;
+    AheadFile* file;
+    ~Release() {
+      if (file != nullptr) readAhead->Release(file);
+    }
+  } release{readAhead, ahead};
+  Collection read;
+  if (ahead != nullptr) {
+    ahead->log.ReplayTo(*run.messages);
+    record.readError = ahead->readError;
+  } else {
+    read.pool = &run.levelPool;
+    // Room for the levels of most files at once.
+    read.Reserve(kLevelSlots);
+    record.readError = ReadCollection(read, path.c_str(), *run.messages, run.settings.formats);
+  }
+  const Collection& collection = ahead != nullptr ? *ahead->collection : read;
   record.binary = collection.binary;
   record.levels = collection.LevelCount();
   if (!collection.xmlFault.empty()) {
@@ -50,7 +75,10 @@ void ProcessFile(RunContext& run, const std::string& path) {
   }
   LevelSearch search(run, record, collection, displayName);
   run.sink->OnFileRead(record);
+  const bool madeAhead = FormsServeRun(readAhead, ahead, run);
   for (uint32_t i = 0; i < collection.LevelCount(); ++i) {
-    if (!search.AddLevel(*collection.LevelAt(i))) break;
+    const uint8_t* bytes = nullptr;
+    const TurnForms* forms = madeAhead ? readAhead->FormsOf(*ahead, i, &bytes) : nullptr;
+    if (!search.AddLevel(*collection.LevelAt(i), forms, bytes)) break;
   }
 }

@@ -6,6 +6,9 @@
 
 #include "search/run_context.h"
 
-// Reads one collection file and hands its levels to the search; the file
-// records go to run.sink, and the search's records after them.
-void ProcessFile(RunContext& run, const std::string& path);
+class ReadAhead;
+
+// Reads one collection file (or takes it from readAhead, when set, which
+// read it and made its levels' forms in advance) and takes its levels
+// through the search; the file, level and match records go to run.sink.
+void ProcessFile(RunContext& run, const std::string& path, ReadAhead* readAhead = nullptr);

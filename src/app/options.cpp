@@ -93,6 +93,7 @@ bool ApplyLongOption(const char* arg, SearchSettings& s, OptionNotes& notes) {
   if (std::strncmp(arg, kFormatsOption, sizeof kFormatsOption - 1) == 0) {
     return ParseReadFormats(arg + sizeof kFormatsOption - 1, s.formats);
   }
+  if (ParseNearOption(arg, s.nearLimit) != 0) return s.nearLimit >= 0;
   if (std::strncmp(arg, kHtmlOption, sizeof kHtmlOption - 1) == 0) {
     const char* name = arg + sizeof kHtmlOption - 1;
     if (*name == '\0') return false;
@@ -153,9 +154,27 @@ int ParseJobsOption(const char* arg, int& jobs) {
   return 1;
 }
 
+int ParseNearOption(const char* arg, int32_t& limit) {
+  constexpr char kName[] = "--near";
+  constexpr size_t kLength = sizeof kName - 1;
+  if (std::strncmp(arg, kName, kLength) != 0) return 0;
+  const char* rest = arg + kLength;
+  if (*rest == '\0') {
+    limit = kDefaultNearLimit;
+    return 1;
+  }
+  if (*rest != '=') return 0;  // another option, such as --nearby
+  if (rest[1] >= '0' && rest[1] <= '0' + kMaxNearLimit && rest[2] == '\0') {
+    limit = rest[1] - '0';
+    return 1;
+  }
+  limit = -1;
+  return -1;
+}
+
 int JobsOfArguments(int argc, char** argv) {
   const unsigned hardware = std::thread::hardware_concurrency();  // 0: unknown
-  int jobs = hardware > 9 ? 8 : (hardware > 2 ? static_cast<int>(hardware) - 1 : 1);
+  int jobs = hardware > 64 ? 64 : (hardware > 1 ? static_cast<int>(hardware) : 1);
   for (int a = 1; a < argc; ++a) ParseJobsOption(argv[a], jobs);
   return jobs;
 }

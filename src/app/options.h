@@ -24,6 +24,14 @@ bool SolutionsOfArguments(int argc, char** argv);
 // option; -1 for another value (jobs kept).
 int ParseJobsOption(const char* arg, int& jobs);
 
+// The largest distance --near=K takes, and K for --near alone.
+constexpr int32_t kMaxNearLimit = 8;
+constexpr int32_t kDefaultNearLimit = 2;
+
+// Reads "--near" (limit 2) or "--near=K" (K from 0 to 8) into limit: 1. 0
+// when arg is no --near option; -1 for another value (limit set to -1).
+int ParseNearOption(const char* arg, int32_t& limit);
+
 // The threads that compute the level identities: the last valid --jobs of
 // the arguments; else the hardware's threads less one, from 1 to 8.
 int JobsOfArguments(int argc, char** argv);

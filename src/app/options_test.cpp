@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "analysis/testing/mode_letters.h"
 
@@ -279,9 +280,28 @@ TEST(ParseJobsOption, TakesOneToSixtyFour) {
   }
   const char* args[] = {"sokotwin", "--jobs=3", "x.txt", "--jobs=0"};
   EXPECT_EQ(JobsOfArguments(4, const_cast<char**>(args)), 3);
+  // By default, the hardware's threads (at most 64).
   const int byDefault = JobsOfArguments(1, const_cast<char**>(args));
-  EXPECT_GE(byDefault, 1);
-  EXPECT_LE(byDefault, 8);
+  const unsigned hardware = std::thread::hardware_concurrency();
+  EXPECT_EQ(byDefault, hardware == 0 ? 1 : static_cast<int>(hardware < 64 ? hardware : 64));
+}
+
+TEST_F(FirstPassTest, NearOptionTakesZeroToEight) {
+  struct Case {
+    const char* arg;
+    bool valid;
+    int32_t limit;  // after the option, from -1
+  } cases[] = {
+      {"--near", true, 2},      {"--near=0", true, 0},    {"--near=8", true, 8},
+      {"--near=9", false, -1},  {"--near=x", false, -1},  {"--near=", false, -1},
+      {"--near=10", false, -1}, {"--near=-1", false, -1}, {"--near=2 ", false, -1},
+      {"--nearby", false, -1},
+  };
+  for (const Case& c : cases) {
+    settings.nearLimit = -1;
+    EXPECT_EQ(ApplyFirstPassOption(c.arg, settings, notes), c.valid) << c.arg;
+    EXPECT_EQ(settings.nearLimit, c.limit) << c.arg;
+  }
 }
 
 TEST_F(FirstPassTest, FormatsOption) {

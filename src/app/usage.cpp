@@ -40,6 +40,7 @@ const LongOption kLongOptions[] = {
     {"--formats=LIST", "level formats read: plain, rle, slc (comma-separated; all by default)."},
     {"--html=FILE", "also write the findings as a page with pictures into FILE."},
     {"--jobs=N", "threads that compute the level identities (1 to 64)."},
+    {"--near[=K]", "also list levels that differ in at most K squares (0 to 8; 2 by default)."},
     {"--solutions", "read stored solutions, check them by replay, carry them to copies."},
     {"--help", "print this text."},
     {"--version", "print the version."},

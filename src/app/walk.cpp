@@ -28,11 +28,12 @@ struct IdentityHash {
 // Each identity met, with the path it was first reached by.
 using SeenPaths = std::unordered_map<Identity, std::string, IdentityHash>;
 
-// One walk (ProcessPath): its open searches and what it entered. A folder
+// One walk (WalkPath): its open searches and what it entered. A folder
 // is entered once per walk, so links can neither loop nor fan out; in the
 // folder pass a file is read once.
 struct Walker {
-  RunContext& run;
+  WalkVisitor& visitor;
+  bool secondPass;
   platform::FolderSearches searches;
   SeenPaths folders;
   SeenPaths files;
@@ -62,17 +63,6 @@ std::string FolderOfPattern(const char* pattern) {
   return std::string(pattern, length > 1 ? length - 1 : length);
 }
 
-// True for the export file itself: read while it grows, its own levels
-// would be exported into it without end.
-bool IsExportFile(const ExportTarget& t, const platform::FindData& data) {
-  return t.writer != nullptr && t.identityKnown && data.device == t.device && data.inode == t.inode;
-}
-
-// True for the HTML page the run writes.
-bool IsWrittenFile(const WrittenFile& f, const platform::FindData& data) {
-  return f.known && data.device == f.device && data.inode == f.inode;
-}
-
 // The errors of a look at an entry that mean there is nothing to read: a
 // dangling link, a link loop.
 bool NothingThere(int error) {
@@ -81,11 +71,11 @@ bool NothingThere(int error) {
 
 void Report(Walker& w, WalkEvent event, const char* path, const char* other = nullptr,
             int error = 0) {
-  w.run.sink->OnWalk(WalkRecord{event, path, other, error});
+  w.visitor.OnWalk(WalkRecord{event, path, other, error});
 }
 
 void Fail(Walker& w, WalkEvent event, const char* path, int error = 0) {
-  ++w.run.inputFailures;
+  w.visitor.OnInputFailure();
   Report(w, event, path, nullptr, error);
 }
 
@@ -103,14 +93,14 @@ void EnterFolder(Walker& w, const std::string& path, const platform::FindData& d
 
 // Reads the file at path (data: its entry); the folder pass reads a file once.
 void ReadFile(Walker& w, const std::string& path, const platform::FindData& data) {
-  if (!w.run.settings.secondPass) {
+  if (!w.secondPass) {
     auto seen = w.files.emplace(Identity{data.device, data.inode}, path);
     if (!seen.second) {
       Report(w, WalkEvent::kSameFile, path.c_str(), seen.first->second.c_str());
       return;
     }
   }
-  ProcessFile(w.run, path);
+  w.visitor.OnFile(path);
 }
 
 // One entry of a search: passed over, entered (a folder) or read (a file).
@@ -120,12 +110,12 @@ void ProcessEntry(Walker& w, const std::string& prefix, const platform::FindData
                   bool named) {
   if (data.name == "." || data.name == "..") return;
   if ((data.attributes & platform::kAttrHidden) != 0 && !named) return;
-  if (IsExportFile(w.run.exportTarget, data) || IsWrittenFile(w.run.htmlFile, data)) return;
+  if (w.visitor.Skips(data)) return;
   const std::string entryPath = prefix + data.name;
   if (data.name.find('\\') != std::string::npos) {
     WalkRecord record{WalkEvent::kBackslash, entryPath.c_str()};
     record.nameStart = prefix.size();
-    w.run.sink->OnWalk(record);
+    w.visitor.OnWalk(record);
     return;
   }
   if ((data.attributes & platform::kAttrSystem) != 0) {
@@ -145,7 +135,7 @@ void ProcessEntry(Walker& w, const std::string& prefix, const platform::FindData
 
 // The search of one path or folder pattern, each entry it yields processed.
 void Walk(Walker& w, const char* path) {
-  if (RunStopped(w.run)) return;
+  if (w.visitor.Stopped()) return;
   if (path == nullptr) path = "";
   platform::FindData data;
   int error = 0;
@@ -171,15 +161,45 @@ void Walk(Walker& w, const char* path) {
   }
   const bool named = NamesOneEntry(path);
   do {
-    if (RunStopped(w.run)) break;
+    if (w.visitor.Stopped()) break;
     ProcessEntry(w, prefix, data, named);
   } while (platform::FindNext(w.searches, search, &data) == 0);
   platform::FindClose(w.searches, search);
 }
 
+// The run's walk: files read through the level loop, messages to the sink.
+class RunWalk : public WalkVisitor {
+ public:
+  RunWalk(RunContext& run, ReadAhead* ahead) : run_(run), ahead_(ahead) {}
+  bool Stopped() override { return RunStopped(run_); }
+  void OnWalk(const WalkRecord& walk) override { run_.sink->OnWalk(walk); }
+  void OnInputFailure() override { ++run_.inputFailures; }
+  bool Skips(const platform::FindData& data) override {
+    return IsExportFile(run_.exportTarget, data) || IsWrittenFile(run_.htmlFile, data);
+  }
+  void OnFile(const std::string& path) override { ProcessFile(run_, path, ahead_); }
+
+ private:
+  RunContext& run_;
+  ReadAhead* ahead_;
+};
+
 }  // namespace
 
-void ProcessPath(RunContext& run, const char* path) {
-  Walker walker{run, {}, {}, {}};
+bool IsExportFile(const ExportTarget& t, const platform::FindData& data) {
+  return t.writer != nullptr && t.identityKnown && data.device == t.device && data.inode == t.inode;
+}
+
+bool IsWrittenFile(const WrittenFile& f, const platform::FindData& data) {
+  return f.known && data.device == f.device && data.inode == f.inode;
+}
+
+void WalkPath(WalkVisitor& visitor, bool secondPass, const char* path) {
+  Walker walker{visitor, secondPass, {}, {}, {}};
   Walk(walker, path);
+}
+
+void ProcessPath(RunContext& run, const char* path, ReadAhead* ahead) {
+  RunWalk walk(run, ahead);
+  WalkPath(walk, run.settings.secondPass, path);
 }

@@ -101,14 +101,21 @@ Header HeaderOf(const char* text, uint32_t size, const char*& value, uint32_t& v
   return Header::kNone;
 }
 
+// Appends the text without its blanks, a run of other bytes at a time.
 void Append(StoredSolution& s, const char* text, uint32_t size) {
-  for (uint32_t i = 0; i < size; ++i) {
-    if (IsBlank(text[i])) continue;
-    if (s.text.size() >= kMaxStoredSolutionText) {
+  uint32_t i = 0;
+  while (i < size) {
+    while (i < size && IsBlank(text[i])) ++i;
+    uint32_t end = i;
+    while (end < size && !IsBlank(text[end])) ++end;
+    size_t n = end - i;
+    if (s.text.size() + n > kMaxStoredSolutionText) {
+      n = kMaxStoredSolutionText - s.text.size();
       s.cut = true;
-      return;
     }
-    s.text += text[i];
+    s.text.append(text + i, n);
+    if (s.cut) return;
+    i = end;
   }
 }
 

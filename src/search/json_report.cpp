@@ -5,6 +5,7 @@
 #include "analysis/render.h"
 #include "collection/collection_reader.h"
 #include "search/input_messages.h"
+#include "search/near_spelling.h"
 
 namespace {
 
@@ -506,4 +507,48 @@ void JsonReport::OnFolderTotals(const TotalsRecord& t) {
 
 void JsonReport::OnArgumentTotals(const TotalsRecord& t) {
   Totals(t, "argument");
+}
+
+void JsonReport::OnNearSection(const NearSectionRecord& section) {
+  Settle();
+  EmitGroup();
+  for (size_t i = 0; i < section.count; ++i) {
+    const NearPairRecord& p = section.pairs[i];
+    w_.BeginObject();
+    w_.Key("type");
+    Text("near");
+    w_.Key("path");
+    Text(SystemPath(p.level.path));
+    PutPlace(w_, p.level.number, p.level.firstLine, p.level.lastLine);
+    w_.Key("match");
+    w_.BeginObject();
+    w_.Key("path");
+    Text(SystemPath(p.match.path));
+    PutPlace(w_, p.match.number, p.match.firstLine, p.match.lastLine);
+    w_.EndObject();
+    w_.Key("distance");
+    w_.Int(p.distance);
+    w_.Key("transform");
+    Text(TransformName(p.transform));
+    w_.Key("changes");
+    w_.BeginArray();
+    for (uint32_t c = 0; c < p.changeCount; ++c) {
+      const NearChange& change = p.changes[c];
+      const char mine = KindCharacter(change.thisKind);
+      const char other = KindCharacter(change.otherKind);
+      w_.BeginObject();
+      w_.Key("row");
+      w_.Int(change.row);
+      w_.Key("column");
+      w_.Int(change.column);
+      w_.Key("this");
+      w_.String(&mine, 1);
+      w_.Key("other");
+      w_.String(&other, 1);
+      w_.EndObject();
+    }
+    w_.EndArray();
+    w_.EndObject();
+    EmitLine();
+  }
 }

@@ -27,6 +27,7 @@ class JsonReport : public FindingsReport {
   void OnGroupMember(const ListedLevel& member) override;
   void OnFolderTotals(const TotalsRecord& totals) override;
   void OnArgumentTotals(const TotalsRecord& totals) override;
+  void OnNearSection(const NearSectionRecord& section) override;  // one "near" object per pair
   void OnPair(const PairRecord& pair) override;
   // The overlap objects: every two files that share levels.
   void OnRunEnd() override;

@@ -35,17 +35,18 @@ LevelSearch::~LevelSearch() {
   if (run_.settings.secondPass) ClearFileRegistries(run_.registries);
 }
 
-bool LevelSearch::AddLevel(const Level& level) {
+bool LevelSearch::AddLevel(const Level& level, const TurnForms* ahead, const uint8_t* bytes) {
   if (RunStopped(run_)) return false;
   const uint32_t index = next_++;
   assert(collection_.LevelAt(index) == &level);
-  if (!RunTurn(level, index, LevelTurn::kMain)) return true;
+  if (!RunTurn(level, index, LevelTurn::kMain, ahead, bytes)) return true;
   if (RunStopped(run_)) return false;
-  RunTurn(level, index, LevelTurn::kManMoved);
+  RunTurn(level, index, LevelTurn::kManMoved, ahead, bytes);
   return true;
 }
 
-bool LevelSearch::RunTurn(const Level& level, uint32_t index, LevelTurn turn) {
+bool LevelSearch::RunTurn(const Level& level, uint32_t index, LevelTurn turn,
+                          const TurnForms* ahead, const uint8_t* bytes) {
   const int32_t number = static_cast<int32_t>(index) + 1;
   const bool solutions = run_.settings.solutions;
   if (level.refusedCells != 0) {
@@ -71,7 +72,12 @@ bool LevelSearch::RunTurn(const Level& level, uint32_t index, LevelTurn turn) {
   }
   // Replayed on the cells as read, before the records of the turn.
   if (solutions && turn == LevelTurn::kMain) run_.solutions.CheckLevel(level, run_.counters);
-  const NormalForm form = Analyze(level, mode_, run_.analysis, turn);
+  const TurnForm* made = ahead == nullptr           ? nullptr
+                         : turn == LevelTurn::kMain ? &ahead->main
+                         : ahead->hasVariant        ? &ahead->variant
+                                                    : nullptr;
+  const NormalForm form =
+      made != nullptr ? FormOfTurn(*made, bytes) : Analyze(level, mode_, run_.analysis, turn);
   SendDumps(level, form, number);
   LevelEntry* e = turn == LevelTurn::kMain
                       ? BuildMainEntry(level, form, number)
@@ -113,6 +119,9 @@ LevelEntry* LevelSearch::BuildMainEntry(const Level& level, const NormalForm& fo
   record.idJob = keepDrawn ? &job : nullptr;
   if (run.settings.solutions) record.solutions = &run.solutions.Current();
   run.sink->OnLevelJudged(record);
+  if (run.near != nullptr && e != nullptr && problem == LevelProblem::kNone) {
+    run.near->AddLevel(file_, level, form, *e, number);
+  }
   turn_.previousMain = e;
   return e;
 }

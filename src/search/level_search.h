@@ -15,6 +15,7 @@
 #include "search/matching.h"
 #include "search/report_records.h"
 #include "search/run_context.h"
+#include "search/turn_forms.h"
 
 // One file's search. Made after the file was read (not for a binary file):
 // it resets the export's copy source and, in the second pass, starts the
@@ -30,13 +31,17 @@ class LevelSearch {
   ~LevelSearch();
 
   // Takes the collection's next level (the levels come in their order)
-  // through its turns. False once the run has stopped (a write failed): the
-  // level was not taken and the caller hands over no more.
-  bool AddLevel(const Level& level);
+  // through its turns; ahead (with its store bytes): its turns' forms made
+  // in advance under the run's current settings, or null. False once the
+  // run has stopped (a write failed): the level was not taken and the
+  // caller hands over no more.
+  bool AddLevel(const Level& level, const TurnForms* ahead = nullptr,
+                const uint8_t* bytes = nullptr);
 
  private:
   // One turn of the level at index; returns whether its man-moved turn follows.
-  bool RunTurn(const Level& level, uint32_t index, LevelTurn turn);
+  bool RunTurn(const Level& level, uint32_t index, LevelTurn turn, const TurnForms* ahead,
+               const uint8_t* bytes);
   LevelEntry* BuildMainEntry(const Level& level, const NormalForm& form, int32_t number);
   void SendDumps(const Level& level, const NormalForm& form, int32_t number);
   void Route(LevelEntry* e, const Level& level, uint32_t index, const NormalForm& form);

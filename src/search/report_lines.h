@@ -1,6 +1,8 @@
 // The fixed texts of the text report (printf formats).
 #pragma once
 
+#include <cstdint>
+
 // Refused combinations of options (standard output).
 constexpr const char* kMixGroupsExport =
     "Do not mix -C and -u, -U, -l, please use lowercase -c instead\n";
@@ -68,3 +70,12 @@ constexpr const char* kBoxGoalTotal = "      levels box != target: %4u\n";
 constexpr const char* kNotClosedTotal = "      not closed levels:%8u\n";
 constexpr const char* kTooLargeTotal = "      too large levels:%9u\n";
 constexpr const char* kInvalidTotal = "      all invalid levels:%7u\n";
+
+// Near copies (--near): the heading, then one line per pair:
+//   level "in" file  ~distance~  match ("from" file | "***"): changes
+constexpr const char* kNearHeading = "\nNear copies (distance <= %d):\n";
+constexpr const char* kNearNone = "  none\n";
+constexpr const char* kNearLevelPiece = "%10d (%5d -%5d) in %s";
+constexpr const char* kNearMatchPiece = " ~%d~ %5d (%5d -%5d) ";
+constexpr const char* kNearChangesPiece = ": %s\n";
+constexpr uint32_t kNearChangesSpelled = 4;

@@ -1,6 +1,7 @@
 // The receiver of a run's records: a renderer that turns them into output.
 #pragma once
 
+#include "search/near_records.h"
 #include "search/report_records.h"
 
 // One call per record, in the order of the run. The default does nothing,
@@ -26,6 +27,7 @@ class ReportSink {
   virtual void OnGroupMember(const ListedLevel&) {}
   virtual void OnFolderTotals(const TotalsRecord&) {}
   virtual void OnArgumentTotals(const TotalsRecord&) {}
+  virtual void OnNearSection(const NearSectionRecord&) {}  // --near, after totals
   // After the last path argument of a run that read its paths to the end.
   virtual void OnRunEnd() {}
 };

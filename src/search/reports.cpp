@@ -54,9 +54,13 @@ void ReportFolder(RunContext& run) {
   if (run.settings.reducedReport) ListGroups(run);
   run.sink->OnFolderTotals(
       TotalsRecord{nullptr, run.counters, run.registries.main.Count(), run.settings.solutions});
+  if (run.near != nullptr) {
+    run.near->FinishFolder(*run.sink, run.settings.checkFolder || run.settings.reducedReport);
+  }
 }
 
 void ReportArgumentTotals(RunContext& run, const char* argument) {
   run.sink->OnArgumentTotals(
       TotalsRecord{argument, run.counters, run.registries.main.Count(), run.settings.solutions});
+  if (run.near != nullptr) run.near->FinishArgument(*run.sink, argument);
 }

@@ -14,6 +14,7 @@
 #include "search/duplicate_copies.h"
 #include "search/level_identity.h"
 #include "search/level_registry.h"
+#include "search/near_copies.h"
 #include "search/report_sink.h"
 #include "search/run_counters.h"
 #include "search/search_settings.h"
@@ -71,8 +72,9 @@ struct RunContext {
   // that cannot be read, named entries that are no file, malformed XML, -l
   // copies whose file changed. The run goes on; its status becomes 1.
   uint32_t inputFailures = 0;
-  IdJob idJob;             // what the current level's identities come from (reused)
-  SolutionBook solutions;  // --solutions: the levels' checked and kept solutions
+  IdJob idJob;                       // what the current level's identities come from (reused)
+  SolutionBook solutions;            // --solutions: the levels' checked and kept solutions
+  std::unique_ptr<NearCopies> near;  // under --near
 };
 
 // True once a write of the report (through out) or of the export file has

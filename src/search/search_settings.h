@@ -43,6 +43,7 @@ struct SearchSettings {
   // The report shows level identities and keeps standard output for data:
   // the reader's control-character reports go to standard error.
   bool levelIdentities = false;
+  int32_t nearLimit = -1;  // --near=K: K (0 to 8); -1 without --near
   // A renderer draws the levels: the main turn keeps a copy of each level
   // as drawn (RunContext::idJob) before -b or -t strips its cells.
   bool levelDrawings = false;

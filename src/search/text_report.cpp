@@ -5,6 +5,7 @@
 #include "analysis/render.h"
 #include "collection/collection_reader.h"
 #include "search/input_messages.h"
+#include "search/near_spelling.h"
 #include "search/report_lines.h"
 
 const char* TextReport::Name(const char* name, bool toError) {
@@ -166,4 +167,22 @@ void TextReport::OnArgumentTotals(const TotalsRecord& t) {
   PrintInvalidTotals(t.counters);
   PrintDuplicateTotals(t.counters);
   PrintSolutionTotals(t);
+}
+
+void TextReport::OnNearSection(const NearSectionRecord& section) {
+  out_.Print(kNearHeading, section.limit);
+  if (section.count == 0) out_.Write(kNearNone);
+  for (size_t i = 0; i < section.count; ++i) {
+    const NearPairRecord& p = section.pairs[i];
+    out_.Print(kNearLevelPiece, p.level.number, p.level.firstLine, p.level.lastLine,
+               p.level.display);
+    out_.Print(kNearMatchPiece, p.distance, p.match.number, p.match.firstLine, p.match.lastLine);
+    if (p.sameFile) {
+      out_.Write("***");
+    } else {
+      out_.Print("from %s", p.match.display);
+    }
+    const std::string changes = SpellChanges(p.changes, p.changeCount, kNearChangesSpelled);
+    out_.Print(kNearChangesPiece, changes.c_str());
+  }
 }

@@ -38,6 +38,7 @@ class TextReport : public ReportSink {
   void OnGroupMember(const ListedLevel& member) override;
   void OnFolderTotals(const TotalsRecord& totals) override;
   void OnArgumentTotals(const TotalsRecord& totals) override;
+  void OnNearSection(const NearSectionRecord& section) override;
 
  private:
   void PrintFree(int32_t freeBoxes);

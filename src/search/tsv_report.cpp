@@ -1,5 +1,7 @@
 #include "search/tsv_report.h"
 
+#include "search/near_spelling.h"
+
 namespace {
 
 constexpr char kHeader[] =
@@ -95,4 +97,42 @@ void TsvReport::RenderLevel(const LevelFindings& l, std::string& s) const {
     AppendNumber(s, static_cast<int32_t>(l.carried.size()));
   }
   s += '\n';
+}
+
+void TsvReport::OnNearSection(const NearSectionRecord& section) {
+  Settle();
+  std::string s;
+  for (size_t i = 0; i < section.count; ++i) {
+    const NearPairRecord& p = section.pairs[i];
+    s = "near\t";
+    AppendTsvField(s, SystemPath(p.level.path));
+    for (int32_t n : {p.level.number, p.level.firstLine, p.level.lastLine}) {
+      s += '\t';
+      AppendNumber(s, n);
+    }
+    s += '\t';
+    AppendTsvField(s, SystemPath(p.match.path));
+    for (int32_t n : {p.match.number, p.match.firstLine, p.match.lastLine, p.distance}) {
+      s += '\t';
+      AppendNumber(s, n);
+    }
+    s += '\t';
+    s += TransformName(p.transform);
+    s += '\t';
+    // Each change as row,column:this other, floor as '-'; separated by ';'.
+    for (uint32_t c = 0; c < p.changeCount; ++c) {
+      const NearChange& change = p.changes[c];
+      if (c > 0) s += ';';
+      AppendNumber(s, change.row);
+      s += ',';
+      AppendNumber(s, change.column);
+      s += ':';
+      for (uint8_t kind : {change.thisKind, change.otherKind}) {
+        const char k = KindCharacter(kind);
+        s += k == ' ' ? '-' : k;
+      }
+    }
+    s += '\n';
+    out_.Write(s.c_str());
+  }
 }

@@ -27,6 +27,7 @@ class TsvReport : public FindingsReport {
   void OnGroupHead(const ListedLevel&) override { Settle(); }
   void OnFolderTotals(const TotalsRecord&) override { Settle(); }
   void OnArgumentTotals(const TotalsRecord&) override { Settle(); }
+  void OnNearSection(const NearSectionRecord& section) override;  // one "near" line per pair
 
  private:
   void RenderLevel(const LevelFindings& level, std::string& line) const override;

@@ -10,7 +10,8 @@ check of new.txt (pairs and the overlap of new.txt with the folder's files) and
 -C (groups of the folder). For each, the DOM Chromium dumps after the page's
 script ran must hold one class="pair" element per listed JSON match, in order,
 with its data-path, data-number, data-match-path, data-match-number and
-data-mark; one class="group" per JSON group with its data-size; one
+data-mark and the rows of its two levels; one class="group" per JSON group with
+its data-size and the rows of each member; one
 class="overlap" row per JSON overlap record with its files, data-shared and the
 "shared/levels" figures of both files in its text. The first pictures must be
 drawn (svg.pic), and the page as written (what shows with script off) must
@@ -89,11 +90,11 @@ class Page(html.parser.HTMLParser):
         classes = (a.get("class") or "").split()
         if tag == "svg" and "pic" in classes:
             self.pictures += 1
-        if "pair" in classes:
-            self.pairs.append(a)
-        if "group" in classes:
-            self.groups.append(a)
         target = None
+        if "pair" in classes or "group" in classes:
+            a["levels"] = 0
+            (self.pairs if "pair" in classes else self.groups).append(a)
+            target = ("drawn", a)
         if "overlap" in classes:
             a["text"] = ""
             self.overlaps.append(a)
@@ -101,6 +102,9 @@ class Page(html.parser.HTMLParser):
         if tag == "pre" and "rows" in classes:
             self.rows.append("")
             target = "rows"
+            for _, open_target in self._open:
+                if isinstance(open_target, tuple):
+                    open_target[1]["levels"] += 1
         self._open.append((tag, target))
 
     def handle_endtag(self, tag):
@@ -154,6 +158,11 @@ def check_run(browser, work, name, args):
     check(found_pairs == expected_pairs,
           "%s: pairs differ:\n DOM  %s\n JSON %s" % (name, found_pairs, expected_pairs))
 
+    check(all(p["levels"] == 2 for p in page.pairs),
+          "%s: a pair without its two levels drawn: %s" % (name, page.pairs))
+    check(all(str(g["levels"]) == g.get("data-size") for g in page.groups),
+          "%s: a group without each of its levels drawn: %s" % (name, page.groups))
+
     expected_groups = [str(len(o["members"])) for o in objects if o["type"] == "group"]
     found_groups = [g.get("data-size") for g in page.groups]
     check(found_groups == expected_groups,
@@ -177,7 +186,11 @@ def check_run(browser, work, name, args):
     # Without script the page is its file as written (the browser's dump
     # needs script itself): every level is there as its rows.
     with open(page_path, encoding="utf-8") as f:
-        still = parse(f.read())
+        written = f.read()
+    still = parse(written)
+    # Self-contained: nothing is fetched (links and shapes point into the page).
+    outside = re.findall(r'\b(?:src|href)\s*=\s*"(?!#)[^"]*"|url\((?!#)[^)]*\)|@import', written)
+    check(not outside, "%s: the page refers outside itself: %s" % (name, outside[:5]))
     check(still.pictures == 0 and len(still.rows) == len(page.rows) and
           all(r.strip() for r in still.rows),
           "%s: without script the rows of every level must show" % name)

@@ -69,6 +69,8 @@ TOO_LARGE = re.compile(r"^!!! Level (\d+) too large \(\d+ cells, limit \d+\) lin
 LONER = re.compile(r"^  \*\*\*\*\*" + NUM + r" from (.*) is unique$")
 HEAD = re.compile(r"^  \*\*\*\*\*" + NUM + r" from (.*)$")
 MEMBER = re.compile(r"^     (==|~=|##)\s*(\d+) \(\s*\d+ -\s*\d+\) from (.*)$")
+NEAR = re.compile(r"^\s*(\d+) \(\s*\d+ -\s*\d+\) in (.*) ~(\d+)~ +(\d+) \(\s*\d+ -\s*\d+\) "
+                  r"(?:from (.*)|\*\*\*): .*$")
 TOTALS = [
     (re.compile(r"^Total number of levels: (\d+)$"), "levels"),
     (re.compile(r"^Total number of levels in (.*): (\d+)$"), "levels"),
@@ -91,7 +93,7 @@ def system_path(path):
 def parse_text(out):
     """The findings of a text report as comparable sets and lists."""
     f = {"pairs": [], "unique": set(), "invalid": set(), "groups": [], "loners": [],
-         "totals": []}
+         "totals": [], "near": []}
     file = None
     number = None
     for raw in out.split(b"\n"):
@@ -99,6 +101,12 @@ def parse_text(out):
         m = READING.match(line)
         if m:
             file = system_path(m.group(1))
+            continue
+        m = NEAR.match(line)
+        if m:
+            # The level's number, distance and match number; its file's name ends the path.
+            f["near"].append((int(m.group(1)), int(m.group(3)), int(m.group(4)),
+                              system_path(m.group(2))))
             continue
         m = DUP.match(line)
         if m:
@@ -152,7 +160,7 @@ def strict_constant(name):
 def parse_json(out):
     """The same findings from JSON Lines; raises on a line that is not strict JSON."""
     f = {"pairs": [], "unique": set(), "invalid": set(), "groups": [], "loners": [],
-         "totals": []}
+         "totals": [], "near": []}
     objects = []
     text = out.decode("utf-8")  # strict: raises on bytes that are not UTF-8
     for line in text.split("\n")[:-1] if text else []:
@@ -182,6 +190,8 @@ def parse_json(out):
                 f["loners"].append((o["display"], o["number"]))
         elif t == "totals":
             f["totals"].append(o)
+        elif t == "near":
+            f["near"].append((o["number"], o["distance"], o["match"]["number"], o["path"]))
     return f, objects
 
 
@@ -234,6 +244,11 @@ def check_case(binary, case):
     for key in ("pairs", "unique", "invalid", "groups", "loners"):
         if want[key] != got[key]:
             return f"{key}: text {sorted(want[key])!r}\n      JSON {sorted(got[key])!r}", None
+    # Near pairs in the same order; a text file name ends the JSON path.
+    near_same = len(want["near"]) == len(got["near"]) and all(
+        t[:3] == j[:3] and j[3].endswith(t[3]) for t, j in zip(want["near"], got["near"]))
+    if not near_same:
+        return f"near: text {want['near']!r}\n      JSON {got['near']!r}", None
     problem = compare_totals(want["totals"], got["totals"])
     if problem:
         return problem, None

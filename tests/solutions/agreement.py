@@ -34,7 +34,7 @@ def main():
     sys.stdout.write(check.stdout)
     figures = check.stdout.splitlines()[-2]
     # Every section of the fixture read, none taken from its other text.
-    want = "levels=6 stored=16 solving=5 failing=11 saved=1 carried=3 carried_levels=3 skipped=0"
+    want = "levels=7 stored=17 solving=6 failing=11 saved=1 carried=3 carried_levels=3 rle=1"
     if figures != want:
         print("figures %s, not %s" % (figures, want))
         return 1

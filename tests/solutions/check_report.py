@@ -3,8 +3,8 @@
 
   check_report.py REPORT.jsonl [--root DIR]
 
-For every level record with solutions or carried solutions whose drawing is
-plain rows in its file, the level is read again from its lines (paths below
+For every level record with solutions or carried solutions, the level is
+read again from its lines (plain rows, or run-length encoded ones) (paths below
 --root, default the working folder), each stored solution is read again from
 its lines and replayed by tests/solutions/replay.py, and its "solves" flag,
 counts and "fails_at" step must agree with the report; each carried solution
@@ -41,7 +41,7 @@ def main():
     args = ap.parse_args()
     files = {}
     figures = dict(levels=0, stored=0, solving=0, failing=0, saved=0, carried=0,
-                   carried_levels=0, skipped=0)
+                   carried_levels=0, rle=0)
     problems = []
     with open(args.report, encoding="utf-8") as report:
         for line in report:
@@ -60,8 +60,8 @@ def main():
             drawing = lines[rec["first_line"] - 1:rec["last_line"]]
             where = "%s %d" % (rec["path"], rec["number"])
             if any("|" in row or re.search(r"\d", row) for row in drawing):
-                figures["skipped"] += 1  # run-length encoded rows
-                continue
+                drawing = [r for row in drawing for r in replay.decode_rle(row)]
+                figures["rle"] += 1
             level = replay.parse_level(drawing)
             figures["levels"] += 1
             for s in sols:

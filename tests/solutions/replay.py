@@ -69,6 +69,34 @@ def parse_level(lines):
     return Level(len(rows), cols, walls, boxes, goals, man)
 
 
+def decode_rle(line):
+    """The rows of a run-length encoded line: counts repeat the next symbol or
+    parenthesised group, '|' ends a row, '-' and '_' are floor."""
+    def run(text, i):
+        out = ""
+        count = ""
+        while i < len(text):
+            ch = text[i]
+            if ch.isdigit():
+                count += ch
+                i += 1
+                continue
+            if ch == "(":
+                part, i = run(text, i + 1)
+            elif ch == ")":
+                return out, i + 1
+            else:
+                part, i = ch, i + 1
+            out += part * (int(count) if count else 1)
+            count = ""
+        return out, i
+    text, _ = run(line.strip(), 0)
+    rows = text.replace("-", " ").replace("_", " ").split("|")
+    if len(rows) > 1 and rows[-1] == "":
+        rows.pop()
+    return rows
+
+
 def expand(text):
     """The steps of a written solution, or (None, reason)."""
     out = []

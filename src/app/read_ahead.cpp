@@ -1,0 +1,275 @@
+#include "app/read_ahead.h"
+
+#include <utility>
+
+#include "app/walk.h"
+#include "collection/collection_reader.h"
+
+namespace {
+
+// Files listed ahead of the loop at most, and levels read ahead at most
+// (beyond the file the loop waits for): the memory of the read-ahead stays
+// bounded whatever the input, when the loop is the slower.
+constexpr size_t kFilesAhead = 256;
+constexpr uint64_t kLevelsAhead = 1 << 15;
+// Room for the levels of most files at once: the list grows by a tenth.
+constexpr uint32_t kLevelSlots = 256;
+
+}  // namespace
+
+// The listing walk: the run's walk without its messages and reading.
+class ReadAhead::Lister : public WalkVisitor {
+ public:
+  explicit Lister(ReadAhead& owner) : owner_(owner) {}
+  bool Stopped() override { return owner_.stop_.load(std::memory_order_relaxed); }
+  void OnWalk(const WalkRecord&) override {}
+  void OnInputFailure() override {}
+  bool Skips(const platform::FindData& data) override {
+    const ReadAheadSetup& s = owner_.setup_;
+    return (s.exportKnown && data.device == s.exportDevice && data.inode == s.exportInode) ||
+           (s.pageKnown && data.device == s.pageDevice && data.inode == s.pageInode);
+  }
+  void OnFile(const std::string& path) override { owner_.Listed(path); }
+
+ private:
+  ReadAhead& owner_;
+};
+
+ReadAhead::ReadAhead(ReadAheadSetup setup) : setup_(std::move(setup)) {}
+
+std::unique_ptr<ReadAhead> ReadAhead::Start(ReadAheadSetup setup) {
+  std::unique_ptr<ReadAhead> ahead(new ReadAhead(std::move(setup)));
+  for (int i = 0; i < ahead->setup_.workers; ++i) {
+    auto worker = std::make_unique<Worker>();
+    worker->owner = ahead.get();
+    if (!worker->thread.Start(&ReadAhead::WorkBody, worker.get())) break;
+    ahead->workers_.push_back(std::move(worker));
+  }
+  if (ahead->workers_.empty() || !ahead->lister_.Start(&ReadAhead::ListBody, ahead.get())) {
+    return nullptr;  // the destructor stops the workers that started
+  }
+  return ahead;
+}
+
+ReadAhead::~ReadAhead() {
+  Stop();
+  lister_.Join();
+  for (auto& worker : workers_) worker->thread.Join();
+  for (AheadFile* file : files_) delete file;
+  for (AheadFile* file : finished_) delete file;
+}
+
+void ReadAhead::Stop() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  stop_.store(true, std::memory_order_relaxed);
+  work_.notify_all();
+  room_.notify_all();
+  ready_.notify_all();
+}
+
+void ReadAhead::WakeWorkers(uint32_t tasks) {
+  if (idle_ == 0) return;
+  if (tasks >= static_cast<uint32_t>(idle_)) {
+    work_.notify_all();
+    return;
+  }
+  for (uint32_t i = 0; i < tasks; ++i) work_.notify_one();
+}
+
+void ReadAhead::ListBody(void* self) {
+  static_cast<ReadAhead*>(self)->List();
+}
+
+void ReadAhead::List() {
+  Lister lister(*this);
+  for (size_t i = 0; i < setup_.paths.size(); ++i) {
+    if (stop_.load(std::memory_order_relaxed)) break;
+    WalkPath(lister, i >= setup_.folderPaths, setup_.paths[i].c_str());
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  listed_ = true;
+  ready_.notify_all();
+}
+
+void ReadAhead::Listed(const std::string& path) {
+  auto* file = new AheadFile;
+  file->path = path;
+  std::unique_lock<std::mutex> lock(mutex_);
+  room_.wait(lock,
+             [&] { return stop_.load(std::memory_order_relaxed) || files_.size() < kFilesAhead; });
+  if (stop_.load(std::memory_order_relaxed)) {
+    delete file;
+    return;
+  }
+  files_.push_back(file);
+  WakeWorkers(1);
+  if (loopWaits_) ready_.notify_all();
+}
+
+void ReadAhead::WorkBody(void* worker) {
+  Worker* w = static_cast<Worker*>(worker);
+  w->owner->Work(w->maker);
+}
+
+// The earliest work: the next chunk of forms of a file read, else the
+// reading of the next file listed while the levels read ahead leave room
+// (the loop's file and the one after it are always read).
+bool ReadAhead::FindTask(Task& task) {
+  if (!finished_.empty()) {
+    task = Task{finished_.back(), Task::Kind::kFree, 0};
+    finished_.pop_back();
+    return true;
+  }
+  size_t index = 0;
+  for (AheadFile* file : files_) {
+    if (file->state == AheadFile::State::kRead && file->nextChunk < file->chunkCount) {
+      task = Task{file, Task::Kind::kForms, file->nextChunk++};
+      ++file->busy;
+      return true;
+    }
+    if (file->state == AheadFile::State::kListed && (levelsAhead_ < kLevelsAhead || index <= 1)) {
+      file->state = AheadFile::State::kReading;
+      task = Task{file, Task::Kind::kRead, 0};
+      ++file->busy;
+      return true;
+    }
+    ++index;
+  }
+  return false;
+}
+
+void ReadAhead::Work(FormMaker& maker) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!stop_.load(std::memory_order_relaxed)) {
+    Task task;
+    if (!FindTask(task)) {
+      ++idle_;
+      work_.wait(lock);
+      --idle_;
+      continue;
+    }
+    lock.unlock();
+    if (task.kind == Task::Kind::kFree) {
+      Free(task.file);
+      lock.lock();
+      continue;
+    }
+    if (task.kind == Task::Kind::kRead) {
+      Read(*task.file);
+    } else {
+      MakeChunk(maker, *task.file, task.chunk);
+    }
+    lock.lock();
+    AheadFile& file = *task.file;
+    --file.busy;
+    if (task.kind == Task::Kind::kRead) {
+      file.state = AheadFile::State::kRead;
+      levelsAhead_ += file.levels;
+      WakeWorkers(file.chunkCount);
+    }
+    if (loopWaits_) ready_.notify_all();
+  }
+}
+
+void ReadAhead::Read(AheadFile& file) {
+  std::unique_ptr<LevelPool> pool;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!pools_.empty()) {
+      pool = std::move(pools_.back());
+      pools_.pop_back();
+    }
+  }
+  if (!pool) pool = std::make_unique<LevelPool>();
+  file.pool = std::move(pool);
+  file.collection = std::make_unique<Collection>();
+  Collection& collection = *file.collection;
+  collection.pool = file.pool.get();
+  collection.Reserve(kLevelSlots);
+  ReportOut out(file.log);
+  file.readError = ReadCollection(collection, file.path.c_str(), out, setup_.formats);
+  file.levels = collection.LevelCount();
+  if (collection.binary || !setup_.makeForms) return;  // no level is searched, or no form made
+  file.forms.resize(file.levels);
+  file.chunkCount = (file.levels + kChunkLevels - 1) / kChunkLevels;
+  file.chunks.reset(new AheadFile::Chunk[file.chunkCount]);
+}
+
+void ReadAhead::MakeChunk(FormMaker& maker, AheadFile& file, uint32_t chunk) {
+  const uint32_t begin = chunk * kChunkLevels;
+  const uint32_t end = begin + kChunkLevels < file.levels ? begin + kChunkLevels : file.levels;
+  AheadFile::Chunk& c = file.chunks[chunk];
+  for (uint32_t i = begin; i < end; ++i) {
+    const Level* level = file.collection->LevelAt(i);
+    TurnForms& forms = file.forms[i];
+    if (level == nullptr) {
+      forms.made = false;
+      continue;
+    }
+    maker.Make(setup_.forms, *level, forms, c.bytes);
+  }
+  c.done.store(true, std::memory_order_release);
+}
+
+AheadFile* ReadAhead::Take(const std::string& path, const ReadFormats& formats) {
+  if (off_) return nullptr;
+  const ReadFormats& f = setup_.formats;
+  const bool sameFormats = formats.plain == f.plain && formats.rle == f.rle &&
+                           formats.slc == f.slc && formats.reports == f.reports &&
+                           formats.solutions == f.solutions;
+  std::unique_lock<std::mutex> lock(mutex_);
+  loopWaits_ = true;
+  ready_.wait(lock, [&] { return !files_.empty() || listed_; });
+  loopWaits_ = false;
+  AheadFile* file = files_.empty() ? nullptr : files_.front();
+  if (file == nullptr || file->path != path || !sameFormats) {
+    // The walk went elsewhere than the listing (a folder changed meanwhile):
+    // from here on the loop reads every file itself.
+    off_ = true;
+    lock.unlock();
+    Stop();
+    return nullptr;
+  }
+  loopWaits_ = true;
+  ready_.wait(lock, [&] { return file->state == AheadFile::State::kRead; });
+  loopWaits_ = false;
+  file->taken = true;
+  return file;
+}
+
+const TurnForms* ReadAhead::FormsOf(AheadFile& file, uint32_t i, const uint8_t** bytes) {
+  if (i >= file.levels || file.chunks == nullptr) return nullptr;
+  AheadFile::Chunk& c = file.chunks[i / kChunkLevels];
+  if (!c.done.load(std::memory_order_acquire)) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    loopWaits_ = true;
+    ready_.wait(lock, [&] { return c.done.load(std::memory_order_acquire); });
+    loopWaits_ = false;
+  }
+  const TurnForms& forms = file.forms[i];
+  if (!forms.made) return nullptr;
+  *bytes = c.bytes.data();
+  return &forms;
+}
+
+void ReadAhead::Release(AheadFile* file) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  file->nextChunk = file->chunkCount;  // nothing more of it is handed out
+  loopWaits_ = true;
+  ready_.wait(lock, [&] { return file->busy == 0; });
+  loopWaits_ = false;
+  files_.pop_front();
+  levelsAhead_ -= file->levels;
+  finished_.push_back(file);  // a worker frees it, where its memory came from
+  WakeWorkers(1);
+  room_.notify_all();
+}
+
+void ReadAhead::Free(AheadFile* file) {
+  file->collection.reset();  // its levels go back to its pool
+  std::unique_ptr<LevelPool> pool = std::move(file->pool);
+  delete file;
+  if (!pool) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  pools_.push_back(std::move(pool));
+}

@@ -1,0 +1,137 @@
+// Files read, and the normal forms of their levels made, ahead of the level
+// loop on worker threads, in the order the run's walk will ask for them: a
+// walk of the same paths that only lists files runs on a thread of its own,
+// the workers read several files at once and make the forms of their levels
+// in chunks; the loop takes each file, then each level's forms, in order.
+//
+// Thread safety: the public members are for the one thread that runs the
+// level loop. The workers share the files under one mutex, taken once per
+// file and once per chunk of levels, never per level.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "collection/level.h"
+#include "collection/read_formats.h"
+#include "foundation/report_out.h"
+#include "platform/thread.h"
+#include "search/turn_forms.h"
+
+struct ReadAheadSetup {
+  std::vector<std::string> paths;  // walked in this order
+  size_t folderPaths = 0;          // the first ones, walked as the folder pass
+  ReadFormats formats;
+  bool makeForms = true;  // false: files are read ahead, forms left to the loop
+  FormSettings forms;
+  // The export file, which the walk passes over.
+  bool exportKnown = false;
+  uint64_t exportDevice = 0;
+  uint64_t exportInode = 0;
+  // The --html page, which it passes over too.
+  bool pageKnown = false;
+  uint64_t pageDevice = 0;
+  uint64_t pageInode = 0;
+  int workers = 2;
+};
+
+// A file read ahead: what the reader gave, and its levels' forms.
+struct AheadFile {
+  ~AheadFile() { collection.reset(); }  // its levels go back to pool first
+
+  std::string path;
+  std::unique_ptr<Collection> collection;
+  int readError = 0;
+  ReportLog log;  // the reader's reports, to be written when the loop reaches the file
+
+ private:
+  friend class ReadAhead;
+  struct Chunk {
+    std::atomic<bool> done{false};
+    std::vector<uint8_t> bytes;  // the forms' encodings
+  };
+  enum class State { kListed, kReading, kRead };
+  State state = State::kListed;
+  bool taken = false;
+  uint32_t levels = 0;
+  uint32_t chunkCount = 0;
+  uint32_t nextChunk = 0;  // the next chunk to hand to a worker
+  uint32_t busy = 0;       // chunks or reading being worked on
+  std::unique_ptr<Chunk[]> chunks;
+  std::vector<TurnForms> forms;  // one per level
+  std::unique_ptr<LevelPool> pool;
+};
+
+class ReadAhead {
+ public:
+  // Starts the listing walk and up to setup.workers workers; null when no
+  // worker (or no listing thread) could start.
+  static std::unique_ptr<ReadAhead> Start(ReadAheadSetup setup);
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+  ~ReadAhead();  // stops and joins every thread
+
+  // The next file of the walk, once read, when it is path and read in
+  // formats; null when the walk went elsewhere (the read-ahead then stops
+  // and the loop reads every later file itself). Release it when done.
+  AheadFile* Take(const std::string& path, const ReadFormats& formats);
+  // The forms of level i of a taken file, waiting for them, with the store
+  // of their bytes; null when none were made for it.
+  const TurnForms* FormsOf(AheadFile& file, uint32_t i, const uint8_t** bytes);
+  // Ends a taken file (its levels go back to a pool of the read-ahead).
+  void Release(AheadFile* file);
+  // What the forms were made under; false when none are made.
+  bool MakesForms() const { return setup_.makeForms; }
+  const FormSettings& Forms() const { return setup_.forms; }
+
+  static constexpr uint32_t kChunkLevels = 32;
+
+ private:
+  explicit ReadAhead(ReadAheadSetup setup);
+  struct Worker {
+    ReadAhead* owner = nullptr;
+    FormMaker maker;
+    Thread thread;
+  };
+  struct Task {
+    enum class Kind { kRead, kForms, kFree };
+    AheadFile* file = nullptr;
+    Kind kind = Kind::kRead;
+    uint32_t chunk = 0;  // of file, for kForms
+  };
+  class Lister;
+  static void ListBody(void* self);
+  static void WorkBody(void* worker);
+  void List();
+  void Work(FormMaker& maker);
+  bool FindTask(Task& task);  // under mutex_
+  void Read(AheadFile& file);
+  void MakeChunk(FormMaker& maker, AheadFile& file, uint32_t chunk);
+  void Listed(const std::string& path);
+  void Free(AheadFile* file);
+  void Stop();
+  void WakeWorkers(uint32_t tasks);  // under mutex_
+
+  ReadAheadSetup setup_;
+  std::vector<std::unique_ptr<Worker>> workers_;
+  Thread lister_;
+  std::mutex mutex_;
+  std::condition_variable work_;                   // a task or the stop (workers)
+  std::condition_variable room_;                   // room for another file (the listing walk)
+  std::condition_variable ready_;                  // a file read or a chunk done (the loop)
+  std::deque<AheadFile*> files_;                   // in walk order, owned; the front may be taken
+  std::vector<AheadFile*> finished_;               // released by the loop, to be freed
+  std::vector<std::unique_ptr<LevelPool>> pools_;  // free level pools
+  uint64_t levelsAhead_ = 0;                       // levels of files read and not released
+  bool listed_ = false;                            // the listing walk ended
+  bool loopWaits_ = false;
+  int idle_ = 0;  // workers waiting for a task
+  std::atomic<bool> stop_{false};
+  bool off_ = false;  // the walk went elsewhere: Take gives nothing more (loop only)
+};

@@ -1,0 +1,56 @@
+#include "search/turn_forms.h"
+
+namespace {
+
+void Take(const NormalForm& f, TurnForm& out, std::vector<uint8_t>& store) {
+  out.counts = f.counts;
+  out.moved = f.manMoved;
+  out.width = f.width;
+  out.height = f.height;
+  out.manPos = f.manPos;
+  out.transform = f.transform;
+  out.offsetX = f.offsetX;
+  out.offsetY = f.offsetY;
+  out.size = static_cast<int32_t>(f.encoding.size());
+  out.byteOffset = static_cast<uint32_t>(store.size());
+  store.insert(store.end(), f.encoding.begin(), f.encoding.end());
+}
+
+}  // namespace
+
+void FormMaker::Make(const FormSettings& settings, const Level& level, TurnForms& out,
+                     std::vector<uint8_t>& store) {
+  out.made = false;
+  out.hasVariant = false;
+  if (level.manPos <= 0 || level.refusedCells != 0) return;  // the search builds no form for it
+  AnalysisMode mode;
+  mode.checkMode = settings.checkMode;
+  mode.strip = settings.stripMode;
+  const NormalForm main = Analyze(level, mode, analysis_, LevelTurn::kMain);
+  Take(main, out.main, store);
+  out.made = true;
+  if (!settings.reportManMoved || !main.manMoved) return;
+  Take(Analyze(level, mode, analysis_, LevelTurn::kManMoved), out.variant, store);
+  out.hasVariant = true;
+}
+
+bool FormsServe(const FormSettings& made, const FormSettings& settings, const AnalysisMode& mode) {
+  return made.checkMode == settings.checkMode && made.stripMode == settings.stripMode &&
+         made.reportManMoved == settings.reportManMoved && mode.checkMode == settings.checkMode &&
+         mode.strip == settings.stripMode && mode.cleanDump == DumpMode::kOff &&
+         mode.normDump == DumpMode::kOff && !mode.trace;
+}
+
+NormalForm FormOfTurn(const TurnForm& f, const uint8_t* bytes) {
+  NormalForm form;
+  form.counts = f.counts;
+  form.manMoved = f.moved;
+  form.width = f.width;
+  form.height = f.height;
+  form.manPos = f.manPos;
+  form.transform = f.transform;
+  form.offsetX = f.offsetX;
+  form.offsetY = f.offsetY;
+  if (f.size > 0) form.encoding.assign(bytes + f.byteOffset, bytes + f.byteOffset + f.size);
+  return form;
+}

@@ -1,0 +1,70 @@
+// A level's normal forms computed away from the level search (on a worker
+// thread, before the search reaches the level), kept compact until the
+// search takes them.
+//
+// Thread safety: a FormMaker belongs to one thread at a time. The analysis
+// only reads the level, so several threads may make the forms of levels
+// that nobody writes (and past the reader nobody writes a level). The rest
+// runs on the search's thread.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "analysis/normal_form.h"
+#include "collection/level.h"
+#include "search/search_settings.h"
+
+// What the forms of a level depend on.
+struct FormSettings {
+  CheckMode checkMode = CheckMode::kDefault;
+  StripMode stripMode = StripMode::kNone;
+  bool reportManMoved = false;  // -m: the man-moved turn's form too
+};
+
+// One turn's NormalForm without its dumps and trace, its encoding in a store.
+struct TurnForm {
+  LevelCounts counts;
+  bool moved = false;  // the cleaning moved the man
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t manPos = -1;
+  uint32_t transform = 0;
+  int32_t offsetX = 0;
+  int32_t offsetY = 0;
+  int32_t size = 0;         // bytes of the encoded form
+  uint32_t byteOffset = 0;  // of the encoded form in its store
+};
+
+// The forms of a level's turns: the main turn, and the man-moved turn's
+// when -m asks for it and the cleaning moved the man.
+struct TurnForms {
+  bool made = false;  // false for a level without a man (no turn builds a form)
+  bool hasVariant = false;
+  TurnForm main;
+  TurnForm variant;
+};
+
+// The scratch of one thread making forms: its analysis.
+class FormMaker {
+ public:
+  FormMaker() = default;
+  FormMaker(const FormMaker&) = delete;
+  FormMaker& operator=(const FormMaker&) = delete;
+
+  // The forms the level search would make for level's turns under settings
+  // (without dumps), their bytes appended to store.
+  void Make(const FormSettings& settings, const Level& level, TurnForms& out,
+            std::vector<uint8_t>& store);
+
+ private:
+  Analysis analysis_;
+};
+
+// True when forms made under made serve a run now under settings and mode:
+// the same reduction and strip, and no dump or trace to keep.
+bool FormsServe(const FormSettings& made, const FormSettings& settings, const AnalysisMode& mode);
+
+// The NormalForm of a turn made ahead (bytes: the form's store).
+NormalForm FormOfTurn(const TurnForm& form, const uint8_t* bytes);
