@@ -122,6 +122,7 @@ std::unique_ptr<ReadAhead> StartReadAhead(const RunContext& run, int argc, char*
     if (!IsOption(argv[a])) setup.paths.emplace_back(argv[a]);
   }
   setup.formats = s.formats;
+  setup.namesOnTerminal = run.messagesOnTerminal;
   setup.makeForms = !AsksForDumps(s, argc, argv);
   setup.forms = FormSettings{s.checkMode, s.stripMode, s.reportManMoved};
   const ExportTarget& t = run.exportTarget;
@@ -301,6 +302,7 @@ int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out,
     run.sink = sink.get();
     run.out = &out;
     run.messages = format == ReportFormat::kText ? &out : &messagesOnError;
+    run.messagesOnTerminal = format == ReportFormat::kText ? terminals.out : terminals.err;
     HtmlPage page;
     status = Run(run, out, argc, argv, format, page, jobs);
     inputFailures = run.inputFailures;

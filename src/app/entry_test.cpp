@@ -233,7 +233,7 @@ TEST(RunProgram, NamesOnATerminalShowControlCharactersAsQuestionMarks) {
   mkdir((dir / "Collections").c_str(), 0777);
   const std::string name = "a\x1b]0;x\x07\t.txt";
   dir.Write("Collections/" + name, kRoom);
-  dir.Write("b\x1b[2J.txt", kRoom);
+  dir.Write("b\x1b[2J.txt", std::string(kRoom) + "x\x02y\n");  // a line the reader reports
   const std::vector<std::string> args = {"-c" + (dir / "Collections"), dir / "b\x1b[2J.txt"};
   RunOutput raw = RunInterleaved(dir, args);
   EXPECT_NE(raw.out.find("Reading DIR/Collections\\" + name), std::string::npos);
@@ -247,6 +247,8 @@ TEST(RunProgram, NamesOnATerminalShowControlCharactersAsQuestionMarks) {
   EXPECT_NE(shown.out.find("from a?]0;x??.txt\n"), std::string::npos);
   EXPECT_NE(shown.out.find("Processing DIR/b?[2J.txt\n"), std::string::npos);
   EXPECT_NE(shown.out.find("Total number of levels in DIR/b?[2J.txt: 1\n"), std::string::npos);
+  EXPECT_NE(shown.out.find("in file DIR/b?[2J.txt at line 6\n"), std::string::npos);
+  EXPECT_NE(raw.out.find("in file DIR/b\x1b[2J.txt at line 6\n"), std::string::npos);
   // The data formats show the messages so too; the data keep every byte.
   std::vector<std::string> json = args;
   json.insert(json.begin(), "--format=json");

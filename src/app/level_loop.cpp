@@ -6,6 +6,7 @@
 #include "collection/collection_reader.h"
 #include "collection/level.h"
 #include "foundation/counted_string.h"
+#include "search/input_messages.h"
 #include "search/level_search.h"
 #include "search/turn_forms.h"
 
@@ -56,7 +57,10 @@ void ProcessFile(RunContext& run, const std::string& path, ReadAhead* readAhead)
     read.pool = &run.levelPool;
     // Room for the levels of most files at once.
     read.Reserve(kLevelSlots);
-    record.readError = ReadCollection(read, path.c_str(), *run.messages, run.settings.formats);
+    // On a terminal the reader's reports name the file without its control characters.
+    const std::string shown = run.messagesOnTerminal ? ShownOnTerminal(path.c_str()) : path;
+    record.readError =
+        ReadCollection(read, path.c_str(), *run.messages, run.settings.formats, shown.c_str());
   }
   const Collection& collection = ahead != nullptr ? *ahead->collection : read;
   record.binary = collection.binary;

@@ -4,6 +4,7 @@
 
 #include "app/walk.h"
 #include "collection/collection_reader.h"
+#include "search/input_messages.h"
 
 namespace {
 
@@ -187,7 +188,9 @@ void ReadAhead::Read(AheadFile& file) {
   collection.pool = file.pool.get();
   collection.Reserve(kLevelSlots);
   ReportOut out(file.log);
-  file.readError = ReadCollection(collection, file.path.c_str(), out, setup_.formats);
+  const std::string shown = setup_.namesOnTerminal ? ShownOnTerminal(file.path.c_str()) : file.path;
+  file.readError =
+      ReadCollection(collection, file.path.c_str(), out, setup_.formats, shown.c_str());
   file.levels = collection.LevelCount();
   if (collection.binary || !setup_.makeForms) return;  // no level is searched, or no form made
   file.forms.resize(file.levels);

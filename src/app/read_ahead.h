@@ -28,7 +28,8 @@ struct ReadAheadSetup {
   std::vector<std::string> paths;  // walked in this order
   size_t folderPaths = 0;          // the first ones, walked as the folder pass
   ReadFormats formats;
-  bool makeForms = true;  // false: files are read ahead, forms left to the loop
+  bool namesOnTerminal = false;  // the reader's reports go to a terminal (ShownOnTerminal)
+  bool makeForms = true;         // false: files are read ahead, forms left to the loop
   FormSettings forms;
   // The export file, which the walk passes over.
   bool exportKnown = false;

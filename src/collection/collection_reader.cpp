@@ -527,7 +527,7 @@ const char* ReadErrorText(int error) {
 }
 
 int ReadCollectionFrom(Collection& collection, Stream& stream, const char* path, ReportOut& out,
-                       const ReadFormats& formats) {
+                       const ReadFormats& formats, const char* shownPath) {
   collection.path.Assign(path);
   // A file is read up to the size it has now, however it grows meanwhile.
   stream.FixSize();
@@ -538,7 +538,7 @@ int ReadCollectionFrom(Collection& collection, Stream& stream, const char* path,
     return stream.GetSize() < expected ? kReadShrank : 0;
   }
   SkipByteOrderMark(stream);
-  ReadPass pass(collection, path, out, formats);
+  ReadPass pass(collection, shownPath != nullptr ? shownPath : path, out, formats);
   pass.cells = cells;
   // A read that does not move the position (a failing read) ends the file;
   // so does a line number that would not fit.
@@ -583,12 +583,12 @@ constexpr uint32_t kCollectionWindow = 64 * 1024;
 }  // namespace
 
 int ReadCollection(Collection& collection, const char* path, ReportOut& out,
-                   const ReadFormats& formats) {
+                   const ReadFormats& formats, const char* shownPath) {
   FileStream stream;
   const OpenResult opened = stream.Open(path, OpenMode::kReadExisting);
   if (!opened.ok()) return opened.error != 0 ? opened.error : EIO;
   stream.SetWindowSize(kCollectionWindow);
-  const int error = ReadCollectionFrom(collection, stream, path, out, formats);
+  const int error = ReadCollectionFrom(collection, stream, path, out, formats, shownPath);
   stream.Close();
   return error;
 }

@@ -24,13 +24,15 @@ const char* ReadErrorText(int error);
 // characters, XML faults) go through out. Returns 0, or the errno of a
 // failed open (the collection untouched) or of a failed read (the levels
 // before it kept), or kReadShrank; nothing is printed about that failure.
+// The reports name the file shownPath (path when null), which may differ
+// from path in the bytes a terminal must not get.
 int ReadCollection(Collection& collection, const char* path, ReportOut& out,
-                   const ReadFormats& formats = ReadFormats());
+                   const ReadFormats& formats = ReadFormats(), const char* shownPath = nullptr);
 
 // The reading of ReadCollection over a stream that is already open, up to
 // its size at the call (FixSize); path is stored in the collection and
-// shown in the reports. The caller owns both. Returns 0, or the system
-// error of a read that failed before that size (EIO when none was given),
-// or kReadShrank when the data ended before it.
+// shown in the reports (shownPath in its place when given). The caller owns
+// both. Returns 0, or the system error of a read that failed before that
+// size (EIO when none was given), or kReadShrank when the data ended before it.
 int ReadCollectionFrom(Collection& collection, Stream& stream, const char* path, ReportOut& out,
-                       const ReadFormats& formats = ReadFormats());
+                       const ReadFormats& formats = ReadFormats(), const char* shownPath = nullptr);

@@ -67,6 +67,8 @@ struct RunContext {
   // Where the reader's reports and the dumps go: out itself for the text
   // report, a writer onto standard error when standard output holds data.
   ReportOut* messages = nullptr;
+  bool messagesOnTerminal =
+      false;  // messages' stream is a terminal: names without control characters
   WriteFailure writeFailure;
   // Inputs that could not be read: paths naming nothing, folders and files
   // that cannot be read, named entries that are no file, malformed XML, -l
