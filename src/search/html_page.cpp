@@ -16,7 +16,7 @@ thead th{border-bottom:1px solid #555}tbody tr:nth-child(even){background:#f2f2f
 td.n{text-align:right;white-space:nowrap;font-variant-numeric:tabular-nums}
 .bar{display:inline-block;width:7em;height:.8em;border:1px solid #333;background:#fff;vertical-align:middle;margin-left:.4em}
 .bar>span{display:block;height:100%;background:#0072b2}
-.pair,.group,.invalid{border-top:1px solid #bbb;padding:.6em 0;content-visibility:auto;contain-intrinsic-size:auto 18em}
+.pair,.group,.near,.invalid{border-top:1px solid #bbb;padding:.6em 0;content-visibility:auto;contain-intrinsic-size:auto 18em}
 .mark{margin:.1em 0 .4em}.mark b{font-family:ui-monospace,monospace;background:#eee;padding:0 .3em;border:1px solid #aaa}
 .levels{display:flex;flex-wrap:wrap;gap:1em 2em;align-items:flex-start}
 figure{margin:0;max-width:100%}figcaption{font-size:.9em;max-width:28em}
@@ -28,7 +28,7 @@ details summary{cursor:pointer;font-size:.85em;color:#333}
 ul.unique{padding-left:1.2em}ul.unique li{margin:.15em 0}
 .legend{display:flex;flex-wrap:wrap;gap:.4em 1.4em;padding:0;list-style:none}
 .legend li{display:flex;align-items:center;gap:.4em}.legend svg{width:1.8em;height:1.8em;border:1px solid #999}
-@media print{.pair,.group,.invalid{content-visibility:visible;break-inside:avoid}}
+@media print{.pair,.group,.near,.invalid{content-visibility:visible;break-inside:avoid}}
 )css";
 
 // One shape per kind of square, on a square of side 1; `fade` covers a
@@ -44,6 +44,7 @@ constexpr char kShapes[] =
 <symbol id="m" viewBox="0 0 1 1"><rect width="1" height="1" fill="#efe9dc"/><circle cx=".5" cy=".5" r=".32" fill="#cc79a7" stroke="#1a1a1a" stroke-width=".08"/><circle cx=".5" cy=".5" r=".09" fill="#1a1a1a"/></symbol>
 <symbol id="M" viewBox="0 0 1 1"><rect width="1" height="1" fill="#efe9dc"/><circle cx=".5" cy=".5" r=".42" fill="none" stroke="#0072b2" stroke-width=".09"/><circle cx=".5" cy=".5" r=".26" fill="#cc79a7" stroke="#1a1a1a" stroke-width=".07"/><circle cx=".5" cy=".5" r=".08" fill="#1a1a1a"/></symbol>
 <symbol id="x" viewBox="0 0 1 1"><rect width="1" height="1" fill="url(#hatch)"/></symbol>
+<symbol id="c" viewBox="0 0 1 1"><rect x=".07" y=".07" width=".86" height=".86" fill="none" stroke="#000" stroke-width=".14"/><rect x=".07" y=".07" width=".86" height=".86" fill="none" stroke="#d55e00" stroke-width=".1" stroke-dasharray=".18 .1"/></symbol>
 </defs></svg>
 )svg";
 
@@ -56,6 +57,7 @@ constexpr char kLegend[] = R"html(<ul class="legend">
 <li><svg viewBox="0 0 1 1" role="img" aria-label="man"><use href="#m"/></svg>man <code>@</code></li>
 <li><svg viewBox="0 0 1 1" role="img" aria-label="man on a goal"><use href="#M"/></svg>man on a goal <code>+</code></li>
 <li><svg viewBox="0 0 1 1" role="img" aria-label="ignored square"><use href="#b"/><use href="#x"/></svg>striped and pale: a square the comparison ignores (unreachable, a dead box, a blind corridor)</li>
+<li><svg viewBox="0 0 1 1" role="img" aria-label="differing square"><use href="#f"/><use href="#c"/></svg>framed: a square in which a near copy differs</li>
 </ul>
 <p>Each picture is drawn from the level's rows, which stay readable (and can be copied) under it.
 A copy is drawn turned so that it looks like the level it matches; its rows as they stand in its file follow it.</p>
@@ -77,15 +79,15 @@ function draw(pre){
   function seed(r,c){if(r<0||c<0||r>=h||c>=w)return;var k=r*w+c;if(out[k]||sq[k]!==' ')return;out[k]=true;st.push(k);}
   for(c=0;c<w;c++){seed(0,c);seed(h-1,c);}for(r=0;r<h;r++){seed(r,0);seed(r,w-1);}
   while(st.length){var k=st.pop(),y=(k/w)|0,x=k%w;seed(y-1,x);seed(y+1,x);seed(y,x-1);seed(y,x+1);}
-  var fade={},f=(pre.getAttribute('data-fade')||'').split(' ');
-  for(i=0;i<f.length;i++)if(f[i])fade[f[i]]=1;
+  function marks(name){var m={},l=(pre.getAttribute(name)||'').split(' ');for(var j=0;j<l.length;j++)if(l[j])m[l[j]]=1;return m;}
+  var fade=marks('data-fade'),diff=marks('data-changes');
   var svg=document.createElementNS(NS,'svg');
   svg.setAttribute('viewBox','0 0 '+w+' '+h);svg.setAttribute('class','pic');
   svg.setAttribute('role','img');svg.style.width=(w*1.6)+'em';
   var t=document.createElementNS(NS,'title');t.textContent=rows.join('\n');svg.appendChild(t);
   function put(id,x,y){var u=document.createElementNS(NS,'use');u.setAttribute('href','#'+id);
     u.setAttribute('x',x);u.setAttribute('y',y);u.setAttribute('width',1);u.setAttribute('height',1);svg.appendChild(u);}
-  for(r=0;r<h;r++)for(c=0;c<w;c++){var k2=r*w+c;if(out[k2])continue;put(SYM[sq[k2]]||'f',c,r);if(fade[r+'.'+c])put('x',c,r);}
+  for(r=0;r<h;r++)for(c=0;c<w;c++){var k2=r*w+c;if(out[k2]){if(diff[r+'.'+c])put('c',c,r);continue;}put(SYM[sq[k2]]||'f',c,r);if(fade[r+'.'+c])put('x',c,r);if(diff[r+'.'+c])put('c',c,r);}
   var d=document.createElement('details'),s=document.createElement('summary');
   s.textContent='rows';pre.parentNode.insertBefore(svg,pre);pre.parentNode.insertBefore(d,pre);
   d.appendChild(s);d.appendChild(pre);

@@ -10,6 +10,7 @@
 #include "foundation/html_text.h"
 #include "search/findings_report.h"
 #include "search/html_page.h"
+#include "search/near_spelling.h"
 
 namespace {
 
@@ -112,12 +113,26 @@ void AppendFade(std::string& out, const LevelPicture& p) {
   }
 }
 
+// The key of a file among the files read: its pass and the walk's name for it.
+std::string FileKey(bool folder, const char* path) {
+  return std::string(folder ? "f" : "a") + (path != nullptr ? path : "");
+}
+
+// "r.c r.c ...": the squares of a picture (rows and columns from 0).
+void AppendSquares(std::string& out, const std::vector<std::pair<int32_t, int32_t>>& squares) {
+  for (size_t i = 0; i < squares.size(); ++i) {
+    if (i > 0) out += ' ';
+    out += std::to_string(squares[i].first) + "." + std::to_string(squares[i].second);
+  }
+}
+
 }  // namespace
 
 HtmlReport::HtmlReport(const SearchSettings& settings, int argc, char** argv, const char* version)
     : stripMode_(settings.stripMode),
       checkMode_(settings.checkMode),
       groups_(settings.reducedReport),
+      near_(settings.nearLimit >= 0),
       version_(version != nullptr ? version : "") {
   for (int a = 1; a < argc; ++a) {
     if (a > 1) args_ += ' ';
@@ -136,6 +151,7 @@ bool HtmlReport::Open(const char* path, ReportOut& messages) {
 }
 
 void HtmlReport::OnFileRead(const FileRecord& f) {
+  filesByPath_[FileKey(!f.secondPass, f.path)] = static_cast<int32_t>(fileLevels_.size());
   tally_.AddFile(f);
   fileLevels_.emplace_back();
 }
@@ -239,6 +255,20 @@ void HtmlReport::OnArgumentTotals(const TotalsRecord& t) {
   totals_.push_back(Totals{t.argument != nullptr ? t.argument : "", t.counters});
 }
 
+void HtmlReport::OnNearSection(const NearSectionRecord& section) {
+  auto levelOf = [&](const NearSide& side) {
+    auto it = filesByPath_.find(FileKey(side.folder, side.path));
+    return it == filesByPath_.end() ? -1 : LevelIndex(it->second, side.number);
+  };
+  for (size_t i = 0; i < section.count; ++i) {
+    const NearPairRecord& p = section.pairs[i];
+    const int32_t level = levelOf(p.level);
+    if (level < 0) continue;
+    nearPairs_.push_back(NearPair{level, levelOf(p.match), p.distance, p.transform,
+                                  std::vector<NearChange>(p.changes, p.changes + p.changeCount)});
+  }
+}
+
 LevelPicture HtmlReport::PictureOf(int32_t index) const {
   const StoredLevel& l = levels_[static_cast<size_t>(index)];
   LevelPicture p;
@@ -289,7 +319,8 @@ void HtmlReport::AppendPlace(std::string& out, const StoredLevel& l) const {
   }
 }
 
-void HtmlReport::AppendFigure(std::string& out, int32_t index, NamedTransform turn) const {
+void HtmlReport::AppendFigure(std::string& out, int32_t index, NamedTransform turn,
+                              const std::vector<NearChange>* changes) const {
   if (index < 0) {
     out += "<figure><figcaption>(level not at hand)</figcaption></figure>\n";
     return;
@@ -302,6 +333,20 @@ void HtmlReport::AppendFigure(std::string& out, int32_t index, NamedTransform tu
     out += " data-fade=\"";
     AppendFade(out, shown);
     out += '"';
+  }
+  if (changes != nullptr && turn == kId) {
+    // Rows and columns from 1 in the drawing; those beyond it are only listed.
+    std::vector<std::pair<int32_t, int32_t>> squares;
+    for (const NearChange& c : *changes) {
+      if (c.row >= 1 && c.row <= shown.rows && c.column >= 1 && c.column <= shown.columns) {
+        squares.emplace_back(c.row - 1, c.column - 1);
+      }
+    }
+    if (!squares.empty()) {
+      out += " data-changes=\"";
+      AppendSquares(out, squares);
+      out += '"';
+    }
   }
   out += '>';
   AppendRows(out, PictureRows(shown));
@@ -436,6 +481,43 @@ void HtmlReport::AppendGroups(std::string& out) {
   out += "</section>\n";
 }
 
+void HtmlReport::AppendNear(std::string& out) {
+  out += "<section id=\"near\"><h2>Near copies (" +
+         Grouped(static_cast<int64_t>(nearPairs_.size())) + ")</h2>\n";
+  if (nearPairs_.empty()) out += "<p>No near copy was found.</p>\n";
+  for (const NearPair& p : nearPairs_) {
+    const StoredLevel& l = levels_[static_cast<size_t>(p.level)];
+    out += "<section class=\"near\" data-path=\"";
+    AppendHtmlText(out, tally_.File(static_cast<uint32_t>(l.file)).path);
+    out += "\" data-number=\"";
+    PutInt(out, l.number);
+    out += "\" data-match-path=\"";
+    if (p.match >= 0) {
+      const StoredLevel& m = levels_[static_cast<size_t>(p.match)];
+      AppendHtmlText(out, tally_.File(static_cast<uint32_t>(m.file)).path);
+      out += "\" data-match-number=\"";
+      PutInt(out, m.number);
+    } else {
+      out += "\" data-match-number=\"";
+    }
+    out += "\" data-distance=\"";
+    PutInt(out, p.distance);
+    out += "\"><p class=\"mark\"><b>";
+    PutInt(out, p.distance);
+    out += p.distance == 1 ? " square</b> differs: " : " squares</b> differ: ";
+    const std::string words =
+        SpellChanges(p.changes.data(), static_cast<uint32_t>(p.changes.size()),
+                     static_cast<uint32_t>(p.changes.size()));
+    AppendHtmlText(out, words);
+    out += " (rows and columns of the first level)</p><div class=\"levels\">\n";
+    AppendFigure(out, p.level, kId, &p.changes);
+    AppendFigure(out, p.match, InverseOf(p.transform));
+    out += "</div></section>\n";
+    Spill(out);
+  }
+  out += "</section>\n";
+}
+
 void HtmlReport::AppendInvalid(std::string& out) {
   size_t count = 0;
   for (const StoredLevel& l : levels_) count += l.problem != LevelProblem::kNone;
@@ -526,6 +608,7 @@ void HtmlReport::WritePage() {
   AppendHtmlText(out, args_);
   out += "</code></p>\n<nav><a href=\"#overlap\">files that share levels</a><a href=\"#pairs\">";
   out += groups_ ? "pairs</a><a href=\"#groups\">groups</a>" : "pairs</a>";
+  if (near_) out += "<a href=\"#near\">near copies</a>";
   out +=
       "<a href=\"#invalid\">invalid levels</a><a href=\"#unique\">unique levels</a></nav>"
       "</header>\n<main>\n";
@@ -534,6 +617,7 @@ void HtmlReport::WritePage() {
   AppendLegend(out);
   AppendPairs(out);
   if (groups_) AppendGroups(out);
+  if (near_) AppendNear(out);
   AppendInvalid(out);
   AppendUnique(out);
   out += "</main>\n";

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/file_stream.h"
 #include "foundation/report_out.h"
 #include "search/level_picture.h"
+#include "search/near_records.h"
 #include "search/overlap_tally.h"
 #include "search/report_sink.h"
 #include "search/search_settings.h"
@@ -38,6 +40,7 @@ class HtmlReport : public ReportSink {
   void OnGroupMember(const ListedLevel& member) override;
   void OnFolderTotals(const TotalsRecord& totals) override;
   void OnArgumentTotals(const TotalsRecord& totals) override;
+  void OnNearSection(const NearSectionRecord& section) override;
   void OnRunEnd() override { ended_ = true; }
 
  private:
@@ -69,6 +72,13 @@ class HtmlReport : public ReportSink {
     std::string mark;
     NamedTransform transform;
   };
+  struct NearPair {
+    int32_t level;
+    int32_t match;  // -1 when not known
+    int32_t distance;
+    NamedTransform transform;
+    std::vector<NearChange> changes;
+  };
   struct Totals {
     std::string scope;
     RunCounters counters;
@@ -84,15 +94,20 @@ class HtmlReport : public ReportSink {
   void AppendSummary(std::string& out);
   void AppendPairs(std::string& out);
   void AppendGroups(std::string& out);
+  void AppendNear(std::string& out);
   void AppendInvalid(std::string& out);
   void AppendUnique(std::string& out);
-  void AppendFigure(std::string& out, int32_t level, NamedTransform turn) const;
+  // The level's figure, turned by turn; changes (may be null) are squares
+  // of its drawing marked as differing from a near copy.
+  void AppendFigure(std::string& out, int32_t level, NamedTransform turn,
+                    const std::vector<NearChange>* changes = nullptr) const;
   void AppendPlace(std::string& out, const StoredLevel& l) const;
   std::string MarkWords(const std::string& mark) const;
 
   StripMode stripMode_;
   CheckMode checkMode_;
   bool groups_;
+  bool near_;  // --near: the near copies' section
   std::string args_;
   std::string version_;
   FileStream file_;
@@ -104,6 +119,8 @@ class HtmlReport : public ReportSink {
 
   OverlapTally tally_;
   std::vector<std::vector<int32_t>> fileLevels_;  // per file: level index by number - 1
+  // The files by their pass ('f' folder, 'a' argument) and the walk's name for them.
+  std::unordered_map<std::string, int32_t> filesByPath_;
   std::vector<StoredLevel> levels_;
   std::string squares_;
   std::string titles_;
@@ -111,5 +128,6 @@ class HtmlReport : public ReportSink {
   std::vector<Pair> pairs_;
   std::vector<std::vector<GroupMember>> groupList_;
   std::vector<int32_t> unique_;
+  std::vector<NearPair> nearPairs_;
   std::vector<Totals> totals_;
 };

@@ -61,6 +61,9 @@ void ReportPair(Turn& t, const LevelEntry& candidate, const PairMark& m, bool li
                           candidate.lastLine,
                           TransformBetween(t.e.NormTransform(), candidate.NormTransform())};
   run.sink->OnPair(record);
+  if (run.near != nullptr) {
+    run.near->NotePair(t.file, record.number, record.candidateName, record.candidateNumber);
+  }
   if (listed && !candidate.collectionName.IsEmpty() &&
       run.settings.exportMode == ExportMode::kDuplicates && run.exportTarget.writer &&
       PassesExport(t)) {
@@ -78,6 +81,9 @@ Outcome Examine(Turn& t, LevelEntry& candidate, bool fromVariants, bool allMatch
   t.matched = true;
   if (GroupingPass(s)) {
     JoinGroup(t.run, candidate, fromVariants, t.e, m.character);
+    if (t.run.near != nullptr) {
+      t.run.near->NotePair(t.file, t.index + 1, NameOf(candidate), candidate.number);
+    }
     return Outcome::kEndSearch;
   }
   ReportPair(t, candidate, m, s.showDuplicates);

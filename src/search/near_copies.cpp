@@ -65,13 +65,27 @@ NearCopies::~NearCopies() = default;
 
 int32_t NearCopies::FileOf(const FileRecord& file, int32_t number) {
   const bool folder = !file.secondPass;
+  // A level's pairs come after it with its number: the file goes on.
   if (files_.empty() || files_.back().path != file.path || files_.back().folder != folder ||
-      number <= lastNumber_) {
+      number < lastNumber_) {
     files_.push_back(
         File{file.path, file.displayName != nullptr ? file.displayName : file.path, folder});
+    if (folder) folderFiles_.emplace(files_.back().display, files_.size() - 1);
   }
   lastNumber_ = number;
   return static_cast<int32_t>(files_.size()) - 1;
+}
+
+void NearCopies::NotePair(const FileRecord& file, int32_t number, const char* candidateName,
+                          int32_t candidateNumber) {
+  const int32_t at = FileOf(file, number);
+  int32_t other = at;
+  if (candidateName != nullptr) {
+    const auto it = folderFiles_.find(candidateName);
+    if (it == folderFiles_.end()) return;  // a folder file none of whose levels is valid
+    other = static_cast<int32_t>(it->second);
+  }
+  shown_.insert(ShownPair{at, number, other, candidateNumber});
 }
 
 void NearCopies::AddLevel(const FileRecord& file, const Level& level, const NormalForm& form,
@@ -136,6 +150,9 @@ int32_t NearCopies::RegionOf(Member& l) {
 }
 
 bool NearCopies::Duplicates(Member& a, Member& b) {
+  if (!shown_.empty() && shown_.count(ShownPair{a.file, a.number, b.file, b.number}) != 0) {
+    return true;
+  }
   if (!options_.defaultMode) return a.runForm == b.runForm;
   if (a.form != b.form) return false;
   if (options_.menApart || a.man == b.man) return true;

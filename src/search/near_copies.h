@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,12 @@ class NearCopies {
   NearCopies(const NearCopies&) = delete;
   NearCopies& operator=(const NearCopies&) = delete;
 
+  // A pair the duplicate search found or grouped (after its level's
+  // AddLevel, if any): level number of file and the candidate of the folder
+  // file candidateName (null: of the same file). Never a near pair, whatever
+  // its distance (the -m variant turn pairs forms that differ).
+  void NotePair(const FileRecord& file, int32_t number, const char* candidateName,
+                int32_t candidateNumber);
   // A valid level's main turn: e its entry, built from form.
   void AddLevel(const FileRecord& file, const Level& level, const NormalForm& form,
                 const LevelEntry& e, int32_t number);
@@ -62,6 +70,17 @@ class NearCopies {
     std::string display;
     bool folder;
   };
+  struct ShownPair {
+    int32_t file;
+    int32_t number;
+    int32_t otherFile;
+    int32_t otherNumber;
+    bool operator<(const ShownPair& o) const {
+      if (file != o.file) return file < o.file;
+      if (number != o.number) return number < o.number;
+      return otherFile != o.otherFile ? otherFile < o.otherFile : otherNumber < o.otherNumber;
+    }
+  };
   struct Group;
   struct Pending;
   struct HitSet;
@@ -82,8 +101,10 @@ class NearCopies {
   std::unique_ptr<Group> argument_;
   NearIndex folderIndex_;
   bool folderIndexed_ = false;
-  Analysis analysis_;       // builds default forms in other modes
-  int32_t lastNumber_ = 0;  // of the last level added, to tell its file's end
+  Analysis analysis_;                          // builds default forms in other modes
+  int32_t lastNumber_ = 0;                     // of the last level added, to tell its file's end
+  std::map<std::string, size_t> folderFiles_;  // folder files by display name
+  std::set<ShownPair> shown_;                  // the duplicate search's pairs
   // The hits of the section being found, which its pairs point into.
   std::vector<std::vector<HitSet>> kept_;
 };

@@ -5,7 +5,8 @@
 #include "search/report_records.h"
 
 // One call per record, in the order of the run. The default does nothing,
-// so that a renderer overrides only what it shows.
+// so that a renderer overrides only what it shows. A new call must also be
+// passed on by TeeSink (search/tee_sink.h), which feeds the --html page.
 class ReportSink {
  public:
   virtual ~ReportSink() = default;

@@ -27,6 +27,10 @@ class TeeSink : public ReportSink {
     a_.OnFileRead(r);
     b_.OnFileRead(r);
   }
+  void OnDump(const DumpRecord& r) override {
+    a_.OnDump(r);
+    b_.OnDump(r);
+  }
   void OnLevelJudged(const LevelRecord& r) override {
     a_.OnLevelJudged(r);
     b_.OnLevelJudged(r);
@@ -38,6 +42,10 @@ class TeeSink : public ReportSink {
   void OnUnique(const UniqueRecord& r) override {
     a_.OnUnique(r);
     b_.OnUnique(r);
+  }
+  void OnCarried(const LevelSolutions& r) override {
+    a_.OnCarried(r);
+    b_.OnCarried(r);
   }
   void OnFolderPassEnd() override {
     a_.OnFolderPassEnd();
@@ -62,6 +70,10 @@ class TeeSink : public ReportSink {
   void OnArgumentTotals(const TotalsRecord& r) override {
     a_.OnArgumentTotals(r);
     b_.OnArgumentTotals(r);
+  }
+  void OnNearSection(const NearSectionRecord& r) override {
+    a_.OnNearSection(r);
+    b_.OnNearSection(r);
   }
   void OnRunEnd() override {
     a_.OnRunEnd();

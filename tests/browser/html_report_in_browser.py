@@ -5,13 +5,15 @@ checks the page the browser built against the JSON report of the same run.
   html_report_in_browser.py BINARY SHOT_DIR
   html_report_in_browser.py --load PAGE      (prints how long PAGE takes to load)
 
-Two runs in a copy of examples/, each with --format=json and --html: the default
-check of new.txt (pairs and the overlap of new.txt with the folder's files) and
--C (groups of the folder). For each, the DOM Chromium dumps after the page's
+Three runs, each with --format=json and --html: in a copy of examples/ the
+default check of new.txt (pairs and the overlap of new.txt with the folder's
+files) and -C (groups of the folder), and --near on the levels of an end-to-end
+case with near copies. For each, the DOM Chromium dumps after the page's
 script ran must hold one class="pair" element per listed JSON match, in order,
 with its data-path, data-number, data-match-path, data-match-number and
 data-mark and the rows of its two levels; one class="group" per JSON group with
-its data-size and the rows of each member; one
+its data-size and the rows of each member; one class="near" per JSON near record
+with its files, numbers and data-distance, the level's differing squares framed; one
 class="overlap" row per JSON overlap record with its files, data-shared and the
 "shared/levels" figures of both files in its text. The first pictures must be
 drawn (svg.pic), and the page as written (what shows with script off) must
@@ -38,6 +40,9 @@ import tempfile
 SKIP = 77
 HERE = os.path.dirname(os.path.abspath(__file__))
 EXAMPLES = os.path.join(os.path.dirname(os.path.dirname(HERE)), "examples")
+# Levels with near copies (the examples have none).
+NEAR_FIXTURE = os.path.join(os.path.dirname(HERE), "e2e",
+                            "near_copies_of_folder_levels_and_of_earlier_levels", "in")
 PACKAGE = "chromium"
 LOAD_LIMIT = 3.0
 
@@ -79,7 +84,7 @@ class Page(html.parser.HTMLParser):
 
     def __init__(self):
         super().__init__()
-        self.pairs, self.groups, self.overlaps = [], [], []
+        self.pairs, self.groups, self.overlaps, self.near = [], [], [], []
         self.pictures = 0
         self.rows = []  # text of each pre.rows
         self._open = []  # (tag, sink list or None) of the open elements
@@ -91,9 +96,11 @@ class Page(html.parser.HTMLParser):
         if tag == "svg" and "pic" in classes:
             self.pictures += 1
         target = None
-        if "pair" in classes or "group" in classes:
+        if "pair" in classes or "group" in classes or "near" in classes:
             a["levels"] = 0
-            (self.pairs if "pair" in classes else self.groups).append(a)
+            a["changes"] = []
+            kind = self.pairs if "pair" in classes else self.groups
+            (self.near if "near" in classes else kind).append(a)
             target = ("drawn", a)
         if "overlap" in classes:
             a["text"] = ""
@@ -105,6 +112,7 @@ class Page(html.parser.HTMLParser):
             for _, open_target in self._open:
                 if isinstance(open_target, tuple):
                     open_target[1]["levels"] += 1
+                    open_target[1]["changes"].append(a.get("data-changes", ""))
         self._open.append((tag, target))
 
     def handle_endtag(self, tag):
@@ -140,10 +148,12 @@ def figure(number):
     return format(number, ",")
 
 
-def check_run(browser, work, name, args):
+def check_run(browser, work, name, args, source=EXAMPLES):
     """Runs the binary, checks the page's DOM against its JSON; returns the page's path."""
+    folder = os.path.join(work, name)
+    shutil.copytree(source, folder)
     page_path = os.path.join(work, name + ".html")
-    done = subprocess.run([BINARY, "--format=json", "--html=" + page_path] + args, cwd=work,
+    done = subprocess.run([BINARY, "--format=json", "--html=" + page_path] + args, cwd=folder,
                           capture_output=True)
     check(done.returncode == 0, "%s: status %d: %s" % (name, done.returncode, done.stderr))
     objects = json_objects(done.stdout.decode("utf-8"))
@@ -162,6 +172,21 @@ def check_run(browser, work, name, args):
           "%s: a pair without its two levels drawn: %s" % (name, page.pairs))
     check(all(str(g["levels"]) == g.get("data-size") for g in page.groups),
           "%s: a group without each of its levels drawn: %s" % (name, page.groups))
+
+    near = [o for o in objects if o["type"] == "near"]
+    found_near = [(n.get("data-path"), n.get("data-number"), n.get("data-match-path"),
+                   n.get("data-match-number"), n.get("data-distance")) for n in page.near]
+    expected_near = [(o["path"], str(o["number"]), o["match"]["path"], str(o["match"]["number"]),
+                      str(o["distance"])) for o in near]
+    check(found_near == expected_near,
+          "%s: near pairs differ:\n DOM  %s\n JSON %s" % (name, found_near, expected_near))
+    for n, o in zip(page.near, near):
+        # The level's own squares that differ are framed: rows and columns from 0.
+        framed = sorted(n["changes"][0].split()) if n["levels"] == 2 else None
+        changed = sorted("%d.%d" % (c["row"] - 1, c["column"] - 1) for c in o["changes"]
+                         if c["row"] >= 1 and c["column"] >= 1)
+        check(framed == changed, "%s: near pair %s frames %s, JSON changes %s"
+              % (name, found_near, framed, changed))
 
     expected_groups = [str(len(o["members"])) for o in objects if o["type"] == "group"]
     found_groups = [g.get("data-size") for g in page.groups]
@@ -244,9 +269,9 @@ def main():
         return SKIP
     work = tempfile.mkdtemp(prefix="sokotwin-browser-")
     try:
-        shutil.copytree(EXAMPLES, work, dirs_exist_ok=True)
         page_path = check_run(browser, work, "pairs", ["new.txt"])
         check_run(browser, work, "groups", ["-C"])
+        check_run(browser, work, "near", ["-cCollections", "--near", "new.txt"], NEAR_FIXTURE)
         load = load_seconds(browser, work, page_path)
         print("page loaded in %.2f s" % load)
         check(load < LOAD_LIMIT, "the page took %.2f s to load" % load)
