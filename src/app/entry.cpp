@@ -215,6 +215,10 @@ void RunSecondPass(RunContext& run, int argc, char** argv, ReadAhead* ahead) {
     ProcessPath(run, arg, ahead);
     if (!RunStopped(run)) ReportArgumentTotals(run, arg);
   }
+  if (!run.settings.readStandardInput || RunStopped(run)) return;
+  ClearArgumentCounters(run.counters);
+  ProcessStandardInput(run);
+  if (!RunStopped(run)) ReportArgumentTotals(run, kStandardInputName);
 }
 
 int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat format, HtmlPage& page,
@@ -238,12 +242,13 @@ int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat for
   if (!OpenHtml(run, out, notes, argc, argv, page)) return 1;
   if (!CheckHtmlBesideExport(run, out, notes, page)) return 1;
   if (!OpenExport(run, out, notes)) return 1;
+  StartExport(run);
   run.sink->OnRunStart();
   std::unique_ptr<ReadAhead> ahead = StartReadAhead(run, argc, argv, jobs);
   RunFolderPass(run, ahead.get());
   RunSecondPass(run, argc, argv, ahead.get());
   ahead.reset();
-  run.inputFailures += WriteDuplicateCopies(run);
+  run.inputFailures += FinishExport(run);
   if (!RunStopped(run)) run.sink->OnRunEnd();
   return 0;  // inputs that could not be read decide the status later
 }

@@ -33,12 +33,13 @@ bool FormsServeRun(const ReadAhead* readAhead, const AheadFile* file, const RunC
                     AnalysisModeOf(s));
 }
 
-}  // namespace
-
-void ProcessFile(RunContext& run, const std::string& path, ReadAhead* readAhead) {
+// ProcessFile, reading the file at copyPath when it is set (see ProcessFileCopy).
+void ProcessFileFrom(RunContext& run, const std::string& path, ReadAhead* readAhead,
+                     const char* copyPath, int copyError) {
   const bool secondPass = run.settings.secondPass;
   const CountedString displayName = DisplayName(path, secondPass);
   FileRecord record{path.c_str(), displayName.Text(), secondPass};
+  record.copyPath = copyPath;
   run.sink->OnFileStart(record);
   AheadFile* ahead = readAhead != nullptr ? readAhead->Take(path, run.settings.formats) : nullptr;
   // A file read ahead is given back once its levels are through.
@@ -59,10 +60,15 @@ void ProcessFile(RunContext& run, const std::string& path, ReadAhead* readAhead)
     read.Reserve(kLevelSlots);
     // On a terminal the reader's reports name the file without its control characters.
     const std::string shown = run.messagesOnTerminal ? ShownOnTerminal(path.c_str()) : path;
-    record.readError =
-        ReadCollection(read, path.c_str(), *run.messages, run.settings.formats, shown.c_str());
+    const char* source = copyPath != nullptr ? copyPath : path.c_str();
+    record.readError = copyError;
+    if (copyPath != nullptr || copyError == 0) {
+      const int error =
+          ReadCollection(read, source, *run.messages, run.settings.formats, shown.c_str());
+      if (record.readError == 0) record.readError = error;
+    }
   }
-  const Collection& collection = ahead != nullptr ? *ahead->collection : read;
+  Collection& collection = ahead != nullptr ? *ahead->collection : read;
   record.binary = collection.binary;
   record.levels = collection.LevelCount();
   if (!collection.xmlFault.empty()) {
@@ -84,5 +90,19 @@ void ProcessFile(RunContext& run, const std::string& path, ReadAhead* readAhead)
     const uint8_t* bytes = nullptr;
     const TurnForms* forms = madeAhead ? readAhead->FormsOf(*ahead, i, &bytes) : nullptr;
     if (!search.AddLevel(*collection.LevelAt(i), forms, bytes)) break;
+    // Its turns are over: the records and entries hold what the report
+    // needs of it, so its grid goes (its lines and drawing stay).
+    collection.ReleaseGrid(i);
   }
+}
+
+}  // namespace
+
+void ProcessFile(RunContext& run, const std::string& path, ReadAhead* readAhead) {
+  ProcessFileFrom(run, path, readAhead, nullptr, 0);
+}
+
+void ProcessFileCopy(RunContext& run, const std::string& path, const char* copyPath,
+                     int copyError) {
+  ProcessFileFrom(run, path, nullptr, copyPath, copyError);
 }

@@ -145,10 +145,8 @@ Level* TakeBlockLevel(ReadPass& pass, Level* level, int32_t lastLine) {
     return nullptr;
   }
   pass.cells.Spend(*level);
-  if (rle) {
-    level->source = LevelSource::kRle;
-    if (level->cells) KeepDrawing(*level);
-  }
+  if (rle) level->source = LevelSource::kRle;
+  if ((rle || pass.formats.keepDrawings) && level->cells) KeepDrawing(*level);
   level->textTitle = pass.blockTitle;
   pass.blockTitle = nullptr;
   level->firstLine = firstLine;

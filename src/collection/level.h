@@ -18,7 +18,8 @@
 enum class LevelSource : uint8_t { kPlain, kRle, kSlc };
 
 // One level as read, never changed afterwards (the analysis and the search
-// take it as const Level&). `cells` is width x height bytes, row-major, with
+// take it as const Level&; only its collection frees the grid, ReleaseGrid,
+// once its turns are over). `cells` is width x height bytes, row-major, with
 // a border ring of 0xFF; the man is the index `manPos` (-1: none), never a
 // cell code.
 struct Level {
@@ -93,6 +94,11 @@ class Collection {
   uint32_t LevelCount() const { return levels_.size(); }
   // Room for n levels without growing; false when it cannot be had.
   bool Reserve(uint32_t n) { return levels_.Reserve(n); }
+  // The owner's end of level i's grid once nobody reads it any more (its
+  // turns are over): the cells are freed, everything else stays.
+  void ReleaseGrid(uint32_t i) {
+    if (i < levels_.size()) levels_[i]->cells.reset();
+  }
   // Takes level (made by NewLevel with this collection's pool) as the last
   // one; false, the level deleted, when the list cannot grow.
   bool Add(Level* level);

@@ -108,12 +108,18 @@ void DuplicateCopies::ReadFile(SourceFile& file, SourceLines& source, ReportOut&
       auto drawn = drawings.emplace(copy.number, static_cast<int32_t>(pieces_.size()));
       if (drawn.second) {
         LineText text;
-        WriteDrawingLines(*level, text);
+        if (form_ == ExportFormat::kPlain) {
+          WriteDrawingLines(*level, text);
+        } else {
+          WriteFormattedLevel(form_, *level, ExportId(*level, file.name.c_str(), copy.number), {},
+                              text);
+        }
         pieces_.push_back(std::move(text.text));
       }
       copy.piece = drawn.first->second;
       continue;
     }
+    if (form_ != ExportFormat::kPlain) continue;  // no drawing to write: the label alone
     ranges.emplace(std::make_pair(copy.first, copy.last), -1);
   }
   for (auto& range : ranges) {
@@ -139,14 +145,17 @@ void DuplicateCopies::ReadFile(SourceFile& file, SourceLines& source, ReportOut&
 }
 
 uint32_t DuplicateCopies::WriteAll(ExportWriter& writer, SourceLines& source, ReportOut& messages,
-                                   const ReadFormats& formats) {
+                                   const ReadFormats& formats, ExportFormat form) {
+  form_ = form;
   for (SourceFile& file : files_) ReadFile(file, source, messages, formats);
   for (const Copy& copy : copies_) {
     if (copy.changed) continue;
     if (copy.piece >= 0) writer.WriteText(pieces_[static_cast<size_t>(copy.piece)]);
-    if (!copy.after.empty()) writer.WriteText(copy.after);
-    writer.PutLine(copy.label.data(), static_cast<uint32_t>(copy.label.size()));
-    writer.WriteLineEnds(1);
+    // Solution lines (--solutions) follow plain and RLE copies; an SLC
+    // document has no place for them.
+    if (!copy.after.empty() && form != ExportFormat::kSlc) writer.WriteText(copy.after);
+    WriteExportLabel(form, copy.label, writer);
+    if (form != ExportFormat::kSlc) writer.WriteLineEnds(1);
   }
   const uint32_t leftOut = leftOut_;
   *this = DuplicateCopies();

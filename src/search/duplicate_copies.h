@@ -15,6 +15,7 @@
 #include "foundation/export_writer.h"
 #include "foundation/report_out.h"
 #include "foundation/source_lines.h"
+#include "search/export_format.h"
 
 // Printed on standard error for a copy whose level is no longer in its file.
 constexpr char kCopyFileChanged[] = "Can not copy level %d of <%s>: the file changed\n";
@@ -32,12 +33,13 @@ class DuplicateCopies {
   // label line and one line end.
   void Add(const std::string& path, const char* name, int32_t number, int32_t first, int32_t last,
            bool drawn, std::string label, std::string after = std::string());
-  // Writes the copies noted, in order, and forgets them. A file that cannot
-  // be opened gives its labels and line ends only; a level that is not in
-  // its file as registered is left out, label too, after kCopyFileChanged
-  // through messages. Returns the number of levels so left out.
+  // Writes the copies noted, in order and in the form asked for, and
+  // forgets them. A file that cannot be opened gives its labels and line
+  // ends only; a level that is not in its file as registered is left out,
+  // label too, after kCopyFileChanged through messages. Returns the number
+  // of levels so left out.
   uint32_t WriteAll(ExportWriter& writer, SourceLines& source, ReportOut& messages,
-                    const ReadFormats& formats);
+                    const ReadFormats& formats, ExportFormat form);
 
  private:
   struct Copy {
@@ -68,4 +70,5 @@ class DuplicateCopies {
   std::vector<Copy> copies_;
   std::vector<std::string> pieces_;  // copied text, lines ended by "\r\n"
   uint32_t leftOut_ = 0;
+  ExportFormat form_ = ExportFormat::kPlain;
 };

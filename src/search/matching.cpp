@@ -131,7 +131,7 @@ void ReportUnique(Turn& t, const Collection& collection) {
                             t.e.lastLine, t.e.freeBoxes, run.settings.reportUnique};
   run.sink->OnUnique(record);
   if (ExportsUnique(run.settings.exportMode) && run.exportTarget.writer && PassesExport(t)) {
-    ExportUnique(run, t.e, t.index, collection, t.file.path);
+    ExportUnique(run, t.e, t.index, collection, t.file);
   }
 }
 

@@ -46,6 +46,9 @@ struct FileRecord {
   const char* xmlFault = nullptr;
   uint64_t xmlFaultLine = 0;
   const char* otherRoot = nullptr;
+  // The file the levels are read and copied from when it is not path
+  // (standard input's copy); null otherwise.
+  const char* copyPath = nullptr;
 };
 
 // Why a level takes no part in the export unless -I.

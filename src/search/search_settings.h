@@ -8,6 +8,7 @@
 #include "analysis/analysis_mode.h"
 #include "collection/read_formats.h"
 #include "foundation/counted_string.h"
+#include "search/export_format.h"
 
 // -u / -U / -l: which levels go into the export file. kUnique writes a
 // unique level with the text after it, kUniqueWithText with the text before.
@@ -32,8 +33,10 @@ struct SearchSettings {
   CheckMode checkMode = CheckMode::kDefault;  // -i, -E, -T
   int32_t targetThreshold = 0;
   ExportMode exportMode = ExportMode::kNone;
-  DumpMode cleanDump = DumpMode::kOff;  // -d, -D
-  DumpMode normDump = DumpMode::kOff;   // -n, -N
+  ExportFormat exportFormat = ExportFormat::kPlain;  // --export-format=
+  bool readStandardInput = false;                    // --stdin: after the path arguments
+  DumpMode cleanDump = DumpMode::kOff;               // -d, -D
+  DumpMode normDump = DumpMode::kOff;                // -n, -N
   int32_t boxesMin = -1, boxesMax = -1;
   int32_t freeMin = -1, freeMax = -1;
   int32_t rowsMin = 0, rowsMax = 0;
