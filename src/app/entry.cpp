@@ -150,7 +150,8 @@ bool OpenHtml(RunContext& run, ReportOut& out, const OptionNotes& notes, int arg
   if (notes.htmlName.IsEmpty()) return true;
   const char* name = notes.htmlName.Text();
   out.Flush();
-  auto report = std::make_unique<HtmlReport>(run.settings, argc, argv, SOKOTWIN_VERSION);
+  auto report = std::make_unique<HtmlReport>(run.settings, argc, argv, SOKOTWIN_VERSION,
+                                             JobsOfArguments(argc, argv));
   if (!report->Open(name, out)) return false;
   page.path = name;
   page.report = std::move(report);
@@ -248,7 +249,7 @@ int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat for
   RunFolderPass(run, ahead.get());
   RunSecondPass(run, argc, argv, ahead.get());
   ahead.reset();
-  run.inputFailures += FinishExport(run);
+  run.inputFailures += FinishExport(run, jobs);
   if (!RunStopped(run)) run.sink->OnRunEnd();
   return 0;  // inputs that could not be read decide the status later
 }

@@ -38,8 +38,9 @@ class DuplicateCopies {
   // ends only; a level that is not in its file as registered is left out,
   // label too, after kCopyFileChanged through messages. Returns the number
   // of levels so left out.
-  uint32_t WriteAll(ExportWriter& writer, SourceLines& source, ReportOut& messages,
-                    const ReadFormats& formats, ExportFormat form);
+  // The folder files are read on up to workers threads (this one included).
+  uint32_t WriteAll(ExportWriter& writer, ReportOut& messages, const ReadFormats& formats,
+                    ExportFormat form, uint32_t workers = 1);
 
  private:
   struct Copy {
@@ -50,17 +51,20 @@ class DuplicateCopies {
     bool drawn;
     std::string label;
     std::string after;
-    int32_t piece = -1;    // index into pieces_ once read; -1: nothing to copy
+    int32_t piece = -1;    // index into its file's pieces once read; -1: nothing to copy
     bool changed = false;  // left out
   };
   struct SourceFile {
     std::string path;
     std::string name;
-    std::vector<uint32_t> copies;  // indexes into copies_, in order noted
+    std::vector<uint32_t> copies;     // indexes into copies_, in order noted
+    std::vector<std::string> pieces;  // copied text, lines ended by "\r\n"
   };
-  // Reads the file's levels and lines once and gives its copies their pieces.
-  void ReadFile(SourceFile& file, SourceLines& source, ReportOut& messages,
-                const ReadFormats& formats);
+  // Reads the file's levels and lines once and gives its copies their
+  // pieces, or marks them changed. Touches only the file and its copies.
+  void ReadFile(SourceFile& file);
+  // ReadFile of every file, on up to workers threads.
+  void ReadFiles(uint32_t workers);
   // True when the level read now at number is the one the folder pass read.
   bool Unchanged(const SourceFile& file, const Copy& copy, const Level* level) const;
 
@@ -68,7 +72,6 @@ class DuplicateCopies {
   std::unordered_map<std::string, uint32_t> fileIndex_;                // by path
   std::vector<SourceFile> files_;
   std::vector<Copy> copies_;
-  std::vector<std::string> pieces_;  // copied text, lines ended by "\r\n"
-  uint32_t leftOut_ = 0;
   ExportFormat form_ = ExportFormat::kPlain;
+  ReadFormats formats_;
 };

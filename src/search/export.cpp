@@ -157,12 +157,13 @@ void StartExport(RunContext& run) {
   WriteExportHead(form, duplicates ? "Duplicate levels" : "Unique levels", *writer);
 }
 
-uint32_t FinishExport(RunContext& run) {
+uint32_t FinishExport(RunContext& run, int workers) {
   ExportTarget& target = run.exportTarget;
   if (target.writer == nullptr) return 0;
   const ExportFormat form = run.settings.exportFormat;
-  const uint32_t leftOut = target.duplicates.WriteAll(*target.writer, target.source, *run.messages,
-                                                      run.settings.formats, form);
+  const uint32_t leftOut =
+      target.duplicates.WriteAll(*target.writer, *run.messages, run.settings.formats, form,
+                                 workers > 1 ? static_cast<uint32_t>(workers) : 1u);
   WriteExportTail(form, *target.writer);
   return leftOut;
 }

@@ -32,7 +32,7 @@ void StartExport(RunContext& run);
 // At the end of the run: the -l copies noted, each folder file read once,
 // then the tail of an SLC document. Returns the number of levels left out
 // because their file changed (each reported on standard error): input
-// failures.
-uint32_t FinishExport(RunContext& run);
+// failures. The folder files are read on up to workers threads.
+uint32_t FinishExport(RunContext& run, int workers = 1);
 // A new collection file: the unique export must open it afresh.
 void ResetCopySource(RunContext& run);

@@ -121,7 +121,7 @@ TEST_F(ExportTest, DuplicateExportCopiesAndLabels) {
   ExportDuplicate(ctx, *b, *e, 7);
   ExportDuplicate(ctx, *gone, *e, 8);
   ExportDuplicate(ctx, *a, *e, 9);
-  EXPECT_EQ(FinishExport(ctx), 0u);
+  EXPECT_EQ(FinishExport(ctx, 3), 0u);  // the three files read on three threads
   ctx.exportTarget.writer.reset();
   EXPECT_EQ(Contents(folder_ + "/out.txt"),
             "#####\r\n#@$.#\r\n#####\r\na.txt 7 (40 -48)\r\n\r\n"
