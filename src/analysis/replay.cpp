@@ -1,6 +1,8 @@
 #include "analysis/replay.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstddef>
 #include <utility>
 
 #include "collection/cells.h"
@@ -91,6 +93,8 @@ const char* ReplayStopText(ReplayStop stop) {
       return "push without a box";
     case ReplayStop::kUnsolved:
       return "boxes left off goals";
+    case ReplayStop::kOtherNotation:
+      return "squares and runs of steps, not LURD moves";
   }
   return "";
 }
@@ -236,36 +240,47 @@ ReplayResult ReplayMoves(const Level& level, const std::string& steps, std::vect
 bool ShortestWalk(const Level& level, int32_t from, int32_t to, std::string& out,
                   std::vector<int32_t>& queue) {
   out.clear();
-  const int64_t cellCount = int64_t{level.width} * level.height;
-  if (!level.cells || from < 0 || to < 0 || from >= cellCount || to >= cellCount) return false;
-  const uint8_t* cells = level.cells.get();
+  if (!level.cells) return false;
+  return WalkOnCells(level.cells.get(), level.width, int64_t{level.width} * level.height, from, to,
+                     out, queue);
+}
+
+bool WalkOnCells(const uint8_t* cells, int32_t width, int64_t cellCount, int32_t from, int32_t to,
+                 std::string& out, std::vector<int32_t>& queue) {
+  if (from < 0 || to < 0 || from >= cellCount || to >= cellCount) return false;
   if (IsBlocking(cells[from]) || IsBlocking(cells[to])) return false;
   if (from == to) return true;
-  // queue holds the cells in the order reached, then each cell's predecessor.
+  // queue holds the cells in the order reached, each cell's predecessor, the
+  // walk that reached each cell last, and that walk's number: kept from walk
+  // to walk on grids of one size, so a walk clears nothing.
   const size_t n = static_cast<size_t>(cellCount);
-  queue.assign(2 * n, -1);
+  if (queue.size() != 3 * n + 1 || queue[3 * n] == INT32_MAX) queue.assign(3 * n + 1, 0);
   int32_t* order = queue.data();
-  int32_t* previous = queue.data() + n;
-  const int32_t w = level.width;
+  int32_t* previous = order + n;
+  int32_t* reached = previous + n;
+  const int32_t walk = ++queue[3 * n];
+  const int32_t w = width;
   const int32_t steps[4] = {-1, 1, -w, w};
   size_t head = 0;
   size_t tail = 0;
   order[tail++] = from;
-  previous[from] = from;
-  while (head < tail && previous[to] < 0) {
+  reached[from] = walk;
+  while (head < tail && reached[to] != walk) {
     const int32_t c = order[head++];
     for (const int32_t d : steps) {
       const int32_t next = c + d;  // an open cell is never on the border
-      if (previous[next] >= 0 || IsBlocking(cells[next])) continue;
+      if (reached[next] == walk || IsBlocking(cells[next])) continue;
+      reached[next] = walk;
       previous[next] = c;
       order[tail++] = next;
     }
   }
-  if (previous[to] < 0) return false;
+  if (reached[to] != walk) return false;
+  const size_t start = out.size();
   for (int32_t c = to; c != from; c = previous[c]) {
     const int32_t d = c - previous[c];
     out += d == -1 ? 'l' : d == 1 ? 'r' : d == -w ? 'u' : 'd';
   }
-  std::reverse(out.begin(), out.end());
+  std::reverse(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
   return true;
 }

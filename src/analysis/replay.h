@@ -26,6 +26,7 @@ enum class ReplayStop : uint8_t {
   kWalkOntoBox,    // a lowercase move onto a box
   kPushNoBox,      // an uppercase move with no box to push
   kUnsolved,       // played to the end with a box off its goal
+  kOtherNotation,  // written as squares and runs of steps, not as LURD moves
 };
 
 // A short English reason for a stop ("" for kNone).
@@ -70,3 +71,7 @@ ReplayResult ReplayMoves(const Level& level, const std::string& steps, std::vect
 // `to` cannot be reached. queue is reused.
 bool ShortestWalk(const Level& level, int32_t from, int32_t to, std::string& out,
                   std::vector<int32_t>& queue);
+// The same walk on cells (a level's grid of that width and size, boxes where
+// they stand now), appended to out; out unchanged when it fails.
+bool WalkOnCells(const uint8_t* cells, int32_t width, int64_t cellCount, int32_t from, int32_t to,
+                 std::string& out, std::vector<int32_t>& queue);

@@ -5,6 +5,8 @@
 #include <new>
 #include <utility>
 
+#include "analysis/square_moves.h"
+
 void SolutionBook::CheckLevel(const Level& level, RunCounters& counters) {
   level_ = &level;
   current_.own.clear();
@@ -22,10 +24,15 @@ void SolutionBook::CheckLevel(const Level& level, RunCounters& counters) {
       c.moves = stored.text;
       c.result.stop = ReplayStop::kTooLong;
       c.result.failsAt = kMaxSolutionSteps + 1;
-    } else if (!ExpandMoves(stored.text.data(), stored.text.size(), c.moves, c.result)) {
+    } else if (ExpandMoves(stored.text.data(), stored.text.size(), c.moves, c.result)) {
+      if (!c.savedGame) c.result = ReplayMoves(level, c.moves, work_);
+    } else {
       c.moves = stored.text;
-    } else if (!c.savedGame) {
-      c.result = ReplayMoves(level, c.moves, work_);
+      if (IsSquareNotation(stored.text.data(), stored.text.size())) {
+        c.result = ReplayResult{};
+        c.result.stop = ReplayStop::kOtherNotation;
+        c.result.failsAt = 1;
+      }
     }
     if (c.savedGame) continue;
     ++counters.storedSolutions;
