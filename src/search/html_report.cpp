@@ -430,34 +430,38 @@ void HtmlReport::AppendPairs(std::string& out) {
   out += "</section>\n";
 }
 
-void HtmlReport::AppendPair(std::string& out, const Pair& p) const {
-  {
-    if (p.level < 0) return;
-    const StoredLevel& l = levels_[static_cast<size_t>(p.level)];
-    out += "<section class=\"pair\" data-path=\"";
-    AppendHtmlText(out, tally_.File(static_cast<uint32_t>(l.file)).path);
-    out += "\" data-number=\"";
-    PutInt(out, l.number);
-    out += "\" data-match-path=\"";
-    if (p.candidate >= 0) {
-      const StoredLevel& c = levels_[static_cast<size_t>(p.candidate)];
-      AppendHtmlText(out, tally_.File(static_cast<uint32_t>(c.file)).path);
-      out += "\" data-match-number=\"";
-      PutInt(out, c.number);
+void HtmlReport::AppendPairPlaces(std::string& out, int32_t level, int32_t match) const {
+  const int32_t sides[2] = {level, match};
+  const char* const names[2] = {" data-path=\"", " data-match-path=\""};
+  const char* const numbers[2] = {"\" data-number=\"", "\" data-match-number=\""};
+  for (int k = 0; k < 2; ++k) {
+    out += names[k];
+    if (sides[k] >= 0) {
+      const StoredLevel& l = levels_[static_cast<size_t>(sides[k])];
+      AppendHtmlText(out, tally_.File(static_cast<uint32_t>(l.file)).path);
+      out += numbers[k];
+      PutInt(out, l.number);
     } else {
-      out += "\" data-match-number=\"";
+      out += numbers[k];
     }
-    out += "\" data-mark=\"";
-    AppendHtmlText(out, p.mark);
-    out += "\"><p class=\"mark\"><b>";
-    AppendHtmlText(out, p.mark);
-    out += "</b> ";
-    AppendHtmlText(out, MarkWords(p.mark));
-    out += "</p><div class=\"levels\">\n";
-    AppendFigure(out, p.level, kId);
-    AppendFigure(out, p.candidate, InverseOf(p.transform));
-    out += "</div></section>\n";
+    out += '"';
   }
+}
+
+void HtmlReport::AppendPair(std::string& out, const Pair& p) const {
+  if (p.level < 0) return;
+  out += "<section class=\"pair\"";
+  AppendPairPlaces(out, p.level, p.candidate);
+  out += " data-mark=\"";
+  AppendHtmlText(out, p.mark);
+  out += "\"><p class=\"mark\"><b>";
+  AppendHtmlText(out, p.mark);
+  out += "</b> ";
+  AppendHtmlText(out, MarkWords(p.mark));
+  out += "</p><div class=\"levels\">\n";
+  AppendFigure(out, p.level, kId);
+  AppendFigure(out, p.candidate, InverseOf(p.transform));
+  out += "</div></section>\n";
 }
 
 void HtmlReport::AppendGroups(std::string& out) {
@@ -471,28 +475,26 @@ void HtmlReport::AppendGroups(std::string& out) {
 
 void HtmlReport::AppendGroup(std::string& out, const std::vector<GroupMember>& g,
                              size_t number) const {
-  {
-    out += "<section class=\"group\" data-size=\"";
-    PutInt(out, static_cast<int64_t>(g.size()));
-    out += "\"><h3>Group ";
-    PutInt(out, static_cast<int64_t>(number));
-    out += " (";
-    PutInt(out, static_cast<int64_t>(g.size()));
-    out += " levels)</h3><div class=\"levels\">\n";
-    for (size_t i = 0; i < g.size(); ++i) {
-      out += "<div class=\"member\">";
-      if (i > 0) {
-        out += "<p class=\"mark\"><b>";
-        AppendHtmlText(out, g[i].mark);
-        out += "</b> ";
-        AppendHtmlText(out, MarkWords(g[i].mark));
-        out += "</p>";
-      }
-      AppendFigure(out, g[i].level, g[i].transform);
-      out += "</div>\n";
+  out += "<section class=\"group\" data-size=\"";
+  PutInt(out, static_cast<int64_t>(g.size()));
+  out += "\"><h3>Group ";
+  PutInt(out, static_cast<int64_t>(number));
+  out += " (";
+  PutInt(out, static_cast<int64_t>(g.size()));
+  out += " levels)</h3><div class=\"levels\">\n";
+  for (size_t i = 0; i < g.size(); ++i) {
+    out += "<div class=\"member\">";
+    if (i > 0) {
+      out += "<p class=\"mark\"><b>";
+      AppendHtmlText(out, g[i].mark);
+      out += "</b> ";
+      AppendHtmlText(out, MarkWords(g[i].mark));
+      out += "</p>";
     }
-    out += "</div></section>\n";
+    AppendFigure(out, g[i].level, g[i].transform);
+    out += "</div>\n";
   }
+  out += "</div></section>\n";
 }
 
 void HtmlReport::AppendNear(std::string& out) {
@@ -505,35 +507,20 @@ void HtmlReport::AppendNear(std::string& out) {
 }
 
 void HtmlReport::AppendNearPair(std::string& out, const NearPair& p) const {
-  {
-    const StoredLevel& l = levels_[static_cast<size_t>(p.level)];
-    out += "<section class=\"near\" data-path=\"";
-    AppendHtmlText(out, tally_.File(static_cast<uint32_t>(l.file)).path);
-    out += "\" data-number=\"";
-    PutInt(out, l.number);
-    out += "\" data-match-path=\"";
-    if (p.match >= 0) {
-      const StoredLevel& m = levels_[static_cast<size_t>(p.match)];
-      AppendHtmlText(out, tally_.File(static_cast<uint32_t>(m.file)).path);
-      out += "\" data-match-number=\"";
-      PutInt(out, m.number);
-    } else {
-      out += "\" data-match-number=\"";
-    }
-    out += "\" data-distance=\"";
-    PutInt(out, p.distance);
-    out += "\"><p class=\"mark\"><b>";
-    PutInt(out, p.distance);
-    out += p.distance == 1 ? " square</b> differs: " : " squares</b> differ: ";
-    const std::string words =
-        SpellChanges(p.changes.data(), static_cast<uint32_t>(p.changes.size()),
-                     static_cast<uint32_t>(p.changes.size()));
-    AppendHtmlText(out, words);
-    out += " (rows and columns of the first level)</p><div class=\"levels\">\n";
-    AppendFigure(out, p.level, kId, &p.changes);
-    AppendFigure(out, p.match, InverseOf(p.transform));
-    out += "</div></section>\n";
-  }
+  out += "<section class=\"near\"";
+  AppendPairPlaces(out, p.level, p.match);
+  out += " data-distance=\"";
+  PutInt(out, p.distance);
+  out += "\"><p class=\"mark\"><b>";
+  PutInt(out, p.distance);
+  out += p.distance == 1 ? " square</b> differs: " : " squares</b> differ: ";
+  const std::string words = SpellChanges(p.changes.data(), static_cast<uint32_t>(p.changes.size()),
+                                         static_cast<uint32_t>(p.changes.size()));
+  AppendHtmlText(out, words);
+  out += " (rows and columns of the first level)</p><div class=\"levels\">\n";
+  AppendFigure(out, p.level, kId, &p.changes);
+  AppendFigure(out, p.match, InverseOf(p.transform));
+  out += "</div></section>\n";
 }
 
 void HtmlReport::AppendInvalid(std::string& out) {
@@ -552,18 +539,15 @@ void HtmlReport::AppendInvalid(std::string& out) {
 }
 
 void HtmlReport::AppendInvalidLevel(std::string& out, int32_t i) const {
-  {
-    const StoredLevel& l = levels_[static_cast<size_t>(i)];
-    out += "<section class=\"invalid\"><p class=\"reason\">";
-    Put(out, ProblemWords(l.problem));
-    if (l.problem == LevelProblem::kBoxesGoals) {
-      out +=
-          " (" + Counted(l.boxes, "box", "boxes") + ", " + Counted(l.goals, "goal", "goals") + ")";
-    }
-    out += "</p><div class=\"levels\">\n";
-    AppendFigure(out, i, kId);
-    out += "</div></section>\n";
+  const StoredLevel& l = levels_[static_cast<size_t>(i)];
+  out += "<section class=\"invalid\"><p class=\"reason\">";
+  Put(out, ProblemWords(l.problem));
+  if (l.problem == LevelProblem::kBoxesGoals) {
+    out += " (" + Counted(l.boxes, "box", "boxes") + ", " + Counted(l.goals, "goal", "goals") + ")";
   }
+  out += "</p><div class=\"levels\">\n";
+  AppendFigure(out, i, kId);
+  out += "</div></section>\n";
 }
 
 void HtmlReport::AppendUnique(std::string& out) {

@@ -103,6 +103,9 @@ class HtmlReport : public ReportSink {
   void AppendGroups(std::string& out);
   void AppendNear(std::string& out);
   void AppendInvalid(std::string& out);
+  // data-path, data-number, data-match-path, data-match-number of a pair's
+  // two levels (match -1: not known, its values empty).
+  void AppendPairPlaces(std::string& out, int32_t level, int32_t match) const;
   // One item each; safe on several threads at once.
   void AppendPair(std::string& out, const Pair& p) const;
   void AppendGroup(std::string& out, const std::vector<GroupMember>& g, size_t number) const;
