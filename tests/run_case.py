@@ -11,6 +11,8 @@ A case folder holds:
   stdout    expected standard output, byte for byte (missing: empty)
   stderr    expected standard error (missing: empty)
   status    expected exit status (missing: 0)
+  stdin     bytes given on standard input (missing: standard input is
+            /dev/null)
   closed    standard descriptors (0, 1, 2) to close in the run, blank-separated
   stdout_to where standard output goes instead of being captured, one line: a
             path opened for writing (such as /dev/full), or "broken-pipe" for
@@ -145,14 +147,18 @@ def main():
             stdout = pipe_end
         elif stdout_to:
             stdout = open(os.path.join(run_dir, stdout_to), "wb")
+        stdin_path = os.path.join(case, "stdin")
+        stdin = open(stdin_path, "rb") if os.path.exists(stdin_path) else subprocess.DEVNULL
         try:
             proc = subprocess.run([binary] + args, cwd=run_dir, stdout=stdout,
-                                  stderr=subprocess.PIPE, stdin=subprocess.DEVNULL,
+                                  stderr=subprocess.PIPE, stdin=stdin,
                                   timeout=120, env=env, preexec_fn=prepare_child)
         except subprocess.TimeoutExpired:
             print("FAIL: the run did not end within 120 seconds")
             return 1
         finally:
+            if stdin is not subprocess.DEVNULL:
+                stdin.close()
             if pipe_end is not None:
                 os.close(pipe_end)
             elif stdout_to:

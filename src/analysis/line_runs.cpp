@@ -25,17 +25,32 @@ namespace {
 
 // Run slots are sized for the worst case (every cell a run) up to this many;
 // the lines of a larger grid grow the slots as their runs need (a large
-// level has far fewer runs than cells).
-constexpr size_t kWorstCaseSlots = size_t{1} << 20;
+// level has far fewer runs than cells): a line of more than kLongLine cells
+// gets room for the runs it has, counted first.
+constexpr size_t kWorstCaseSlots = size_t{1} << 16;
+constexpr int32_t kLongLine = 4096;
+
+// The runs of the n cells from cell on, step apart.
+int32_t CountRuns(const uint8_t* cell, int32_t n, int32_t step) {
+  int32_t runs = 1;
+  for (int32_t j = 1; j < n; ++j) {
+    runs += cell[static_cast<int64_t>(j) * step] != cell[static_cast<int64_t>(j - 1) * step];
+  }
+  return runs;
+}
+
+// The slots a line of n cells may need beyond its end slot: n, or for a
+// long line the runs it has.
+int32_t SlotsOfLine(const uint8_t* cell, int32_t n, int32_t step) {
+  return n > kLongLine ? CountRuns(cell, n, step) : n;
+}
 
 // Sizes the run arrays for lineCount lines of lineLength cells; with
 // byLine, a grid of more than kWorstCaseSlots slots gets room for its
-// first lines only (RoomForLine grows it).
+// first lines only (RoomFor grows it).
 void PrepareRuns(LineRuns& t, int32_t lineCount, int32_t lineLength, bool byLine) {
   size_t size = static_cast<size_t>(lineCount) * (lineLength + 1) + 1;
-  if (byLine && size > kWorstCaseSlots) {
-    size = std::max(kWorstCaseSlots, static_cast<size_t>(lineLength) + 2);
-  }
+  if (byLine && size > kWorstCaseSlots) size = kWorstCaseSlots;
   GrowTo(t.runClass, size);
   GrowTo(t.runStart, size);
   GrowTo(t.runCode, size);
@@ -45,10 +60,10 @@ void PrepareRuns(LineRuns& t, int32_t lineCount, int32_t lineLength, bool byLine
   t.backward = SymbolCount();
 }
 
-// Makes room for a line of lineLength cells whose runs start at slot k (its
-// end slot included). True when the arrays moved.
-bool RoomForLine(LineRuns& t, int32_t k, int32_t lineLength) {
-  const size_t need = static_cast<size_t>(k) + lineLength + 2;
+// Makes room for the runs of cells more cells from slot k on (and the end
+// slot of their line). True when the arrays moved.
+bool RoomFor(LineRuns& t, int32_t k, int32_t cells) {
+  const size_t need = static_cast<size_t>(k) + cells + 2;
   if (t.runClass.size() >= need) return false;
   const size_t size = std::max(need, 2 * t.runClass.size());
   GrowTo(t.runClass, size);
@@ -104,15 +119,16 @@ void BuildRuns(LineRuns& t, const uint8_t* grid, int32_t lineCount, int32_t line
   int32_t* runStart = t.runStart.data();
   int32_t k = 0;
   for (int32_t l = 0; l < lineCount; ++l) {
-    if (RoomForLine(t, k, lineLength)) {
+    const uint8_t* cell = grid + static_cast<int64_t>(l) * lineStep;
+    if (RoomFor(t, k, SlotsOfLine(cell, lineLength, cellStep))) {
       runClass = t.runClass.data();
       runStart = t.runStart.data();
     }
-    const uint8_t* cell = grid + static_cast<int64_t>(l) * lineStep;
     const int32_t begin = k;
     int32_t previous = -1;
-    // Every cell is written to the next free slot; the slot is kept only
-    // when the cell starts a run.
+    // Every cell is written to the next free slot, which is at most the
+    // slot of the run it belongs to; the slot is kept only when the cell
+    // starts a run.
     for (int32_t j = 0; j < lineLength; ++j) {
       const uint8_t c = cell[static_cast<int64_t>(j) * cellStep];
       runClass[k] = c;
@@ -140,7 +156,7 @@ void BuildRowRuns(LineRuns& t, const uint8_t* grid, int32_t rows, int32_t column
   uint64_t* runCode = t.runCode.data();
   int32_t k = 0;
   for (int32_t l = 0; l < rows; ++l) {
-    if (RoomForLine(t, k, columns)) {
+    if (RoomFor(t, k, SlotsOfLine(grid + static_cast<int64_t>(l) * columns, columns, 1))) {
       runClass = t.runClass.data();
       runStart = t.runStart.data();
       runCode = t.runCode.data();

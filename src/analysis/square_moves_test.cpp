@@ -11,11 +11,21 @@ TEST(IsSquareNotation, SquaresAndRunsOnly) {
     const char* text;
     bool is;
   } cases[] = {
-      {"1-3r1,6-2l3,3-4u1", true}, {"l1d1,1-2r2", true},   {"r1", true},
-      {"14-16d1r1,14-22d2", true}, {"r2d1r3l1", true},      {"", false},
-      {"rRR", false},              {"R1", false},           {"1-3", false},
-      {"1-3r", false},             {"1-r1", false},         {"1-3r1,", false},
-      {",r1", false},              {"1-3r1;6-2l3", false},  {"r99999999999", false},
+      {"1-3r1,6-2l3,3-4u1", true},
+      {"l1d1,1-2r2", true},
+      {"r1", true},
+      {"14-16d1r1,14-22d2", true},
+      {"r2d1r3l1", true},
+      {"", false},
+      {"rRR", false},
+      {"R1", false},
+      {"1-3", false},
+      {"1-3r", false},
+      {"1-r1", false},
+      {"1-3r1,", false},
+      {",r1", false},
+      {"1-3r1;6-2l3", false},
+      {"r99999999999", false},
   };
   for (const auto& c : cases) {
     const std::string text = c.text;

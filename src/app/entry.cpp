@@ -150,7 +150,8 @@ bool OpenHtml(RunContext& run, ReportOut& out, const OptionNotes& notes, int arg
   if (notes.htmlName.IsEmpty()) return true;
   const char* name = notes.htmlName.Text();
   out.Flush();
-  auto report = std::make_unique<HtmlReport>(run.settings, argc, argv, SOKOTWIN_VERSION);
+  auto report = std::make_unique<HtmlReport>(run.settings, argc, argv, SOKOTWIN_VERSION,
+                                             JobsOfArguments(argc, argv));
   if (!report->Open(name, out)) return false;
   page.path = name;
   page.report = std::move(report);
@@ -215,6 +216,10 @@ void RunSecondPass(RunContext& run, int argc, char** argv, ReadAhead* ahead) {
     ProcessPath(run, arg, ahead);
     if (!RunStopped(run)) ReportArgumentTotals(run, arg);
   }
+  if (!run.settings.readStandardInput || RunStopped(run)) return;
+  ClearArgumentCounters(run.counters);
+  ProcessStandardInput(run);
+  if (!RunStopped(run)) ReportArgumentTotals(run, kStandardInputName);
 }
 
 int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat format, HtmlPage& page,
@@ -238,12 +243,13 @@ int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat for
   if (!OpenHtml(run, out, notes, argc, argv, page)) return 1;
   if (!CheckHtmlBesideExport(run, out, notes, page)) return 1;
   if (!OpenExport(run, out, notes)) return 1;
+  StartExport(run);
   run.sink->OnRunStart();
   std::unique_ptr<ReadAhead> ahead = StartReadAhead(run, argc, argv, jobs);
   RunFolderPass(run, ahead.get());
   RunSecondPass(run, argc, argv, ahead.get());
   ahead.reset();
-  run.inputFailures += WriteDuplicateCopies(run);
+  run.inputFailures += FinishExport(run, jobs);
   if (!RunStopped(run)) run.sink->OnRunEnd();
   return 0;  // inputs that could not be read decide the status later
 }

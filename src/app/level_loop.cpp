@@ -186,16 +186,21 @@ void RunLevelLoop(FileContext& file) {
       file.forms = file.readAhead->FormsOf(*file.ahead, i, &file.formBytes);
     }
     variantPending = level != nullptr && RunLevelTurn(file, *level, i, variantPending);
-    if (!variantPending) ++i;
+    if (variantPending) continue;
+    // Its turns are over: the records and entries hold what the report
+    // needs of it, so its grid goes (its lines and drawing stay).
+    if (level != nullptr) level->cells.reset();
+    ++i;
   }
 }
 
-}  // namespace
-
-void ProcessFile(RunContext& run, const std::string& path, ReadAhead* readAhead) {
+// ProcessFile, reading the file at copyPath when it is set (see ProcessFileCopy).
+void ProcessFileFrom(RunContext& run, const std::string& path, ReadAhead* readAhead,
+                     const char* copyPath, int copyError) {
   const bool secondPass = run.settings.secondPass;
   const CountedString displayName = DisplayName(path, secondPass);
   FileRecord record{path.c_str(), displayName.Text(), secondPass};
+  record.copyPath = copyPath;
   run.sink->OnFileStart(record);
   AheadFile* ahead = readAhead != nullptr ? readAhead->Take(path, run.settings.formats) : nullptr;
   // A file read ahead is given back once its levels are through.
@@ -216,8 +221,13 @@ void ProcessFile(RunContext& run, const std::string& path, ReadAhead* readAhead)
     read.Reserve(kLevelSlots);
     // On a terminal the reader's reports name the file without its control characters.
     const std::string shown = run.messagesOnTerminal ? ShownOnTerminal(path.c_str()) : path;
-    record.readError =
-        ReadCollection(read, path.c_str(), *run.messages, run.settings.formats, shown.c_str());
+    const char* source = copyPath != nullptr ? copyPath : path.c_str();
+    record.readError = copyError;
+    if (copyPath != nullptr || copyError == 0) {
+      const int error =
+          ReadCollection(read, source, *run.messages, run.settings.formats, shown.c_str());
+      if (record.readError == 0) record.readError = error;
+    }
   }
   Collection& collection = ahead != nullptr ? *ahead->collection : read;
   record.binary = collection.binary;
@@ -246,4 +256,15 @@ void ProcessFile(RunContext& run, const std::string& path, ReadAhead* readAhead)
   }
   RunLevelLoop(file);
   if (secondPass) ClearFileRegistries(run.registries);
+}
+
+}  // namespace
+
+void ProcessFile(RunContext& run, const std::string& path, ReadAhead* readAhead) {
+  ProcessFileFrom(run, path, readAhead, nullptr, 0);
+}
+
+void ProcessFileCopy(RunContext& run, const std::string& path, const char* copyPath,
+                     int copyError) {
+  ProcessFileFrom(run, path, nullptr, copyPath, copyError);
 }

@@ -12,3 +12,6 @@ class ReadAhead;
 // read it and made its levels' forms in advance) and takes its levels
 // through the search; the file, level and match records go to run.sink.
 void ProcessFile(RunContext& run, const std::string& path, ReadAhead* readAhead = nullptr);
+// ProcessFile of the file at copyPath, reported and registered as path
+// (standard input's copy); copyError: the errno of an incomplete copy, or 0.
+void ProcessFileCopy(RunContext& run, const std::string& path, const char* copyPath, int copyError);

@@ -10,6 +10,7 @@ constexpr int32_t kInt32Max = 2147483647;
 
 // The long options read here (--help and --version end the run earlier).
 constexpr char kFormatsOption[] = "--formats=";
+constexpr char kExportFormatOption[] = "--export-format=";
 constexpr char kHtmlOption[] = "--html=";
 constexpr char kSolutionsOption[] = "--solutions";
 
@@ -87,6 +88,7 @@ void SetExport(SearchSettings& s, OptionNotes& notes, const char* name, ExportMo
 }
 
 // --formats=LIST (what the reader accepts), --html=FILE (the page; a name
+// is needed), --solutions, --stdin, --export-format=FORM,
 // is needed), and --format=VALUE and --jobs=N (taken before the run:
 // checked here only).
 bool ApplyLongOption(const char* arg, SearchSettings& s, OptionNotes& notes) {
@@ -104,6 +106,13 @@ bool ApplyLongOption(const char* arg, SearchSettings& s, OptionNotes& notes) {
     s.solutions = true;
     s.formats.solutions = true;
     return true;
+  }
+  if (std::strcmp(arg, "--stdin") == 0) {
+    s.readStandardInput = true;
+    return true;
+  }
+  if (std::strncmp(arg, kExportFormatOption, sizeof kExportFormatOption - 1) == 0) {
+    return ParseExportFormat(arg + sizeof kExportFormatOption - 1, s.exportFormat);
   }
   ReportFormat format;
   int jobs = 0;

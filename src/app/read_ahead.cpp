@@ -219,7 +219,8 @@ AheadFile* ReadAhead::Take(const std::string& path, const ReadFormats& formats) 
   const ReadFormats& f = setup_.formats;
   const bool sameFormats = formats.plain == f.plain && formats.rle == f.rle &&
                            formats.slc == f.slc && formats.reports == f.reports &&
-                           formats.solutions == f.solutions;
+                           formats.solutions == f.solutions &&
+                           formats.keepDrawings == f.keepDrawings;
   std::unique_lock<std::mutex> lock(mutex_);
   loopWaits_ = true;
   ready_.wait(lock, [&] { return !files_.empty() || listed_; });

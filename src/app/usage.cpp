@@ -1,5 +1,7 @@
 #include "app/usage.h"
 
+#include <cstring>
+
 // The build passes the version and the build number (CMakeLists.txt).
 #if !defined(SOKOTWIN_VERSION) || !defined(SOKOTWIN_BUILD)
 #error "SOKOTWIN_VERSION and SOKOTWIN_BUILD must be defined by the build"
@@ -38,6 +40,8 @@ const char* const kUsageLines[kUsageLineCount] = {
 const LongOption kLongOptions[] = {
     {"--format=FORMAT", "report as text (the default), json or tsv."},
     {"--formats=LIST", "level formats read: plain, rle, slc (comma-separated; all by default)."},
+    {"--export-format=FORM", "export file of -u, -U, -l as plain lines (the default), slc or rle."},
+    {"--stdin", "read standard input as one more path, named <stdin>, after the others."},
     {"--html=FILE", "also write the findings as a page with pictures into FILE."},
     {"--jobs=N", "threads that compute the level identities (1 to 64)."},
     {"--near[=K]", "also list levels that differ in at most K squares (0 to 8; 2 by default)."},
@@ -60,7 +64,12 @@ void PrintUsage(ReportOut& out) {
 void PrintHelp(ReportOut& out) {
   PrintUsage(out);
   out.Write("\nLong options:\n");
+  int width = 0;  // the names in one column, as wide as the longest
   for (const LongOption& option : kLongOptions) {
-    out.Print("  %-18s %s\n", option.name, option.text);
+    const int length = static_cast<int>(std::strlen(option.name));
+    width = length > width ? length : width;
+  }
+  for (const LongOption& option : kLongOptions) {
+    out.Print("  %-*s %s\n", width, option.name, option.text);
   }
 }

@@ -9,6 +9,7 @@
 #include "app/dot_path.h"
 #include "app/level_loop.h"
 #include "platform/dir_search.h"
+#include "platform/standard_input.h"
 
 namespace {
 
@@ -185,6 +186,15 @@ class RunWalk : public WalkVisitor {
 };
 
 }  // namespace
+
+void ProcessStandardInput(RunContext& run) {
+  if (RunStopped(run)) return;
+  run.sink->OnWalk(WalkRecord{WalkEvent::kProcessing, kStandardInputName});
+  platform::StandardInputCopy copy;
+  const int error = copy.Take();
+  const char* copyPath = copy.Path().empty() ? nullptr : copy.Path().c_str();
+  ProcessFileCopy(run, kStandardInputName, copyPath, error);
+}
 
 bool IsExportFile(const ExportTarget& t, const platform::FindData& data) {
   return t.writer != nullptr && t.identityKnown && data.device == t.device && data.inode == t.inode;

@@ -40,3 +40,10 @@ bool IsWrittenFile(const WrittenFile& f, const platform::FindData& data);
 // in advance) and sends the walk messages to run.sink. Does nothing more
 // once the run has stopped (RunStopped).
 void ProcessPath(RunContext& run, const char* path, ReadAhead* ahead = nullptr);
+
+// The name standard input is reported by (--stdin).
+constexpr char kStandardInputName[] = "<stdin>";
+// Reads standard input to its end and takes it as one collection file
+// named kStandardInputName; a failed read is reported like a file's and is
+// an input failure (the levels before it are kept).
+void ProcessStandardInput(RunContext& run);

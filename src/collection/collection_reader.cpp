@@ -146,10 +146,8 @@ Level* TakeBlockLevel(ReadPass& pass, Level* level, int32_t lastLine) {
   }
   pass.collection.Add(level);
   pass.cells.Spend(*level);
-  if (rle) {
-    level->source = LevelSource::kRle;
-    if (level->cells) KeepDrawing(*level);
-  }
+  if (rle) level->source = LevelSource::kRle;
+  if ((rle || pass.formats.keepDrawings) && level->cells) KeepDrawing(*level);
   level->textTitle = pass.blockTitle;
   pass.blockTitle = nullptr;
   level->firstLine = firstLine;

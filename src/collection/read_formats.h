@@ -18,6 +18,9 @@ struct ReadFormats {
   // The solution sections of text files are kept with their levels
   // (--solutions); the levels themselves are read the same either way.
   bool solutions = false;
+  // Plain levels keep their drawing too (Level::drawing), for an export in
+  // another form than the file lines.
+  bool keepDrawings = false;
 };
 
 // The default cell budget of a file of size bytes: the larger of 2^24 and

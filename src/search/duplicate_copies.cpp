@@ -1,6 +1,7 @@
 #include "search/duplicate_copies.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -10,41 +11,51 @@
 #include "collection/collection_reader.h"
 #include "foundation/file_stream.h"
 #include "platform/file.h"
+#include "platform/thread.h"
 #include "search/drawing_lines.h"
 
 namespace {
 
-// FNV-1a, 64 bits: enough to tell a level from the one that replaced it.
-class Fnv {
+// A 64-bit digest taken eight bytes at a time: enough to tell a level from
+// the one that replaced it (nobody forges these files against it).
+class Digest {
  public:
   void Add(const void* bytes, size_t size) {
     const uint8_t* p = static_cast<const uint8_t*>(bytes);
-    for (size_t i = 0; i < size; ++i) {
-      hash_ ^= p[i];
-      hash_ *= 0x100000001b3ULL;
+    for (; size >= 8; p += 8, size -= 8) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      Mix(word);
     }
+    uint64_t tail = size;  // the count, so that trailing zero bytes count too
+    for (size_t i = 0; i < size; ++i) tail = tail << 8 | p[i];
+    Mix(tail);
   }
-  void Add(int32_t value) { Add(&value, sizeof value); }
+  void Add(int32_t value) { Mix(static_cast<uint64_t>(static_cast<uint32_t>(value))); }
   uint64_t Value() const { return hash_; }
 
  private:
+  void Mix(uint64_t word) {
+    hash_ = (hash_ ^ word) * 0x9E3779B97F4A7C15ULL;
+    hash_ ^= hash_ >> 29;
+  }
   uint64_t hash_ = 0xcbf29ce484222325ULL;
 };
 
 }  // namespace
 
 uint64_t LevelDigest(const Level& level) {
-  Fnv fnv;
-  fnv.Add(level.width);
-  fnv.Add(level.height);
-  fnv.Add(level.firstLine);
-  fnv.Add(level.lastLine);
-  fnv.Add(level.manPos);
+  Digest digest;
+  digest.Add(level.width);
+  digest.Add(level.height);
+  digest.Add(level.firstLine);
+  digest.Add(level.lastLine);
+  digest.Add(level.manPos);
   if (level.cells && level.width > 0 && level.height > 0) {
-    fnv.Add(level.cells.get(),
-            static_cast<size_t>(level.width) * static_cast<size_t>(level.height));
+    digest.Add(level.cells.get(),
+               static_cast<size_t>(level.width) * static_cast<size_t>(level.height));
   }
-  return fnv.Value();
+  return digest.Value();
 }
 
 void DuplicateCopies::NoteFolderFile(const char* name, const Collection& collection) {
@@ -59,7 +70,7 @@ void DuplicateCopies::NoteFolderFile(const char* name, const Collection& collect
 void DuplicateCopies::Add(const std::string& path, const char* name, int32_t number, int32_t first,
                           int32_t last, bool drawn, std::string label, std::string after) {
   auto found = fileIndex_.emplace(path, static_cast<uint32_t>(files_.size()));
-  if (found.second) files_.push_back(SourceFile{path, name != nullptr ? name : "", {}});
+  if (found.second) files_.push_back(SourceFile{path, name != nullptr ? name : "", {}, {}});
   const uint32_t file = found.first->second;
   files_[file].copies.push_back(static_cast<uint32_t>(copies_.size()));
   copies_.push_back(Copy{file, number, first, last, drawn, std::move(label), std::move(after)});
@@ -77,8 +88,7 @@ bool DuplicateCopies::Unchanged(const SourceFile& file, const Copy& copy,
   return index < digests.size() && digests[index] == LevelDigest(*level);
 }
 
-void DuplicateCopies::ReadFile(SourceFile& file, SourceLines& source, ReportOut& messages,
-                               const ReadFormats& formats) {
+void DuplicateCopies::ReadFile(SourceFile& file) {
   // The levels as the file holds them now, to check each copy against.
   FileStream stream;
   if (!stream.Open(file.path.c_str(), OpenMode::kReadExisting).ok()) return;  // labels only
@@ -86,11 +96,14 @@ void DuplicateCopies::ReadFile(SourceFile& file, SourceLines& source, ReportOut&
   const bool stamped = platform::StampOf(stream.Handle(), &readStamp);
   auto collection = std::unique_ptr<Collection>(new (std::nothrow) Collection);
   if (!collection) return;
-  ReadFormats quiet = formats;
+  ReadFormats quiet = formats_;
   quiet.reports = false;
+  ReportLog log;  // the reports are off; nothing is printed from a worker
+  ReportOut messages(log);
   const int readError = ReadCollectionFrom(*collection, stream, file.path.c_str(), messages, quiet);
   stream.Close();
   // The lines, in file order: each range once, one pass over the file.
+  SourceLines source;
   source.Reopen(file.path.c_str());
   platform::FileStamp lineStamp;
   const bool same = readError == 0 && stamped && source.Stamp(&lineStamp) && lineStamp == readStamp;
@@ -105,50 +118,90 @@ void DuplicateCopies::ReadFile(SourceFile& file, SourceLines& source, ReportOut&
       continue;
     }
     if (copy.drawn && !level->drawing.IsEmpty()) {
-      auto drawn = drawings.emplace(copy.number, static_cast<int32_t>(pieces_.size()));
+      auto drawn = drawings.emplace(copy.number, static_cast<int32_t>(file.pieces.size()));
       if (drawn.second) {
         LineText text;
-        WriteDrawingLines(*level, text);
-        pieces_.push_back(std::move(text.text));
+        if (form_ == ExportFormat::kPlain) {
+          WriteDrawingLines(*level, text);
+        } else {
+          WriteFormattedLevel(form_, *level, ExportId(*level, file.name.c_str(), copy.number), {},
+                              text);
+        }
+        file.pieces.push_back(std::move(text.text));
       }
       copy.piece = drawn.first->second;
       continue;
     }
+    if (form_ != ExportFormat::kPlain) continue;  // no drawing to write: the label alone
     ranges.emplace(std::make_pair(copy.first, copy.last), -1);
   }
   for (auto& range : ranges) {
     LineText text;
     source.Reopen(file.path.c_str());  // kept open: only moves back to the start
     source.CopyLines(range.first.first, range.first.second, text);
-    range.second = static_cast<int32_t>(pieces_.size());
-    pieces_.push_back(std::move(text.text));
+    range.second = static_cast<int32_t>(file.pieces.size());
+    file.pieces.push_back(std::move(text.text));
   }
-  source.Close();
   for (uint32_t index : file.copies) {
     Copy& copy = copies_[index];
     if (copy.changed || copy.piece >= 0) continue;
     auto found = ranges.find(std::make_pair(copy.first, copy.last));
     if (found != ranges.end()) copy.piece = found->second;
   }
-  for (uint32_t index : file.copies) {
-    const Copy& copy = copies_[index];
-    if (!copy.changed) continue;
-    messages.PrintError(kCopyFileChanged, copy.number, file.path.c_str());
-    ++leftOut_;
-  }
 }
 
-uint32_t DuplicateCopies::WriteAll(ExportWriter& writer, SourceLines& source, ReportOut& messages,
-                                   const ReadFormats& formats) {
-  for (SourceFile& file : files_) ReadFile(file, source, messages, formats);
+void DuplicateCopies::ReadFiles(uint32_t workers) {
+  // Each file is read by one worker; a file's copies are its own, so the
+  // workers share nothing but the counter that hands the files out.
+  std::atomic<size_t> next{0};
+  struct Work {
+    DuplicateCopies* copies;
+    std::atomic<size_t>* next;
+  } work{this, &next};
+  auto body = [](void* arg) {
+    Work& w = *static_cast<Work*>(arg);
+    for (size_t i = (*w.next)++; i < w.copies->files_.size(); i = (*w.next)++) {
+      w.copies->ReadFile(w.copies->files_[i]);
+    }
+  };
+  const size_t wanted = std::min<size_t>(workers, files_.size());
+  std::vector<std::unique_ptr<Thread>> threads;
+  for (size_t t = 1; t < wanted; ++t) {
+    threads.push_back(std::make_unique<Thread>());
+    if (!threads.back()->Start(body, &work)) {
+      threads.pop_back();
+      break;  // the threads that started, and this one, read them all
+    }
+  }
+  body(&work);
+  for (auto& thread : threads) thread->Join();
+}
+
+uint32_t DuplicateCopies::WriteAll(ExportWriter& writer, ReportSink& sink,
+                                   const ReadFormats& formats, ExportFormat form,
+                                   uint32_t workers) {
+  form_ = form;
+  formats_ = formats;
+  ReadFiles(workers);
+  uint32_t leftOut = 0;
+  for (const SourceFile& file : files_) {
+    for (uint32_t index : file.copies) {
+      const Copy& copy = copies_[index];
+      if (!copy.changed) continue;
+      sink.OnCopyRefused(CopyRefusal{file.path.c_str(), copy.number});
+      ++leftOut;
+    }
+  }
   for (const Copy& copy : copies_) {
     if (copy.changed) continue;
-    if (copy.piece >= 0) writer.WriteText(pieces_[static_cast<size_t>(copy.piece)]);
-    if (!copy.after.empty()) writer.WriteText(copy.after);
-    writer.PutLine(copy.label.data(), static_cast<uint32_t>(copy.label.size()));
-    writer.WriteLineEnds(1);
+    if (copy.piece >= 0)
+      writer.WriteText(files_[copy.file].pieces[static_cast<size_t>(copy.piece)]);
+    // Solution lines (--solutions) follow plain and RLE copies; an SLC
+    // document has no place for them.
+    if (!copy.after.empty() && form != ExportFormat::kSlc) writer.WriteText(copy.after);
+    WriteExportLabel(form, copy.label, writer);
+    if (form != ExportFormat::kSlc) writer.WriteLineEnds(1);
   }
-  const uint32_t leftOut = leftOut_;
   *this = DuplicateCopies();
   return leftOut;
 }

@@ -15,9 +15,8 @@
 #include "foundation/export_writer.h"
 #include "foundation/report_out.h"
 #include "foundation/source_lines.h"
-
-// Printed on standard error for a copy whose level is no longer in its file.
-constexpr char kCopyFileChanged[] = "Can not copy level %d of <%s>: the file changed\n";
+#include "search/export_format.h"
+#include "search/report_sink.h"
 
 // A digest of a level as read: its size, lines, man square and cells.
 uint64_t LevelDigest(const Level& level);
@@ -32,12 +31,14 @@ class DuplicateCopies {
   // label line and one line end.
   void Add(const std::string& path, const char* name, int32_t number, int32_t first, int32_t last,
            bool drawn, std::string label, std::string after = std::string());
-  // Writes the copies noted, in order, and forgets them. A file that cannot
-  // be opened gives its labels and line ends only; a level that is not in
-  // its file as registered is left out, label too, after kCopyFileChanged
-  // through messages. Returns the number of levels so left out.
-  uint32_t WriteAll(ExportWriter& writer, SourceLines& source, ReportOut& messages,
-                    const ReadFormats& formats);
+  // Writes the copies noted, in order and in the form asked for, and
+  // forgets them. A file that cannot be opened gives its labels and line
+  // ends only; a level that is not in its file as registered is left out,
+  // label too, after its CopyRefusal record to sink. Returns the number of
+  // levels so left out.
+  // The folder files are read on up to workers threads (this one included).
+  uint32_t WriteAll(ExportWriter& writer, ReportSink& sink, const ReadFormats& formats,
+                    ExportFormat form, uint32_t workers = 1);
 
  private:
   struct Copy {
@@ -48,17 +49,20 @@ class DuplicateCopies {
     bool drawn;
     std::string label;
     std::string after;
-    int32_t piece = -1;    // index into pieces_ once read; -1: nothing to copy
+    int32_t piece = -1;    // index into its file's pieces once read; -1: nothing to copy
     bool changed = false;  // left out
   };
   struct SourceFile {
     std::string path;
     std::string name;
-    std::vector<uint32_t> copies;  // indexes into copies_, in order noted
+    std::vector<uint32_t> copies;     // indexes into copies_, in order noted
+    std::vector<std::string> pieces;  // copied text, lines ended by "\r\n"
   };
-  // Reads the file's levels and lines once and gives its copies their pieces.
-  void ReadFile(SourceFile& file, SourceLines& source, ReportOut& messages,
-                const ReadFormats& formats);
+  // Reads the file's levels and lines once and gives its copies their
+  // pieces, or marks them changed. Touches only the file and its copies.
+  void ReadFile(SourceFile& file);
+  // ReadFile of every file, on up to workers threads.
+  void ReadFiles(uint32_t workers);
   // True when the level read now at number is the one the folder pass read.
   bool Unchanged(const SourceFile& file, const Copy& copy, const Level* level) const;
 
@@ -66,6 +70,6 @@ class DuplicateCopies {
   std::unordered_map<std::string, uint32_t> fileIndex_;                // by path
   std::vector<SourceFile> files_;
   std::vector<Copy> copies_;
-  std::vector<std::string> pieces_;  // copied text, lines ended by "\r\n"
-  uint32_t leftOut_ = 0;
+  ExportFormat form_ = ExportFormat::kPlain;
+  ReadFormats formats_;
 };

@@ -41,6 +41,43 @@ void UniqueRange(ExportMode exportMode, const Collection& collection, const Leve
   last = lastLevel ? -1 : e.lastLine;
 }
 
+// The text lines between the previous level and this one, without blank
+// lines: the comments of -U in the RLE form.
+std::vector<std::string> TextBefore(SourceLines& source, const Collection& collection,
+                                    const Level& level, int32_t index, const char* path) {
+  const Level* previous = index == 0 ? nullptr : collection.LevelAt(index - 1);
+  const int32_t first = previous != nullptr ? previous->lastLine + 1 : 1;
+  std::vector<std::string> lines;
+  if (index > 0 && previous == nullptr) return lines;
+  if (source.ConsumedLines() < 0) source.Open(path);
+  LineText text;
+  if (level.firstLine - 1 >= first) source.CopyLines(first, level.firstLine - 1, text);
+  for (size_t at = 0; at < text.text.size();) {
+    const size_t end = text.text.find("\r\n", at);
+    const size_t stop = end == std::string::npos ? text.text.size() : end;
+    if (stop > at) lines.push_back(text.text.substr(at, stop - at));
+    at = stop + 2;
+  }
+  return lines;
+}
+
+// -u / -U in the SLC or RLE form: the level's drawing as read, named by its
+// title or its file (as reported) and number; under -U in RLE the text
+// before it (read from path) as comments.
+void WriteUniqueInForm(RunContext& run, const Level& level, int32_t index,
+                       const Collection& collection, const char* path, const char* shown) {
+  const ExportFormat form = run.settings.exportFormat;
+  std::vector<std::string> comments;
+  if (form == ExportFormat::kRle && run.settings.exportMode == ExportMode::kUniqueWithText) {
+    comments = TextBefore(run.exportTarget.source, collection, level, index, path);
+  }
+  ExportWriter& writer = *run.exportTarget.writer;
+  WriteFormattedLevel(form, level, ExportId(level, shown, index + 1), comments, writer);
+  if (form != ExportFormat::kRle) return;
+  ExportLevelSolutions(run, writer, 0, 0);  // --solutions: all that solve it
+  writer.WriteLineEnds(1);
+}
+
 }  // namespace
 
 bool PassesExportFilter(const SearchSettings& s, const Level& level) {
@@ -56,11 +93,16 @@ bool PassesExportFilter(const SearchSettings& s, const Level& level) {
 }
 
 void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index, const Collection& collection,
-                  const char* path) {
+                  const FileRecord& file) {
   ExportWriter* writer = run.exportTarget.writer.get();
   if (writer == nullptr) return;
+  const char* path = file.copyPath != nullptr ? file.copyPath : file.path;
   SourceLines& source = run.exportTarget.source;
   const Level* level = collection.LevelAt(static_cast<uint32_t>(index));
+  if (run.settings.exportFormat != ExportFormat::kPlain) {
+    if (level != nullptr) WriteUniqueInForm(run, *level, index, collection, path, file.path);
+    return;
+  }
   if (level != nullptr && !level->drawing.IsEmpty()) {
     WriteDrawingLines(*level, *writer);
     ExportLevelSolutions(run, *writer, 0, 0);
@@ -104,11 +146,25 @@ void NoteFolderLevels(RunContext& run, const char* name, const Collection& colle
   run.exportTarget.duplicates.NoteFolderFile(name, collection);
 }
 
-uint32_t WriteDuplicateCopies(RunContext& run) {
+void StartExport(RunContext& run) {
+  ExportWriter* writer = run.exportTarget.writer.get();
+  if (writer == nullptr) return;
+  const ExportFormat form = run.settings.exportFormat;
+  // The other forms are made from the drawing as read, plain levels' too.
+  if (form != ExportFormat::kPlain) run.settings.formats.keepDrawings = true;
+  const bool duplicates = run.settings.exportMode == ExportMode::kDuplicates;
+  WriteExportHead(form, duplicates ? "Duplicate levels" : "Unique levels", *writer);
+}
+
+uint32_t FinishExport(RunContext& run, int workers) {
   ExportTarget& target = run.exportTarget;
   if (target.writer == nullptr) return 0;
-  return target.duplicates.WriteAll(*target.writer, target.source, *run.messages,
-                                    run.settings.formats);
+  const ExportFormat form = run.settings.exportFormat;
+  const uint32_t leftOut =
+      target.duplicates.WriteAll(*target.writer, *run.sink, run.settings.formats, form,
+                                 workers > 1 ? static_cast<uint32_t>(workers) : 1u);
+  WriteExportTail(form, *target.writer);
+  return leftOut;
 }
 
 void ResetCopySource(RunContext& run) {

@@ -5,6 +5,7 @@
 
 #include "collection/level.h"
 #include "search/level_entry.h"
+#include "search/report_records.h"
 #include "search/run_context.h"
 
 // True when the level's boxes, free boxes, rows and columns lie within the
@@ -13,7 +14,7 @@ bool PassesExportFilter(const SearchSettings& s, const Level& level);
 // Copies unique level `index` of the collection at path with its text (-u:
 // up to the next level, -U: from the previous one), then two line ends.
 void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index, const Collection& collection,
-                  const char* path);
+                  const FileRecord& file);
 // -l: notes the copy of the candidate's level from its folder file, then
 // the label naming its collection and the matching level e (number
 // index + 1); the copies are written by WriteDuplicateCopies.
@@ -22,9 +23,13 @@ void ExportDuplicate(RunContext& run, const LevelEntry& candidate, const LevelEn
 // -l: keeps what the folder pass read of a file (registered as name), to
 // check the copies from it against.
 void NoteFolderLevels(RunContext& run, const char* name, const Collection& collection);
-// -l, at the end of the run: writes the copies noted, each folder file read
-// once. Returns the number of levels left out because their file changed
-// (each reported on standard error): input failures.
-uint32_t WriteDuplicateCopies(RunContext& run);
+// Once the export file is open: the head of an SLC document; the reader
+// then keeps every level's drawing for the SLC and RLE forms.
+void StartExport(RunContext& run);
+// At the end of the run: the -l copies noted, each folder file read once,
+// then the tail of an SLC document. Returns the number of levels left out
+// because their file changed (each reported on standard error): input
+// failures. The folder files are read on up to workers threads.
+uint32_t FinishExport(RunContext& run, int workers = 1);
 // A new collection file: the unique export must open it afresh.
 void ResetCopySource(RunContext& run);

@@ -120,7 +120,7 @@ TEST_F(ExportTest, DuplicateExportCopiesAndLabels) {
   ExportDuplicate(ctx, *b, *e, 7);
   ExportDuplicate(ctx, *gone, *e, 8);
   ExportDuplicate(ctx, *a, *e, 9);
-  EXPECT_EQ(WriteDuplicateCopies(ctx), 0u);
+  EXPECT_EQ(FinishExport(ctx, 3), 0u);  // the three files read on three threads
   ctx.exportTarget.writer.reset();
   EXPECT_EQ(Contents(folder_ + "/out.txt"),
             "#####\r\n#@$.#\r\n#####\r\na.txt 7 (40 -48)\r\n\r\n"
@@ -165,8 +165,8 @@ TEST_F(ExportTest, DuplicateExportLeavesOutLevelsOfAChangedFile) {
     ExportDuplicate(ctx, *a, *e, 0);
     Write(folder_ + "/a.txt", c.after);
     testing::internal::CaptureStderr();
-    const uint32_t leftOut = WriteDuplicateCopies(ctx);
-    messages_.Flush();
+    const uint32_t leftOut = FinishExport(ctx);
+    out.Flush();
     const std::string err = testing::internal::GetCapturedStderr();
     ctx.exportTarget.writer.reset();
     if (c.copied) {

@@ -29,6 +29,7 @@ class FindingsReport : public ReportSink, public LevelRenderer {
   ~FindingsReport() override;
   void OnSetupRefused(SetupRefusal refusal) override;
   void OnWalk(const WalkRecord& walk) override;
+  void OnCopyRefused(const CopyRefusal& refusal) override;
   void OnFileStart(const FileRecord& file) override;
   void OnLevelJudged(const LevelRecord& level) override;
   void OnPair(const PairRecord& pair) override;

@@ -57,8 +57,13 @@ constexpr char kLegend[] = R"html(<ul class="legend">
 <li><svg viewBox="0 0 1 1" role="img" aria-label="man"><use href="#m"/></svg>man <code>@</code></li>
 <li><svg viewBox="0 0 1 1" role="img" aria-label="man on a goal"><use href="#M"/></svg>man on a goal <code>+</code></li>
 <li><svg viewBox="0 0 1 1" role="img" aria-label="ignored square"><use href="#b"/><use href="#x"/></svg>striped and pale: a square the comparison ignores (unreachable, a dead box, a blind corridor)</li>
-<li><svg viewBox="0 0 1 1" role="img" aria-label="differing square"><use href="#f"/><use href="#c"/></svg>framed: a square in which a near copy differs</li>
-</ul>
+)html";
+
+constexpr char kNearLegend[] =
+    R"html(<li><svg viewBox="0 0 1 1" role="img" aria-label="differing square"><use href="#f"/><use href="#c"/></svg>framed: a square in which a near copy differs</li>
+)html";
+
+constexpr char kLegendEnd[] = R"html(</ul>
 <p>Each picture is drawn from the level's rows, which stay readable (and can be copied) under it.
 A copy is drawn turned so that it looks like the level it matches; its rows as they stand in its file follow it.</p>
 )html";
@@ -114,8 +119,10 @@ void AppendPageStart(std::string& out, const std::string& title) {
   out += kShapes;
 }
 
-void AppendLegend(std::string& out) {
+void AppendLegend(std::string& out, bool near) {
   out += kLegend;
+  if (near) out += kNearLegend;
+  out += kLegendEnd;
 }
 
 void AppendPageEnd(std::string& out) {

@@ -11,6 +11,7 @@
 #include "search/findings_report.h"
 #include "search/html_page.h"
 #include "search/near_spelling.h"
+#include "search/ordered_text.h"
 
 namespace {
 
@@ -128,8 +129,10 @@ void AppendSquares(std::string& out, const std::vector<std::pair<int32_t, int32_
 
 }  // namespace
 
-HtmlReport::HtmlReport(const SearchSettings& settings, int argc, char** argv, const char* version)
-    : stripMode_(settings.stripMode),
+HtmlReport::HtmlReport(const SearchSettings& settings, int argc, char** argv, const char* version,
+                       int threads)
+    : threads_(threads),
+      stripMode_(settings.stripMode),
       checkMode_(settings.checkMode),
       groups_(settings.reducedReport),
       near_(settings.nearLimit >= 0),
@@ -181,12 +184,13 @@ void HtmlReport::OnLevelJudged(const LevelRecord& l) {
   const int32_t width = job != nullptr ? job->width : level.width;
   const int32_t height = job != nullptr ? job->height : level.height;
   const int32_t man = job != nullptr ? job->man : (level.manPos > 0 ? ManCell(level.manPos) : -1);
-  std::string squares;
-  DrawSquares(cells, width, height, man, squares);
-  s.rows = squares.empty() ? 0 : height - 2;
-  s.columns = squares.empty() ? 0 : width - 2;
-  s.squaresAt = squares_.size();
-  squares_ += squares;
+  // The cells are kept as they are; their squares are drawn for the page.
+  const bool drawn = cells != nullptr && width >= 3 && height >= 3;
+  s.rows = drawn ? height - 2 : 0;
+  s.columns = drawn ? width - 2 : 0;
+  s.man = man;
+  s.cellsAt = cells_.size();
+  if (drawn) cells_.insert(cells_.end(), cells, cells + size_t(width) * size_t(height));
   if (const char* title = l.title) {
     s.titleAt = static_cast<int64_t>(titles_.size());
     s.titleSize = std::strlen(title);
@@ -194,7 +198,7 @@ void HtmlReport::OnLevelJudged(const LevelRecord& l) {
   }
   // The form moved into the entry; its place in the grid stayed in the level.
   const LevelEntry* e = l.entry;
-  if (e != nullptr && e->normSize > 0 && !squares.empty()) {
+  if (e != nullptr && e->normSize > 0 && drawn) {
     s.hasForm = true;
     s.formAt = forms_.size();
     forms_.insert(forms_.end(), e->NormBytes(), e->NormBytes() + e->normSize);
@@ -276,7 +280,8 @@ LevelPicture HtmlReport::PictureOf(int32_t index) const {
   LevelPicture p;
   p.rows = l.rows;
   p.columns = l.columns;
-  p.squares.assign(squares_, l.squaresAt, size_t(l.rows) * size_t(l.columns));
+  if (l.rows > 0)
+    DrawSquares(cells_.data() + l.cellsAt, l.columns + 2, l.rows + 2, l.man, p.squares);
   PictureForm form = l.form;
   if (l.hasForm) form.bytes = forms_.data() + l.formAt;
   MarkIgnoredSquares(p, form);
@@ -421,103 +426,101 @@ void HtmlReport::AppendPairs(std::string& out) {
   out += "<section id=\"pairs\"><h2>Duplicate pairs (" +
          Grouped(static_cast<int64_t>(pairs_.size())) + ")</h2>\n";
   if (pairs_.empty()) out += "<p>No pair was found.</p>\n";
-  for (const Pair& p : pairs_) {
-    if (p.level < 0) continue;
-    const StoredLevel& l = levels_[static_cast<size_t>(p.level)];
-    out += "<section class=\"pair\" data-path=\"";
-    AppendHtmlText(out, tally_.File(static_cast<uint32_t>(l.file)).path);
-    out += "\" data-number=\"";
-    PutInt(out, l.number);
-    out += "\" data-match-path=\"";
-    if (p.candidate >= 0) {
-      const StoredLevel& c = levels_[static_cast<size_t>(p.candidate)];
-      AppendHtmlText(out, tally_.File(static_cast<uint32_t>(c.file)).path);
-      out += "\" data-match-number=\"";
-      PutInt(out, c.number);
-    } else {
-      out += "\" data-match-number=\"";
-    }
-    out += "\" data-mark=\"";
-    AppendHtmlText(out, p.mark);
-    out += "\"><p class=\"mark\"><b>";
-    AppendHtmlText(out, p.mark);
-    out += "</b> ";
-    AppendHtmlText(out, MarkWords(p.mark));
-    out += "</p><div class=\"levels\">\n";
-    AppendFigure(out, p.level, kId);
-    AppendFigure(out, p.candidate, InverseOf(p.transform));
-    out += "</div></section>\n";
-    Spill(out);
-  }
+  Render(out, pairs_.size(), [this](size_t i, std::string& text) { AppendPair(text, pairs_[i]); });
   out += "</section>\n";
+}
+
+void HtmlReport::AppendPairPlaces(std::string& out, int32_t level, int32_t match) const {
+  const int32_t sides[2] = {level, match};
+  const char* const names[2] = {" data-path=\"", " data-match-path=\""};
+  const char* const numbers[2] = {"\" data-number=\"", "\" data-match-number=\""};
+  for (int k = 0; k < 2; ++k) {
+    out += names[k];
+    if (sides[k] >= 0) {
+      const StoredLevel& l = levels_[static_cast<size_t>(sides[k])];
+      AppendHtmlText(out, tally_.File(static_cast<uint32_t>(l.file)).path);
+      out += numbers[k];
+      PutInt(out, l.number);
+    } else {
+      out += numbers[k];
+    }
+    out += '"';
+  }
+}
+
+void HtmlReport::AppendPair(std::string& out, const Pair& p) const {
+  if (p.level < 0) return;
+  out += "<section class=\"pair\"";
+  AppendPairPlaces(out, p.level, p.candidate);
+  out += " data-mark=\"";
+  AppendHtmlText(out, p.mark);
+  out += "\"><p class=\"mark\"><b>";
+  AppendHtmlText(out, p.mark);
+  out += "</b> ";
+  AppendHtmlText(out, MarkWords(p.mark));
+  out += "</p><div class=\"levels\">\n";
+  AppendFigure(out, p.level, kId);
+  AppendFigure(out, p.candidate, InverseOf(p.transform));
+  out += "</div></section>\n";
 }
 
 void HtmlReport::AppendGroups(std::string& out) {
   out += "<section id=\"groups\"><h2>Groups of copies (" +
          Grouped(static_cast<int64_t>(groupList_.size())) + ")</h2>\n";
   if (groupList_.empty()) out += "<p>No group was found.</p>\n";
-  size_t number = 0;
-  for (const std::vector<GroupMember>& g : groupList_) {
-    out += "<section class=\"group\" data-size=\"";
-    PutInt(out, static_cast<int64_t>(g.size()));
-    out += "\"><h3>Group ";
-    PutInt(out, static_cast<int64_t>(++number));
-    out += " (";
-    PutInt(out, static_cast<int64_t>(g.size()));
-    out += " levels)</h3><div class=\"levels\">\n";
-    for (size_t i = 0; i < g.size(); ++i) {
-      out += "<div class=\"member\">";
-      if (i > 0) {
-        out += "<p class=\"mark\"><b>";
-        AppendHtmlText(out, g[i].mark);
-        out += "</b> ";
-        AppendHtmlText(out, MarkWords(g[i].mark));
-        out += "</p>";
-      }
-      AppendFigure(out, g[i].level, g[i].transform);
-      out += "</div>\n";
-    }
-    out += "</div></section>\n";
-    Spill(out);
-  }
+  Render(out, groupList_.size(),
+         [this](size_t i, std::string& text) { AppendGroup(text, groupList_[i], i + 1); });
   out += "</section>\n";
+}
+
+void HtmlReport::AppendGroup(std::string& out, const std::vector<GroupMember>& g,
+                             size_t number) const {
+  out += "<section class=\"group\" data-size=\"";
+  PutInt(out, static_cast<int64_t>(g.size()));
+  out += "\"><h3>Group ";
+  PutInt(out, static_cast<int64_t>(number));
+  out += " (";
+  PutInt(out, static_cast<int64_t>(g.size()));
+  out += " levels)</h3><div class=\"levels\">\n";
+  for (size_t i = 0; i < g.size(); ++i) {
+    out += "<div class=\"member\">";
+    if (i > 0) {
+      out += "<p class=\"mark\"><b>";
+      AppendHtmlText(out, g[i].mark);
+      out += "</b> ";
+      AppendHtmlText(out, MarkWords(g[i].mark));
+      out += "</p>";
+    }
+    AppendFigure(out, g[i].level, g[i].transform);
+    out += "</div>\n";
+  }
+  out += "</div></section>\n";
 }
 
 void HtmlReport::AppendNear(std::string& out) {
   out += "<section id=\"near\"><h2>Near copies (" +
          Grouped(static_cast<int64_t>(nearPairs_.size())) + ")</h2>\n";
   if (nearPairs_.empty()) out += "<p>No near copy was found.</p>\n";
-  for (const NearPair& p : nearPairs_) {
-    const StoredLevel& l = levels_[static_cast<size_t>(p.level)];
-    out += "<section class=\"near\" data-path=\"";
-    AppendHtmlText(out, tally_.File(static_cast<uint32_t>(l.file)).path);
-    out += "\" data-number=\"";
-    PutInt(out, l.number);
-    out += "\" data-match-path=\"";
-    if (p.match >= 0) {
-      const StoredLevel& m = levels_[static_cast<size_t>(p.match)];
-      AppendHtmlText(out, tally_.File(static_cast<uint32_t>(m.file)).path);
-      out += "\" data-match-number=\"";
-      PutInt(out, m.number);
-    } else {
-      out += "\" data-match-number=\"";
-    }
-    out += "\" data-distance=\"";
-    PutInt(out, p.distance);
-    out += "\"><p class=\"mark\"><b>";
-    PutInt(out, p.distance);
-    out += p.distance == 1 ? " square</b> differs: " : " squares</b> differ: ";
-    const std::string words =
-        SpellChanges(p.changes.data(), static_cast<uint32_t>(p.changes.size()),
-                     static_cast<uint32_t>(p.changes.size()));
-    AppendHtmlText(out, words);
-    out += " (rows and columns of the first level)</p><div class=\"levels\">\n";
-    AppendFigure(out, p.level, kId, &p.changes);
-    AppendFigure(out, p.match, InverseOf(p.transform));
-    out += "</div></section>\n";
-    Spill(out);
-  }
+  Render(out, nearPairs_.size(),
+         [this](size_t i, std::string& text) { AppendNearPair(text, nearPairs_[i]); });
   out += "</section>\n";
+}
+
+void HtmlReport::AppendNearPair(std::string& out, const NearPair& p) const {
+  out += "<section class=\"near\"";
+  AppendPairPlaces(out, p.level, p.match);
+  out += " data-distance=\"";
+  PutInt(out, p.distance);
+  out += "\"><p class=\"mark\"><b>";
+  PutInt(out, p.distance);
+  out += p.distance == 1 ? " square</b> differs: " : " squares</b> differ: ";
+  const std::string words = SpellChanges(p.changes.data(), static_cast<uint32_t>(p.changes.size()),
+                                         static_cast<uint32_t>(p.changes.size()));
+  AppendHtmlText(out, words);
+  out += " (rows and columns of the first level)</p><div class=\"levels\">\n";
+  AppendFigure(out, p.level, kId, &p.changes);
+  AppendFigure(out, p.match, InverseOf(p.transform));
+  out += "</div></section>\n";
 }
 
 void HtmlReport::AppendInvalid(std::string& out) {
@@ -526,21 +529,25 @@ void HtmlReport::AppendInvalid(std::string& out) {
   out += "<section id=\"invalid\"><h2>Invalid levels (" + Grouped(static_cast<int64_t>(count)) +
          ")</h2>\n";
   if (count == 0) out += "<p>Every level is valid.</p>\n";
+  std::vector<int32_t> invalid;
   for (size_t i = 0; i < levels_.size(); ++i) {
-    const StoredLevel& l = levels_[i];
-    if (l.problem == LevelProblem::kNone) continue;
-    out += "<section class=\"invalid\"><p class=\"reason\">";
-    Put(out, ProblemWords(l.problem));
-    if (l.problem == LevelProblem::kBoxesGoals) {
-      out +=
-          " (" + Counted(l.boxes, "box", "boxes") + ", " + Counted(l.goals, "goal", "goals") + ")";
-    }
-    out += "</p><div class=\"levels\">\n";
-    AppendFigure(out, static_cast<int32_t>(i), kId);
-    out += "</div></section>\n";
-    Spill(out);
+    if (levels_[i].problem != LevelProblem::kNone) invalid.push_back(static_cast<int32_t>(i));
   }
+  Render(out, invalid.size(),
+         [this, &invalid](size_t i, std::string& text) { AppendInvalidLevel(text, invalid[i]); });
   out += "</section>\n";
+}
+
+void HtmlReport::AppendInvalidLevel(std::string& out, int32_t i) const {
+  const StoredLevel& l = levels_[static_cast<size_t>(i)];
+  out += "<section class=\"invalid\"><p class=\"reason\">";
+  Put(out, ProblemWords(l.problem));
+  if (l.problem == LevelProblem::kBoxesGoals) {
+    out += " (" + Counted(l.boxes, "box", "boxes") + ", " + Counted(l.goals, "goal", "goals") + ")";
+  }
+  out += "</p><div class=\"levels\">\n";
+  AppendFigure(out, i, kId);
+  out += "</div></section>\n";
 }
 
 void HtmlReport::AppendUnique(std::string& out) {
@@ -582,6 +589,14 @@ void HtmlReport::AppendUnique(std::string& out) {
   out += "</ul>\n</section>\n";
 }
 
+void HtmlReport::Render(std::string& out, size_t count,
+                        const std::function<void(size_t, std::string&)>& render) {
+  RenderInOrder(count, threads_, render, [this, &out](std::string& text) {
+    out += text;
+    Spill(out);
+  });
+}
+
 void HtmlReport::Spill(std::string& out, bool all) {
   if (!all && out.size() < kSpillSize) return;
   const char* at = out.data();
@@ -616,7 +631,7 @@ void HtmlReport::WritePage() {
       "</header>\n<main>\n";
   AppendSummary(out);
   out += "<h2>Legend</h2>\n";
-  AppendLegend(out);
+  AppendLegend(out, near_);
   AppendPairs(out);
   if (groups_) AppendGroups(out);
   if (near_) AppendNear(out);

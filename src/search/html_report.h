@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,8 +21,10 @@
 class HtmlReport : public ReportSink {
  public:
   // settings: as the first pass left them; args: the arguments after the
-  // program's name, shown on the page.
-  HtmlReport(const SearchSettings& settings, int argc, char** argv, const char* version);
+  // program's name, shown on the page; the page's pictures are drawn on up
+  // to `threads` threads.
+  HtmlReport(const SearchSettings& settings, int argc, char** argv, const char* version,
+             int threads);
 
   // Opens the page's file: created new, or an existing one reused when
   // reading it yields no byte. False, after the refusal on messages, when
@@ -52,9 +55,10 @@ class HtmlReport : public ReportSink {
     int32_t boxes = 0;
     int32_t goals = 0;
     LevelProblem problem = LevelProblem::kNone;
-    int32_t rows = 0;
+    int32_t rows = 0;  // of the interior; 0: nothing to draw
     int32_t columns = 0;
-    size_t squaresAt = 0;  // in squares_: rows * columns
+    int32_t man = -1;      // the man's cell, -1: none
+    size_t cellsAt = 0;    // in cells_: (rows + 2) x (columns + 2), the border ring included
     int64_t titleAt = -1;  // in titles_; -1: no title
     size_t titleSize = 0;
     bool hasForm = false;
@@ -92,10 +96,21 @@ class HtmlReport : public ReportSink {
   // (all: whatever it holds); nothing after a failed write.
   void Spill(std::string& out, bool all = false);
   void AppendSummary(std::string& out);
+  // A section of many items, each item's text built on the threads.
+  void Render(std::string& out, size_t count,
+              const std::function<void(size_t, std::string&)>& render);
   void AppendPairs(std::string& out);
   void AppendGroups(std::string& out);
   void AppendNear(std::string& out);
   void AppendInvalid(std::string& out);
+  // data-path, data-number, data-match-path, data-match-number of a pair's
+  // two levels (match -1: not known, its values empty).
+  void AppendPairPlaces(std::string& out, int32_t level, int32_t match) const;
+  // One item each; safe on several threads at once.
+  void AppendPair(std::string& out, const Pair& p) const;
+  void AppendGroup(std::string& out, const std::vector<GroupMember>& g, size_t number) const;
+  void AppendNearPair(std::string& out, const NearPair& p) const;
+  void AppendInvalidLevel(std::string& out, int32_t level) const;
   void AppendUnique(std::string& out);
   // The level's figure, turned by turn; changes (may be null) are squares
   // of its drawing marked as differing from a near copy.
@@ -104,6 +119,7 @@ class HtmlReport : public ReportSink {
   void AppendPlace(std::string& out, const StoredLevel& l) const;
   std::string MarkWords(const std::string& mark) const;
 
+  int threads_;
   StripMode stripMode_;
   CheckMode checkMode_;
   bool groups_;
@@ -122,7 +138,7 @@ class HtmlReport : public ReportSink {
   // The files by their pass ('f' folder, 'a' argument) and the walk's name for them.
   std::unordered_map<std::string, int32_t> filesByPath_;
   std::vector<StoredLevel> levels_;
-  std::string squares_;
+  std::vector<uint8_t> cells_;
   std::string titles_;
   std::vector<uint8_t> forms_;
   std::vector<Pair> pairs_;

@@ -8,6 +8,15 @@ namespace {
 // The owner wakes them all whenever it has to wait.
 constexpr uint64_t kWakeBatch = 16;
 
+// Levels of more cells than this (far beyond any drawn by hand) are
+// identified by the owner, and their copies are not kept in the ring: every
+// worker's analysis would otherwise grow to the largest level it met.
+constexpr size_t kLargeJobCells = size_t{1} << 20;
+
+bool IsLarge(const IdJob& job) {
+  return job.cells.size() > kLargeJobCells || job.form.size() > kLargeJobCells;
+}
+
 }  // namespace
 
 IdentityQueue::IdentityQueue(int threads, size_t capacity, const LevelRenderer& renderer)
@@ -37,6 +46,11 @@ void IdentityQueue::Push(bool compute) {
     p.done = true;
     return;
   }
+  if (compute && !p.isLine && IsLarge(p.job)) {
+    // Not handed over yet: no worker looks at it.
+    ComputeIdentity(inline_, p.job, p.findings.identity);
+    compute = false;
+  }
   bool wake = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -60,6 +74,12 @@ PendingLevel* IdentityQueue::Front(bool wait) {
   done_.wait(lock, [&p] { return p.done; });
   ownerWaiting_ = false;
   return &p;
+}
+
+void IdentityQueue::Pop() {
+  PendingLevel& p = slots_[front_ % slots_.size()];
+  if (IsLarge(p.job)) p.job = IdJob();
+  ++front_;
 }
 
 void IdentityQueue::Complete(Analysis& analysis, PendingLevel& p, bool compute) const {

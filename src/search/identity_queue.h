@@ -43,12 +43,15 @@ class IdentityQueue {
   // The slot of the next level, to be filled (not while Full()).
   PendingLevel& Back() { return slots_[pushed_ % slots_.size()]; }
   // Hands the Back() level (or line) over; the level's identity is computed
-  // when compute is set, then its line rendered.
+  // when compute is set, then its line rendered. The identity of a level of
+  // more than kLargeJobCells cells is computed here, in the owner's thread,
+  // so that no more than one analysis grows to such a size.
   void Push(bool compute);
   // The oldest level once its identity is done, waiting for it when wait is
   // set; null when the ring is empty, or when not done and not waiting.
   PendingLevel* Front(bool wait);
-  void Pop() { ++front_; }
+  // Hands the Front() level back; a large level's copies are given back too.
+  void Pop();
   int Workers() const { return static_cast<int>(workers_.size()); }
 
  private:

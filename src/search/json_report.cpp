@@ -8,22 +8,6 @@
 
 namespace {
 
-const char* ProblemName(LevelProblem p) {
-  switch (p) {
-    case LevelProblem::kNone:
-      break;
-    case LevelProblem::kNoMan:
-      return "no man";
-    case LevelProblem::kBoxesGoals:
-      return "boxes != goals";
-    case LevelProblem::kNotClosed:
-      return "not closed";
-    case LevelProblem::kTooLarge:
-      return "too large";
-  }
-  return nullptr;
-}
-
 void PutText(JsonWriter& w, const char* text) {
   if (text == nullptr) {
     w.Null();

@@ -6,3 +6,19 @@ const char* LevelFindings::Status() const {
   if (problem != LevelProblem::kNone) return "invalid";
   return "registered";
 }
+
+const char* ProblemName(LevelProblem p) {
+  switch (p) {
+    case LevelProblem::kNone:
+      break;
+    case LevelProblem::kNoMan:
+      return "no man";
+    case LevelProblem::kBoxesGoals:
+      return "boxes != goals";
+    case LevelProblem::kNotClosed:
+      return "not closed";
+    case LevelProblem::kTooLarge:
+      return "too large";
+  }
+  return nullptr;
+}

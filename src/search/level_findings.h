@@ -65,6 +65,9 @@ struct LevelFindings {
   const char* Status() const;
 };
 
+// The problem as the JSON and TSV reports name it; null for kNone.
+const char* ProblemName(LevelProblem p);
+
 // Renders a level's line of a report (its line feed included). Called on
 // worker threads: it reads nothing but the level.
 class LevelRenderer {

@@ -127,7 +127,7 @@ void ReportUnique(Turn& t, const Collection& collection) {
   run.sink->OnUnique(record);
   if (ExportsUnique(run.settings.exportMode) && run.exportTarget.writer &&
       PassesExportFilter(run.settings, t.level)) {
-    ExportUnique(run, t.e, t.index, collection, t.file.path);
+    ExportUnique(run, t.e, t.index, collection, t.file);
   }
 }
 

@@ -45,6 +45,16 @@ struct FileRecord {
   const char* xmlFault = nullptr;
   uint64_t xmlFaultLine = 0;
   const char* otherRoot = nullptr;
+  // The file the levels are read and copied from when it is not path
+  // (standard input's copy); null otherwise.
+  const char* copyPath = nullptr;
+};
+
+// A -l copy left out at the end of the run: level number of the folder
+// file at path no longer is the level the folder pass read there.
+struct CopyRefusal {
+  const char* path;  // as the copy opened it (the folder, '/', the file's name)
+  int32_t number;
 };
 
 // Why a level takes no part in the export unless -I.

@@ -8,6 +8,7 @@
 #include "analysis/analysis_mode.h"
 #include "collection/read_formats.h"
 #include "foundation/counted_string.h"
+#include "search/export_format.h"
 
 // -b / -t: what a level loses before its entry is built.
 enum class StripMode : uint8_t { kNone, kBoxes, kBoxesAndGoals };
@@ -35,8 +36,10 @@ struct SearchSettings {
   CheckMode checkMode = CheckMode::kDefault;  // -i, -E, -T
   int32_t targetThreshold = 0;
   ExportMode exportMode = ExportMode::kNone;
-  DumpMode cleanDump = DumpMode::kOff;  // -d, -D
-  DumpMode normDump = DumpMode::kOff;   // -n, -N
+  ExportFormat exportFormat = ExportFormat::kPlain;  // --export-format=
+  bool readStandardInput = false;                    // --stdin: after the path arguments
+  DumpMode cleanDump = DumpMode::kOff;               // -d, -D
+  DumpMode normDump = DumpMode::kOff;                // -n, -N
   int32_t boxesMin = -1, boxesMax = -1;
   int32_t freeMin = -1, freeMax = -1;
   int32_t rowsMin = 0, rowsMax = 0;

@@ -8,6 +8,8 @@ constexpr char kHeader[] =
     "path\tnumber\tfirst_line\tlast_line\tstatus\tmark\tmatch_path\tmatch_number\tid\texact_"
     "id\tscse_unique_id\tscse_exact_id";
 constexpr char kSolutionColumns[] = "\tsolutions\tcarried";
+// After the identities: the level as read (the solution counts follow).
+constexpr char kLevelColumns[] = "\ttitle\trows\tcolumns\tboxes\tgoals\tproblem";
 
 void AppendNumber(std::string& out, int32_t n) {
   out += std::to_string(n);
@@ -50,6 +52,7 @@ TsvReport::TsvReport(ReportOut& out, int jobs, bool solutions)
 
 void TsvReport::OnRunStart() {
   out_.Write(kHeader);
+  out_.Write(kLevelColumns);
   if (solutions_) out_.Write(kSolutionColumns);
   out_.Write("\n");
 }
@@ -88,6 +91,19 @@ void TsvReport::RenderLevel(const LevelFindings& l, std::string& s) const {
   if (scse) s += id.scse.uniqueId;
   s += '\t';
   if (scse) s += id.scse.exactId;
+  s += '\t';
+  if (l.hasTitle) AppendTsvField(s, l.title);
+  s += '\t';
+  AppendNumber(s, l.rows);
+  s += '\t';
+  AppendNumber(s, l.columns);
+  s += '\t';
+  AppendNumber(s, l.boxes);
+  s += '\t';
+  AppendNumber(s, l.goals);
+  s += '\t';
+  const char* problem = ProblemName(l.problem);
+  if (problem != nullptr) s += problem;
   if (solutions_) {
     uint32_t stored = 0;
     for (const CheckedSolution& c : l.solutions) stored += c.savedGame ? 0 : 1;

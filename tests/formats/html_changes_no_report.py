@@ -44,9 +44,12 @@ def run_case(binary, case, page_dir):
     page = os.path.join(page_dir, os.path.basename(case) + ".html")
     work, run_dir = prepare_work(case, "sokotwin-html-")
     try:
+        stdin_path = os.path.join(case, "stdin")  # the bytes the case gives on standard input
+        given = read(stdin_path) if os.path.exists(stdin_path) else None
         done = subprocess.run([binary] + [os.fsencode(a) for a in args] + ["--html=" + page],
-                              cwd=run_dir, stdin=subprocess.DEVNULL, capture_output=True,
-                              timeout=120)
+                              cwd=run_dir, input=given,
+                              stdin=None if given is not None else subprocess.DEVNULL,
+                              capture_output=True, timeout=120)
     finally:
         remove_work(work)
     stdout = done.stdout.replace(b',"--html=' + page.encode() + b'"', b"")

@@ -50,9 +50,11 @@ def run(binary, case, args):
             for fd in closed:
                 os.close(fd)
 
+        stdin_path = os.path.join(case, "stdin")
+        given = read(stdin_path) if os.path.exists(stdin_path) else None
         p = subprocess.run([binary] + args, cwd=run_dir, capture_output=True,
-                           stdin=subprocess.DEVNULL, timeout=120,
-                           preexec_fn=close_descriptors if closed else None)
+                           input=given, stdin=None if given is not None else subprocess.DEVNULL,
+                           timeout=120, preexec_fn=close_descriptors if closed else None)
         return p.stdout, p.stderr, p.returncode
     finally:
         remove_work(work)
