@@ -162,7 +162,7 @@ uint32_t FinishExport(RunContext& run, int workers) {
   if (target.writer == nullptr) return 0;
   const ExportFormat form = run.settings.exportFormat;
   const uint32_t leftOut =
-      target.duplicates.WriteAll(*target.writer, *run.messages, run.settings.formats, form,
+      target.duplicates.WriteAll(*target.writer, *run.sink, run.settings.formats, form,
                                  workers > 1 ? static_cast<uint32_t>(workers) : 1u);
   WriteExportTail(form, *target.writer);
   return leftOut;

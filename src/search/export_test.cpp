@@ -167,7 +167,7 @@ TEST_F(ExportTest, DuplicateExportLeavesOutLevelsOfAChangedFile) {
     Write(folder_ + "/a.txt", c.after);
     testing::internal::CaptureStderr();
     const uint32_t leftOut = FinishExport(ctx);
-    messages_.Flush();
+    out.Flush();
     const std::string err = testing::internal::GetCapturedStderr();
     ctx.exportTarget.writer.reset();
     if (c.copied) {

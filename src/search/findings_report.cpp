@@ -83,6 +83,12 @@ void FindingsReport::FileMessages(const FileRecord& file) {
   }
 }
 
+void FindingsReport::OnCopyRefused(const CopyRefusal& refusal) {
+  const std::string text = FormatText(kCopyFileChanged, refusal.number, refusal.path);
+  DeliverMessage(text);
+  EmitError(SystemPath(refusal.path), "changed", WithoutLineEnd(text));
+}
+
 void FindingsReport::OnFolderPassEnd() {
   Deliver(kFolderPassEnd, true);
 }

@@ -31,6 +31,7 @@ class FindingsReport : public ReportSink, public LevelRenderer {
   ~FindingsReport() override;
   void OnSetupRefused(SetupRefusal refusal) override;
   void OnWalk(const WalkRecord& walk) override;
+  void OnCopyRefused(const CopyRefusal& refusal) override;
   void OnFileStart(const FileRecord& file) override;
   void OnDump(const DumpRecord& dump) override;
   void OnLevelJudged(const LevelRecord& level) override;

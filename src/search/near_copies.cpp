@@ -191,21 +191,65 @@ void NearCopies::Pairs(Group& queries, const NearIndex& index, Group& indexed, i
     for (size_t h = 0; h < found[i].hits.size(); ++h) {
       const NearHit& hit = found[i].hits[h];
       const uint32_t x = indexed.place.at(hit.form);
-      for (uint32_t ai = queries.start[i]; ai < queries.start[i + 1]; ++ai) {
-        const uint32_t aOrder = queries.order[ai];
-        Member& a = queries.levels[aOrder];
-        for (uint32_t bi = indexed.start[x]; bi < indexed.start[x + 1]; ++bi) {
-          const uint32_t bOrder = indexed.order[bi];
-          Member& b = indexed.levels[bOrder];
-          if (scope != kWithFolder && bOrder >= aOrder) continue;
-          if (scope == kSameFile && a.file != b.file) continue;
-          if (Duplicates(a, b)) continue;
-          out.push_back(Pending{&a, &b, aOrder, bOrder, hit.alignment, &found[i].changes[h]});
-        }
+      const LevelPairs pairs{queries, i, indexed, x, scope, hit.alignment, &found[i].changes[h]};
+      if (hit.form == queries.forms[i] && options_.defaultMode) {
+        SameFormPairs(pairs, out);
+      } else {
+        AllPairs(pairs, out);
       }
     }
   }
   kept_.push_back(std::move(found));  // the pairs point into it until Send
+}
+
+void NearCopies::Consider(const LevelPairs& p, uint32_t aOrder, uint32_t bOrder,
+                          std::vector<Pending>& out) {
+  if (p.scope != kWithFolder && bOrder >= aOrder) return;
+  Member& a = p.queries.levels[aOrder];
+  Member& b = p.indexed.levels[bOrder];
+  if (p.scope == kSameFile && a.file != b.file) return;
+  if (Duplicates(a, b)) return;
+  out.push_back(Pending{&a, &b, aOrder, bOrder, p.alignment, p.changes});
+}
+
+void NearCopies::AllPairs(const LevelPairs& p, std::vector<Pending>& out) {
+  for (uint32_t ai = p.queries.start[p.query]; ai < p.queries.start[p.query + 1]; ++ai) {
+    for (uint32_t bi = p.indexed.start[p.hit]; bi < p.indexed.start[p.hit + 1]; ++bi) {
+      Consider(p, p.queries.order[ai], p.indexed.order[bi], out);
+    }
+  }
+}
+
+void NearCopies::SameFormPairs(const LevelPairs& p, std::vector<Pending>& out) {
+  // Levels of one form are duplicates unless their men stand apart (and -m
+  // shows those too): only pairs across regions are looked at, so many
+  // copies of one level cost no pair each.
+  if (options_.menApart) return;
+  const uint32_t* as = p.queries.order.data() + p.queries.start[p.query];
+  const uint32_t* aEnd = p.queries.order.data() + p.queries.start[p.query + 1];
+  const uint32_t* bs = p.indexed.order.data() + p.indexed.start[p.hit];
+  const uint32_t* bEnd = p.indexed.order.data() + p.indexed.start[p.hit + 1];
+  const int32_t man = p.queries.levels[*as].man;
+  bool oneSquare = true;
+  for (const uint32_t* a = as; a != aEnd && oneSquare; ++a)
+    oneSquare = p.queries.levels[*a].man == man;
+  for (const uint32_t* b = bs; b != bEnd && oneSquare; ++b)
+    oneSquare = p.indexed.levels[*b].man == man;
+  if (oneSquare) return;
+  std::vector<std::pair<int32_t, uint32_t>> byRegion;  // (region, b's place)
+  for (const uint32_t* b = bs; b != bEnd; ++b) {
+    byRegion.emplace_back(RegionOf(p.indexed.levels[*b]), *b);
+  }
+  std::sort(byRegion.begin(), byRegion.end());
+  for (const uint32_t* a = as; a != aEnd; ++a) {
+    const int32_t region = RegionOf(p.queries.levels[*a]);
+    const auto same =
+        std::equal_range(byRegion.begin(), byRegion.end(), std::make_pair(region, 0u),
+                         [](const std::pair<int32_t, uint32_t>& x,
+                            const std::pair<int32_t, uint32_t>& y) { return x.first < y.first; });
+    for (auto b = byRegion.begin(); b != same.first; ++b) Consider(p, *a, b->second, out);
+    for (auto b = same.second; b != byRegion.end(); ++b) Consider(p, *a, b->second, out);
+  }
 }
 
 void NearCopies::FinishFolder(ReportSink& sink, bool report) {

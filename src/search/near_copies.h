@@ -84,6 +84,16 @@ class NearCopies {
   struct Group;
   struct Pending;
   struct HitSet;
+  // The levels of query form `query` of queries and of hit form `hit` of indexed.
+  struct LevelPairs {
+    Group& queries;
+    size_t query;
+    Group& indexed;
+    uint32_t hit;
+    int scope;
+    NearAlignment alignment;
+    const std::vector<NearChange>* changes;
+  };
 
   int32_t FileOf(const FileRecord& file, int32_t number);
   void BuildFolderIndex();
@@ -91,6 +101,9 @@ class NearCopies {
   bool Duplicates(Member& a, Member& b);
   void Pairs(Group& queries, const NearIndex& index, Group& indexed, int scope,
              std::vector<Pending>& out);
+  void AllPairs(const LevelPairs& p, std::vector<Pending>& out);
+  void SameFormPairs(const LevelPairs& p, std::vector<Pending>& out);
+  void Consider(const LevelPairs& p, uint32_t aOrder, uint32_t bOrder, std::vector<Pending>& out);
   void Send(ReportSink& sink, const char* argument, std::vector<Pending>& pairs);
 
   NearOptions options_;

@@ -51,6 +51,13 @@ struct FileRecord {
   const char* copyPath = nullptr;
 };
 
+// A -l copy left out at the end of the run: level number of the folder
+// file at path no longer is the level the folder pass read there.
+struct CopyRefusal {
+  const char* path;  // as the copy opened it (the folder, '/', the file's name)
+  int32_t number;
+};
+
 // Why a level takes no part in the export unless -I.
 enum class LevelProblem : uint8_t { kNone, kNoMan, kBoxesGoals, kNotClosed, kTooLarge };
 

@@ -33,6 +33,10 @@ void TextReport::OnWalk(const WalkRecord& walk) {
   out_.PrintError("%s", WalkMessage(shown).c_str());
 }
 
+void TextReport::OnCopyRefused(const CopyRefusal& refusal) {
+  out_.PrintError(kCopyFileChanged, refusal.number, Name(refusal.path, true));
+}
+
 void TextReport::OnFileStart(const FileRecord& file) {
   out_.Print(kReading, Name(file.path, false));
 }
