@@ -177,7 +177,7 @@ void DuplicateCopies::ReadFiles(uint32_t workers) {
   for (auto& thread : threads) thread->Join();
 }
 
-uint32_t DuplicateCopies::WriteAll(ExportWriter& writer, ReportOut& messages,
+uint32_t DuplicateCopies::WriteAll(ExportWriter& writer, ReportSink& sink,
                                    const ReadFormats& formats, ExportFormat form,
                                    uint32_t workers) {
   form_ = form;
@@ -188,7 +188,7 @@ uint32_t DuplicateCopies::WriteAll(ExportWriter& writer, ReportOut& messages,
     for (uint32_t index : file.copies) {
       const Copy& copy = copies_[index];
       if (!copy.changed) continue;
-      messages.PrintError(kCopyFileChanged, copy.number, file.path.c_str());
+      sink.OnCopyRefused(CopyRefusal{file.path.c_str(), copy.number});
       ++leftOut;
     }
   }

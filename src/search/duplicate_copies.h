@@ -16,9 +16,7 @@
 #include "foundation/report_out.h"
 #include "foundation/source_lines.h"
 #include "search/export_format.h"
-
-// Printed on standard error for a copy whose level is no longer in its file.
-constexpr char kCopyFileChanged[] = "Can not copy level %d of <%s>: the file changed\n";
+#include "search/report_sink.h"
 
 // A digest of a level as read: its size, lines, man square and cells.
 uint64_t LevelDigest(const Level& level);
@@ -36,10 +34,10 @@ class DuplicateCopies {
   // Writes the copies noted, in order and in the form asked for, and
   // forgets them. A file that cannot be opened gives its labels and line
   // ends only; a level that is not in its file as registered is left out,
-  // label too, after kCopyFileChanged through messages. Returns the number
-  // of levels so left out.
+  // label too, after its CopyRefusal record to sink. Returns the number of
+  // levels so left out.
   // The folder files are read on up to workers threads (this one included).
-  uint32_t WriteAll(ExportWriter& writer, ReportOut& messages, const ReadFormats& formats,
+  uint32_t WriteAll(ExportWriter& writer, ReportSink& sink, const ReadFormats& formats,
                     ExportFormat form, uint32_t workers = 1);
 
  private:

@@ -63,17 +63,6 @@ NearCopies::NearCopies(const NearOptions& options)
 
 NearCopies::~NearCopies() = default;
 
-void NearCopies::TakeDrawn(const Level& level) {
-  const int64_t cells = int64_t{level.width} * level.height;
-  hasDrawn_ = level.cells && cells > 0 && level.manPos > 0;
-  if (!hasDrawn_) return;
-  drawn_.width = level.width;
-  drawn_.height = level.height;
-  drawn_.manPos = ManCell(level.manPos);
-  drawn_.cells.reset(new uint8_t[static_cast<size_t>(cells)]);
-  std::memcpy(drawn_.cells.get(), level.cells.get(), static_cast<size_t>(cells));
-}
-
 int32_t NearCopies::FileOf(const FileRecord& file, int32_t number) {
   const bool folder = !file.secondPass;
   // A level's pairs come after it with its number: the file goes on.
@@ -99,8 +88,8 @@ void NearCopies::NotePair(const FileRecord& file, int32_t number, const char* ca
   shown_.insert(ShownPair{at, number, other, candidateNumber});
 }
 
-void NearCopies::AddLevel(const FileRecord& file, const Level& level, const LevelEntry& e,
-                          int32_t number) {
+void NearCopies::AddLevel(const FileRecord& file, const Level& level, const NormalForm& form,
+                          const LevelEntry& e, int32_t number) {
   Member l{};
   l.file = FileOf(file, number);
   l.number = number;
@@ -112,19 +101,19 @@ void NearCopies::AddLevel(const FileRecord& file, const Level& level, const Leve
     l.form = forms_.Add(e.NormBytes(), e.normSize, e.normWidth, e.normHeight);
     l.man = e.normManPos;
     l.code = e.NormTransform();
-    l.offsetX = level.normOffsetX;
-    l.offsetY = level.normOffsetY;
+    l.offsetX = form.offsetX;
+    l.offsetY = form.offsetY;
   } else {
-    if (!hasDrawn_) return;
-    hasDrawn_ = false;
-    BuildNormalForm(analysis_, AnalysisMode{}, drawn_);  // the default mode, whatever the run's
-    if (drawn_.normWidth <= 0 || drawn_.normHeight <= 0) return;
-    l.form =
-        forms_.Add(drawn_.normCells.get(), drawn_.normSize, drawn_.normWidth, drawn_.normHeight);
-    l.man = drawn_.normManPos;
-    l.code = drawn_.normTransform;
-    l.offsetX = drawn_.normOffsetX;
-    l.offsetY = drawn_.normOffsetY;
+    if (!level.cells || level.manPos <= 0) return;
+    // The default mode, whatever the run's.
+    const NormalForm drawn = Analyze(level, AnalysisMode{}, analysis_);
+    if (drawn.width <= 0 || drawn.height <= 0) return;
+    l.form = forms_.Add(drawn.encoding.data(), static_cast<int32_t>(drawn.encoding.size()),
+                        drawn.width, drawn.height);
+    l.man = drawn.manPos;
+    l.code = drawn.transform;
+    l.offsetX = drawn.offsetX;
+    l.offsetY = drawn.offsetY;
     l.runForm = runForms_.Add(e.NormBytes(), e.normSize, e.normWidth, e.normHeight);
   }
   (file.secondPass ? argument_ : folder_)->levels.push_back(l);
@@ -202,21 +191,65 @@ void NearCopies::Pairs(Group& queries, const NearIndex& index, Group& indexed, i
     for (size_t h = 0; h < found[i].hits.size(); ++h) {
       const NearHit& hit = found[i].hits[h];
       const uint32_t x = indexed.place.at(hit.form);
-      for (uint32_t ai = queries.start[i]; ai < queries.start[i + 1]; ++ai) {
-        const uint32_t aOrder = queries.order[ai];
-        Member& a = queries.levels[aOrder];
-        for (uint32_t bi = indexed.start[x]; bi < indexed.start[x + 1]; ++bi) {
-          const uint32_t bOrder = indexed.order[bi];
-          Member& b = indexed.levels[bOrder];
-          if (scope != kWithFolder && bOrder >= aOrder) continue;
-          if (scope == kSameFile && a.file != b.file) continue;
-          if (Duplicates(a, b)) continue;
-          out.push_back(Pending{&a, &b, aOrder, bOrder, hit.alignment, &found[i].changes[h]});
-        }
+      const LevelPairs pairs{queries, i, indexed, x, scope, hit.alignment, &found[i].changes[h]};
+      if (hit.form == queries.forms[i] && options_.defaultMode) {
+        SameFormPairs(pairs, out);
+      } else {
+        AllPairs(pairs, out);
       }
     }
   }
   kept_.push_back(std::move(found));  // the pairs point into it until Send
+}
+
+void NearCopies::Consider(const LevelPairs& p, uint32_t aOrder, uint32_t bOrder,
+                          std::vector<Pending>& out) {
+  if (p.scope != kWithFolder && bOrder >= aOrder) return;
+  Member& a = p.queries.levels[aOrder];
+  Member& b = p.indexed.levels[bOrder];
+  if (p.scope == kSameFile && a.file != b.file) return;
+  if (Duplicates(a, b)) return;
+  out.push_back(Pending{&a, &b, aOrder, bOrder, p.alignment, p.changes});
+}
+
+void NearCopies::AllPairs(const LevelPairs& p, std::vector<Pending>& out) {
+  for (uint32_t ai = p.queries.start[p.query]; ai < p.queries.start[p.query + 1]; ++ai) {
+    for (uint32_t bi = p.indexed.start[p.hit]; bi < p.indexed.start[p.hit + 1]; ++bi) {
+      Consider(p, p.queries.order[ai], p.indexed.order[bi], out);
+    }
+  }
+}
+
+void NearCopies::SameFormPairs(const LevelPairs& p, std::vector<Pending>& out) {
+  // Levels of one form are duplicates unless their men stand apart (and -m
+  // shows those too): only pairs across regions are looked at, so many
+  // copies of one level cost no pair each.
+  if (options_.menApart) return;
+  const uint32_t* as = p.queries.order.data() + p.queries.start[p.query];
+  const uint32_t* aEnd = p.queries.order.data() + p.queries.start[p.query + 1];
+  const uint32_t* bs = p.indexed.order.data() + p.indexed.start[p.hit];
+  const uint32_t* bEnd = p.indexed.order.data() + p.indexed.start[p.hit + 1];
+  const int32_t man = p.queries.levels[*as].man;
+  bool oneSquare = true;
+  for (const uint32_t* a = as; a != aEnd && oneSquare; ++a)
+    oneSquare = p.queries.levels[*a].man == man;
+  for (const uint32_t* b = bs; b != bEnd && oneSquare; ++b)
+    oneSquare = p.indexed.levels[*b].man == man;
+  if (oneSquare) return;
+  std::vector<std::pair<int32_t, uint32_t>> byRegion;  // (region, b's place)
+  for (const uint32_t* b = bs; b != bEnd; ++b) {
+    byRegion.emplace_back(RegionOf(p.indexed.levels[*b]), *b);
+  }
+  std::sort(byRegion.begin(), byRegion.end());
+  for (const uint32_t* a = as; a != aEnd; ++a) {
+    const int32_t region = RegionOf(p.queries.levels[*a]);
+    const auto same =
+        std::equal_range(byRegion.begin(), byRegion.end(), std::make_pair(region, 0u),
+                         [](const std::pair<int32_t, uint32_t>& x,
+                            const std::pair<int32_t, uint32_t>& y) { return x.first < y.first; });
+    for (auto b = byRegion.begin(); b != same.first; ++b) Consider(p, *a, b->second, out);
+    for (auto b = same.second; b != byRegion.end(); ++b) Consider(p, *a, b->second, out);
+  }
 }
 
 void NearCopies::FinishFolder(ReportSink& sink, bool report) {

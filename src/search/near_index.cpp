@@ -238,8 +238,10 @@ void NearIndex::AddCandidates(const std::vector<Key>& keys, uint64_t hash, int32
   const int32_t column = square % t.width;
   const auto range = RangeOf(keys, hash);
   for (auto it = range.first; it != range.second; ++it) {
+    const FormFacts& facts = facts_[static_cast<size_t>(it->form)];
+    if (!MayBeNear(s.mine, facts)) continue;
     // The two first squares lie on each other.
-    const int32_t width = facts_[static_cast<size_t>(it->form)].width;
+    const int32_t width = facts.width;
     s.candidates.push_back(
         NearCandidate{it->form, code, it->square / width - row, it->square % width - column});
   }
@@ -285,12 +287,12 @@ void NearIndex::Query(const NearGrid& q, NearQueryScratch& s, std::vector<NearHi
   hits.clear();
   s.candidates.clear();
   s.small.clear();
+  FormFacts& mine = s.mine;
+  CountKinds(q, mine.kinds, mine.open);
   for (int32_t code = 0; code < 8; ++code) {
     OrientGrid(q, static_cast<uint32_t>(code), s.turned[code]);
     Candidates(code, s);
   }
-  FormFacts mine;
-  CountKinds(q, mine.kinds, mine.open);
   auto low = std::lower_bound(small_.begin(), small_.end(), mine.open - k_,
                               [this](int32_t f, int32_t open) { return facts_[f].open < open; });
   for (; low != small_.end() && facts_[*low].open <= mine.open + k_; ++low) s.small.push_back(*low);

@@ -64,6 +64,13 @@ struct NearCandidate {
   }
 };
 
+// What the index knows of a form without its cells.
+struct NearFormFacts {
+  int32_t kinds[4] = {0, 0, 0, 0};  // floor, box, goal, box on goal squares
+  int32_t open = 0;
+  int32_t width = 0;
+};
+
 // What one thread's queries work in.
 struct NearQueryScratch {
   NearGrid turned[8];  // the query in each orientation
@@ -71,6 +78,7 @@ struct NearQueryScratch {
   NearScratch distance;
   std::vector<NearCandidate> candidates;
   std::vector<int32_t> small;  // small forms to compare whole
+  NearFormFacts mine;          // the query's counts
 };
 
 // Every form of one set, filed under keys of K + 1 classes of its squares.
@@ -93,11 +101,7 @@ class NearIndex {
     int32_t square;  // the class's first square (its index in the form)
     bool operator<(const Key& o) const { return hash != o.hash ? hash < o.hash : form < o.form; }
   };
-  struct FormFacts {
-    int32_t kinds[4] = {0, 0, 0, 0};  // floor, box, goal, box on goal squares
-    int32_t open = 0;
-    int32_t width = 0;
-  };
+  using FormFacts = NearFormFacts;
   void Candidates(int32_t code, NearQueryScratch& s) const;
   void FinerCandidates(int32_t code, int32_t square, NearQueryScratch& s) const;
   void AddCandidates(const std::vector<Key>& keys, uint64_t hash, int32_t code, int32_t square,

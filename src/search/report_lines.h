@@ -24,6 +24,9 @@ constexpr const char* kLevelCount = " (%u levels)\n";
 // After the reading line of a file that could not be opened or read, and for
 // a folder that cannot be listed (standard error).
 constexpr const char* kCanNotRead = "Can not read <%s>: %s\n";
+// At the end of the run, for a -l copy left out (standard error): its level
+// number and the folder file, changed since the folder pass read it.
+constexpr const char* kCopyFileChanged = "Can not copy level %d of <%s>: the file changed\n";
 // After the reading line of an SLC file (standard error): malformed XML
 // (path, line, reason), a root element other than SokobanLevels.
 constexpr const char* kXmlFault = "  ***** XML error in file %s at line %llu: %s\n";

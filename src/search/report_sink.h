@@ -16,6 +16,7 @@ class ReportSink {
   virtual void OnWalk(const WalkRecord&) {}
   virtual void OnFileStart(const FileRecord&) {}
   virtual void OnFileRead(const FileRecord&) {}
+  virtual void OnDump(const DumpRecord&) {}
   virtual void OnLevelJudged(const LevelRecord&) {}
   virtual void OnPair(const PairRecord&) {}
   virtual void OnUnique(const UniqueRecord&) {}
@@ -29,5 +30,6 @@ class ReportSink {
   virtual void OnArgumentTotals(const TotalsRecord&) {}
   virtual void OnNearSection(const NearSectionRecord&) {}  // --near, after totals
   // After the last path argument of a run that read its paths to the end.
+  virtual void OnCopyRefused(const CopyRefusal&) {}  // -l, before OnRunEnd
   virtual void OnRunEnd() {}
 };

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "analysis/render.h"
 #include "collection/collection_reader.h"
 #include "search/input_messages.h"
 #include "search/near_spelling.h"
@@ -32,6 +33,10 @@ void TextReport::OnWalk(const WalkRecord& walk) {
   out_.PrintError("%s", WalkMessage(shown).c_str());
 }
 
+void TextReport::OnCopyRefused(const CopyRefusal& refusal) {
+  out_.PrintError(kCopyFileChanged, refusal.number, Name(refusal.path, true));
+}
+
 void TextReport::OnFileStart(const FileRecord& file) {
   out_.Print(kReading, Name(file.path, false));
 }
@@ -48,6 +53,10 @@ void TextReport::OnFileRead(const FileRecord& file) {
   if (file.xmlFault != nullptr) out_.PrintError("%s", XmlFaultMessage(shown).c_str());
   if (file.otherRoot != nullptr) out_.PrintError("%s", NotSlcMessage(shown).c_str());
   if (file.readError != 0) out_.PrintError(kCanNotRead, shown.path, ReadErrorText(file.readError));
+}
+
+void TextReport::OnDump(const DumpRecord& d) {
+  out_.Write(DumpText(*d.dump, d.number, d.firstLine, d.lastLine).c_str());
 }
 
 void TextReport::OnLevelJudged(const LevelRecord& l) {

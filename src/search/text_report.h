@@ -26,8 +26,10 @@ class TextReport : public ReportSink {
 
   void OnSetupRefused(SetupRefusal refusal) override;
   void OnWalk(const WalkRecord& walk) override;
+  void OnCopyRefused(const CopyRefusal& refusal) override;
   void OnFileStart(const FileRecord& file) override;
   void OnFileRead(const FileRecord& file) override;
+  void OnDump(const DumpRecord& dump) override;
   void OnLevelJudged(const LevelRecord& level) override;
   void OnPair(const PairRecord& pair) override;
   void OnUnique(const UniqueRecord& unique) override;

@@ -9,8 +9,10 @@ rename, after which the level there on the registered lines may be another.
 Standard input then brings copies of the folder's levels, so -l has copies
 to make from a.txt. A level no longer found as registered must be left out
 with "Can not copy level N of <C/a.txt>: the file changed" on standard
-error and status 1; a level still there as read is copied as usual.
+error (and, in JSON, an error record of kind "changed") and status 1; a
+level still there as read is copied as usual.
 """
+import json
 import os
 import subprocess
 import sys
@@ -28,14 +30,15 @@ CASES = [
 ]
 
 
-def run_case(binary, what, how, text, left_out):
+def run_case(binary, what, how, text, left_out, json_report=False):
     faults = []
     with tempfile.TemporaryDirectory() as tmp:
         os.mkdir(os.path.join(tmp, "C"))
         folder_file = os.path.join(tmp, "C", "a.txt")
         with open(folder_file, "w") as f:
             f.write(ONE + "\n" + TWO)
-        run = subprocess.Popen([binary, "-cC", "-lout.txt", "--stdin"], cwd=tmp,
+        extra = ["--format=json"] if json_report else []
+        run = subprocess.Popen([binary, "-cC", "-lout.txt", "--stdin"] + extra, cwd=tmp,
                                stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE)
         err = b""
@@ -59,6 +62,13 @@ def run_case(binary, what, how, text, left_out):
                            for n in left_out)
     if not err.endswith("Processing <stdin>\n" + expected_err):
         faults.append("%s: standard error %r" % (what, err))
+    if json_report:
+        errors = [r for r in map(json.loads, out.decode().splitlines()) if r["type"] == "error"]
+        wanted = [{"type": "error", "path": "C/a.txt", "kind": "changed",
+                   "message": "Can not copy level %d of <C/a.txt>: the file changed" % n}
+                  for n in left_out]
+        if errors != wanted:
+            faults.append("%s: JSON error records %r" % (what, errors))
     status = 1 if left_out else 0
     if run.returncode != status:
         faults.append("%s: status %d, not %d" % (what, run.returncode, status))
@@ -76,6 +86,8 @@ def main():
     faults = []
     for case in CASES:
         faults += run_case(binary, *case)
+    # The JSON report names each copy left out in an error record.
+    faults += run_case(binary, *CASES[1], json_report=True)
     for fault in faults:
         print(fault)
     print("%d cases, %d faults" % (len(CASES), len(faults)))
