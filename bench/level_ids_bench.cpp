@@ -30,9 +30,9 @@ BENCHMARK(BM_ComputeLevelIds);
 void BM_IdsOfForm(benchmark::State& state) {
   std::unique_ptr<Level> level = Typical();
   Analysis a;
-  BuildNormalForm(a, AnalysisMode{}, *level);
+  const NormalForm form = Analyze(*level, AnalysisMode{}, a);
   LevelIds ids;
-  for (auto _ : state) benchmark::DoNotOptimize(IdsOfForm(a.ids, FormOfLevel(*level), ids));
+  for (auto _ : state) benchmark::DoNotOptimize(IdsOfForm(a.ids, FormOfForm(form), ids));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_IdsOfForm);

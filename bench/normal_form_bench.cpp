@@ -38,8 +38,8 @@ void Normalize(benchmark::State& state, const std::vector<std::string>& rows) {
     return;
   }
   for (auto _ : state) {
-    benchmark::DoNotOptimize(BuildNormalForm(analysis, AnalysisMode{}, *level));
-    benchmark::DoNotOptimize(level->normSize);
+    const NormalForm form = Analyze(*level, AnalysisMode{}, analysis);
+    benchmark::DoNotOptimize(form.encoding.data());
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -127,20 +127,16 @@ void NormalizeMany(benchmark::State& state,
                    std::vector<std::string> (*draw)(std::mt19937& engine)) {
   std::mt19937 engine(2024);
   std::vector<std::unique_ptr<Level>> levels;
-  std::vector<std::vector<uint8_t>> cells;
   while (levels.size() < 1000) {
     std::unique_ptr<Level> level = MakeLevel(draw(engine));
     if (!level) continue;
-    const size_t n = static_cast<size_t>(level->width) * level->height;
-    cells.emplace_back(level->cells.get(), level->cells.get() + n);
     levels.push_back(std::move(level));
   }
   size_t next = 0;
   for (auto _ : state) {
-    Level& level = *levels[next];
-    std::copy(cells[next].begin(), cells[next].end(), level.cells.get());
-    benchmark::DoNotOptimize(BuildNormalForm(analysis, AnalysisMode{}, level));
-    benchmark::DoNotOptimize(level.normSize);
+    const Level& level = *levels[next];
+    const NormalForm form = Analyze(level, AnalysisMode{}, analysis);
+    benchmark::DoNotOptimize(form.encoding.data());
     next = next + 1 == levels.size() ? 0 : next + 1;
   }
   state.SetItemsProcessed(state.iterations());

@@ -3,7 +3,8 @@
 // (normWidth, normHeight, encoding), and so do copies placed in frames of
 // wall of different thickness (and, for a closed level, the bare grid).
 // Checks too that a -b/-t strip or the -E/-T modes keep the form of their
-// own cells and the counts the default mode takes of the cells as drawn.
+// own cells and the counts the default mode takes of the cells as drawn,
+// and that the analysis leaves the level as it was drawn.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +13,6 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "analysis/drawn_counts.h"
 #include "analysis/normal_form.h"
 #include "collection/cells.h"
 #include "collection/level.h"
@@ -79,42 +79,50 @@ struct Form {
   }
 };
 
-Form NormalForm(const Drawing& d, int32_t frame, bool* notClosed = nullptr,
-                bool* manMoved = nullptr) {
+Form FormOf(const Drawing& d, int32_t frame, bool* notClosed = nullptr, bool* manMoved = nullptr) {
   auto level = MakeLevel(d, frame);
-  const bool moved = BuildNormalForm(fuzzAnalysis, fuzzMode, *level);
-  if (notClosed) *notClosed = level->notClosed;
-  if (manMoved) *manMoved = moved;
-  Form f{level->normWidth, level->normHeight, level->normSize, {}};
-  f.bytes.assign(level->normCells.get(), level->normCells.get() + level->normSize);
-  return f;
+  const NormalForm form = Analyze(*level, fuzzMode, fuzzAnalysis);
+  if (notClosed) *notClosed = form.counts.notClosed;
+  if (manMoved) *manMoved = form.manMoved;
+  return Form{form.width, form.height, static_cast<int32_t>(form.encoding.size()), form.encoding};
 }
 
-// BuildFormWithDrawnCounts against the plain normal form: the drawn level's
-// default counts, the stripped level's form and cells.
-void CheckDrawnCounts(const Drawing& d, uint8_t strip) {
+// Takes strip's bits off the interior cells (the border keeps its code).
+void Strip(Level& level, StripMode strip) {
+  const uint8_t bits = strip == StripMode::kBoxes           ? kCellBox
+                       : strip == StripMode::kBoxesAndGoals ? kCellBox | kCellGoal
+                                                            : 0;
+  for (int32_t r = 1; r < level.height - 1; ++r) {
+    for (int32_t c = 1; c < level.width - 1; ++c) {
+      level.cells[r * level.width + c] &= static_cast<uint8_t>(~bits);
+    }
+  }
+}
+
+// The analysis under a strip against the form of the stripped cells: the
+// drawn level's default counts, the stripped level's form; the level untouched.
+void CheckDrawnCounts(const Drawing& d, StripMode strip) {
   Analysis& a = fuzzAnalysis;
-  const AnalysisMode mode = fuzzMode;
+  AnalysisMode mode = fuzzMode;
   auto drawn = MakeLevel(d, 1);
-  BuildNormalForm(a, AnalysisMode{}, *drawn);
+  const LevelCounts dc = Analyze(*drawn, AnalysisMode{}, a).counts;
   auto reference = MakeLevel(d, 1);
-  ClearCellBits(*reference, strip);
-  const bool referenceMoved = BuildNormalForm(a, mode, *reference);
+  Strip(*reference, strip);
+  const NormalForm expected = Analyze(*reference, mode, a);
+  mode.strip = strip;
   auto level = MakeLevel(d, 1);
-  const bool moved = BuildFormWithDrawnCounts(a, mode, strip, *level);
-  const LevelCounts c = CountsOf(*level), dc = CountsOf(*drawn);
+  const NormalForm form = Analyze(*level, mode, a);
   const size_t cells = static_cast<size_t>(level->width) * level->height;
-  const bool sameCounts = c.boxes == dc.boxes && c.goals == dc.goals &&
-                          c.freeBoxes == dc.freeBoxes && c.notClosed == dc.notClosed;
-  const bool sameForm =
-      moved == referenceMoved && level->normSize == reference->normSize &&
-      level->normWidth == reference->normWidth && level->normManPos == reference->normManPos &&
-      level->normOffsetX == reference->normOffsetX &&
-      level->normOffsetY == reference->normOffsetY &&
-      memcmp(level->normCells.get(), reference->normCells.get(), level->normSize) == 0 &&
-      memcmp(level->cells.get(), reference->cells.get(), cells) == 0;
-  if (!sameCounts || !sameForm) {
-    fprintf(stderr, "strip %d: %s differ\n", strip, sameCounts ? "forms" : "counts");
+  const bool sameForm = form.manMoved == expected.manMoved && form.width == expected.width &&
+                        form.height == expected.height && form.manPos == expected.manPos &&
+                        form.offsetX == expected.offsetX && form.offsetY == expected.offsetY &&
+                        form.encoding == expected.encoding;
+  const bool untouched = memcmp(level->cells.get(), drawn->cells.get(), cells) == 0;
+  if (!(form.counts == dc) || !sameForm || !untouched) {
+    fprintf(stderr, "strip %d: %s differ\n", static_cast<int>(strip),
+            !untouched ? "cells"
+            : sameForm ? "counts"
+                       : "forms");
     abort();
   }
 }
@@ -141,10 +149,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   d.manRow = man / d.w;
   d.manCol = man % d.w;
   d.codes[man] &= kCellGoal;  // the man stands on floor or a goal
-  const uint8_t strips[] = {0, kCellBox, kCellBox | kCellGoal};
+  const StripMode strips[] = {StripMode::kNone, StripMode::kBoxes, StripMode::kBoxesAndGoals};
   CheckDrawnCounts(d, strips[data[2] / kModeCount % 3]);
   bool notClosed = false, manMoved = false;
-  const Form base = NormalForm(d, 0, &notClosed, &manMoved);
+  const Form base = FormOf(d, 0, &notClosed, &manMoved);
   // Known scan-order effects: internal walls (-i) are removed in scan order,
   // and when the cleaning walks the man out of dead ends (pushing boxes),
   // whether a box is still pushable depends on which dead box became a wall
@@ -154,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (mode == CheckMode::kDefault && !manMoved)) {
     for (int t = 1; t < 8; ++t) {
       bool moved = false;
-      const Form other = NormalForm(Orient(d, t), 0, nullptr, &moved);
+      const Form other = FormOf(Orient(d, t), 0, nullptr, &moved);
       if (moved) break;
       if (!(other == base)) {
         fprintf(stderr, "orientation %d gives another normal form\n", t);
@@ -165,9 +173,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Dead ends count only interior walls, so an open level drawn up to the
   // border differs from the same level inside a wall; framed copies agree.
   bool framedMoved = false;
-  const Form framed = NormalForm(d, 1, nullptr, &framedMoved);
+  const Form framed = FormOf(d, 1, nullptr, &framedMoved);
   const bool comparable = mode == CheckMode::kDefault && !notClosed && !manMoved && !framedMoved;
-  if (!(NormalForm(d, 3) == framed) || (comparable && !(framed == base))) {
+  if (!(FormOf(d, 3) == framed) || (comparable && !(framed == base))) {
     fprintf(stderr, "a thicker frame gives another normal form\n");
     abort();
   }

@@ -10,15 +10,18 @@
 #include "analysis/id_buffers.h"
 #include "analysis/line_runs.h"
 #include "analysis/playfield.h"
-#include "foundation/report_out.h"
+
+struct LevelDump;
+struct ReductionTrace;
 
 // The dead-end fill's candidate lists, each in rising cell order.
 struct DeadEndQueues {
-  std::vector<int32_t> pass;   // this pass's cells whose counter was three
-  std::vector<int32_t> right;  // made dead ends right of a fill
-  std::vector<int32_t> below;  // below one
-  std::vector<int32_t> left;   // left of one, for the next pass
-  std::vector<int32_t> above;  // above one, for the next pass
+  std::vector<int32_t> pass;                 // this pass's cells whose counter was three
+  std::vector<int32_t> right;                // made dead ends right of a fill
+  std::vector<int32_t> below;                // below one
+  std::vector<int32_t> left;                 // left of one, for the next pass
+  std::vector<int32_t> above;                // above one, for the next pass
+  std::vector<int32_t>* manSteps = nullptr;  // when set: the man's steps out of dead ends
 };
 
 // Buffers of the orientation choice, kept from level to level.
@@ -49,10 +52,9 @@ struct Analysis {
   std::unique_ptr<uint8_t[]> spareGrid;
   size_t spareGridSize = 0;
   IdBuffers ids;  // the level codes
-  // Where the -d/-n dumps go: the run's report writer (not owned), or, when
-  // none is set, standardOut, a writer of this analysis on standard output.
-  ReportOut* dumpOut = nullptr;
-  ReportOut standardOut;
-
-  ReportOut& DumpOut() { return dumpOut != nullptr ? *dumpOut : standardOut; }
+  // Where the form being built keeps its dumps and its trace (null: none
+  // asked for), and the cells before a traced step. Set for one call.
+  std::vector<LevelDump>* dumps = nullptr;
+  ReductionTrace* trace = nullptr;
+  std::vector<uint8_t> traceBefore;
 };

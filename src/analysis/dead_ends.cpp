@@ -154,7 +154,10 @@ int32_t FillDeadEndsInOrder(uint8_t* cells, int32_t width, int32_t height, int32
       r += r < q.right.size() && q.right[r] == i;
       b += b < q.below.size() && q.below[b] == i;
       if (count[i] != kDeadEnd || HasGoal(cells[i])) continue;
-      if (man >= 0 && man == i && !LeaveDeadEnd(cells, width, man)) continue;
+      if (man >= 0 && man == i) {
+        if (!LeaveDeadEnd(cells, width, man)) continue;
+        if (q.manSteps != nullptr) q.manSteps->push_back(man);
+      }
       cells[i] = kCellExtraWall;
       count[i] = kWallCount;
       BumpNeighbours(count, i, width);

@@ -4,22 +4,18 @@
 #include "analysis/dead_boxes.h"
 #include "analysis/dead_ends.h"
 #include "analysis/render.h"
+#include "analysis/trace_steps.h"
 #include "collection/cells.h"
 
 namespace {
 
-void PrintCleaned(ReportOut& out, const Level* level, const uint8_t* cells, int32_t width,
-                  int32_t height, int32_t man, DumpMode dump, int32_t boxesToWalls, int32_t extra) {
-  out.Print("Cleaned level %d (%d - %d), number of boxes changed to walls = %d, extra walls %d\n",
-            level ? level->number : 0, level ? level->firstLine : 0, level ? level->lastLine : 0,
-            boxesToWalls, extra);
-  if (width <= 2) {
-    PrintInvalidSize(out, width, height);
-    return;
-  }
-  const int64_t cellCount = int64_t{width} * height;
-  const uint8_t* manCell = man < cellCount ? cells + man : nullptr;
-  PrintCells(out, height, cells + width + 1, width, dump == DumpMode::kMarked, manCell);
+// FillDeadEnds, its filled squares noted in the trace.
+int32_t TracedFillDeadEnds(Analysis& a, uint8_t* cells, int32_t width, int32_t height,
+                           int32_t& man) {
+  BeginTracedStep(a, cells);
+  const int32_t filled = FillDeadEnds(a, cells, width, height, man);
+  EndTracedStep(a, cells, &ReductionTrace::corridors);
+  return filled;
 }
 
 // The candidate list lives in the work list: room for every cell.
@@ -36,19 +32,19 @@ bool CleanAfterDeadEnds(Analysis& a, uint8_t* cells, int32_t width, int32_t heig
   int32_t boxesToWalls = 0;
   int32_t previous = 0;
   for (;;) {
+    BeginTracedStep(a, cells);
     boxesToWalls += WallDeadBoxes(a, cells, width, height, openRows, boxRows);
+    EndTracedStep(a, cells, &ReductionTrace::deadBoxes);
     openRows = boxRows = nullptr;  // the scan may have changed the cells
     // Dead ends are filled to the end, so without a new wall there is
     // nothing to fill (and the loop ends either way).
-    const int32_t d = boxesToWalls == previous ? 0 : FillDeadEnds(a, cells, width, height, man);
+    const int32_t d =
+        boxesToWalls == previous ? 0 : TracedFillDeadEnds(a, cells, width, height, man);
     extra += d;
     if (boxesToWalls == previous || d == 0) break;
     previous = boxesToWalls;
   }
-  if (man > 0 && boxesToWalls + extra > 0 && dump != DumpMode::kOff) {
-    PrintCleaned(a.DumpOut(), a.playfield.currentLevel, cells, width, height, man, dump,
-                 boxesToWalls, extra);
-  }
+  KeepCleanedDump(a, cells, width, height, man, dump, boxesToWalls, extra);
   changed = boxesToWalls + extra;
   return boxesToWalls > 0;
 }
@@ -57,7 +53,7 @@ bool CleanAfterDeadEnds(Analysis& a, uint8_t* cells, int32_t width, int32_t heig
 bool CleanDecorationsCounting(Analysis& a, uint8_t* cells, int32_t width, int32_t height,
                               int32_t& man, DumpMode dump, int32_t& changed) {
   SizeCandidateList(a.playfield, width * height);
-  const int32_t extra = FillDeadEnds(a, cells, width, height, man);
+  const int32_t extra = TracedFillDeadEnds(a, cells, width, height, man);
   return CleanAfterDeadEnds(a, cells, width, height, man, dump, changed, extra);
 }
 
@@ -76,7 +72,9 @@ bool CleanDecorationsAfterFill(Analysis& a, uint8_t* cells, int32_t width, int32
     return CleanDecorationsCounting(a, cells, width, height, man, dump, changed);
   }
   SizeCandidateList(a.playfield, width * height);
+  BeginTracedStep(a, cells);
   const int32_t extra = FillDeadEndsGivenRows(a, cells, width, height, man, openRows);
+  EndTracedStep(a, cells, &ReductionTrace::corridors);
   // No dead end filled: the cells are as the rows say.
   const bool rowsHold = extra == 0 && boxRows != nullptr;
   return CleanAfterDeadEnds(a, cells, width, height, man, dump, changed, extra,

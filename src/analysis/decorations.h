@@ -8,8 +8,8 @@
 struct Analysis;
 
 // One cleaning call: dead ends, then cycles of corner boxes and frozen
-// groups; prints the "Cleaned level" dump (naming a.playfield.currentLevel)
-// when dump is on. True when at least one box became a wall.
+// groups; keeps the "Cleaned level" dump when dump is on, and the walled
+// squares in the trace when one is kept. True when at least one box became a wall.
 bool CleanDecorations(Analysis& a, uint8_t* cells, int32_t width, int32_t height, int32_t& man,
                       DumpMode dump);
 // CleanDecorations right after FillOutside on the same cells, given the

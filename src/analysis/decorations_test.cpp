@@ -10,6 +10,7 @@
 #include "analysis/dead_ends.h"
 #include "analysis/outside_fill.h"
 #include "analysis/playfield.h"
+#include "analysis/render.h"
 #include "analysis/testing/dead_ends_reference.h"
 #include "analysis/testing/mode_letters.h"
 #include "analysis/walk_distance.h"
@@ -57,14 +58,17 @@ Cleaned Clean(Level& level, char dump, int32_t man) {
   level.number = 7;
   level.firstLine = 10;
   level.lastLine = 20;
-  playfield.currentLevel = &level;
   std::vector<uint8_t> cells(level.cells.get(), level.cells.get() + level.width * level.height);
   Cleaned result;
   result.man = man;
-  testing::internal::CaptureStdout();
+  std::vector<LevelDump> dumps;
+  testAnalysis.dumps = &dumps;
   result.converted = CleanDecorations(testAnalysis, cells.data(), level.width, level.height,
                                       result.man, DumpModeOfLetter(dump));
-  result.out = testing::internal::GetCapturedStdout();
+  testAnalysis.dumps = nullptr;
+  for (const LevelDump& d : dumps) {
+    result.out += DumpText(d, level.number, level.firstLine, level.lastLine);
+  }
   result.rows = DrawInterior(cells.data(), level.width, level.height, result.man);
   return result;
 }
@@ -241,7 +245,7 @@ TEST(CleanDecorations, WithoutManFillsRegardlessAndPrintsNothing) {
       "########",
   });
   ASSERT_TRUE(level);
-  const Cleaned c = Clean(*level, 'D', kVariantManBit | (3 * level->width + 7));
+  const Cleaned c = Clean(*level, 'D', -1);  // the man-moved turn: no man
   EXPECT_FALSE(c.converted);
   EXPECT_EQ(c.out, "");
   EXPECT_EQ(c.rows, (Rows{

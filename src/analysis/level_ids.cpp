@@ -86,13 +86,13 @@ bool IdsOf(IdBuffers& b, const FormRef& form, bool trusted, LevelIds& ids) {
 
 }  // namespace
 
-FormRef FormOfLevel(const Level& level) {
+FormRef FormOfForm(const NormalForm& f) {
   FormRef form;
-  form.width = level.normWidth;
-  form.height = level.normHeight;
-  form.bytes = level.normCells.get();
-  form.size = level.normCells ? level.normSize : 0;
-  form.man = level.normManPos;
+  form.width = f.width;
+  form.height = f.height;
+  form.bytes = f.encoding.data();
+  form.size = static_cast<int32_t>(f.encoding.size());
+  form.man = f.manPos;
   return form;
 }
 
@@ -119,15 +119,10 @@ bool IdsOfForm(const FormRef& form, LevelIds& ids) {
 }
 
 bool ComputeLevelIds(Analysis& a, const Level& level, LevelIds& ids) {
-  const int32_t man = ManCell(level.manPos);
+  const int32_t man = level.manPos;
   const int64_t cellCount = int64_t{level.width} * level.height;
-  if (!level.cells || level.manPos == -1 || cellCount <= 0 || man >= cellCount) return false;
-  Level copy;
-  copy.width = level.width;
-  copy.height = level.height;
-  copy.manPos = man;
-  copy.cells.reset(new uint8_t[static_cast<size_t>(cellCount)]);
-  std::memcpy(copy.cells.get(), level.cells.get(), static_cast<size_t>(cellCount));
-  BuildNormalForm(a, AnalysisMode{}, copy);  // the default mode, whatever the run's
-  return IdsOfBuiltForm(a.ids, FormOfLevel(copy), ids);
+  if (!level.cells || man < 0 || cellCount <= 0 || man >= cellCount) return false;
+  // The default mode, whatever the run's.
+  const NormalForm form = Analyze(level, AnalysisMode{}, a);
+  return IdsOfBuiltForm(a.ids, FormOfForm(form), ids);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "analysis/analysis.h"
+#include "analysis/normal_form.h"
 #include "collection/level.h"
 
 // An encoded normal form: width x height cells, size bytes, and the man's
@@ -18,9 +19,8 @@ struct FormRef {
   int32_t man = -1;
 };
 
-// The form of a level whose normal form was built and not yet taken over
-// (normCells still set).
-FormRef FormOfLevel(const Level& level);
+// The form held by a normal form (valid while it lives).
+FormRef FormOfForm(const NormalForm& form);
 
 // The texts behind the ids: the tag line, then the form's rows with the
 // man's region (id) or his square (exact) drawn as men. False when the form

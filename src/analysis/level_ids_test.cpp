@@ -30,21 +30,20 @@ TEST(LevelIds, DrawsTheDocumentedTexts) {
   auto level = BuildRows(kDocExample);
   ASSERT_TRUE(level);
   Analysis a;
-  BuildNormalForm(a, AnalysisMode{}, *level);
+  const NormalForm form = Analyze(*level, AnalysisMode{}, a);
   std::string idText;
   std::string exactText;
-  ASSERT_TRUE(DrawIdTexts(FormOfLevel(*level), idText, exactText));
+  ASSERT_TRUE(DrawIdTexts(FormOfForm(form), idText, exactText));
   EXPECT_EQ(idText, "sokotwin-id-1\n@@#@@\n@$.$@\n@@#@@\n@@@@@\n");
   EXPECT_EQ(exactText, "sokotwin-exact-id-1\n  #  \n $.$ \n @#  \n     \n");
   LevelIds ids;
-  ASSERT_TRUE(IdsOfForm(FormOfLevel(*level), ids));
+  ASSERT_TRUE(IdsOfForm(FormOfForm(form), ids));
   EXPECT_EQ(ids.id, "a5c9b9e1af5a8447d378457e120901a8");
   EXPECT_EQ(ids.exactId, "28152375ddda049b1ef1b837ef6c938d");
 }
 
 // The ids are those of the default mode: an analysis object that last
-// worked in another mode gives the same ids, prints nothing, and the level
-// keeps its cells and has no form.
+// worked in another mode gives the same ids, and the level keeps its cells.
 TEST(LevelIds, DefaultModeWhateverTheAnalysisDidBefore) {
   auto level = BuildRows(kDocExample);
   ASSERT_TRUE(level);
@@ -55,18 +54,13 @@ TEST(LevelIds, DefaultModeWhateverTheAnalysisDidBefore) {
   ASSERT_TRUE(ComputeLevelIds(a, *level, expected));
   for (const char checkMode : {'E', 'T', 'i'}) {
     auto other = BuildRows(kDocExample);
-    testing::internal::CaptureStdout();
-    BuildNormalForm(a, ModeOfLetters(checkMode, 'D', 'N'), *other);
-    testing::internal::GetCapturedStdout();
-    testing::internal::CaptureStdout();
+    Analyze(*other, ModeOfLetters(checkMode, 'D', 'N'), a);
     LevelIds ids;
     EXPECT_TRUE(ComputeLevelIds(a, *level, ids));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // no dumps
     EXPECT_EQ(ids.id, expected.id) << checkMode;
     EXPECT_EQ(ids.exactId, expected.exactId) << checkMode;
   }
   EXPECT_EQ(std::vector<uint8_t>(level->cells.get(), level->cells.get() + cells), before);
-  EXPECT_FALSE(level->normCells);
   level->manPos = -1;
   LevelIds none;
   EXPECT_FALSE(ComputeLevelIds(a, *level, none));
@@ -147,7 +141,7 @@ TEST(LevelIds, ExampleLevelsKeepTheirIds) {
                      (std::string(SOKOTWIN_SOURCE_DIR "/examples/") + pin.file).c_str(), report);
     }
     ASSERT_LT(static_cast<uint32_t>(pin.number - 1), collection->LevelCount()) << pin.file;
-    Level* level = collection->LevelAt(pin.number - 1);
+    const Level* level = collection->LevelAt(pin.number - 1);
     ASSERT_NE(level, nullptr);
     LevelIds ids;
     ASSERT_TRUE(ComputeLevelIds(a, *level, ids)) << pin.file << " " << pin.number;

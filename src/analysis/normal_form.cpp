@@ -10,6 +10,7 @@
 #include "analysis/outside_fill.h"
 #include "analysis/playfield.h"
 #include "analysis/render.h"
+#include "analysis/trace_steps.h"
 #include "collection/cells.h"
 
 namespace {
@@ -101,7 +102,7 @@ int32_t CopyCountingFreeBoxes(const uint8_t* from, uint8_t* to, int32_t cellCoun
 }
 
 // Boxes and goals on cells that are not wall-like.
-void CountBoxesAndGoals(Level& level, const uint8_t* cells, int32_t cellCount) {
+void CountBoxesAndGoals(LevelCounts& counts, const uint8_t* cells, int32_t cellCount) {
   int32_t boxes = 0;
   int32_t goals = 0;
 #ifdef __SSE2__
@@ -113,8 +114,8 @@ void CountBoxesAndGoals(Level& level, const uint8_t* cells, int32_t cellCount) {
       boxCount.Add(_mm_andnot_si128(MatchLanes16(v, kCellBox, 0), open));
       goalCount.Add(_mm_andnot_si128(MatchLanes16(v, kCellGoal, 0), open));
     });
-    level.boxes = boxCount.Total();
-    level.goals = goalCount.Total();
+    counts.boxes = boxCount.Total();
+    counts.goals = goalCount.Total();
     return;
   }
 #endif
@@ -130,8 +131,8 @@ void CountBoxesAndGoals(Level& level, const uint8_t* cells, int32_t cellCount) {
     boxes += open && HasBox(cells[i]);
     goals += open && HasGoal(cells[i]);
   }
-  level.boxes = boxes;
-  level.goals = goals;
+  counts.boxes = boxes;
+  counts.goals = goals;
 }
 
 // Applies f to every interior cell code of the working copy.
@@ -142,19 +143,40 @@ void ForEachInterior(uint8_t* cells, int32_t width, int32_t height, F f) {
   }
 }
 
+// One build of a form: the level, its turn and where the result goes.
+// man is the man the cleaning moves (-1: none, as in the man-moved turn).
+struct Build {
+  Analysis& a;
+  const Level& level;
+  LevelTurn turn;
+  NormalForm& form;
+  uint8_t* work = nullptr;
+  int32_t man = -1;
+};
+
+// FillOutside from start, the walled squares noted in the trace.
+OutsideFill TracedFillOutside(Analysis& a, int32_t start, uint8_t* work, bool closedTest) {
+  BeginTracedStep(a, work);
+  const OutsideFill fill = FillOutside(a, start, work, closedTest);
+  EndTracedStep(a, work, &ReductionTrace::unreachable);
+  return fill;
+}
+
 // Mode E: reachable space only, every box a wall.
-void ReduceEmptySpace(Analysis& a, const AnalysisMode& mode, Level& level, uint8_t* work) {
-  FillOutside(a, level.manPos, work, false);
-  ForEachInterior(work, level.width, level.height, [](uint8_t& code) {
+void ReduceEmptySpace(Build& b, const AnalysisMode& mode) {
+  const Level& level = b.level;
+  TracedFillOutside(b.a, level.manPos, b.work, false);
+  ForEachInterior(b.work, level.width, level.height, [](uint8_t& code) {
     if (HasBox(code)) code = kCellExtraWall;
   });
-  PrintNormalized(a.DumpOut(), a.playfield, work, level.manPos, mode.normDump);
+  KeepNormalizedDump(b.a, b.work, b.man, mode.normDump);
 }
 
 // Mode T: nothing but the reachable goals, all of them empty.
-void ReduceTargets(Analysis& a, Level& level, uint8_t* work) {
-  FillOutside(a, level.manPos, work, false);
-  ForEachInterior(work, level.width, level.height,
+void ReduceTargets(Build& b) {
+  const Level& level = b.level;
+  TracedFillOutside(b.a, level.manPos, b.work, false);
+  ForEachInterior(b.work, level.width, level.height,
                   [](uint8_t& code) { code = HasGoal(code) ? kCellGoal : kCellExtraWall; });
 }
 
@@ -166,13 +188,15 @@ struct Reduction {
 
 // Default and -i: unreachable space, dead boxes and dead ends become walls,
 // refilled until no box turns into a wall; then boxes and goals are counted.
-Reduction ReduceAndCount(Analysis& a, DumpMode cleanDump, Level& level, uint8_t* work,
-                         int32_t& man) {
-  const int32_t width = level.width;
-  const int32_t height = level.height;
+Reduction ReduceAndCount(Build& b, DumpMode cleanDump, LevelCounts& counts) {
+  Analysis& a = b.a;
+  uint8_t* work = b.work;
+  int32_t& man = b.man;
+  const int32_t width = b.level.width;
+  const int32_t height = b.level.height;
   const int32_t cellCount = a.playfield.cellCount;
-  const OutsideFill fill = FillOutside(a, level.manPos, work, true);
-  level.notClosed = fill.notClosed;
+  const OutsideFill fill = TracedFillOutside(a, b.level.manPos, work, true);
+  counts.notClosed = fill.notClosed;
   int32_t changed = 0;
   const bool boxWalled = CleanDecorationsAfterFill(a, work, width, height, man, cleanDump, changed,
                                                    fill.openRows, fill.boxRows);
@@ -183,54 +207,52 @@ Reduction ReduceAndCount(Analysis& a, DumpMode cleanDump, Level& level, uint8_t*
     // touches the ring can change, and all open cells are in that area.
     if (changed > 0 && man >= 0) {
       const bool manOnFloor = IsInteriorCell(man, width, cellCount) && !IsWallLike(work[man]);
-      level.notClosed = manOnFloor ? OpenRingCell(work, width, height)
-                                   : FillOutside(a, man, work, true).notClosed;
+      counts.notClosed = manOnFloor ? OpenRingCell(work, width, height)
+                                    : TracedFillOutside(a, man, work, true).notClosed;
     }
   } else {
     do {
-      if (man >= 0) level.notClosed = FillOutside(a, man, work, true).notClosed;
+      if (man >= 0) counts.notClosed = TracedFillOutside(a, man, work, true).notClosed;
     } while (CleanDecorations(a, work, width, height, man, cleanDump));
   }
-  CountBoxesAndGoals(level, work, cellCount);
+  CountBoxesAndGoals(counts, work, cellCount);
   return Reduction{changed == 0 ? fill.openRows : nullptr, boxWalled};
 }
 
 // The rest of the default and -i reduction after the counts: -i removes the
 // internal walls; the dump. Returns the open rows the trim may use, or null.
-const uint64_t* FinishPlayable(Analysis& a, const AnalysisMode& mode, uint8_t* work, int32_t man,
-                               const Reduction& r) {
+const uint64_t* FinishPlayable(Build& b, const AnalysisMode& mode, const Reduction& r) {
   if (mode.checkMode != CheckMode::kInternalWalls) {
-    PrintNormalized(a.DumpOut(), a.playfield, work, man, mode.normDump);
+    KeepNormalizedDump(b.a, b.work, b.man, mode.normDump);
     return r.openRows;
   }
-  RemoveInternalWalls(a.playfield, work);
-  PrintNormalized(a.DumpOut(), a.playfield, work, man, mode.normDump);
+  RemoveInternalWalls(b.a.playfield, b.work);
+  KeepNormalizedDump(b.a, b.work, b.man, mode.normDump);
   return nullptr;
 }
 
-const uint64_t* ReducePlayable(Analysis& a, const AnalysisMode& mode, Level& level, uint8_t* work,
-                               int32_t& man) {
-  return FinishPlayable(a, mode, work, man, ReduceAndCount(a, mode.cleanDump, level, work, man));
+const uint64_t* ReducePlayable(Build& b, const AnalysisMode& mode, LevelCounts& counts) {
+  return FinishPlayable(b, mode, ReduceAndCount(b, mode.cleanDump, counts));
 }
 
 // t (the whole grid and the man) cut to rows x columns cells from row top,
-// column left; the offsets go to the level.
-TrimmedView CutView(Level& level, TrimmedView t, int32_t top, int32_t rows, int32_t left,
+// column left; the offsets go to the form.
+TrimmedView CutView(NormalForm& form, TrimmedView t, int32_t top, int32_t rows, int32_t left,
                     int32_t columns) {
   t.cells += top * t.stride + left;
   t.rows = rows;
   t.columns = columns;
   t.manRow -= top;
   t.manColumn -= left;
-  level.normOffsetX = left;
-  level.normOffsetY = top;
+  form.offsetX = left;
+  form.offsetY = top;
   return t;
 }
 
 // Trim for rows of at most 64 cells: the rows' non-wall cells as bit masks,
 // their union giving the columns. t holds the whole grid and the man.
 // openRows, when not null, are those masks already.
-TrimmedView TrimRows(Level& level, TrimmedView t, int32_t width, int32_t height,
+TrimmedView TrimRows(NormalForm& form, TrimmedView t, int32_t width, int32_t height,
                      const uint64_t* openRows) {
   int32_t top = -1;
   int32_t bottom = -1;
@@ -249,27 +271,26 @@ TrimmedView TrimRows(Level& level, TrimmedView t, int32_t width, int32_t height,
   if (top < 0) return t;  // nothing left: 0 x 0, offsets 0
   const int32_t left = __builtin_ctzll(columns);
   const int32_t right = 64 - __builtin_clzll(columns);
-  return CutView(level, t, top, bottom + 1 - top, left, right - left);
+  return CutView(form, t, top, bottom + 1 - top, left, right - left);
 }
 
 // The smallest box of rows and columns of the working copy that holds every
-// non-wall cell, and the man's place in it; stores the offsets in the level.
-// openRows (may be null): the open cells of rows of at most 64 cells.
-TrimmedView Trim(Level& level, int32_t cellCount, const uint8_t* work, int32_t man,
-                 const uint64_t* openRows) {
+// non-wall cell, and the man's place in it (man: a cell, or -1 for none);
+// stores the offsets in the form. openRows (may be null): the open cells of
+// rows of at most 64 cells.
+TrimmedView Trim(NormalForm& form, int32_t width, int32_t cellCount, const uint8_t* work,
+                 int32_t man, const uint64_t* openRows) {
   TrimmedView t;
-  const int32_t width = level.width;
   t.cells = work;
   t.stride = width;
-  level.normOffsetX = 0;
-  level.normOffsetY = 0;
-  const int32_t m = ManCell(man);
-  t.manKnown = m < cellCount;
+  form.offsetX = 0;
+  form.offsetY = 0;
+  t.manKnown = man >= 0 && man < cellCount;
   if (t.manKnown) {
-    t.manRow = m / width;
-    t.manColumn = m % width;
+    t.manRow = man / width;
+    t.manColumn = man % width;
   }
-  if (width <= 64) return TrimRows(level, t, width, cellCount / width, openRows);
+  if (width <= 64) return TrimRows(form, t, width, cellCount / width, openRows);
   int32_t lastCell = cellCount - 1;
   while (lastCell >= 0 && IsWallLike(work[lastCell])) --lastCell;
   if (lastCell < 0) return t;  // nothing left: 0 x 0, offsets 0
@@ -288,40 +309,41 @@ TrimmedView Trim(Level& level, int32_t cellCount, const uint8_t* work, int32_t m
     while (c > right && IsWallLike(row[c - 1])) --c;
     right = c > right ? c : right;
   }
-  return CutView(level, t, top, rows, left, right - left);
+  return CutView(form, t, top, rows, left, right - left);
 }
 
-void StoreForm(Level& level, const TrimmedView& t, const OrientationChoice& best,
+void StoreForm(Build& b, const TrimmedView& t, const OrientationChoice& best,
                const uint8_t* encoding) {
+  NormalForm& form = b.form;
   const bool transposed = best.code & 4;
-  level.normWidth = transposed ? t.rows : t.columns;
-  level.normHeight = transposed ? t.columns : t.rows;
-  level.normManPos = level.manPos < 0 ? -1 : best.man;
-  level.normTransform = best.code;
-  level.normCells.reset(new uint8_t[best.length > 0 ? best.length : 1]);
-  std::memcpy(level.normCells.get(), encoding, best.length);
-  level.normSize = best.length;
+  form.width = transposed ? t.rows : t.columns;
+  form.height = transposed ? t.columns : t.rows;
+  form.manPos = b.turn == LevelTurn::kManMoved || b.level.manPos < 0 ? -1 : best.man;
+  form.transform = best.code;
+  form.encoding.assign(encoding, encoding + best.length);
 }
 
 // A level without a usable grid gets the empty normal form.
-void StoreEmptyForm(Level& level) {
-  level.freeBoxes = 0;
-  level.normWidth = level.normHeight = 0;
-  level.normManPos = -1;
-  level.normTransform = 0;
-  level.normOffsetX = level.normOffsetY = 0;
-  level.normCells.reset(new uint8_t[1]);
-  level.normSize = 0;
+void StoreEmptyForm(NormalForm& form) {
+  form.counts.freeBoxes = 0;
+  form.width = form.height = 0;
+  form.manPos = -1;
+  form.transform = 0;
+  form.offsetX = form.offsetY = 0;
+  form.encoding.clear();
 }
 
-// Lends a's buffers to the playfield for level and copies its cells into
-// the working copy, storing its free boxes; returns the working copy, or
-// null (free boxes 0) when the level has no usable grid. EndWork undoes it.
-uint8_t* BeginWork(Analysis& a, Level& level) {
+// Lends a's buffers to the playfield for the level, copies its cells less
+// strip into the working copy and counts the free boxes of the copy into
+// counts; false (free boxes 0) when the level has no usable grid. EndWork
+// undoes it.
+bool BeginWork(Build& b, uint8_t strip, LevelCounts& counts) {
+  const Level& level = b.level;
+  Analysis& a = b.a;
   const int64_t cellCount = int64_t{level.width} * level.height;
   if (!level.cells || level.width <= 0 || level.height <= 0 || cellCount > INT32_MAX) {
-    level.freeBoxes = 0;
-    return nullptr;
+    counts.freeBoxes = 0;
+    return false;
   }
   Playfield& pf = a.playfield;
   pf.width = level.width;
@@ -333,26 +355,31 @@ uint8_t* BeginWork(Analysis& a, Level& level) {
   }
   pf.grid = std::move(a.spareGrid);
   if (a.workBuffer.size() < cells) a.workBuffer.resize(cells);
-  uint8_t* work = a.workBuffer.data();
-  level.freeBoxes = CopyCountingFreeBoxes(level.cells.get(), work, pf.cellCount);
+  b.work = a.workBuffer.data();
+  counts.freeBoxes = CopyCountingFreeBoxes(level.cells.get(), b.work, pf.cellCount);
+  if (strip != 0) {
+    const uint8_t keep = static_cast<uint8_t>(~strip);
+    ForEachInterior(b.work, level.width, level.height, [keep](uint8_t& code) { code &= keep; });
+  }
   pf.SizeWorkList();
-  pf.currentLevel = &level;
-  return work;
+  b.man = b.turn == LevelTurn::kMain ? level.manPos : -1;
+  return true;
 }
 
 void EndWork(Analysis& a) {
-  a.playfield.currentLevel = nullptr;
   a.spareGrid = std::move(a.playfield.grid);
 }
 
-// Trims, orients and encodes the reduced working copy into the level; ends the work.
-void FinishForm(Analysis& a, Level& level, const uint8_t* work, int32_t man,
-                const uint64_t* openRows) {
-  const TrimmedView trimmed = Trim(level, a.playfield.cellCount, work, man, openRows);
+// Trims, orients and encodes the reduced working copy into the form; ends the work.
+void FinishForm(Build& b, const uint64_t* openRows) {
+  // The man-moved turn's orientation still weighs the man where he was drawn.
+  const int32_t man = b.turn == LevelTurn::kMain ? b.man : b.level.manPos;
+  const TrimmedView trimmed =
+      Trim(b.form, b.level.width, b.a.playfield.cellCount, b.work, man, openRows);
   const uint8_t* encoding = nullptr;
-  const OrientationChoice best = ChooseBestOrientation(a.orientation, trimmed, &encoding);
-  StoreForm(level, trimmed, best, encoding);
-  EndWork(a);
+  const OrientationChoice best = ChooseBestOrientation(b.a.orientation, trimmed, &encoding);
+  StoreForm(b, trimmed, best, encoding);
+  EndWork(b.a);
 }
 
 // True when the man at man has fewer than three wall-like neighbours: the
@@ -363,52 +390,120 @@ bool ManNeverInDeadEnd(const uint8_t* work, int32_t width, int32_t man) {
   return walls < 3;
 }
 
+// True when mode's own form of the cells as drawn takes the counts itself.
+bool FormTakesDrawnCounts(const AnalysisMode& mode) {
+  return mode.checkMode != CheckMode::kEmptySpaces && mode.checkMode != CheckMode::kTargets;
+}
+
+uint8_t StripBits(StripMode strip) {
+  switch (strip) {
+    case StripMode::kBoxes:
+      return kCellBox;
+    case StripMode::kBoxesAndGoals:
+      return kCellBox | kCellGoal;
+    case StripMode::kNone:
+      break;
+  }
+  return 0;
+}
+
+// Points a's dumps and trace at the form for one call; undone when it ends.
+class FormOutputs {
+ public:
+  FormOutputs(Analysis& a, const AnalysisMode& mode, NormalForm& form) : a_(a) {
+    const bool dumps = mode.cleanDump != DumpMode::kOff || mode.normDump != DumpMode::kOff;
+    a.dumps = dumps ? &form.dumps : nullptr;
+    a.trace = mode.trace ? &form.trace : nullptr;
+    a.deadEndQueues.manSteps = mode.trace ? &form.trace.manSteps : nullptr;
+  }
+  FormOutputs(const FormOutputs&) = delete;
+  FormOutputs& operator=(const FormOutputs&) = delete;
+  ~FormOutputs() {
+    a_.dumps = nullptr;
+    a_.trace = nullptr;
+    a_.deadEndQueues.manSteps = nullptr;
+  }
+
+ private:
+  Analysis& a_;
+};
+
 }  // namespace
 
-bool BuildNormalForm(Analysis& a, const AnalysisMode& mode, Level& level) {
-  uint8_t* work = BeginWork(a, level);
-  if (work == nullptr) {
-    StoreEmptyForm(level);
+bool BuildNormalForm(Analysis& a, const AnalysisMode& mode, const Level& level, LevelTurn turn,
+                     uint8_t strip, NormalForm& form) {
+  Build b{a, level, turn, form};
+  if (!BeginWork(b, strip, form.counts)) {
+    StoreEmptyForm(form);
     return false;
   }
-  int32_t man = level.manPos;
   const uint64_t* openRows = nullptr;  // the cells' open rows, when known
   if (mode.checkMode == CheckMode::kEmptySpaces) {
-    ReduceEmptySpace(a, mode, level, work);
+    ReduceEmptySpace(b, mode);
   } else if (mode.checkMode == CheckMode::kTargets) {
-    ReduceTargets(a, level, work);
+    ReduceTargets(b);
   } else {
-    openRows = ReducePlayable(a, mode, level, work, man);
+    openRows = ReducePlayable(b, mode, form.counts);
   }
-  FinishForm(a, level, work, man, openRows);
-  return man != level.manPos;
+  FinishForm(b, openRows);
+  return turn == LevelTurn::kMain && b.man != level.manPos;
 }
 
-void TakeLevelCounts(Analysis& a, Level& level) {
-  uint8_t* work = BeginWork(a, level);
-  if (work == nullptr) return;
-  int32_t man = level.manPos;
-  ReducePlayable(a, AnalysisMode{}, level, work, man);
+LevelCounts TakeLevelCounts(Analysis& a, const Level& level) {
+  NormalForm unused;
+  LevelCounts counts;
+  Build b{a, level, LevelTurn::kMain, unused};
+  if (!BeginWork(b, 0, counts)) return counts;
+  ReducePlayable(b, AnalysisMode{}, counts);
   EndWork(a);
+  return counts;
 }
 
-bool BuildBoxlessFormFromDrawn(Analysis& a, const AnalysisMode& mode, Level& level, bool& moved) {
-  uint8_t* work = BeginWork(a, level);
-  if (work == nullptr) return false;
-  int32_t man = level.manPos;
-  const Reduction r = ReduceAndCount(a, DumpMode::kOff, level, work, man);
+bool BuildBoxlessFormFromDrawn(Analysis& a, const AnalysisMode& mode, const Level& level,
+                               NormalForm& form, bool& moved) {
+  Build b{a, level, LevelTurn::kMain, form};
+  if (!BeginWork(b, 0, form.counts)) return false;
+  const Reduction r = ReduceAndCount(b, DumpMode::kOff, form.counts);
   // With no box turned into a wall and no man in a dead end (where a box
   // could hold him), the boxes changed nothing but their own bits: the
   // reduction of the boxless cells is this one without them.
-  if (r.boxWalled || !IsInteriorCell(man, level.width, a.playfield.cellCount) ||
-      !ManNeverInDeadEnd(work, level.width, man)) {
+  if (r.boxWalled || !IsInteriorCell(b.man, level.width, a.playfield.cellCount) ||
+      !ManNeverInDeadEnd(b.work, level.width, b.man)) {
     EndWork(a);
     return false;
   }
-  ClearCellBits(level, kCellBox);
-  ForEachInterior(work, level.width, level.height,
+  ForEachInterior(b.work, level.width, level.height,
                   [](uint8_t& code) { code &= static_cast<uint8_t>(~kCellBox); });
-  FinishForm(a, level, work, man, FinishPlayable(a, mode, work, man, r));
-  moved = man != level.manPos;
+  FinishForm(b, FinishPlayable(b, mode, r));
+  moved = b.man != level.manPos;
   return true;
+}
+
+NormalForm Analyze(const Level& level, const AnalysisMode& mode, Analysis& scratch,
+                   LevelTurn turn) {
+  NormalForm form;
+  const uint8_t strip = StripBits(mode.strip);
+  if (strip == 0 && FormTakesDrawnCounts(mode)) {
+    FormOutputs outputs(scratch, mode, form);
+    form.manMoved = BuildNormalForm(scratch, mode, level, turn, 0, form);
+    return form;
+  }
+  // The counts are those of the cells as drawn, with the man, in every turn.
+  const bool boxless = turn == LevelTurn::kMain && strip == kCellBox &&
+                       FormTakesDrawnCounts(mode) && mode.cleanDump == DumpMode::kOff;
+  {
+    FormOutputs outputs(scratch, mode, form);
+    if (boxless && BuildBoxlessFormFromDrawn(scratch, mode, level, form, form.manMoved)) {
+      return form;
+    }
+  }
+  // The boxless attempt took the counts already (and kept no dump or trace).
+  const LevelCounts drawn = boxless ? form.counts : TakeLevelCounts(scratch, level);
+  form.trace = ReductionTrace();
+  {
+    FormOutputs outputs(scratch, mode, form);
+    form.manMoved = BuildNormalForm(scratch, mode, level, turn, strip, form);
+  }
+  form.counts = drawn;
+  return form;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/render.h"
 #include "analysis/testing/mode_letters.h"
 #include "collection/testing/test_support.h"
 
@@ -33,14 +34,29 @@ std::ostream& operator<<(std::ostream& os, const Form& f) {
   return os;
 }
 
-Form FormOf(const Level& level) {
+Form FormOf(const NormalForm& form) {
   Form f;
-  f.width = level.normWidth;
-  f.height = level.normHeight;
-  f.manPos = level.normManPos;
-  f.cells.assign(level.normCells.get(), level.normCells.get() + level.normSize);
+  f.width = form.width;
+  f.height = form.height;
+  f.manPos = form.manPos;
+  f.cells = form.encoding;
   return f;
 }
+
+// The text of a form's dumps, as the text report prints them.
+std::string DumpsOf(const NormalForm& form, const Level& level) {
+  std::string text;
+  for (const LevelDump& d : form.dumps) {
+    text += DumpText(d, level.number, level.firstLine, level.lastLine);
+  }
+  return text;
+}
+
+// A drawn level and its analysis.
+struct Analysed {
+  std::unique_ptr<Level> level;
+  NormalForm form;
+};
 
 // One analysis for a test and the mode it runs in.
 class NormalFormTest : public testing::Test {
@@ -48,18 +64,22 @@ class NormalFormTest : public testing::Test {
   void SetMode(char checkMode, char cleanDump, char normDump) {
     mode_ = ModeOfLetters(checkMode, cleanDump, normDump);
   }
-  bool BuildNormalForm(Level& level) { return ::BuildNormalForm(analysis_, mode_, level); }
+  NormalForm Analyse(const Level& level, LevelTurn turn = LevelTurn::kMain) {
+    return Analyze(level, mode_, analysis_, turn);
+  }
   // Normalises the drawn level (null when the drawing is malformed).
-  std::unique_ptr<Level> Normalize(const Rows& rows, bool* moved = nullptr) {
+  std::unique_ptr<Analysed> Normalize(const Rows& rows, bool* moved = nullptr) {
     auto level = MakeLevel(rows);
     if (!level) return nullptr;
-    const bool result = BuildNormalForm(*level);
-    if (moved) *moved = result;
-    return level;
+    auto result = std::make_unique<Analysed>();
+    result->form = Analyse(*level);
+    result->level = std::move(level);
+    if (moved) *moved = result->form.manMoved;
+    return result;
   }
   Form FormOfRows(const Rows& rows) {
     auto level = Normalize(rows);
-    return level ? FormOf(*level) : Form{-1, -1, -1, {}};
+    return level ? FormOf(level->form) : Form{-1, -1, -1, {}};
   }
 
   Analysis analysis_;
@@ -295,8 +315,10 @@ TEST_F(NormalFormTest, WideGridsGiveWhatNarrowOnesGive) {
     bool moved = false;
     auto level = Normalize(rows, &moved);
     if (!level) return Outcome{};
-    return Outcome{FormOf(*level), level->normOffsetX, level->normOffsetY,    level->boxes,
-                   level->goals,   level->freeBoxes,   level->notClosed != 0, moved};
+    return Outcome{FormOf(level->form),          level->form.offsetX,
+                   level->form.offsetY,          level->form.counts.boxes,
+                   level->form.counts.goals,     level->form.counts.freeBoxes,
+                   level->form.counts.notClosed, moved};
   };
   Dice dice(20251222);
   std::vector<Rows> drawings = {
@@ -335,7 +357,7 @@ TEST_F(NormalFormTest, OpenSidesAtEveryGridWidth) {
   for (const auto& [side, rows] : opened) {
     auto narrow = Normalize(rows);
     ASSERT_TRUE(narrow) << side;
-    EXPECT_TRUE(narrow->notClosed) << side;
+    EXPECT_TRUE(narrow->form.counts.notClosed) << side;
     for (const size_t gridWidth : {60, 64, 65, 130}) {
       const size_t extra = gridWidth - 2 - rows[0].size();
       for (const bool padLeft : {false, true}) {
@@ -344,8 +366,9 @@ TEST_F(NormalFormTest, OpenSidesAtEveryGridWidth) {
         const Rows wide = Pad(rows, padLeft ? extra : 0, 0, padLeft ? 0 : extra, 0, '#');
         auto level = Normalize(wide);
         ASSERT_TRUE(level) << side;
-        EXPECT_TRUE(level->notClosed) << side << ", grid width " << gridWidth;
-        EXPECT_EQ(FormOf(*level), FormOf(*narrow)) << side << ", grid width " << gridWidth;
+        EXPECT_TRUE(level->form.counts.notClosed) << side << ", grid width " << gridWidth;
+        EXPECT_EQ(FormOf(level->form), FormOf(narrow->form))
+            << side << ", grid width " << gridWidth;
       }
     }
   }
@@ -391,14 +414,14 @@ TEST_F(NormalFormTest, KeepsTheSmallestEncodingAndWhereTheManIs) {
   });
   ASSERT_TRUE(level);
   // Quarter turn counter-clockwise: rows "  ", "$.", "  ", "@ ".
-  EXPECT_EQ(level->normTransform, 5u);
-  EXPECT_EQ(FormOf(*level), (Form{2, 4, 6, {0x00, 0xAE, 0x40}}));
-  EXPECT_EQ(level->normOffsetX, 2);
-  EXPECT_EQ(level->normOffsetY, 2);
-  EXPECT_EQ(level->freeBoxes, 1);
-  EXPECT_EQ(level->boxes, 1);
-  EXPECT_EQ(level->goals, 1);
-  EXPECT_FALSE(level->notClosed);
+  EXPECT_EQ(level->form.transform, 5u);
+  EXPECT_EQ(FormOf(level->form), (Form{2, 4, 6, {0x00, 0xAE, 0x40}}));
+  EXPECT_EQ(level->form.offsetX, 2);
+  EXPECT_EQ(level->form.offsetY, 2);
+  EXPECT_EQ(level->form.counts.freeBoxes, 1);
+  EXPECT_EQ(level->form.counts.boxes, 1);
+  EXPECT_EQ(level->form.counts.goals, 1);
+  EXPECT_FALSE(level->form.counts.notClosed);
 }
 
 TEST_F(NormalFormTest, CompleteTieKeepsTheEarlierCandidate) {
@@ -411,8 +434,8 @@ TEST_F(NormalFormTest, CompleteTieKeepsTheEarlierCandidate) {
       "#######",
   });
   ASSERT_TRUE(level);
-  EXPECT_EQ(level->normTransform, 1u);
-  EXPECT_EQ(level->normManPos, 7);
+  EXPECT_EQ(level->form.transform, 1u);
+  EXPECT_EQ(level->form.manPos, 7);
 }
 
 TEST_F(NormalFormTest, EqualEncodingsOfTwoShapesKeepTheNarrowerOne) {
@@ -455,9 +478,9 @@ TEST_F(NormalFormTest, RefillsWhatANewWallCutsOffAndDumpsEachStep) {
   level->number = 5;
   level->firstLine = 3;
   level->lastLine = 8;
-  testing::internal::CaptureStdout();
-  EXPECT_FALSE(BuildNormalForm(*level));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  const NormalForm form = Analyse(*level);
+  EXPECT_FALSE(form.manMoved);
+  EXPECT_EQ(DumpsOf(form, *level),
             "Cleaned level 5 (3 - 8), number of boxes changed to walls = 1, extra walls 2\n"
             "#######\n"
             "#@   ##\n"
@@ -472,14 +495,14 @@ TEST_F(NormalFormTest, RefillsWhatANewWallCutsOffAndDumpsEachStep) {
             "#####X#\n"
             "####XX#\n"
             "#######\n");
-  EXPECT_EQ(level->freeBoxes, 1);
-  EXPECT_EQ(level->boxes, 0);
-  EXPECT_EQ(level->goals, 0);  // the cut-off goal became wall
+  EXPECT_EQ(form.counts.freeBoxes, 1);
+  EXPECT_EQ(form.counts.boxes, 0);
+  EXPECT_EQ(form.counts.goals, 0);  // the cut-off goal became wall
   // 2 x 4 floor: the upright shape wins, the man in its first cell.
-  EXPECT_EQ(FormOf(*level), (Form{2, 4, 0, {0xF4}}));
-  EXPECT_EQ(level->normTransform, 4u);
-  EXPECT_EQ(level->normOffsetX, 2);
-  EXPECT_EQ(level->normOffsetY, 2);
+  EXPECT_EQ(FormOf(form), (Form{2, 4, 0, {0xF4}}));
+  EXPECT_EQ(form.transform, 4u);
+  EXPECT_EQ(form.offsetX, 2);
+  EXPECT_EQ(form.offsetY, 2);
 }
 
 TEST_F(NormalFormTest, ReportsWhenTheCleaningMovedTheMan) {
@@ -493,12 +516,12 @@ TEST_F(NormalFormTest, ReportsWhenTheCleaningMovedTheMan) {
       &moved);
   ASSERT_TRUE(level);
   EXPECT_TRUE(moved);  // he pushed the box onto the goal on his way out
-  EXPECT_EQ(level->freeBoxes, 1);
-  EXPECT_EQ(level->boxes, 0);
-  EXPECT_EQ(level->goals, 0);
-  EXPECT_EQ(FormOf(*level), (Form{1, 1, 0, {0x00}}));
-  EXPECT_EQ(level->normOffsetX, 3);
-  EXPECT_EQ(level->normOffsetY, 2);
+  EXPECT_EQ(level->form.counts.freeBoxes, 1);
+  EXPECT_EQ(level->form.counts.boxes, 0);
+  EXPECT_EQ(level->form.counts.goals, 0);
+  EXPECT_EQ(FormOf(level->form), (Form{1, 1, 0, {0x00}}));
+  EXPECT_EQ(level->form.offsetX, 3);
+  EXPECT_EQ(level->form.offsetY, 2);
 }
 
 TEST_F(NormalFormTest, CountsBoxesOutsideOnlyAsFreeBoxes) {
@@ -510,9 +533,9 @@ TEST_F(NormalFormTest, CountsBoxesOutsideOnlyAsFreeBoxes) {
       "   ######",
   });
   ASSERT_TRUE(level);
-  EXPECT_EQ(level->freeBoxes, 3);  // the box on a goal does not count
-  EXPECT_EQ(level->boxes, 1);      // the corner box became a wall
-  EXPECT_EQ(level->goals, 2);
+  EXPECT_EQ(level->form.counts.freeBoxes, 3);  // the box on a goal does not count
+  EXPECT_EQ(level->form.counts.boxes, 1);      // the corner box became a wall
+  EXPECT_EQ(level->form.counts.goals, 2);
 }
 
 TEST_F(NormalFormTest, CountsEveryCellOfALargeGrid) {
@@ -533,12 +556,12 @@ TEST_F(NormalFormTest, CountsEveryCellOfALargeGrid) {
   };
   auto level = Normalize(rows);
   ASSERT_TRUE(level);
-  EXPECT_EQ(level->freeBoxes, count('$', 0));
-  EXPECT_EQ(level->boxes, count('*', 41));
-  EXPECT_EQ(level->goals, count('.', 41) + count('*', 41) + 1);
-  EXPECT_GT(level->boxes, 255);
-  EXPECT_GT(level->goals, 6000);
-  EXPECT_GT(level->freeBoxes, 4000);
+  EXPECT_EQ(level->form.counts.freeBoxes, count('$', 0));
+  EXPECT_EQ(level->form.counts.boxes, count('*', 41));
+  EXPECT_EQ(level->form.counts.goals, count('.', 41) + count('*', 41) + 1);
+  EXPECT_GT(level->form.counts.boxes, 255);
+  EXPECT_GT(level->form.counts.goals, 6000);
+  EXPECT_GT(level->form.counts.freeBoxes, 4000);
 }
 
 TEST_F(NormalFormTest, EmptySpaceModeTurnsBoxesIntoWalls) {
@@ -550,20 +573,21 @@ TEST_F(NormalFormTest, EmptySpaceModeTurnsBoxesIntoWalls) {
       "######",
   });
   ASSERT_TRUE(level);
-  level->boxes = level->goals = 99;
-  level->notClosed = true;
-  testing::internal::CaptureStdout();
-  EXPECT_FALSE(BuildNormalForm(*level));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  const NormalForm form = Analyse(*level);
+  EXPECT_FALSE(form.manMoved);
+  EXPECT_EQ(DumpsOf(form, *level),
             "Normalized level 0 (0 - 0)\n"
             "######\n"
             "#@X .#\n"
             "# X .#\n"
             "######\n");
-  EXPECT_EQ(level->boxes, 99);  // not counted in this mode
-  EXPECT_EQ(level->goals, 99);
-  EXPECT_TRUE(level->notClosed);
-  EXPECT_EQ(level->freeBoxes, 2);
+  // The counts are the default mode's of the cells as drawn.
+  EXPECT_EQ(form.counts, TakeLevelCounts(analysis_, *level));
+  // The building block alone counts nothing but the free boxes in this mode.
+  NormalForm own;
+  own.counts = LevelCounts{99, 99, 0, true};
+  EXPECT_FALSE(BuildNormalForm(analysis_, mode_, *level, LevelTurn::kMain, 0, own));
+  EXPECT_EQ(own.counts, (LevelCounts{99, 99, 2, true}));
   // The box squares are part of the form: other boxes, another form.
   SetMode('E', 0, 0);
   const Form boxesMoved = FormOfRows({
@@ -572,7 +596,7 @@ TEST_F(NormalFormTest, EmptySpaceModeTurnsBoxesIntoWalls) {
       "# $ .#",
       "######",
   });
-  EXPECT_FALSE(boxesMoved == FormOf(*level));
+  EXPECT_FALSE(boxesMoved == FormOf(form));
 }
 
 TEST_F(NormalFormTest, TargetModeKeepsOnlyTheGoals) {
@@ -584,14 +608,13 @@ TEST_F(NormalFormTest, TargetModeKeepsOnlyTheGoals) {
       "######",
   });
   ASSERT_TRUE(level);
-  testing::internal::CaptureStdout();
-  EXPECT_FALSE(BuildNormalForm(*level));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  const NormalForm form = Analyse(*level);
+  EXPECT_FALSE(form.manMoved);
+  EXPECT_TRUE(form.dumps.empty());
   // Two goals, one above the other; the man 3 columns left of them.
-  EXPECT_EQ(FormOf(*level), (Form{1, 2, -3, {0x48}}));
-  EXPECT_EQ(level->normOffsetX, 5);
-  EXPECT_EQ(level->normOffsetY, 2);
-  EXPECT_EQ(level->boxes, 0);
+  EXPECT_EQ(FormOf(form), (Form{1, 2, -3, {0x48}}));
+  EXPECT_EQ(form.offsetX, 5);
+  EXPECT_EQ(form.offsetY, 2);
   // No goal at all: nothing is left.
   EXPECT_EQ(FormOfRows({"#@$#"}).cells.size(), 0u);
 }
@@ -610,10 +633,10 @@ TEST_F(NormalFormTest, InternalWallModeClearsWallsInsideAfterCounting) {
   SetMode('i', 0, 0);
   auto level = Normalize(walled);
   ASSERT_TRUE(level);
-  EXPECT_EQ(level->boxes, 0);  // the square of boxes was walls when counted
-  EXPECT_EQ(level->goals, 2);
-  EXPECT_EQ(level->freeBoxes, 4);
-  EXPECT_EQ(FormOf(*level), plainOpen);
+  EXPECT_EQ(level->form.counts.boxes, 0);  // the square of boxes was walls when counted
+  EXPECT_EQ(level->form.counts.goals, 2);
+  EXPECT_EQ(level->form.counts.freeBoxes, 4);
+  EXPECT_EQ(FormOf(level->form), plainOpen);
   EXPECT_EQ(FormOfRows(open), plainOpen);
 }
 
@@ -623,40 +646,49 @@ struct BadCase {
   const char* name;
   Rows rows;
   int32_t manPos;  // kept from the drawing when kFromDrawing
+  LevelTurn turn;
   int32_t width, height, size;
 };
 constexpr int32_t kFromDrawing = 12345;
 
 TEST_F(NormalFormTest, DegenerateLevelsGiveSmallOrEmptyForms) {
   const std::vector<BadCase> cases = {
-      {"one cell", {"@"}, kFromDrawing, 1, 1, 1},
-      {"all wall, no man", {"###", "###"}, kFromDrawing, 0, 0, 0},
-      {"all wall, man on a wall", {"###", "###"}, 6, 0, 0, 0},
-      {"man on the ring of an open level", {"@ $", " . "}, kFromDrawing, 3, 2, 2},
-      {"man index far outside", {"@ "}, INT32_MAX, 0, 0, 0},
-      {"variant turn, corridor fills up", {"#####", "#@  #", "#####"}, kVariantManBit | 8, 0, 0, 0},
+      {"one cell", {"@"}, kFromDrawing, LevelTurn::kMain, 1, 1, 1},
+      {"all wall, no man", {"###", "###"}, kFromDrawing, LevelTurn::kMain, 0, 0, 0},
+      {"all wall, man on a wall", {"###", "###"}, 6, LevelTurn::kMain, 0, 0, 0},
+      {"man on the ring of an open level", {"@ $", " . "}, kFromDrawing, LevelTurn::kMain, 3, 2, 2},
+      {"man index far outside", {"@ "}, INT32_MAX, LevelTurn::kMain, 0, 0, 0},
+      {"man-moved turn from a wall", {"#####", "#@  #", "#####"}, 8, LevelTurn::kManMoved, 0, 0, 0},
+      // Ignored, the man fills no dead end: the last square has four walls.
+      {"man-moved turn, corridor fills up",
+       {"#####", "#@  #", "#####"},
+       kFromDrawing,
+       LevelTurn::kManMoved,
+       1,
+       1,
+       1},
   };
   for (const BadCase& c : cases) {
     auto level = MakeLevel(c.rows);
     ASSERT_TRUE(level) << c.name;
     if (c.manPos != kFromDrawing) level->manPos = c.manPos;
-    BuildNormalForm(*level);
-    EXPECT_EQ(level->normWidth, c.width) << c.name;
-    EXPECT_EQ(level->normHeight, c.height) << c.name;
-    EXPECT_EQ(level->normSize, c.size) << c.name;
-    EXPECT_NE(level->normCells, nullptr) << c.name;
+    const NormalForm form = Analyse(*level, c.turn);
+    EXPECT_EQ(form.width, c.width) << c.name;
+    EXPECT_EQ(form.height, c.height) << c.name;
+    EXPECT_EQ(form.encoding.size(), static_cast<size_t>(c.size)) << c.name;
     if (c.size == 0) {
-      EXPECT_EQ(level->normOffsetX, 0) << c.name;
-      EXPECT_EQ(level->normOffsetY, 0) << c.name;
+      EXPECT_EQ(form.offsetX, 0) << c.name;
+      EXPECT_EQ(form.offsetY, 0) << c.name;
     }
     EXPECT_EQ(analysis_.playfield.grid, nullptr) << c.name;
   }
   auto open = Normalize({"@ $", " . "});
-  EXPECT_TRUE(open->notClosed);
+  EXPECT_TRUE(open->form.counts.notClosed);
   Level noCells;
-  EXPECT_FALSE(BuildNormalForm(noCells));
-  EXPECT_EQ(noCells.normSize, 0);
-  EXPECT_EQ(noCells.normWidth, 0);
+  const NormalForm none = Analyse(noCells);
+  EXPECT_FALSE(none.manMoved);
+  EXPECT_TRUE(none.encoding.empty());
+  EXPECT_EQ(none.width, 0);
 }
 
 TEST_F(NormalFormTest, VariantTurnSharesTheFormWithoutTheMan) {
@@ -664,21 +696,17 @@ TEST_F(NormalFormTest, VariantTurnSharesTheFormWithoutTheMan) {
   const Rows rows = {
       "#######", "#$    #", "# @ . #", "#  $ .#", "#######",
   };
-  auto plain = MakeLevel(rows);
-  auto variant = MakeLevel(rows);
-  ASSERT_TRUE(plain && variant);
-  testing::internal::CaptureStdout();
-  BuildNormalForm(*plain);
-  const std::string plainOut = testing::internal::GetCapturedStdout();
-  variant->manPos |= kVariantManBit;
-  testing::internal::CaptureStdout();
-  EXPECT_FALSE(BuildNormalForm(*variant));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // no dumps without a man
-  EXPECT_NE(plainOut, "");
-  Form expected = FormOf(*plain);
+  auto level = MakeLevel(rows);
+  ASSERT_TRUE(level);
+  const NormalForm plain = Analyse(*level);
+  const NormalForm variant = Analyse(*level, LevelTurn::kManMoved);
+  EXPECT_FALSE(variant.manMoved);
+  EXPECT_TRUE(variant.dumps.empty());  // no dumps without a man
+  EXPECT_FALSE(plain.dumps.empty());
+  Form expected = FormOf(plain);
   expected.manPos = -1;
-  EXPECT_EQ(FormOf(*variant), expected);
-  EXPECT_EQ(variant->normTransform, plain->normTransform);
+  EXPECT_EQ(FormOf(variant), expected);
+  EXPECT_EQ(variant.transform, plain.transform);
 }
 
 TEST_F(NormalFormTest, LargeLevel) {
@@ -689,11 +717,49 @@ TEST_F(NormalFormTest, LargeLevel) {
   rows[700][200] = '.';
   auto level = Normalize(rows);
   ASSERT_TRUE(level);
-  EXPECT_EQ(level->normWidth, 998);
-  EXPECT_EQ(level->normHeight, 998);
-  EXPECT_EQ(level->boxes, 1);
-  EXPECT_EQ(level->goals, 1);
-  EXPECT_FALSE(level->notClosed);
+  EXPECT_EQ(level->form.width, 998);
+  EXPECT_EQ(level->form.height, 998);
+  EXPECT_EQ(level->form.counts.boxes, 1);
+  EXPECT_EQ(level->form.counts.goals, 1);
+  EXPECT_FALSE(level->form.counts.notClosed);
+}
+
+}  // namespace
+
+namespace {
+
+// The trace names each walled square once, by how it became wall, and the
+// man's steps out of dead ends; it is kept only when asked for.
+TEST_F(NormalFormTest, TraceTellsHowEachSquareBecameWall) {
+  auto level = MakeLevel({
+      "#######",
+      "#@   ##",
+      "#    $#",
+      "##### #",
+      "#### .#",
+      "#######",
+  });
+  ASSERT_TRUE(level);
+  EXPECT_TRUE(Analyse(*level).trace.corridors.empty());  // not asked for
+  mode_.trace = true;
+  const ReductionTrace trace = Analyse(*level).trace;
+  const int32_t w = level->width;  // grid rows and columns count the border ring
+  auto at = [w](int32_t row, int32_t column) { return (row + 1) * w + column + 1; };
+  // The blind square left of the goal first, then the corner box, then the
+  // square below it; the goal is cut off by them and walled by the refill.
+  EXPECT_EQ(trace.corridors, (std::vector<int32_t>{at(4, 4), at(3, 5)}));
+  EXPECT_EQ(trace.deadBoxes, (std::vector<int32_t>{at(2, 5)}));
+  EXPECT_EQ(trace.unreachable, (std::vector<int32_t>{at(4, 5)}));
+  EXPECT_TRUE(trace.manSteps.empty());
+
+  auto pushed = MakeLevel({"######", "#@$. #", "######"});
+  ASSERT_TRUE(pushed);
+  const NormalForm form = Analyse(*pushed);
+  EXPECT_TRUE(form.manMoved);
+  const int32_t pw = pushed->width;
+  // Out of his dead end, pushing the box: one step right, then the next.
+  EXPECT_EQ(form.trace.manSteps, (std::vector<int32_t>{2 * pw + 3, 2 * pw + 4}));
+  EXPECT_EQ(form.trace.corridors.front(), 2 * pw + 2);
 }
 
 }  // namespace

@@ -237,7 +237,7 @@ bool FillOutsideRows(Analysis& a, int32_t manPos, uint8_t* cells, bool closedTes
     open[r] = ~walls & inRow;
     openOutside |= open[r] & ~interior;
   }
-  const int32_t start = ManCell(manPos);
+  const int32_t start = manPos;
   if (IsInteriorCell(start, width, width * height)) {
     // Runs stay inside the interior columns unless a border cell is open
     // (the border rows count too: a longer bound is never wrong).
@@ -286,7 +286,7 @@ OutsideFill FillOutside(Analysis& a, int32_t manPos, uint8_t* cells, bool closed
   }
   uint8_t* grid = pf.grid.get();
   CopyWithoutBoxes(cells, grid, cellCount);
-  const int32_t start = ManCell(manPos);
+  const int32_t start = manPos;
   // A start off the interior (no man) reaches nothing.
   if (IsInteriorCell(start, width, cellCount)) FloodFrom(grid, pf.workList.data(), width, start);
   for (int32_t r = 1; r <= height - 2; ++r)

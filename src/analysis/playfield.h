@@ -14,10 +14,9 @@
 struct Playfield {
   int32_t width = 0;
   int32_t cellCount = 0;
-  std::unique_ptr<uint8_t[]> grid;      // null between operations
-  std::vector<int32_t> workList;        // kept for the whole run
-  int32_t writeStep = 0;                // +1 or -1
-  const Level* currentLevel = nullptr;  // named in the dumps
+  std::unique_ptr<uint8_t[]> grid;  // null between operations
+  std::vector<int32_t> workList;    // kept for the whole run
+  int32_t writeStep = 0;            // +1 or -1
 
   // Resizes workList to cellCount entries (kept ones stay, new ones 0).
   void SizeWorkList();

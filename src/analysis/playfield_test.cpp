@@ -195,13 +195,6 @@ TEST(FillOutside, WallsInWhatTheManCannotReachAndTestsTheRing) {
     std::vector<uint8_t> again(level->cells.get(), level->cells.get() + playfield.cellCount);
     EXPECT_FALSE(FillOutside(testAnalysis, level->manPos, again.data(), false).notClosed) << c.name;
     EXPECT_EQ(again, cells) << c.name;
-    // Bit 31 (the variant turn) fills from the same cell.
-    std::vector<uint8_t> variant(level->cells.get(), level->cells.get() + playfield.cellCount);
-    EXPECT_EQ(
-        FillOutside(testAnalysis, level->manPos | kVariantManBit, variant.data(), true).notClosed,
-        c.notClosed)
-        << c.name;
-    EXPECT_EQ(variant, cells) << c.name;
   }
   playfield.grid.reset();
 }
@@ -209,7 +202,7 @@ TEST(FillOutside, WallsInWhatTheManCannotReachAndTestsTheRing) {
 TEST(FillOutside, StartOffTheInteriorReachesNothing) {
   auto level = MakeLevel({"@ .", "$# "});
   ASSERT_TRUE(level);
-  for (const int32_t man : {kVariantManBit, -1, 0, level->width + 0}) {
+  for (const int32_t man : {INT32_MIN, -1, 0, level->width + 0}) {
     std::vector<uint8_t> cells = PrepareFill(*level);
     EXPECT_FALSE(FillOutside(testAnalysis, man, cells.data(), true).notClosed) << man;
     EXPECT_EQ(DrawInterior(cells.data(), level->width, level->height, -1), (Rows{"XXX", "X#X"}))

@@ -21,10 +21,9 @@ Playfield& playfield = testAnalysis.playfield;
 
 std::string Printed(int32_t rows, const uint8_t* first, int32_t width, bool xMarking,
                     const uint8_t* manCell) {
-  testing::internal::CaptureStdout();
-  ReportOut out;
-  PrintCells(out, rows, first, width, xMarking, manCell);
-  return testing::internal::GetCapturedStdout();
+  std::string out;
+  AppendCells(out, rows, first, width, xMarking, manCell);
+  return out;
 }
 
 // A 5 x 4 grid (border included): two rows of three interior cells.
@@ -74,27 +73,25 @@ TEST(PrintCells, TooFewRowsPrintsTheSizeWithoutLineEnd) {
   EXPECT_EQ(Printed(0, nullptr, 0, true, nullptr), "invalid level xsz 0, ysz 0");
 }
 
+// The text of the dump kept of cells, if any (level 3, lines 12 - 17).
 std::string Normalized(const uint8_t* cells, int32_t man, char dump) {
-  testing::internal::CaptureStdout();
-  ReportOut out;
-  PrintNormalized(out, playfield, cells, man, DumpModeOfLetter(dump));
-  return testing::internal::GetCapturedStdout();
+  std::vector<LevelDump> dumps;
+  testAnalysis.dumps = &dumps;
+  KeepNormalizedDump(testAnalysis, cells, man, DumpModeOfLetter(dump));
+  testAnalysis.dumps = nullptr;
+  std::string text;
+  for (const LevelDump& d : dumps) text += DumpText(d, 3, 12, 17);
+  return text;
 }
 
 TEST(PrintNormalized, HeadingThenTheGrid) {
-  Level level;
-  level.number = 3;
-  level.firstLine = 12;
-  level.lastLine = 17;
-  playfield.currentLevel = &level;
   playfield.width = 5;
   playfield.cellCount = 20;
   const std::string heading = "Normalized level 3 (12 - 17)\n";
   EXPECT_EQ(Normalized(kGrid, 12, 'n'), heading + "#$.\n*@#\n");
   EXPECT_EQ(Normalized(kGrid, 12, 'N'), heading + "#$.\n*@X\n");
   EXPECT_EQ(Normalized(kGrid, 12, 0), "");
-  EXPECT_EQ(Normalized(kGrid, -1, 'N'), "");                   // no man
-  EXPECT_EQ(Normalized(kGrid, kVariantManBit | 12, 'N'), "");  // variant turn
+  EXPECT_EQ(Normalized(kGrid, -1, 'N'), "");  // no man, or the man-moved turn
   playfield.width = 2;
   playfield.cellCount = 8;
   EXPECT_EQ(Normalized(kGrid, 1, 'n'), heading + "invalid level xsz 2, ysz 4");

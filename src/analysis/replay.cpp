@@ -164,7 +164,7 @@ void TurnMoves(std::string& moves, uint32_t code, bool toForm) {
 ReplayResult ReplayMoves(const Level& level, const std::string& steps, std::vector<uint8_t>& work) {
   ReplayResult r;
   const int64_t cellCount = int64_t{level.width} * level.height;
-  const int32_t start = ManCell(level.manPos);
+  const int32_t start = level.manPos;
   if (!level.cells || level.manPos <= 0 || start >= cellCount) {
     r.stop = ReplayStop::kNoMan;
     r.failsAt = 1;

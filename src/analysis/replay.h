@@ -61,7 +61,7 @@ char TurnMove(char c, uint32_t code, bool toForm);
 void TurnMoves(std::string& moves, uint32_t code, bool toForm);
 
 // Plays steps (letters of LURD only) on the level's cells as read, from
-// ManCell(level.manPos), in work (reused). The replay stops at the first
+// level.manPos, in work (reused). The replay stops at the first
 // step that cannot be made as written; it solves when every step was made
 // and no box stands off a goal at the end.
 ReplayResult ReplayMoves(const Level& level, const std::string& steps, std::vector<uint8_t>& work);

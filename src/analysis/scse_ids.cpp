@@ -56,9 +56,8 @@ Frame FrameOfMarks(const IdBuffers& b, int32_t width) {
 bool DrawPlayable(IdBuffers& b, const DrawnGrid& level, Frame& f) {
   const int32_t width = level.width;
   const int64_t count = int64_t{width} * level.height;
-  const int32_t man = ManCell(level.manPos);
-  if (level.cells == nullptr || level.manPos == -1 || man >= count || count > INT32_MAX)
-    return false;
+  const int32_t man = level.manPos;
+  if (level.cells == nullptr || man < 0 || man >= count || count > INT32_MAX) return false;
   b.marks.assign(static_cast<size_t>(count), 0);
   uint8_t* marks = b.marks.data();
   const uint8_t* cells = level.cells;

@@ -89,22 +89,23 @@ TEST(TransformNames, TransformBetweenMapsOneCopyOntoTheOther) {
     const Drawing first = ApplyTransform(from, kRoom);
     auto a = BuildRows(first);
     ASSERT_TRUE(a);
-    BuildNormalForm(analysis, AnalysisMode{}, *a);
+    const NormalForm aForm = Analyze(*a, AnalysisMode{}, analysis);
     for (int32_t t = kId; t <= kFlipRot270; ++t) {
       const Drawing copy = ApplyTransform(static_cast<NamedTransform>(t), first);
       auto b = BuildRows(copy);
       ASSERT_TRUE(b);
-      BuildNormalForm(analysis, AnalysisMode{}, *b);
-      const NamedTransform between = TransformBetween(a->normTransform, b->normTransform);
+      const NormalForm bForm = Analyze(*b, AnalysisMode{}, analysis);
+      const NamedTransform between = TransformBetween(aForm.transform, bForm.transform);
       EXPECT_EQ(ApplyTransform(between, first), copy)
           << TransformName(from) << " then " << TransformName(static_cast<NamedTransform>(t))
           << ": got " << TransformName(between);
       EXPECT_EQ(between, t);
       // NamedOfFormCode turns the drawing into the form (walls trimmed).
       std::vector<uint8_t> form;
-      ASSERT_TRUE(
-          DecodeNormalForm(b->normCells.get(), b->normSize, b->normWidth, b->normHeight, form));
-      EXPECT_EQ(Classes(Trimmed(ApplyTransform(NamedOfFormCode(b->normTransform), copy))), form);
+      ASSERT_TRUE(DecodeNormalForm(bForm.encoding.data(),
+                                   static_cast<int32_t>(bForm.encoding.size()), bForm.width,
+                                   bForm.height, form));
+      EXPECT_EQ(Classes(Trimmed(ApplyTransform(NamedOfFormCode(bForm.transform), copy))), form);
     }
   }
 }

@@ -254,19 +254,19 @@ int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat for
   return 0;  // inputs that could not be read decide the status later
 }
 
-std::unique_ptr<ReportSink> MakeSink(ReportFormat format, ReportOut& out,
+std::unique_ptr<ReportSink> MakeSink(ReportFormat format, ReportOut& out, ReportOut& messages,
                                      const SearchSettings& settings, int argc, char** argv,
                                      TerminalStreams terminals, int jobs) {
   switch (format) {
     case ReportFormat::kText:
       break;
     case ReportFormat::kJson: {
-      auto json = std::make_unique<JsonReport>(out, jobs, argc, argv, SOKOTWIN_VERSION);
+      auto json = std::make_unique<JsonReport>(out, messages, jobs, argc, argv, SOKOTWIN_VERSION);
       json->SetErrorIsTerminal(terminals.err);
       return json;
     }
     case ReportFormat::kTsv: {
-      auto tsv = std::make_unique<TsvReport>(out, jobs, SolutionsOfArguments(argc, argv));
+      auto tsv = std::make_unique<TsvReport>(out, messages, jobs, SolutionsOfArguments(argc, argv));
       tsv->SetErrorIsTerminal(terminals.err);
       return tsv;
     }
@@ -304,12 +304,11 @@ int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out,
     run.settings.levelIdentities = format != ReportFormat::kText;
     const int jobs = JobsOfArguments(argc, argv);
     std::unique_ptr<ReportSink> sink =
-        MakeSink(format, out, run.settings, argc, argv, terminals, jobs);
+        MakeSink(format, out, messagesOnError, run.settings, argc, argv, terminals, jobs);
     run.sink = sink.get();
     run.out = &out;
     run.messages = format == ReportFormat::kText ? &out : &messagesOnError;
     run.messagesOnTerminal = format == ReportFormat::kText ? terminals.out : terminals.err;
-    run.analysis.dumpOut = run.messages;
     HtmlPage page;
     status = Run(run, out, argc, argv, format, page, jobs);
     inputFailures = run.inputFailures;

@@ -78,7 +78,6 @@ TEST(BuildLevel, SmallLevelGridIndicesAndBorderRing) {
   // Values BuildLevel does not set keep their construction values.
   EXPECT_TRUE(level->mouse);
   EXPECT_EQ(level->firstLine, 0);
-  EXPECT_FALSE(level->normCells);
 }
 
 TEST(BuildLevel, ConsumesTheRows) {

@@ -139,12 +139,11 @@ Level* TakeBlockLevel(ReadPass& pass, Level* level, int32_t lastLine) {
   pass.widthScanned = 0;
   bool rle = pass.blockRle;
   pass.blockRle = false;
-  if (!level) {
+  if (!level || !pass.collection.Add(level)) {
     --pass.levelCount;
     pass.blockTitle = nullptr;
     return nullptr;
   }
-  pass.collection.Add(level);
   pass.cells.Spend(*level);
   if (rle) level->source = LevelSource::kRle;
   if ((rle || pass.formats.keepDrawings) && level->cells) KeepDrawing(*level);

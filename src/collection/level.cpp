@@ -14,16 +14,13 @@
 #endif
 
 Collection::~Collection() {
-  for (size_t i = levels_.size(); i-- > 0;) DeleteLevel(pool, levels_[i]);
+  for (uint32_t i = levels_.size(); i-- > 0;) DeleteLevel(pool, levels_[i]);
 }
 
-void ClearCellBits(Level& level, uint8_t mask) {
-  if (!level.cells) return;
-  const uint8_t keep = static_cast<uint8_t>(~mask);
-  for (int32_t row = 1; row < level.height - 1; ++row) {
-    uint8_t* cell = level.cells.get() + row * level.width;
-    for (int32_t column = 1; column < level.width - 1; ++column) cell[column] &= keep;
-  }
+bool Collection::Add(Level* level) {
+  if (levels_.PushBack(level)) return true;
+  DeleteLevel(pool, level);
+  return false;
 }
 
 namespace {

@@ -11,25 +11,17 @@
 #include "collection/stored_solution.h"
 #include "collection/title_store.h"
 #include "foundation/counted_string.h"
+#include "foundation/pointer_list.h"
 
 // Where a level's drawing came from: plain rows (its file lines are the
 // drawing), run-length encoded lines, or the L elements of an SLC file.
 enum class LevelSource : uint8_t { kPlain, kRle, kSlc };
 
-// The mark in a man position for the man-moved variant turn.
-constexpr int32_t kVariantManBit = INT32_MIN;
-// The man's cell index without the variant mark.
-inline int32_t ManCell(int32_t manPos) {
-  return manPos & ~kVariantManBit;
-}
-// True when manPos carries the variant mark (as -1, no man, does).
-inline bool IsVariantTurn(int32_t manPos) {
-  return (manPos & kVariantManBit) != 0;
-}
-
-// One level. `cells` is width x height bytes, row-major, with a border ring
-// of 0xFF; the man is the index `manPos` (-1: none; kVariantManBit marks the
-// man-moved variant turn), never a cell code.
+// One level as read, never changed afterwards (the analysis and the search
+// take it as const Level&; only its collection frees the grid, ReleaseGrid,
+// once its turns are over). `cells` is width x height bytes, row-major, with
+// a border ring of 0xFF; the man is the index `manPos` (-1: none), never a
+// cell code.
 struct Level {
   int32_t firstLine = 0;
   int32_t lastLine = 0;
@@ -37,12 +29,7 @@ struct Level {
   int32_t width = 0;
   int32_t height = 0;
   int32_t manPos = 0;
-  int32_t boxes = 0;
-  int32_t goals = 0;
-  int32_t freeBoxes = 0;
   bool mouse = true;
-  bool invalid = false;
-  bool notClosed = false;
   LevelSource source = LevelSource::kPlain;
   // Not 0: the drawing would make a grid of that many cells, more than the
   // cellLimit it was allowed; no grid was built (cells null, no man).
@@ -62,18 +49,7 @@ struct Level {
   std::unique_ptr<StoredSolutions> solutions;
   // The level's title: title when set, else textTitle; null when none.
   const char* Title() const { return title.IsNull() ? textTitle : title.Text(); }
-  int32_t normWidth = 0;
-  int32_t normHeight = 0;
-  int32_t normManPos = 0;
-  uint32_t normTransform = 0;
-  int32_t normOffsetX = 0;
-  int32_t normOffsetY = 0;
-  std::unique_ptr<uint8_t[]> normCells;  // encoded normal form
-  int32_t normSize = 0;
 };
-
-// Clears mask in every interior cell of the level (its border ring keeps its code).
-void ClearCellBits(Level& level, uint8_t mask);
 
 // Memory for level records, recycled: a file's levels die together and the
 // next file's take their memory. Owned by whoever runs the reading and
@@ -114,12 +90,18 @@ class Collection {
   ~Collection();
 
   // The level at i, or null past the end.
-  Level* LevelAt(uint32_t i) const { return i < levels_.size() ? levels_[i] : nullptr; }
-  uint32_t LevelCount() const { return static_cast<uint32_t>(levels_.size()); }
-  // Room for n levels without growing.
-  void Reserve(uint32_t n) { levels_.reserve(n); }
-  // Takes level (made by NewLevel with this collection's pool) as the last one.
-  void Add(Level* level) { levels_.push_back(level); }
+  const Level* LevelAt(uint32_t i) const { return i < levels_.size() ? levels_[i] : nullptr; }
+  uint32_t LevelCount() const { return levels_.size(); }
+  // Room for n levels without growing; false when it cannot be had.
+  bool Reserve(uint32_t n) { return levels_.Reserve(n); }
+  // The owner's end of level i's grid once nobody reads it any more (its
+  // turns are over): the cells are freed, everything else stays.
+  void ReleaseGrid(uint32_t i) {
+    if (i < levels_.size()) levels_[i]->cells.reset();
+  }
+  // Takes level (made by NewLevel with this collection's pool) as the last
+  // one; false, the level deleted, when the list cannot grow.
+  bool Add(Level* level);
 
   bool mouse = true;
   CountedString author;
@@ -135,5 +117,5 @@ class Collection {
   std::string rootElement;  // an SLC file's root element, once the parser met it
 
  private:
-  std::vector<Level*> levels_;  // owned, in file order
+  PointerList<Level> levels_;  // owned, in file order
 };

@@ -88,8 +88,7 @@ void EndLevel(SlcPass& pass) {
   }
   Level* level = BuildLevelFromRows(views.data(), views.size(), pass.levelCount + 1,
                                     pass.collection.pool, pass.cells.left);
-  if (!level) return;
-  pass.collection.Add(level);
+  if (!level || !pass.collection.Add(level)) return;
   ++pass.levelCount;
   pass.cells.Spend(*level);
   level->source = LevelSource::kSlc;

@@ -80,16 +80,17 @@ void WriteUniqueInForm(RunContext& run, const Level& level, int32_t index,
 
 }  // namespace
 
-bool PassesExportFilter(const SearchSettings& s, const Level& level) {
+bool PassesExportFilter(const SearchSettings& s, const Level& level, const LevelCounts& counts,
+                        LevelProblem problem) {
   const int32_t rows = level.height - 2;
   const int32_t columns = level.width - 2;
-  if (Below(level.boxes, s.boxesMin) || Above(level.boxes, s.boxesMax)) return false;
-  if (Below(level.freeBoxes, s.freeMin) || Above(level.freeBoxes, s.freeMax)) return false;
+  if (Below(counts.boxes, s.boxesMin) || Above(counts.boxes, s.boxesMax)) return false;
+  if (Below(counts.freeBoxes, s.freeMin) || Above(counts.freeBoxes, s.freeMax)) return false;
   if (s.colsMin != 0 && columns < s.colsMin) return false;
   if (s.colsMax != 0 && columns > s.colsMax) return false;
   if (s.rowsMin != 0 && rows < s.rowsMin) return false;
   if (s.rowsMax != 0 && rows > s.rowsMax) return false;
-  return !level.invalid || s.includeInvalid;
+  return problem == LevelProblem::kNone || s.includeInvalid;
 }
 
 void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index, const Collection& collection,

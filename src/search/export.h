@@ -3,14 +3,17 @@
 
 #include <cstdint>
 
+#include "analysis/normal_form.h"
 #include "collection/level.h"
 #include "search/level_entry.h"
 #include "search/report_records.h"
 #include "search/run_context.h"
 
-// True when the level's boxes, free boxes, rows and columns lie within the
-// -$ -f -s bounds and it is valid (or -I is given).
-bool PassesExportFilter(const SearchSettings& s, const Level& level);
+// True when the level's boxes and free boxes (counts, of the turn's
+// analysis), rows and columns lie within the -$ -f -s bounds and it is valid
+// (problem: its main turn's verdict; or -I is given).
+bool PassesExportFilter(const SearchSettings& s, const Level& level, const LevelCounts& counts,
+                        LevelProblem problem);
 // Copies unique level `index` of the collection at path with its text (-u:
 // up to the next level, -U: from the previous one), then two line ends.
 void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index, const Collection& collection,

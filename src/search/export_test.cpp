@@ -64,8 +64,9 @@ TEST_F(ExportTest, FilterBounds) {
       "# $*.#",  //
       "######",  //
   });
-  level->boxes = 3;
-  level->freeBoxes = 1;
+  LevelCounts counts;
+  counts.boxes = 3;
+  counts.freeBoxes = 1;
   for (const Case& c : cases) {
     SearchSettings& s = ctx.settings;
     s.boxesMin = c.boxesMin;
@@ -77,8 +78,8 @@ TEST_F(ExportTest, FilterBounds) {
     s.colsMin = c.colsMin;
     s.colsMax = c.colsMax;
     s.includeInvalid = c.includeInvalid;
-    level->invalid = c.invalid;
-    EXPECT_EQ(PassesExportFilter(ctx.settings, *level), c.passes) << c.what;
+    const LevelProblem problem = c.invalid ? LevelProblem::kNotClosed : LevelProblem::kNone;
+    EXPECT_EQ(PassesExportFilter(ctx.settings, *level, counts, problem), c.passes) << c.what;
   }
 }
 

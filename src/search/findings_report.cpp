@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "analysis/render.h"
 #include "collection/collection_reader.h"
 #include "search/identity_queue.h"
 #include "search/input_messages.h"
@@ -27,8 +28,8 @@ std::string SystemPath(const char* path) {
   return p;
 }
 
-FindingsReport::FindingsReport(ReportOut& out, int jobs)
-    : out_(out), queue_(new IdentityQueue(jobs, kPendingLevels, *this)) {}
+FindingsReport::FindingsReport(ReportOut& out, ReportOut& messages, int jobs)
+    : out_(out), messages_(messages), queue_(new IdentityQueue(jobs, kPendingLevels, *this)) {}
 
 FindingsReport::~FindingsReport() = default;  // a renderer's destructor settles
 
@@ -97,6 +98,10 @@ void FindingsReport::OnFileStart(const FileRecord& file) {
   currentPath_ = SystemPath(file.path);
   currentDisplay_ = file.displayName != nullptr ? file.displayName : "";
   if (!file.secondPass) folderPaths_[currentDisplay_] = currentPath_;
+}
+
+void FindingsReport::OnDump(const DumpRecord& d) {
+  messages_.Write(DumpText(*d.dump, d.number, d.firstLine, d.lastLine).c_str());
 }
 
 void FindingsReport::OnLevelJudged(const LevelRecord& l) {

@@ -5,9 +5,9 @@
 namespace {
 
 // The entryList element at a 0-based index, or null outside the list.
-LevelEntry* ListedAt(const std::vector<LevelEntry*>& entryList, int32_t index) {
+LevelEntry* ListedAt(const PointerList<LevelEntry>& entryList, int32_t index) {
   if (index < 0 || static_cast<size_t>(index) >= entryList.size()) return nullptr;
-  return entryList[static_cast<size_t>(index)];
+  return entryList[static_cast<uint32_t>(index)];
 }
 
 }  // namespace
@@ -20,7 +20,7 @@ LevelEntry* GroupHeadOf(const Registries& r, LevelEntry* hit) {
 
 void JoinGroup(RunContext& run, LevelEntry& candidate, bool candidateIsVariant, LevelEntry& e,
                char markChar) {
-  const std::vector<LevelEntry*>& entryList = run.registries.entryList;
+  const PointerList<LevelEntry>& entryList = run.registries.entryList;
   LevelEntry* head = &candidate;
   if (candidateIsVariant) {
     LevelEntry* main = ListedAt(entryList, candidate.mainIndex);

@@ -177,13 +177,11 @@ void HtmlReport::OnLevelJudged(const LevelRecord& l) {
   s.boxes = l.boxes;
   s.goals = l.goals;
   s.problem = l.problem;
-  // The level as drawn: the copy taken before -b or -t stripped the cells,
-  // else the cells themselves (no other mode changes them).
-  const IdJob* job = l.idJob != nullptr && l.idJob->hasLevel ? l.idJob : nullptr;
-  const uint8_t* cells = job != nullptr ? job->cells.data() : level.cells.get();
-  const int32_t width = job != nullptr ? job->width : level.width;
-  const int32_t height = job != nullptr ? job->height : level.height;
-  const int32_t man = job != nullptr ? job->man : (level.manPos > 0 ? ManCell(level.manPos) : -1);
+  // The level as drawn (nothing changes a level after the reader).
+  const uint8_t* cells = level.cells.get();
+  const int32_t width = level.width;
+  const int32_t height = level.height;
+  const int32_t man = level.manPos > 0 ? level.manPos : -1;
   // The cells are kept as they are; their squares are drawn for the page.
   const bool drawn = cells != nullptr && width >= 3 && height >= 3;
   s.rows = drawn ? height - 2 : 0;
@@ -196,9 +194,9 @@ void HtmlReport::OnLevelJudged(const LevelRecord& l) {
     s.titleSize = std::strlen(title);
     titles_.append(title, s.titleSize);
   }
-  // The form moved into the entry; its place in the grid stayed in the level.
+  // The form as the entry keeps it; its place in the grid from the analysis.
   const LevelEntry* e = l.entry;
-  if (e != nullptr && e->normSize > 0 && drawn) {
+  if (e != nullptr && l.form != nullptr && e->normSize > 0 && drawn) {
     s.hasForm = true;
     s.formAt = forms_.size();
     forms_.insert(forms_.end(), e->NormBytes(), e->NormBytes() + e->normSize);
@@ -206,8 +204,8 @@ void HtmlReport::OnLevelJudged(const LevelRecord& l) {
     s.form.width = e->normWidth;
     s.form.height = e->normHeight;
     s.form.transform = e->NormTransform();
-    s.form.offsetX = level.normOffsetX;
-    s.form.offsetY = level.normOffsetY;
+    s.form.offsetX = l.form->offsetX;
+    s.form.offsetY = l.form->offsetY;
   }
   std::vector<int32_t>& numbers = fileLevels_.back();
   if (numbers.size() < static_cast<size_t>(l.number))

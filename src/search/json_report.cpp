@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "analysis/render.h"
 #include "collection/collection_reader.h"
 #include "search/input_messages.h"
 #include "search/near_spelling.h"
@@ -194,8 +195,9 @@ void WriteLevel(JsonWriter& w, const LevelFindings& l) {
 
 }  // namespace
 
-JsonReport::JsonReport(ReportOut& out, int jobs, int argc, char** argv, const char* version)
-    : FindingsReport(out, jobs) {
+JsonReport::JsonReport(ReportOut& out, ReportOut& messages, int jobs, int argc, char** argv,
+                       const char* version)
+    : FindingsReport(out, messages, jobs) {
   w_.BeginObject();
   w_.Key("type");
   Text("run");
@@ -239,18 +241,59 @@ void JsonReport::EmitLine() {
   w_.Clear();
 }
 
-void JsonReport::OnFileRead(const FileRecord& f) {
-  CloseLevel();
-  overlap_.AddFile(f);
-  w_.BeginObject();
-  w_.Key("type");
-  Text("file");
+// The path, display name and pass of a file's object.
+void JsonReport::FileOf(const FileRecord& f) {
   w_.Key("path");
   Text(SystemPath(f.path));
   w_.Key("display");
   Text(f.displayName);
   w_.Key("pass");
   Text(PassName(f.secondPass));
+}
+
+void JsonReport::OnDump(const DumpRecord& d) {
+  FindingsReport::OnDump(d);
+  const LevelDump& dump = *d.dump;
+  const bool cleaned = dump.kind == LevelDump::Kind::kCleaned;
+  w_.BeginObject();
+  w_.Key("type");
+  Text("dump");
+  FileOf(*d.file);
+  PutPlace(w_, d.number, d.firstLine, d.lastLine);
+  w_.Key("kind");
+  Text(cleaned ? "cleaned" : "normalized");
+  w_.Key("marked");
+  w_.Bool(dump.marked);
+  w_.Key("boxes_to_walls");
+  if (cleaned) {
+    w_.Int(dump.boxesToWalls);
+  } else {
+    w_.Null();
+  }
+  w_.Key("extra_walls");
+  if (cleaned) {
+    w_.Int(dump.extraWalls);
+  } else {
+    w_.Null();
+  }
+  w_.Key("rows");
+  w_.BeginArray();
+  for (const std::string& row : DumpRows(dump)) Text(row);
+  w_.EndArray();
+  w_.EndObject();
+  std::string line = w_.Text();  // no NUL: the writer escapes it
+  line += '\n';
+  w_.Clear();
+  Deliver(line, false);  // after the levels before it
+}
+
+void JsonReport::OnFileRead(const FileRecord& f) {
+  CloseLevel();
+  overlap_.AddFile(f);
+  w_.BeginObject();
+  w_.Key("type");
+  Text("file");
+  FileOf(f);
   w_.Key("levels");
   w_.Int(f.levels);
   w_.Key("binary");

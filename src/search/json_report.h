@@ -14,12 +14,14 @@ class JsonReport : public FindingsReport {
  public:
   // Prepares the run object (the version and the arguments after the
   // program name), written by OnRunStart; the identities are computed on
-  // `jobs` threads (1: inline).
-  JsonReport(ReportOut& out, int jobs, int argc, char** argv, const char* version);
+  // `jobs` threads (1: inline); messages as FindingsReport.
+  JsonReport(ReportOut& out, ReportOut& messages, int jobs, int argc, char** argv,
+             const char* version);
   ~JsonReport() override;
 
   void OnRunStart() override;
   void OnFileRead(const FileRecord& file) override;
+  void OnDump(const DumpRecord& dump) override;
   void OnLoner(const ListedLevel& loner) override;
   void OnGroupHead(const ListedLevel& head) override;
   void OnGroupMember(const ListedLevel& member) override;
@@ -37,6 +39,7 @@ class JsonReport : public FindingsReport {
   void Text(const std::string& text) { w_.String(text); }
   void Text(const char* text);
   void Member(const ListedLevel& l, bool head);
+  void FileOf(const FileRecord& f);
   void Totals(const TotalsRecord& t, const char* scope);
   void EmitError(const std::string& path, const char* kind, const std::string& message) override;
 

@@ -54,9 +54,9 @@ void DrawFormRows(const std::vector<uint8_t>& classes, const FormRef& form,
 
 void TakeDrawnLevel(const Level& level, IdJob& job) {
   job.hasForm = false;
-  const int32_t man = ManCell(level.manPos);
+  const int32_t man = level.manPos;
   const int64_t cellCount = int64_t{level.width} * level.height;
-  job.hasLevel = level.cells && level.manPos != -1 && cellCount > 0 && man < cellCount;
+  job.hasLevel = level.cells && man >= 0 && cellCount > 0 && man < cellCount;
   if (!job.hasLevel) return;
   job.cells.assign(level.cells.get(), level.cells.get() + cellCount);
   job.width = level.width;
@@ -92,6 +92,6 @@ void ComputeIdentity(Analysis& a, const IdJob& job, LevelIdentity& out) {
   copy.manPos = job.man;
   copy.cells.reset(new uint8_t[job.cells.size()]);
   std::memcpy(copy.cells.get(), job.cells.data(), job.cells.size());
-  BuildNormalForm(a, AnalysisMode{}, copy);  // the default mode, whatever the run's
-  IdentifyForm(a.ids, FormOfLevel(copy), out);
+  const NormalForm form = Analyze(copy, AnalysisMode{}, a);  // the default mode, whatever the run's
+  IdentifyForm(a.ids, FormOfForm(form), out);
 }

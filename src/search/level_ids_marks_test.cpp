@@ -14,6 +14,7 @@ struct Built {
   std::unique_ptr<Level> level;
   std::unique_ptr<LevelEntry> entry;
   LevelIds ids;
+  NormalForm form;
 };
 
 class LevelIdsMarksTest : public SearchTest {
@@ -26,10 +27,11 @@ class LevelIdsMarksTest : public SearchTest {
       for (int t = 0; t < 8; ++t) {
         std::vector<CountedString> rows;
         for (const std::string& r : OrientDrawing(d, t)) rows.emplace_back(r.c_str());
-        Built b{std::unique_ptr<Level>(BuildLevel(rows, 1)), nullptr, {}};
+        Built b{std::unique_ptr<Level>(BuildLevel(rows, 1)), nullptr, {}, {}};
         ASSERT_TRUE(b.level);
         ASSERT_TRUE(ComputeLevelIds(ctx.analysis, *b.level, b.ids));
-        b.entry.reset(BuildEntry(ctx.analysis, AnalysisModeOf(ctx.settings), *b.level));
+        b.form = Analyze(*b.level, AnalysisModeOf(ctx.settings), ctx.analysis);
+        b.entry.reset(BuildEntry(*b.level, b.form, LevelTurn::kMain));
         built_.push_back(std::move(b));
       }
     }
@@ -43,7 +45,7 @@ class LevelIdsMarksTest : public SearchTest {
         const Built& b = built_[j];
         std::string mark = "different forms";
         if (CompareEntries(a.entry.get(), b.entry.get()) == 0) {
-          mark = ClassifyPair(ctx.settings, *a.level, *a.entry, *b.entry, 0).text;
+          mark = ClassifyPair(ctx.settings, *a.level, a.form, *a.entry, *b.entry, 0).text;
         }
         if (seen.find(mark) == std::string::npos) seen += mark + " ";
         EXPECT_EQ(a.ids.id == b.ids.id, mark == "==" || mark == "~=") << i << " " << j;

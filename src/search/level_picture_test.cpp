@@ -24,15 +24,15 @@ LevelPicture FadedPicture(const std::vector<std::string>& rows) {
   p.columns = level->width - 2;
   DrawSquares(level->cells.get(), level->width, level->height, level->manPos, p.squares);
   Analysis a;
-  BuildNormalForm(a, AnalysisMode{}, *level);
+  const NormalForm normal = Analyze(*level, AnalysisMode{}, a);
   PictureForm form;
-  form.bytes = level->normCells.get();
-  form.size = level->normSize;
-  form.width = level->normWidth;
-  form.height = level->normHeight;
-  form.transform = level->normTransform;
-  form.offsetX = level->normOffsetX;
-  form.offsetY = level->normOffsetY;
+  form.bytes = normal.encoding.data();
+  form.size = static_cast<int32_t>(normal.encoding.size());
+  form.width = normal.width;
+  form.height = normal.height;
+  form.transform = normal.transform;
+  form.offsetX = normal.offsetX;
+  form.offsetY = normal.offsetY;
   MarkIgnoredSquares(p, form);
   return p;
 }

@@ -192,28 +192,22 @@ void FileInto(LevelRegistry& r, LevelEntry* e) {
   if (!InsertEntry(r, e)) KeepUnfiled(r, e);
 }
 
-// Grows entryList by half when full (a folder of many levels holds a long
-// list; doubling would leave up to half of it unused).
-void MakeRoomInEntryList(std::vector<LevelEntry*>& entryList) {
-  const size_t capacity = entryList.capacity();
-  if (entryList.size() < capacity) return;
-  entryList.reserve(capacity < 1024 ? 1024 : capacity + capacity / 2);
-}
-
 // Folder pass: variants know their level's main entry, main entries get
 // their place in entryList (their own group slot unless a group gave one).
 void RegisterInFolder(Registries& r, LevelEntry* e, const CountedString& displayName) {
   e->collectionName = displayName;
-  std::vector<LevelEntry*>& entryList = r.entryList;
+  PointerList<LevelEntry>& entryList = r.entryList;
   if (e->variant) {
     e->mainIndex = static_cast<int32_t>(entryList.size()) - 1;
     FileInto(r.variant, e);
     return;
   }
-  MakeRoomInEntryList(entryList);
-  entryList.push_back(e);
+  if (!entryList.PushBack(e)) {
+    KeepUnfiled(r.main, e);
+    return;
+  }
   if (!InsertEntry(r.main, e)) {
-    entryList.pop_back();
+    entryList.PopBack();
     KeepUnfiled(r.main, e);
     return;
   }
@@ -228,14 +222,10 @@ LevelRegistry& HomeOf(Registries& r, bool secondPass, bool variant) {
 
 }  // namespace
 
-EntryArena& ArenaOfTurn(Registries& r, bool secondPass, bool variant) {
-  return HomeOf(r, secondPass, variant).arena;
-}
-
-LevelEntry* BuildRegistryEntry(Registries& r, bool secondPass, Analysis& a,
-                               const AnalysisMode& mode, StripMode stripMode, Level& level) {
-  const bool variant = IsVariantTurn(level.manPos);
-  return BuildEntryIn(a, mode, level, stripMode, HomeOf(r, secondPass, variant).arena);
+LevelEntry* BuildRegistryEntry(Registries& r, bool secondPass, const Level& level,
+                               const NormalForm& form, LevelTurn turn) {
+  const bool variant = turn == LevelTurn::kManMoved;
+  return BuildEntryIn(level, form, turn, HomeOf(r, secondPass, variant).arena);
 }
 
 void RegisterEntry(Registries& r, bool secondPass, LevelEntry* e, const CountedString& displayName,
@@ -265,5 +255,5 @@ void DestroyAllRegistries(Registries& r) {
   ClearFileRegistries(r);
   DestroyRegistry(r.main);
   DestroyRegistry(r.variant);
-  std::vector<LevelEntry*>().swap(r.entryList);
+  r.entryList.Release();
 }

@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "analysis/analysis.h"
+#include "analysis/normal_form.h"
 #include "foundation/counted_string.h"
+#include "foundation/pointer_list.h"
 #include "search/entry_arena.h"
 #include "search/level_entry.h"
-#include "search/search_settings.h"
 
 // One distinct normal form: its entries in filing order, linked through
 // nextEqual from first to last.
@@ -61,21 +61,18 @@ void DestroyRegistry(LevelRegistry& r);
 // The run's registries: the folder pass's reference set and the second
 // pass's registries of the file being read.
 struct Registries {
-  LevelRegistry main;                  // folder pass main entries
-  LevelRegistry variant;               // folder pass variant entries
-  std::vector<LevelEntry*> entryList;  // folder pass main entries in filing order
-  LevelRegistry file;                  // second pass: one file's main entries
-  LevelRegistry fileVariant;           // second pass: one file's variant entries
+  LevelRegistry main;                 // folder pass main entries
+  LevelRegistry variant;              // folder pass variant entries
+  PointerList<LevelEntry> entryList;  // folder pass main entries in filing order
+  LevelRegistry file;                 // second pass: one file's main entries
+  LevelRegistry fileVariant;          // second pass: one file's variant entries
 };
 
-// The entry of a level's turn (BuildEntry in a, by mode, under the strip
-// mode), made in the arena of the registry RegisterEntry will file it into:
-// by secondPass and the variant bit of level.manPos. Null when memory runs out.
-LevelEntry* BuildRegistryEntry(Registries& r, bool secondPass, Analysis& a,
-                               const AnalysisMode& mode, StripMode stripMode, Level& level);
-
-// The arena of the registry RegisterEntry files an entry of this kind into.
-EntryArena& ArenaOfTurn(Registries& r, bool secondPass, bool variant);
+// The entry of a level's turn (BuildEntryIn), made in the arena of the
+// registry RegisterEntry will file it into: by secondPass and the turn.
+// Null when memory runs out.
+LevelEntry* BuildRegistryEntry(Registries& r, bool secondPass, const Level& level,
+                               const NormalForm& form, LevelTurn turn);
 
 // Files e: second pass into the file's registries, folder pass into the
 // reference set with mainIndex/groupSlot. A variant entry whose match

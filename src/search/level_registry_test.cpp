@@ -198,20 +198,12 @@ TEST_F(RegistryTest, RunEntriesLiveInTheArenaOfTheirRegistry) {
         "#######",  //
     });
     ASSERT_TRUE(level);
-    if (c.variant) level->manPos |= kVariantManBit;
-    std::unique_ptr<Level> copy = DrawLevel({
-        "#######",  //
-        "#@ $ .#",  //
-        "#  #  #",  //
-        "#######",  //
-    });
-    if (c.variant) copy->manPos |= kVariantManBit;
-    std::unique_ptr<LevelEntry> expected(BuildEntry(ctx.analysis, AnalysisMode{}, *copy));
-    LevelEntry* e = BuildInRegistry(*level);
+    const LevelTurn turn = c.variant ? LevelTurn::kManMoved : LevelTurn::kMain;
+    std::unique_ptr<LevelEntry> expected(BuildOwnEntry(*level, turn));
+    LevelEntry* e = BuildInRegistry(*level, turn);
     ASSERT_NE(e, nullptr);
     EXPECT_TRUE(e->InArena());
     EXPECT_EQ(c.home->arena.Entries(), 1u);
-    EXPECT_FALSE(level->normCells);
     EXPECT_EQ(CompareEntries(e, expected.get()), 0);
     EXPECT_EQ(e->normManPos, expected->normManPos);
     EXPECT_EQ(e->variant, c.variant);

@@ -1,8 +1,8 @@
 #include "search/level_verdict.h"
 
-LevelProblem JudgeLevel(const Level& level) {
-  if (level.boxes != level.goals) return LevelProblem::kBoxesGoals;
-  if (level.notClosed) return LevelProblem::kNotClosed;
+LevelProblem JudgeLevel(const LevelCounts& counts) {
+  if (counts.boxes != counts.goals) return LevelProblem::kBoxesGoals;
+  if (counts.notClosed) return LevelProblem::kNotClosed;
   return LevelProblem::kNone;
 }
 
@@ -26,11 +26,12 @@ void CountProblem(RunCounters& counters, LevelProblem problem) {
 }
 
 LevelRecord RecordOfLevel(const FileRecord& file, const Level& level, const LevelEntry* entry,
-                          int32_t number, LevelProblem problem) {
+                          const NormalForm* form, int32_t number, const LevelCounts& counts,
+                          LevelProblem problem) {
   // A level without grid (too large to build) has no rows to speak of.
   const int32_t rows = level.cells ? level.height - 2 : 0;
   const int32_t columns = level.cells ? level.width - 2 : 0;
-  return LevelRecord{&file,           &level,  entry,        number,      level.firstLine,
-                     level.lastLine,  rows,    columns,      level.boxes, level.goals,
-                     level.freeBoxes, problem, level.Title()};
+  return LevelRecord{&file,           &level,           entry,   form,         number,
+                     level.firstLine, level.lastLine,   rows,    columns,      counts.boxes,
+                     counts.goals,    counts.freeBoxes, problem, level.Title()};
 }

@@ -11,7 +11,8 @@ namespace {
 // State of one turn (one call) of MatchLevel.
 struct Turn {
   RunContext& run;
-  Level& level;
+  const MatchSubject& subject;
+  const Level& level;
   LevelEntry& e;
   int32_t index;
   const FileRecord& file;
@@ -24,6 +25,10 @@ struct Turn {
 
 // What examining one candidate decides for the search.
 enum class Outcome { kNextCandidate, kEndWalk, kEndSearch };
+
+bool PassesExport(const Turn& t) {
+  return PassesExportFilter(t.run.settings, t.level, t.subject.form.counts, t.state.problem);
+}
 
 bool GroupingPass(const SearchSettings& s) {
   return !s.secondPass && s.reducedReport;
@@ -61,7 +66,7 @@ void ReportPair(Turn& t, const LevelEntry& candidate, const PairMark& m, bool li
   }
   if (listed && !candidate.collectionName.IsEmpty() &&
       run.settings.exportMode == ExportMode::kDuplicates && run.exportTarget.writer &&
-      PassesExportFilter(run.settings, t.level)) {
+      PassesExport(t)) {
     ExportDuplicate(run, candidate, t.e, t.index);
   }
 }
@@ -71,7 +76,7 @@ Outcome Examine(Turn& t, LevelEntry& candidate, bool fromVariants, bool allMatch
   if (&candidate == t.state.previousMain) return Outcome::kNextCandidate;
   t.notExamined = false;
   const SearchSettings& s = t.run.settings;
-  const PairMark m = ClassifyPair(s, t.level, t.e, candidate, t.targets);
+  const PairMark m = ClassifyPair(s, t.level, t.subject.form, t.e, candidate, t.targets);
   if (!m.reported) return Outcome::kNextCandidate;
   t.matched = true;
   if (GroupingPass(s)) {
@@ -125,8 +130,7 @@ void ReportUnique(Turn& t, const Collection& collection) {
   const UniqueRecord record{&t.file,      t.index + 1,   t.e.firstLine,
                             t.e.lastLine, t.e.freeBoxes, run.settings.reportUnique};
   run.sink->OnUnique(record);
-  if (ExportsUnique(run.settings.exportMode) && run.exportTarget.writer &&
-      PassesExportFilter(run.settings, t.level)) {
+  if (ExportsUnique(run.settings.exportMode) && run.exportTarget.writer && PassesExport(t)) {
     ExportUnique(run, t.e, t.index, collection, t.file);
   }
 }
@@ -135,7 +139,8 @@ void ReportUnique(Turn& t, const Collection& collection) {
 // and, in the second pass, this file's) whose man can walk to this level's
 // gives it its solutions that solve here, whatever pairs were reported.
 // The default comparison only: the other modes change what is compared.
-void CarrySolutions(RunContext& run, Level& level, const LevelEntry& e) {
+void CarrySolutions(RunContext& run, const Level& level, const NormalForm& form,
+                    const LevelEntry& e) {
   const SearchSettings& s = run.settings;
   if (s.stripMode == StripMode::kNone && s.checkMode == CheckMode::kDefault &&
       !run.solutions.NothingKept()) {
@@ -144,7 +149,7 @@ void CarrySolutions(RunContext& run, Level& level, const LevelEntry& e) {
       if (registry == &r.file && !s.secondPass) break;
       for (const LevelEntry* c = FindEqual(*registry, &e, FindWhich::kFirst); c != nullptr;
            c = c->nextEqual) {
-        if (c != &e) run.solutions.Carry(level, *c, run.counters);
+        if (c != &e) run.solutions.Carry(level, form, *c, run.counters);
       }
     }
   }
@@ -153,18 +158,17 @@ void CarrySolutions(RunContext& run, Level& level, const LevelEntry& e) {
 
 }  // namespace
 
-bool MatchLevel(RunContext& run, Level& level, LevelEntry* e, int32_t index,
-                const Collection& collection, const FileRecord& file, LevelTurnState& turn) {
+bool MatchLevel(RunContext& run, const MatchSubject& subject, LevelEntry* e, LevelTurnState& turn) {
   if (e == nullptr) return false;
   const SearchSettings& s = run.settings;
-  Turn t{run, level, *e, index, file, turn};
-  if (s.checkMode == CheckMode::kTargets) t.targets = CountTargets(level);
+  Turn t{run, subject, subject.level, *e, subject.index, subject.file, turn};
+  if (s.checkMode == CheckMode::kTargets) t.targets = CountTargets(subject.level, s.stripMode);
   const Registries& r = run.registries;
   if (SearchPair(t, r.main, r.variant, s.allMatches) && s.secondPass) {
     // Earlier levels of the same file: the first full match ends the walk.
     SearchPair(t, r.file, r.fileVariant, false);
   }
-  if (!t.matched && !e->variant && !GroupingPass(s)) ReportUnique(t, collection);
-  if (s.solutions && !e->variant) CarrySolutions(run, level, *e);
+  if (!t.matched && !e->variant && !GroupingPass(s)) ReportUnique(t, subject.collection);
+  if (s.solutions && !e->variant) CarrySolutions(run, subject.level, subject.form, *e);
   return !t.notExamined;
 }

@@ -4,19 +4,29 @@
 
 #include <cstdint>
 
+#include "analysis/normal_form.h"
 #include "collection/level.h"
 #include "search/level_entry.h"
 #include "search/report_records.h"
 #include "search/run_context.h"
 
-// State the level loop keeps for the level being processed.
+// State the search keeps for the level being processed, over its turns.
 struct LevelTurnState {
-  LevelEntry* previousMain = nullptr;  // the main entry of the current level
-  bool duplicateCounted = false;       // counted as a duplicate already
+  LevelEntry* previousMain = nullptr;          // the main entry of the current level
+  bool duplicateCounted = false;               // counted as a duplicate already
+  LevelProblem problem = LevelProblem::kNone;  // the main turn's verdict
 };
 
-// Finds e's duplicates (or e as unique), groups (-C), exports (-u -U -l);
-// e is the entry of level `index` of collection, read from file.path.
+// The turn being matched: level `index` of collection, read from file.path,
+// and the analysis its entry was built from.
+struct MatchSubject {
+  const Level& level;
+  int32_t index;
+  const Collection& collection;
+  const FileRecord& file;
+  const NormalForm& form;
+};
+
+// Finds e's duplicates (or e as unique), groups (-C), exports (-u -U -l).
 // Returns whether any candidate was examined (for RegisterEntry).
-bool MatchLevel(RunContext& run, Level& level, LevelEntry* e, int32_t index,
-                const Collection& collection, const FileRecord& file, LevelTurnState& turn);
+bool MatchLevel(RunContext& run, const MatchSubject& subject, LevelEntry* e, LevelTurnState& turn);

@@ -64,11 +64,13 @@ TEST(TransformTest, TheTurnBetweenTwoEntriesIsTheTurnBetweenTheirDrawings) {
   std::unique_ptr<Level> original = Draw(kRoom, 1);
   ASSERT_TRUE(original);
   Analysis analysis;
-  std::unique_ptr<LevelEntry> a(BuildEntry(analysis, AnalysisMode{}, *original));
+  const NormalForm originalForm = Analyze(*original, AnalysisMode{}, analysis);
+  std::unique_ptr<LevelEntry> a(BuildEntry(*original, originalForm, LevelTurn::kMain));
   for (const char* name : kNames) {
     std::unique_ptr<Level> copy = Draw(Apply(name, kRoom), 1);
     ASSERT_TRUE(copy) << name;
-    std::unique_ptr<LevelEntry> b(BuildEntry(analysis, AnalysisMode{}, *copy));
+    const NormalForm copyForm = Analyze(*copy, AnalysisMode{}, analysis);
+    std::unique_ptr<LevelEntry> b(BuildEntry(*copy, copyForm, LevelTurn::kMain));
     ASSERT_EQ(CompareEntries(a.get(), b.get()), 0) << name;
     EXPECT_STREQ(TransformName(TransformBetween(a->NormTransform(), b->NormTransform())), name);
     // And back: the turn that undoes it.
@@ -110,7 +112,8 @@ TEST_F(MatchRecordsTest, PairRecordsCarryTheTurnOntoTheCandidate) {
   LevelTurnState turn;
   LevelEntry* t = BuildInRegistry(*turned);
   turn.previousMain = t;
-  EXPECT_TRUE(MatchLevel(ctx, *turned, t, 0, collection, file, turn));
+  const MatchSubject subject{*turned, 0, collection, file, form};
+  EXPECT_TRUE(MatchLevel(ctx, subject, t, turn));
   Register(t, CountedString("b.txt"), true);
   ASSERT_EQ(sink.pairs.size(), 1u);
   EXPECT_EQ(sink.pairs[0], "== rot270 a.txt");

@@ -63,17 +63,6 @@ NearCopies::NearCopies(const NearOptions& options)
 
 NearCopies::~NearCopies() = default;
 
-void NearCopies::TakeDrawn(const Level& level) {
-  const int64_t cells = int64_t{level.width} * level.height;
-  hasDrawn_ = level.cells && cells > 0 && level.manPos > 0;
-  if (!hasDrawn_) return;
-  drawn_.width = level.width;
-  drawn_.height = level.height;
-  drawn_.manPos = ManCell(level.manPos);
-  drawn_.cells.reset(new uint8_t[static_cast<size_t>(cells)]);
-  std::memcpy(drawn_.cells.get(), level.cells.get(), static_cast<size_t>(cells));
-}
-
 int32_t NearCopies::FileOf(const FileRecord& file, int32_t number) {
   const bool folder = !file.secondPass;
   // A level's pairs come after it with its number: the file goes on.
@@ -99,8 +88,8 @@ void NearCopies::NotePair(const FileRecord& file, int32_t number, const char* ca
   shown_.insert(ShownPair{at, number, other, candidateNumber});
 }
 
-void NearCopies::AddLevel(const FileRecord& file, const Level& level, const LevelEntry& e,
-                          int32_t number) {
+void NearCopies::AddLevel(const FileRecord& file, const Level& level, const NormalForm& form,
+                          const LevelEntry& e, int32_t number) {
   Member l{};
   l.file = FileOf(file, number);
   l.number = number;
@@ -112,19 +101,19 @@ void NearCopies::AddLevel(const FileRecord& file, const Level& level, const Leve
     l.form = forms_.Add(e.NormBytes(), e.normSize, e.normWidth, e.normHeight);
     l.man = e.normManPos;
     l.code = e.NormTransform();
-    l.offsetX = level.normOffsetX;
-    l.offsetY = level.normOffsetY;
+    l.offsetX = form.offsetX;
+    l.offsetY = form.offsetY;
   } else {
-    if (!hasDrawn_) return;
-    hasDrawn_ = false;
-    BuildNormalForm(analysis_, AnalysisMode{}, drawn_);  // the default mode, whatever the run's
-    if (drawn_.normWidth <= 0 || drawn_.normHeight <= 0) return;
-    l.form =
-        forms_.Add(drawn_.normCells.get(), drawn_.normSize, drawn_.normWidth, drawn_.normHeight);
-    l.man = drawn_.normManPos;
-    l.code = drawn_.normTransform;
-    l.offsetX = drawn_.normOffsetX;
-    l.offsetY = drawn_.normOffsetY;
+    if (!level.cells || level.manPos <= 0) return;
+    // The default mode, whatever the run's.
+    const NormalForm drawn = Analyze(level, AnalysisMode{}, analysis_);
+    if (drawn.width <= 0 || drawn.height <= 0) return;
+    l.form = forms_.Add(drawn.encoding.data(), static_cast<int32_t>(drawn.encoding.size()),
+                        drawn.width, drawn.height);
+    l.man = drawn.manPos;
+    l.code = drawn.transform;
+    l.offsetX = drawn.offsetX;
+    l.offsetY = drawn.offsetY;
     l.runForm = runForms_.Add(e.NormBytes(), e.normSize, e.normWidth, e.normHeight);
   }
   (file.secondPass ? argument_ : folder_)->levels.push_back(l);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/normal_form.h"
 #include "collection/level.h"
 #include "search/level_entry.h"
 #include "search/near_index.h"
@@ -32,17 +33,15 @@ class NearCopies {
   NearCopies(const NearCopies&) = delete;
   NearCopies& operator=(const NearCopies&) = delete;
 
-  // Before the main turn of a level with a man builds its entry in a mode
-  // other than the default: keeps its cells as drawn.
-  void TakeDrawn(const Level& level);
   // A pair the duplicate search found or grouped (after its level's
   // AddLevel, if any): level number of file and the candidate of the folder
   // file candidateName (null: of the same file). Never a near pair, whatever
   // its distance (the -m variant turn pairs forms that differ).
   void NotePair(const FileRecord& file, int32_t number, const char* candidateName,
                 int32_t candidateNumber);
-  // A valid level's main turn: e its entry, level as its entry left it.
-  void AddLevel(const FileRecord& file, const Level& level, const LevelEntry& e, int32_t number);
+  // A valid level's main turn: e its entry, built from form.
+  void AddLevel(const FileRecord& file, const Level& level, const NormalForm& form,
+                const LevelEntry& e, int32_t number);
   // After the folder's totals: indexes the folder's levels, and sends their
   // pairs among themselves when report is set.
   void FinishFolder(ReportSink& sink, bool report);
@@ -115,9 +114,7 @@ class NearCopies {
   std::unique_ptr<Group> argument_;
   NearIndex folderIndex_;
   bool folderIndexed_ = false;
-  Analysis analysis_;  // builds default forms in other modes
-  Level drawn_;        // the level as drawn (TakeDrawn)
-  bool hasDrawn_ = false;
+  Analysis analysis_;                          // builds default forms in other modes
   int32_t lastNumber_ = 0;                     // of the last level added, to tell its file's end
   std::map<std::string, size_t> folderFiles_;  // folder files by display name
   std::set<ShownPair> shown_;                  // the duplicate search's pairs

@@ -6,8 +6,8 @@
 #include "analysis/walk_distance.h"
 #include "collection/cells.h"
 
-uint32_t CountTargets(const Level& level) {
-  if (!level.cells) return 0;
+uint32_t CountTargets(const Level& level, StripMode strip) {
+  if (!level.cells || strip == StripMode::kBoxesAndGoals) return 0;
   uint32_t targets = 0;
   const int32_t count = level.width * level.height;
   for (int32_t i = 0; i < count; ++i) {
@@ -17,19 +17,19 @@ uint32_t CountTargets(const Level& level) {
   return targets;
 }
 
-int32_t MapManSquare(const Level& level, const LevelEntry& candidate) {
+int32_t MapManSquare(const Level& level, const NormalForm& form, const LevelEntry& candidate) {
   const int32_t w = candidate.normWidth;
   const int32_t h = candidate.normHeight;
   const int32_t p = candidate.normManPos;
   if (w <= 0 || h <= 0 || p < 0) return -1;
   int32_t r = p / w;
   int32_t c = p % w;
-  const uint32_t t = level.normTransform;
+  const uint32_t t = form.transform;
   if (t & 1) r = h - 1 - r;
   if (t & 2) c = w - 1 - c;
   if (t > 3) std::swap(r, c);
-  r += level.normOffsetY;
-  c += level.normOffsetX;
+  r += form.offsetY;
+  c += form.offsetX;
   // A head of another shape (-C -m) can map beyond the level's grid.
   if (r < 0 || r >= level.height || c < 0 || c >= level.width) return -1;
   return r * level.width + c;
@@ -64,8 +64,8 @@ void MarkLoose(const SearchSettings& s, PairMark& m, uint32_t targets) {
 
 }  // namespace
 
-PairMark ClassifyPair(const SearchSettings& s, const Level& level, const LevelEntry& e,
-                      const LevelEntry& candidate, uint32_t targets) {
+PairMark ClassifyPair(const SearchSettings& s, const Level& level, const NormalForm& form,
+                      const LevelEntry& e, const LevelEntry& candidate, uint32_t targets) {
   PairMark m;
   const bool bothMain = !e.variant && !candidate.variant;
   if (s.stripMode != StripMode::kNone || s.checkMode != CheckMode::kDefault) {
@@ -74,7 +74,7 @@ PairMark ClassifyPair(const SearchSettings& s, const Level& level, const LevelEn
     SetText(m, kMarkSame);
     m.full = true;
   } else if (bothMain) {
-    const int32_t square = MapManSquare(level, candidate);
+    const int32_t square = MapManSquare(level, form, candidate);
     if (square >= 0 && WalkDistance(level, level.manPos, square) >= 0) {
       SetText(m, kMarkWalk);
       m.character = '~';

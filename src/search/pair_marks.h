@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "analysis/normal_form.h"
 #include "collection/level.h"
 #include "search/level_entry.h"
 #include "search/search_settings.h"
@@ -20,14 +21,15 @@ struct PairMark {
   bool reported = true;  // false: the pair is passed over
 };
 
-// Goal cells of the level (with or without a box), as -T counts them.
-uint32_t CountTargets(const Level& level);
+// Goal cells of the level (with or without a box) that the strip leaves, as
+// -T counts them.
+uint32_t CountTargets(const Level& level, StripMode strip);
 
-// The candidate's man square in the level's own grid, undoing the level's
-// orientation and trim; -1 when it falls outside the grid.
-int32_t MapManSquare(const Level& level, const LevelEntry& candidate);
+// The candidate's man square in the level's own grid, undoing the
+// orientation and trim of the level's form; -1 when it falls outside the grid.
+int32_t MapManSquare(const Level& level, const NormalForm& form, const LevelEntry& candidate);
 
-// Marks the pair (candidate, e), e being the entry of `level`, under the
-// comparison settings; targets is CountTargets(level) under -T.
-PairMark ClassifyPair(const SearchSettings& s, const Level& level, const LevelEntry& e,
-                      const LevelEntry& candidate, uint32_t targets);
+// Marks the pair (candidate, e), e being the entry of `level` built from
+// form, under the comparison settings; targets is CountTargets under -T.
+PairMark ClassifyPair(const SearchSettings& s, const Level& level, const NormalForm& form,
+                      const LevelEntry& e, const LevelEntry& candidate, uint32_t targets);

@@ -34,10 +34,12 @@ class PairMarksTest : public SearchTest {
   struct Built {
     std::unique_ptr<Level> level;
     std::unique_ptr<LevelEntry> entry;
+    NormalForm form;
   };
   Built Build(const Drawing& d) {
-    Built b{Draw(d), nullptr};
-    b.entry.reset(BuildEntry(ctx.analysis, AnalysisModeOf(ctx.settings), *b.level));
+    Built b{Draw(d), nullptr, {}};
+    b.form = Analyze(*b.level, AnalysisModeOf(ctx.settings), ctx.analysis);
+    b.entry.reset(BuildEntry(*b.level, b.form, LevelTurn::kMain));
     return b;
   }
 };
@@ -52,12 +54,12 @@ TEST_F(PairMarksTest, ManSquareMapsBackThroughEveryOrientation) {
       Built turned = Build(OrientDrawing(WithMan(kRoom, 1, 1), levelTurn));
       Built candidate = Build(OrientDrawing(WithMan(kRoom, 4, 6), t));
       ASSERT_EQ(CompareEntries(turned.entry.get(), candidate.entry.get()), 0) << t;
-      const int32_t square = MapManSquare(*turned.level, *candidate.entry);
+      const int32_t square = MapManSquare(*turned.level, turned.form, *candidate.entry);
       if (levelTurn == 0) {
         EXPECT_EQ(square, expected) << "orientation " << t;
       }
-      const PairMark m =
-          ClassifyPair(ctx.settings, *turned.level, *turned.entry, *candidate.entry, 0);
+      const PairMark m = ClassifyPair(ctx.settings, *turned.level, turned.form, *turned.entry,
+                                      *candidate.entry, 0);
       EXPECT_STREQ(m.text, "~=") << t;
       EXPECT_EQ(m.character, '~');
       EXPECT_TRUE(m.full && m.reported);
@@ -75,8 +77,8 @@ TEST_F(PairMarksTest, ManSquareOutsideTheGridIsApart) {
   for (const Case& c : cases) {
     std::unique_ptr<LevelEntry> big(MakeEntry("x", c.width, c.height));
     big->normManPos = c.manPos;
-    EXPECT_EQ(MapManSquare(*level.level, *big), -1) << c.manPos;
-    const PairMark m = ClassifyPair(ctx.settings, *level.level, *level.entry, *big, 0);
+    EXPECT_EQ(MapManSquare(*level.level, level.form, *big), -1) << c.manPos;
+    const PairMark m = ClassifyPair(ctx.settings, *level.level, level.form, *level.entry, *big, 0);
     EXPECT_STREQ(m.text, "##");
     EXPECT_FALSE(m.reported);
   }
@@ -93,15 +95,15 @@ TEST_F(PairMarksTest, MenOnOneSquareOrBehindBoxes) {
   Built left = Build(WithMan(split, 2, 1));
   Built right = Build(WithMan(split, 1, 5));
   Built same = Build(OrientDrawing(WithMan(split, 2, 1), 3));
-  PairMark m = ClassifyPair(ctx.settings, *left.level, *left.entry, *same.entry, 0);
+  PairMark m = ClassifyPair(ctx.settings, *left.level, left.form, *left.entry, *same.entry, 0);
   EXPECT_STREQ(m.text, "==");
   EXPECT_TRUE(m.full);
-  m = ClassifyPair(ctx.settings, *left.level, *left.entry, *right.entry, 0);
+  m = ClassifyPair(ctx.settings, *left.level, left.form, *left.entry, *right.entry, 0);
   EXPECT_STREQ(m.text, "##");
   EXPECT_EQ(m.character, '#');
   EXPECT_FALSE(m.full || m.reported);
   ctx.settings.reportManMoved = true;
-  m = ClassifyPair(ctx.settings, *left.level, *left.entry, *right.entry, 0);
+  m = ClassifyPair(ctx.settings, *left.level, left.form, *left.entry, *right.entry, 0);
   EXPECT_TRUE(m.reported && !m.full);
 }
 
@@ -147,7 +149,8 @@ TEST_F(PairMarksTest, MarksTable) {
     e->normManPos = candidate->normManPos = 3;
     e->variant = c.eVariant;
     candidate->variant = c.cVariant;
-    const PairMark m = ClassifyPair(ctx.settings, *level.level, *e, *candidate, c.targets);
+    const PairMark m =
+        ClassifyPair(ctx.settings, *level.level, level.form, *e, *candidate, c.targets);
     EXPECT_STREQ(m.text, c.text) << c.what;
     EXPECT_EQ(m.character, c.character) << c.what;
     EXPECT_EQ(m.full, c.full) << c.what;
@@ -162,7 +165,9 @@ TEST_F(PairMarksTest, TargetsCountGoalCellsWithOrWithoutBoxes) {
       "# $$ #",  //
       "######",  //
   });
-  EXPECT_EQ(CountTargets(*level.level), 3u);
+  EXPECT_EQ(CountTargets(*level.level, StripMode::kNone), 3u);
+  EXPECT_EQ(CountTargets(*level.level, StripMode::kBoxes), 3u);
+  EXPECT_EQ(CountTargets(*level.level, StripMode::kBoxesAndGoals), 0u);  // -t took the goals
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "analysis/normal_form.h"
 #include "analysis/transform_names.h"
 #include "collection/level.h"
 #include "search/level_entry.h"
@@ -60,12 +61,23 @@ struct CopyRefusal {
 // Why a level takes no part in the export unless -I.
 enum class LevelProblem : uint8_t { kNone, kNoMan, kBoxesGoals, kNotClosed, kTooLarge };
 
+// A -d/-D or -n/-N dump of a level's analysis, sent before the records of
+// the turn it was taken in.
+struct DumpRecord {
+  const FileRecord* file;
+  int32_t number;  // the level, 1-based in its file
+  int32_t firstLine;
+  int32_t lastLine;
+  const LevelDump* dump;
+};
+
 // One level, judged in its main turn (after its normal form, for a level
 // with a man).
 struct LevelRecord {
   const FileRecord* file;
-  const Level* level;       // its cells (after the -b/-t strip), title, author
+  const Level* level;       // as read: its cells, title, author
   const LevelEntry* entry;  // its main entry and normal form; null without man or memory
+  const NormalForm* form;   // its main turn's analysis; null without man
   int32_t number;           // 1-based in its file
   int32_t firstLine;
   int32_t lastLine;

@@ -16,6 +16,7 @@ class ReportSink {
   virtual void OnWalk(const WalkRecord&) {}
   virtual void OnFileStart(const FileRecord&) {}
   virtual void OnFileRead(const FileRecord&) {}
+  virtual void OnDump(const DumpRecord&) {}
   virtual void OnLevelJudged(const LevelRecord&) {}
   virtual void OnPair(const PairRecord&) {}
   virtual void OnUnique(const UniqueRecord&) {}

@@ -86,5 +86,5 @@ bool RunStopped(RunContext& run);
 
 // What the analysis reads of the settings.
 inline AnalysisMode AnalysisModeOf(const SearchSettings& s) {
-  return AnalysisMode{s.checkMode, s.cleanDump, s.normDump};
+  return AnalysisMode{s.checkMode, s.cleanDump, s.normDump, s.stripMode, false};
 }

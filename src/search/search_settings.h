@@ -10,9 +10,6 @@
 #include "foundation/counted_string.h"
 #include "search/export_format.h"
 
-// -b / -t: what a level loses before its entry is built.
-enum class StripMode : uint8_t { kNone, kBoxes, kBoxesAndGoals };
-
 // -u / -U / -l: which levels go into the export file. kUnique writes a
 // unique level with the text after it, kUniqueWithText with the text before.
 enum class ExportMode : uint8_t { kNone, kUnique, kUniqueWithText, kDuplicates };

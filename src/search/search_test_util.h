@@ -51,12 +51,18 @@ class SearchTest : public ::testing::Test {
   void Register(LevelEntry* e, const CountedString& name, bool examined) {
     RegisterEntry(ctx.registries, ctx.settings.secondPass, e, name, examined);
   }
-  LevelEntry* BuildInRegistry(Level& level) {
-    return BuildRegistryEntry(ctx.registries, ctx.settings.secondPass, ctx.analysis,
-                              AnalysisModeOf(ctx.settings), ctx.settings.stripMode, level);
+  // The entry of a level's turn as the run builds it; its analysis stays in form.
+  LevelEntry* BuildInRegistry(const Level& level, LevelTurn turn = LevelTurn::kMain) {
+    form = Analyze(level, AnalysisModeOf(ctx.settings), ctx.analysis, turn);
+    return BuildRegistryEntry(ctx.registries, ctx.settings.secondPass, level, form, turn);
+  }
+  // An entry of the default mode, owned by the caller.
+  LevelEntry* BuildOwnEntry(const Level& level, LevelTurn turn = LevelTurn::kMain) {
+    return BuildEntry(level, Analyze(level, AnalysisMode{}, ctx.analysis, turn), turn);
   }
 
   RunContext ctx;
+  NormalForm form;  // the last BuildInRegistry's analysis
   ReportOut out;
   TextReport text{out, ctx.settings};
 };

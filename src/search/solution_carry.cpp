@@ -45,32 +45,38 @@ void SolutionBook::CheckLevel(const Level& level, RunCounters& counters) {
   if (solved) ++counters.solvedLevels;
 }
 
-namespace {
+SolutionBook::Placement SolutionBook::PlacementOf(const NormalForm& form) {
+  return Placement{form.transform, form.offsetX, form.offsetY, form.width, form.height};
+}
 
 // The square (row, column) of cell in the level's normal form (its grid
 // turned by its orientation code after the trim); may lie outside the form.
-void FormSquare(const Level& level, int32_t cell, int32_t& row, int32_t& column) {
-  const uint32_t t = level.normTransform;
-  row = cell / level.width - level.normOffsetY;
-  column = cell % level.width - level.normOffsetX;
+void SolutionBook::FormSquare(const Level& level, const Placement& p, int32_t cell, int32_t& row,
+                              int32_t& column) {
+  const uint32_t t = p.transform;
+  row = cell / level.width - p.offsetY;
+  column = cell % level.width - p.offsetX;
   if (t & 4) std::swap(row, column);
-  if (t & 2) column = level.normWidth - 1 - column;
-  if (t & 1) row = level.normHeight - 1 - row;
+  if (t & 2) column = p.width - 1 - column;
+  if (t & 1) row = p.height - 1 - row;
 }
 
 // The level's cell of a square of its normal form; -1 outside the grid.
-int32_t DrawnCell(const Level& level, int32_t row, int32_t column) {
-  const uint32_t t = level.normTransform;
-  if (t & 1) row = level.normHeight - 1 - row;
-  if (t & 2) column = level.normWidth - 1 - column;
+int32_t SolutionBook::DrawnCell(const Level& level, const Placement& p, int32_t row,
+                                int32_t column) {
+  const uint32_t t = p.transform;
+  if (t & 1) row = p.height - 1 - row;
+  if (t & 2) column = p.width - 1 - column;
   if (t & 4) std::swap(row, column);
-  row += level.normOffsetY;
-  column += level.normOffsetX;
+  row += p.offsetY;
+  column += p.offsetX;
   if (row < 0 || row >= level.height || column < 0 || column >= level.width) return -1;
   return row * level.width + column;
 }
 
-// A copy of what a replay and the form's placement read of a level.
+namespace {
+
+// A copy of what a replay reads of a level.
 std::unique_ptr<Level> CopyGrid(const Level& level) {
   std::unique_ptr<Level> copy(new (std::nothrow) Level);
   const size_t cells = static_cast<size_t>(level.width) * level.height;
@@ -81,28 +87,26 @@ std::unique_ptr<Level> CopyGrid(const Level& level) {
   copy->width = level.width;
   copy->height = level.height;
   copy->manPos = level.manPos;
-  copy->normTransform = level.normTransform;
-  copy->normOffsetX = level.normOffsetX;
-  copy->normOffsetY = level.normOffsetY;
-  copy->normWidth = level.normWidth;
-  copy->normHeight = level.normHeight;
   return copy;
 }
 
 }  // namespace
 
-void SolutionBook::Remember(const Level& level, const LevelEntry& e, bool forRun, bool keepGrid) {
+void SolutionBook::Remember(const Level& level, const NormalForm& form, const LevelEntry& e,
+                            bool forRun, bool keepGrid) {
+  place_ = PlacementOf(form);
   Kept kept;
+  kept.place = place_;
   for (const CheckedSolution& c : current_.own) {
     if (c.savedGame || !c.result.solves) continue;
     std::string moves = c.moves;
-    TurnMoves(moves, level.normTransform, true);
+    TurnMoves(moves, form.transform, true);
     if (std::find(kept.moves.begin(), kept.moves.end(), moves) != kept.moves.end()) continue;
     kept.moves.push_back(std::move(moves));
   }
   keepGrid = keepGrid && forRun;
   if ((kept.moves.empty() && !keepGrid) || level.width <= 0) return;
-  FormSquare(level, ManCell(level.manPos), kept.manRow, kept.manColumn);
+  FormSquare(level, kept.place, level.manPos, kept.manRow, kept.manColumn);
   if (keepGrid) kept.grid = CopyGrid(level);
   (forRun ? folder_ : file_)[&e] = std::move(kept);
 }
@@ -118,18 +122,18 @@ bool SolutionBook::Known(const std::string& moves) const {
 }
 
 template <typename Take>
-bool SolutionBook::CarryOnto(const Level& target, int32_t row, int32_t column,
-                             const std::vector<std::string>& moves, Take take) {
+bool SolutionBook::CarryOnto(const Level& target, const Placement& place, int32_t row,
+                             int32_t column, const std::vector<std::string>& moves, Take take) {
   if (moves.empty()) return true;
-  const int32_t square = DrawnCell(target, row, column);
+  const int32_t square = DrawnCell(target, place, row, column);
   std::string walk;
-  if (square < 0 || !ShortestWalk(target, ManCell(target.manPos), square, walk, queue_)) {
+  if (square < 0 || !ShortestWalk(target, target.manPos, square, walk, queue_)) {
     return false;
   }
   for (const std::string& m : moves) {
     if (walk.size() + m.size() > kMaxSolutionSteps) continue;
     std::string turned = m;
-    TurnMoves(turned, target.normTransform, false);
+    TurnMoves(turned, place.transform, false);
     steps_ = walk;
     steps_ += turned;
     const ReplayResult result = ReplayMoves(target, steps_, work_);
@@ -138,15 +142,15 @@ bool SolutionBook::CarryOnto(const Level& target, int32_t row, int32_t column,
   return true;
 }
 
-uint32_t SolutionBook::Carry(const Level& level, const LevelEntry& candidate,
-                             RunCounters& counters) {
+uint32_t SolutionBook::Carry(const Level& level, const NormalForm& form,
+                             const LevelEntry& candidate, RunCounters& counters) {
   auto& map = candidate.collectionName.IsEmpty() ? file_ : folder_;
   auto it = map.find(&candidate);
   if (it == map.end() || level.width <= 0) return 0;
   const Kept& kept = it->second;
   const char* name = candidate.collectionName.IsEmpty() ? nullptr : NameOf(candidate);
   uint32_t added = 0;
-  CarryOnto(level, kept.manRow, kept.manColumn, kept.moves,
+  CarryOnto(level, PlacementOf(form), kept.manRow, kept.manColumn, kept.moves,
             [&](const std::string& steps, uint32_t walk, const ReplayResult& r) {
               if (Known(steps)) return;
               current_.carried.push_back(
@@ -181,7 +185,7 @@ void SolutionBook::SolutionsOfCopy(const LevelEntry& candidate, bool carry,
   const Level& grid = *kept.grid;
   for (const std::string& m : kept.moves) {
     out.push_back(m);
-    TurnMoves(out.back(), grid.normTransform, false);
+    TurnMoves(out.back(), kept.place.transform, false);
   }
   if (!carry || level_ == nullptr) return;
   const Level& level = *level_;
@@ -189,12 +193,12 @@ void SolutionBook::SolutionsOfCopy(const LevelEntry& candidate, bool carry,
   for (const CheckedSolution& c : current_.own) {
     if (c.savedGame || !c.result.solves) continue;
     own.push_back(c.moves);
-    TurnMoves(own.back(), level.normTransform, true);
+    TurnMoves(own.back(), place_.transform, true);
   }
   int32_t row = 0;
   int32_t column = 0;
-  FormSquare(level, ManCell(level.manPos), row, column);
-  CarryOnto(grid, row, column, own,
+  FormSquare(level, place_, level.manPos, row, column);
+  CarryOnto(grid, kept.place, row, column, own,
             [&out](const std::string& steps, uint32_t, const ReplayResult&) {
               if (std::find(out.begin(), out.end(), steps) == out.end()) out.push_back(steps);
             });

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "analysis/normal_form.h"
 #include "analysis/replay.h"
 #include "collection/level.h"
 #include "search/level_entry.h"
@@ -50,15 +51,17 @@ class SolutionBook {
   const LevelSolutions& Current() const { return current_; }
 
   // Keeps the checked level's solving solutions for its later copies: e is
-  // its main entry, just built (the level holds its normal form's place),
-  // registered for the run (folder pass) or for this file only. keepGrid
-  // (-l) keeps a copy of a folder level's grid, solved or not, so that the
-  // solutions of its later copies can be carried back to it.
-  void Remember(const Level& level, const LevelEntry& e, bool forRun, bool keepGrid);
+  // its main entry, just built from form (its normal form's place in the
+  // level), registered for the run (folder pass) or for this file only.
+  // keepGrid (-l) keeps a copy of a folder level's grid, solved or not, so
+  // that the solutions of its later copies can be carried back to it.
+  void Remember(const Level& level, const NormalForm& form, const LevelEntry& e, bool forRun,
+                bool keepGrid);
   // Carries the solutions kept for candidate to the current level (whose
-  // main entry equals candidate's form); appends those that solve to
-  // Current().carried and returns how many were added.
-  uint32_t Carry(const Level& level, const LevelEntry& candidate, RunCounters& counters);
+  // main entry, built from form, equals candidate's form); appends those
+  // that solve to Current().carried and returns how many were added.
+  uint32_t Carry(const Level& level, const NormalForm& form, const LevelEntry& candidate,
+                 RunCounters& counters);
   // True while no level has a solution kept for its copies.
   bool NothingKept() const { return folder_.empty() && file_.empty(); }
   // Forgets the levels kept for this file only.
@@ -78,23 +81,37 @@ class SolutionBook {
   // What is kept of a registered level: its solving solutions turned into
   // its normal form's orientation, its man's square there (it may lie
   // outside the form), and, for -l, its grid with the form's placement.
+  // Where a level's normal form lies in its grid.
+  struct Placement {
+    uint32_t transform = 0;
+    int32_t offsetX = 0;
+    int32_t offsetY = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+  };
   struct Kept {
     int32_t manRow = 0;
     int32_t manColumn = 0;
     std::vector<std::string> moves;
     std::unique_ptr<Level> grid;
+    Placement place;  // the grid's
   };
+  static Placement PlacementOf(const NormalForm& form);
+  static void FormSquare(const Level& level, const Placement& p, int32_t cell, int32_t& row,
+                         int32_t& column);
+  static int32_t DrawnCell(const Level& level, const Placement& p, int32_t row, int32_t column);
   bool Known(const std::string& moves) const;
   // Each of moves (in the normal form's orientation, the man starting at
   // row, column of the form) turned onto target and played there after the
   // shortest walk to that square: calls take(steps, walk, result) for each
   // that solves. False when the square cannot be reached.
   template <typename Take>
-  bool CarryOnto(const Level& target, int32_t row, int32_t column,
+  bool CarryOnto(const Level& target, const Placement& place, int32_t row, int32_t column,
                  const std::vector<std::string>& moves, Take take);
 
   LevelSolutions current_;
   const Level* level_ = nullptr;  // the current level, during its turns
+  Placement place_;               // its main turn's form, once remembered
   bool currentCarried_ = false;   // the current level was counted as gaining one
   // By entry: the folder pass's main entries live as long as the run, a
   // file's entries until ForgetFile.

@@ -27,6 +27,10 @@ class TeeSink : public ReportSink {
     a_.OnFileRead(r);
     b_.OnFileRead(r);
   }
+  void OnDump(const DumpRecord& r) override {
+    a_.OnDump(r);
+    b_.OnDump(r);
+  }
   void OnLevelJudged(const LevelRecord& r) override {
     a_.OnLevelJudged(r);
     b_.OnLevelJudged(r);

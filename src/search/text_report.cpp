@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "analysis/render.h"
 #include "collection/collection_reader.h"
 #include "search/input_messages.h"
 #include "search/near_spelling.h"
@@ -52,6 +53,10 @@ void TextReport::OnFileRead(const FileRecord& file) {
   if (file.xmlFault != nullptr) out_.PrintError("%s", XmlFaultMessage(shown).c_str());
   if (file.otherRoot != nullptr) out_.PrintError("%s", NotSlcMessage(shown).c_str());
   if (file.readError != 0) out_.PrintError(kCanNotRead, shown.path, ReadErrorText(file.readError));
+}
+
+void TextReport::OnDump(const DumpRecord& d) {
+  out_.Write(DumpText(*d.dump, d.number, d.firstLine, d.lastLine).c_str());
 }
 
 void TextReport::OnLevelJudged(const LevelRecord& l) {

@@ -29,6 +29,7 @@ class TextReport : public ReportSink {
   void OnCopyRefused(const CopyRefusal& refusal) override;
   void OnFileStart(const FileRecord& file) override;
   void OnFileRead(const FileRecord& file) override;
+  void OnDump(const DumpRecord& dump) override;
   void OnLevelJudged(const LevelRecord& level) override;
   void OnPair(const PairRecord& pair) override;
   void OnUnique(const UniqueRecord& unique) override;

@@ -47,8 +47,8 @@ void AppendTsvField(std::string& out, const std::string& bytes) {
   }
 }
 
-TsvReport::TsvReport(ReportOut& out, int jobs, bool solutions)
-    : FindingsReport(out, jobs), solutions_(solutions) {}
+TsvReport::TsvReport(ReportOut& out, ReportOut& messages, int jobs, bool solutions)
+    : FindingsReport(out, messages, jobs), solutions_(solutions) {}
 
 void TsvReport::OnRunStart() {
   out_.Write(kHeader);

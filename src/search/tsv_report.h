@@ -13,9 +13,9 @@ void AppendTsvField(std::string& out, const std::string& bytes);
 
 class TsvReport : public FindingsReport {
  public:
-  // jobs as FindingsReport; solutions: the "solutions" and "carried" count
-  // columns end the header and each line.
-  TsvReport(ReportOut& out, int jobs, bool solutions = false);
+  // messages and jobs as FindingsReport; solutions: the "solutions" and
+  // "carried" count columns end the header and each line.
+  TsvReport(ReportOut& out, ReportOut& messages, int jobs, bool solutions = false);
   ~TsvReport() override;
 
   void OnRunStart() override;                         // the header line

@@ -1,0 +1,56 @@
+// The search over one collection file's levels: for each level its turns
+// (the main one and, under -m when the cleaning moved the man, the man-moved
+// one), each analysed, built into an entry, judged, matched and registered,
+// its findings sent to the run's sink as records. The run's policy for a
+// level lives here; the caller reads the file and hands over its levels.
+#pragma once
+
+#include <cstdint>
+
+#include "analysis/analysis_mode.h"
+#include "analysis/normal_form.h"
+#include "collection/level.h"
+#include "foundation/counted_string.h"
+#include "search/level_entry.h"
+#include "search/matching.h"
+#include "search/report_records.h"
+#include "search/run_context.h"
+#include "search/turn_forms.h"
+
+// One file's search. Made after the file was read (not for a binary file):
+// it resets the export's copy source and, in the second pass, starts the
+// file's registries empty; they are emptied again when it dies. file and
+// collection must outlive it. Single-threaded, like the run it works in.
+class LevelSearch {
+ public:
+  // displayName: what the file's entries are registered under.
+  LevelSearch(RunContext& run, const FileRecord& file, const Collection& collection,
+              const CountedString& displayName);
+  LevelSearch(const LevelSearch&) = delete;
+  LevelSearch& operator=(const LevelSearch&) = delete;
+  ~LevelSearch();
+
+  // Takes the collection's next level (the levels come in their order)
+  // through its turns; ahead (with its store bytes): its turns' forms made
+  // in advance under the run's current settings, or null. False once the
+  // run has stopped (a write failed): the level was not taken and the
+  // caller hands over no more.
+  bool AddLevel(const Level& level, const TurnForms* ahead = nullptr,
+                const uint8_t* bytes = nullptr);
+
+ private:
+  // One turn of the level at index; returns whether its man-moved turn follows.
+  bool RunTurn(const Level& level, uint32_t index, LevelTurn turn, const TurnForms* ahead,
+               const uint8_t* bytes);
+  LevelEntry* BuildMainEntry(const Level& level, const NormalForm& form, int32_t number);
+  void SendDumps(const Level& level, const NormalForm& form, int32_t number);
+  void Route(LevelEntry* e, const Level& level, uint32_t index, const NormalForm& form);
+
+  RunContext& run_;
+  const FileRecord& file_;
+  const Collection& collection_;
+  const CountedString& displayName_;
+  const AnalysisMode mode_;
+  uint32_t next_ = 0;  // index of the next level
+  LevelTurnState turn_;
+};
