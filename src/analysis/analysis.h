@@ -1,4 +1,8 @@
 // The analysis' settings and the scratch state it works in.
+//
+// Thread safety: an Analysis is the scratch of one thread at a time. Separate
+// Analysis objects share nothing, so analyses run side by side each in its
+// own (the identity workers and the read-ahead do).
 #pragma once
 
 #include <cstddef>

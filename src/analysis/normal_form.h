@@ -1,6 +1,10 @@
 // The normal form of a level: reduced, trimmed, best of eight orientations,
 // returned as a value with the level's counts and, when asked for, the
 // reduction's trace and dumps. The level is only read.
+//
+// Thread safety: Analyze reads the level and writes only its scratch and its
+// result, so any number of threads may analyse levels (the same one too) at
+// once, each with an Analysis of its own. A NormalForm is a plain value.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,9 @@
 // Level and collection records.
+//
+// Thread safety: a Level is not changed after the reader made it, so any
+// number of threads may read it while its collection lives (the read-ahead's
+// workers analyse levels the search reads). A Collection itself (Add,
+// ReleaseGrid, its destruction) and a LevelPool belong to one thread.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,6 @@
 #include "search/identity_queue.h"
 
+#include <cassert>
 #include <utility>
 
 namespace {
@@ -77,6 +78,7 @@ PendingLevel* IdentityQueue::Front(bool wait) {
 }
 
 void IdentityQueue::Pop() {
+  assert(!Empty());
   PendingLevel& p = slots_[front_ % slots_.size()];
   if (IsLarge(p.job)) p.job = IdJob();
   ++front_;

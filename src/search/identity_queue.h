@@ -1,7 +1,13 @@
 // Levels waiting for their identities, in the order they came: a bounded
 // ring whose jobs worker threads compute while the run goes on.
+//
+// Thread safety: the public members are for the owner's thread alone. A
+// slot belongs to the owner until Push hands it over and again once Front
+// returns it done; in between one worker writes it. The slot counters and
+// the done marks are shared under mutex_; each worker has its own Analysis.
 #pragma once
 
+#include <cassert>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -41,7 +47,10 @@ class IdentityQueue {
   bool Full() const { return pushed_ - front_ == slots_.size(); }
   bool Empty() const { return pushed_ == front_; }
   // The slot of the next level, to be filled (not while Full()).
-  PendingLevel& Back() { return slots_[pushed_ % slots_.size()]; }
+  PendingLevel& Back() {
+    assert(!Full());
+    return slots_[pushed_ % slots_.size()];
+  }
   // Hands the Back() level (or line) over; the level's identity is computed
   // when compute is set, then its line rendered. The identity of a level of
   // more than kLargeJobCells cells is computed here, in the owner's thread,

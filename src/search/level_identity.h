@@ -1,5 +1,9 @@
 // A level's identities for the machine-readable reports: the default mode's
 // ids and canonical rows, and the community's codes (doc/identities.md).
+//
+// Thread safety: an IdJob is a copy that owes nothing to the run's data, so
+// ComputeIdentity may run on any thread, reading the job and writing out and
+// its Analysis only (one thread per Analysis).
 #pragma once
 
 #include <cstdint>
