@@ -153,7 +153,9 @@ bool NearCopies::Duplicates(Member& a, Member& b) {
   if (!shown_.empty() && shown_.count(ShownPair{a.file, a.number, b.file, b.number}) != 0) {
     return true;
   }
-  if (!options_.defaultMode) return a.runForm == b.runForm;
+  // Under -b -t -i -E -T equal forms of that mode are that mode's duplicates;
+  // copies of one level (equal default forms, men in one region) always are.
+  if (!options_.defaultMode && a.runForm == b.runForm) return true;
   if (a.form != b.form) return false;
   if (options_.menApart || a.man == b.man) return true;
   return RegionOf(a) == RegionOf(b);
@@ -192,7 +194,7 @@ void NearCopies::Pairs(Group& queries, const NearIndex& index, Group& indexed, i
       const NearHit& hit = found[i].hits[h];
       const uint32_t x = indexed.place.at(hit.form);
       const LevelPairs pairs{queries, i, indexed, x, scope, hit.alignment, &found[i].changes[h]};
-      if (hit.form == queries.forms[i] && options_.defaultMode) {
+      if (hit.form == queries.forms[i]) {
         SameFormPairs(pairs, out);
       } else {
         AllPairs(pairs, out);
