@@ -74,8 +74,7 @@ void ProcessFileFrom(RunContext& run, const std::string& path, ReadAhead* readAh
     const char* source = copyPath != nullptr ? copyPath : path.c_str();
     record.readError = copyError;
     if (copyPath != nullptr || copyError == 0) {
-      const int error =
-          ReadCollection(read, source, run.settings.formats);
+      const int error = ReadCollection(read, source, run.settings.formats);
       if (record.readError == 0) record.readError = error;
     }
   }

@@ -27,7 +27,7 @@ struct ReadAheadSetup {
   std::vector<std::string> paths;  // walked in this order
   size_t folderPaths = 0;          // the first ones, walked as the folder pass
   ReadFormats formats;
-  bool makeForms = true;         // false: files are read ahead, forms left to the loop
+  bool makeForms = true;  // false: files are read ahead, forms left to the loop
   FormSettings forms;
   // The export file, which the walk passes over.
   bool exportKnown = false;
