@@ -107,8 +107,10 @@ void ProcessFileFrom(RunContext& run, const std::string& path, ReadAhead* readAh
     if (madeAhead) PrefetchSlots(run, *readAhead, *ahead, i + kPrefetchDistance);
     if (!search.AddLevel(*collection.LevelAt(i), forms, bytes)) break;
     // Its turns are over: the records and entries hold what the report
-    // needs of it, so its grid goes (its lines and drawing stay).
-    collection.ReleaseGrid(i);
+    // needs of it, so its grid goes (its lines and drawing stay). A file
+    // read ahead keeps its grids until a worker frees it whole: freed here,
+    // memory of the workers' would cost the search's thread their locks.
+    if (ahead == nullptr) collection.ReleaseGrid(i);
   }
 }
 
