@@ -74,8 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fwrite(data, 1, size, f);
   fclose(f);
   Collection collection;
-  ReportOut report;
-  ReadCollection(collection, input.c_str(), report);
+  ReadCollection(collection, input.c_str());
   int32_t lastEnd = 0;
   for (uint32_t i = 0; i < collection.LevelCount(); ++i) {
     const Level* level = collection.LevelAt(i);

@@ -136,9 +136,8 @@ TEST(LevelIds, ExampleLevelsKeepTheirIds) {
       readFile = pin.file;
       files.push_back(std::make_unique<Collection>());
       collection = files.back().get();
-      ReportOut report;
       ReadCollection(*collection,
-                     (std::string(SOKOTWIN_SOURCE_DIR "/examples/") + pin.file).c_str(), report);
+                     (std::string(SOKOTWIN_SOURCE_DIR "/examples/") + pin.file).c_str());
     }
     ASSERT_LT(static_cast<uint32_t>(pin.number - 1), collection->LevelCount()) << pin.file;
     const Level* level = collection->LevelAt(pin.number - 1);

@@ -123,7 +123,6 @@ std::unique_ptr<ReadAhead> StartReadAhead(const RunContext& run, int argc, char*
     if (!IsOption(argv[a])) setup.paths.emplace_back(argv[a]);
   }
   setup.formats = s.formats;
-  setup.namesOnTerminal = run.messagesOnTerminal;
   setup.makeForms = !AsksForDumps(s, argc, argv);
   setup.forms = FormSettings{s.checkMode, s.stripMode, s.reportManMoved};
   const ExportTarget& t = run.exportTarget;
@@ -319,7 +318,6 @@ int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out,
     run.sink = sink.get();
     run.out = &out;
     run.messages = format == ReportFormat::kText ? &out : &messagesOnError;
-    run.messagesOnTerminal = format == ReportFormat::kText ? terminals.out : terminals.err;
     // The progress line, on standard error, erased by every report write.
     const int progressAsked = ProgressOfArguments(argc, argv);
     std::unique_ptr<ProgressLine> line;

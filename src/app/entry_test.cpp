@@ -254,6 +254,9 @@ TEST(RunProgram, NamesOnATerminalShowControlCharactersAsQuestionMarks) {
   json.insert(json.begin(), "--format=json");
   RunOutput data = RunInterleaved(dir, json, terminals);
   EXPECT_NE(data.out.find("Processing DIR/b?[2J.txt\n"), std::string::npos) << data.out;
+  EXPECT_NE(data.out.find("{\"type\":\"diagnostic\",\"path\":\"DIR/b\\u001b[2J.txt\""),
+            std::string::npos)
+      << data.out;
   EXPECT_NE(data.out.find("\"path\":\"DIR/b\\u001b[2J.txt\""), std::string::npos) << data.out;
 }
 

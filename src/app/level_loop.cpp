@@ -6,7 +6,6 @@
 #include "collection/collection_reader.h"
 #include "collection/level.h"
 #include "foundation/counted_string.h"
-#include "search/input_messages.h"
 #include "search/level_registry.h"
 #include "search/level_search.h"
 #include "search/turn_forms.h"
@@ -67,23 +66,22 @@ void ProcessFileFrom(RunContext& run, const std::string& path, ReadAhead* readAh
   } release{readAhead, ahead};
   Collection read;
   if (ahead != nullptr) {
-    ahead->log.ReplayTo(*run.messages);
     record.readError = ahead->readError;
   } else {
     read.pool = &run.levelPool;
     // Room for the levels of most files at once.
     read.Reserve(kLevelSlots);
-    // On a terminal the reader's reports name the file without its control characters.
-    const std::string shown = run.messagesOnTerminal ? ShownOnTerminal(path.c_str()) : path;
     const char* source = copyPath != nullptr ? copyPath : path.c_str();
     record.readError = copyError;
     if (copyPath != nullptr || copyError == 0) {
-      const int error =
-          ReadCollection(read, source, *run.messages, run.settings.formats, shown.c_str());
+      const int error = ReadCollection(read, source, run.settings.formats);
       if (record.readError == 0) record.readError = error;
     }
   }
   Collection& collection = ahead != nullptr ? *ahead->collection : read;
+  for (size_t i = 0; i < collection.diagnostics.size(); ++i) {
+    run.sink->OnDiagnostic(DiagnosticRecord{&record, &collection.diagnostics[i], i == 0});
+  }
   record.binary = collection.binary;
   record.levels = collection.LevelCount();
   if (!collection.xmlFault.empty()) {

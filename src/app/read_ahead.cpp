@@ -4,7 +4,6 @@
 
 #include "app/walk.h"
 #include "collection/collection_reader.h"
-#include "search/input_messages.h"
 
 namespace {
 
@@ -187,10 +186,7 @@ void ReadAhead::Read(AheadFile& file) {
   Collection& collection = *file.collection;
   collection.pool = file.pool.get();
   collection.Reserve(kLevelSlots);
-  ReportOut out(file.log);
-  const std::string shown = setup_.namesOnTerminal ? ShownOnTerminal(file.path.c_str()) : file.path;
-  file.readError =
-      ReadCollection(collection, file.path.c_str(), out, setup_.formats, shown.c_str());
+  file.readError = ReadCollection(collection, file.path.c_str(), setup_.formats);
   file.levels = collection.LevelCount();
   if (collection.binary || !setup_.makeForms) return;  // no level is searched, or no form made
   file.forms.resize(file.levels);

@@ -20,7 +20,6 @@
 
 #include "collection/level.h"
 #include "collection/read_formats.h"
-#include "foundation/report_out.h"
 #include "platform/thread.h"
 #include "search/turn_forms.h"
 
@@ -28,8 +27,7 @@ struct ReadAheadSetup {
   std::vector<std::string> paths;  // walked in this order
   size_t folderPaths = 0;          // the first ones, walked as the folder pass
   ReadFormats formats;
-  bool namesOnTerminal = false;  // the reader's reports go to a terminal (ShownOnTerminal)
-  bool makeForms = true;         // false: files are read ahead, forms left to the loop
+  bool makeForms = true;  // false: files are read ahead, forms left to the loop
   FormSettings forms;
   // The export file, which the walk passes over.
   bool exportKnown = false;
@@ -49,7 +47,6 @@ struct AheadFile {
   std::string path;
   std::unique_ptr<Collection> collection;
   int readError = 0;
-  ReportLog log;  // the reader's reports, to be written when the loop reaches the file
 
  private:
   friend class ReadAhead;

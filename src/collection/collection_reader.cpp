@@ -17,20 +17,12 @@
 
 namespace {
 
-// Report of a line with control characters: start, one code each, end.
-constexpr char kReportStart[] = "  ***** binary content (";
-constexpr char kReportCode[] = " 0x%2x";
-constexpr char kReportEnd[] = " < 0x20 ) in file %s at line %d\n";
-// In place of the reports past the first kShownReports of a binary file.
-constexpr char kMoreReports[] =
-    "  ***** ... and %u more lines with control characters in file %s\n";
+// Lines with control characters named in a binary file; the rest only counted.
 constexpr uint32_t kShownReports = 10;
 
 // State of one ReadCollection pass over a file.
 struct ReadPass {
   Collection& collection;
-  const char* path;
-  ReportOut& out;
   const ReadFormats formats;  // a copy: read on every line
   int32_t lineNumber = 0;
   int32_t blockStart = 0;  // 0: no block open
@@ -45,7 +37,6 @@ struct ReadPass {
   Level* lastLevel = nullptr;
   CountedString line;
   uint32_t mask = 0;
-  bool firstReport = true;
   bool blockRle = false;  // the open block holds an RLE line
   // Widest row among the open block's first widthScanned rows.
   uint32_t blockWidth = 0;
@@ -64,62 +55,42 @@ struct ReadPass {
   // for the verdict at the end: up to kShownReports of them in `held`, the
   // rest only counted.
   uint32_t reports = 0;
-  std::string held;
-  uint32_t heldCount = 0;
+  std::vector<ReadDiagnostic> held;
   uint32_t dropped = 0;
   SolutionScanner solutions;  // used only when formats.solutions is set
 
-  ReadPass(Collection& c, const char* p, ReportOut& o, const ReadFormats& f)
-      : collection(c), path(p), out(o), formats(f) {}
+  ReadPass(Collection& c, const ReadFormats& f) : collection(c), formats(f) {}
 };
-
-// Appends the printf output of format with its arguments to out.
-template <typename... Args>
-void AppendFormat(std::string& out, const char* format, Args... args) {
-  int n = std::snprintf(nullptr, 0, format, args...);
-  if (n <= 0) return;
-  size_t at = out.size();
-  out.resize(at + static_cast<size_t>(n) + 1);
-  std::snprintf(&out[at], static_cast<size_t>(n) + 1, format, args...);
-  out.resize(at + static_cast<size_t>(n));
-}
 
 void ReportControls(ReadPass& pass, uint8_t result) {
   if (result == kLineBinary) pass.collection.binary = true;
   if (!pass.formats.reports) return;
-  if (pass.firstReport) {
-    pass.out.Write("\n");  // ends the caller's "Reading" line
-    pass.firstReport = false;
-  }
   bool shown = ++pass.reports <= kShownReports || !pass.collection.binary;
-  if (!shown && pass.heldCount == kShownReports) {
+  if (!shown && pass.held.size() == kShownReports) {
     ++pass.dropped;
     return;
   }
-  std::string text = kReportStart;
-  for (uint32_t c = 0; c < 32; ++c) {
-    if (pass.mask & (1u << c)) AppendFormat(text, kReportCode, c);
-  }
-  AppendFormat(text, kReportEnd, pass.path, pass.lineNumber);
-  if (shown) {
-    pass.out.Write(text.c_str());
-    return;
-  }
-  pass.held += text;
-  ++pass.heldCount;
+  ReadDiagnostic d;
+  d.line = pass.lineNumber;
+  d.codes = pass.mask;
+  (shown ? pass.collection.diagnostics : pass.held).push_back(d);
 }
 
-// Prints the held reports once the verdict is known: a binary file gets
+// Settles the held reports once the verdict is known: a binary file keeps
 // only their count, any other file the reports and the count of the rest.
 void FinishReports(ReadPass& pass) {
   if (!pass.formats.reports) return;
+  std::vector<ReadDiagnostic>& kept = pass.collection.diagnostics;
   uint32_t more = pass.dropped;
   if (pass.collection.binary) {
-    more += pass.heldCount;
+    more += static_cast<uint32_t>(pass.held.size());
   } else {
-    pass.out.Write(pass.held.c_str());
+    kept.insert(kept.end(), pass.held.begin(), pass.held.end());
   }
-  if (more > 0) pass.out.Print(kMoreReports, more, pass.path);
+  if (more == 0) return;
+  ReadDiagnostic count;
+  count.more = more;
+  kept.push_back(count);
 }
 
 // Buffers kept from line to line and block to block are given back once
@@ -524,8 +495,8 @@ const char* ReadErrorText(int error) {
   return error == kReadShrank ? "the file shrank while being read" : std::strerror(error);
 }
 
-int ReadCollectionFrom(Collection& collection, Stream& stream, const char* path, ReportOut& out,
-                       const ReadFormats& formats, const char* shownPath) {
+int ReadCollectionFrom(Collection& collection, Stream& stream, const char* path,
+                       const ReadFormats& formats) {
   collection.path.Assign(path);
   // A file is read up to the size it has now, however it grows meanwhile.
   stream.FixSize();
@@ -536,7 +507,7 @@ int ReadCollectionFrom(Collection& collection, Stream& stream, const char* path,
     return stream.GetSize() < expected ? kReadShrank : 0;
   }
   SkipByteOrderMark(stream);
-  ReadPass pass(collection, shownPath != nullptr ? shownPath : path, out, formats);
+  ReadPass pass(collection, formats);
   pass.cells = cells;
   // A read that does not move the position (a failing read) ends the file;
   // so does a line number that would not fit.
@@ -580,13 +551,12 @@ constexpr uint32_t kCollectionWindow = 64 * 1024;
 
 }  // namespace
 
-int ReadCollection(Collection& collection, const char* path, ReportOut& out,
-                   const ReadFormats& formats, const char* shownPath) {
+int ReadCollection(Collection& collection, const char* path, const ReadFormats& formats) {
   FileStream stream;
   const OpenResult opened = stream.Open(path, OpenMode::kReadExisting);
   if (!opened.ok()) return opened.error != 0 ? opened.error : EIO;
   stream.SetWindowSize(kCollectionWindow);
-  const int error = ReadCollectionFrom(collection, stream, path, out, formats, shownPath);
+  const int error = ReadCollectionFrom(collection, stream, path, formats);
   stream.Close();
   return error;
 }

@@ -7,7 +7,6 @@
 #include "collection/line_reader.h"
 #include "collection/read_formats.h"
 #include "foundation/counted_string.h"
-#include "foundation/report_out.h"
 #include "foundation/stream.h"
 
 // The error of a reading that met the end of the file before the size the
@@ -20,19 +19,16 @@ const char* ReadErrorText(int error);
 
 // Reads the file at path into collection (freshly constructed), in the
 // formats asked for: an SLC file is known by its first bytes, RLE lines and
-// plain drawings may mix in a text file. The reader's reports (control
-// characters, XML faults) go through out. Returns 0, or the errno of a
-// failed open (the collection untouched) or of a failed read (the levels
-// before it kept), or kReadShrank; nothing is printed about that failure.
-// The reports name the file shownPath (path when null), which may differ
-// from path in the bytes a terminal must not get.
-int ReadCollection(Collection& collection, const char* path, ReportOut& out,
-                   const ReadFormats& formats = ReadFormats(), const char* shownPath = nullptr);
+// plain drawings may mix in a text file. What the reader has to report
+// (control characters, XML faults) is kept in the collection; nothing is
+// printed. Returns 0, or the errno of a failed open (the collection
+// untouched) or of a failed read (the levels before it kept), or kReadShrank.
+int ReadCollection(Collection& collection, const char* path,
+                   const ReadFormats& formats = ReadFormats());
 
 // The reading of ReadCollection over a stream that is already open, up to
-// its size at the call (FixSize); path is stored in the collection and
-// shown in the reports (shownPath in its place when given). The caller owns
-// both. Returns 0, or the system error of a read that failed before that
+// its size at the call (FixSize); path is stored in the collection. The
+// caller owns both. Returns 0, or the system error of a read that failed before that
 // size (EIO when none was given), or kReadShrank when the data ended before it.
-int ReadCollectionFrom(Collection& collection, Stream& stream, const char* path, ReportOut& out,
-                       const ReadFormats& formats = ReadFormats(), const char* shownPath = nullptr);
+int ReadCollectionFrom(Collection& collection, Stream& stream, const char* path,
+                       const ReadFormats& formats = ReadFormats());

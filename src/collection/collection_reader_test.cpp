@@ -225,20 +225,40 @@ TEST(IsLevelLine, Rule) {
   EXPECT_FALSE(IsLevelLine(nullptr, 0));
 }
 
-// ReadCollection over bytes in memory, its stdout captured.
+// The diagnostics of c, one line each: "line: codes" or "more: count".
+std::string Reported(const Collection& c) {
+  std::string text;
+  for (const ReadDiagnostic& d : c.diagnostics) {
+    if (d.line == 0) {
+      text += "more: " + std::to_string(d.more) + "\n";
+      continue;
+    }
+    text += std::to_string(d.line) + ":";
+    for (uint32_t code = 0; code < 32; ++code) {
+      if (d.codes & (1u << code)) text += " " + std::to_string(code);
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+// ReadCollection over bytes in memory: its diagnostics (Reported) in out,
+// what it printed in printed.
 struct Read {
   Collection collection;
   std::string out;
+  std::string printed;
 
   int error = 0;
 
   explicit Read(const std::string& bytes, int64_t failAt = -1,
                 const ReadFormats& formats = ReadFormats()) {
     MemoryStream stream(bytes, failAt);
-    ReportOut report;
     testing::internal::CaptureStdout();
-    error = ReadCollectionFrom(collection, stream, "C\\a.txt", report, formats);
-    out = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStderr();
+    error = ReadCollectionFrom(collection, stream, "C\\a.txt", formats);
+    printed = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    out = Reported(collection);
   }
   const Level& At(uint32_t i) const { return *collection.LevelAt(i); }
   std::vector<int32_t> Numbers() const {
@@ -373,10 +393,8 @@ TEST(ReadCollection, BlockBoundaries) {
 
 TEST(ReadCollection, ReportsControlCharacters) {
   Read r(std::string("####\n#@.#\n#\0\x1b\x01#\n", 16) + "x\x1f\n" + kLevel);
-  EXPECT_EQ(r.out,
-            "\n"
-            "  ***** binary content ( 0x 0 0x 1 0x1b < 0x20 ) in file C\\a.txt at line 3\n"
-            "  ***** binary content ( 0x1f < 0x20 ) in file C\\a.txt at line 4\n");
+  EXPECT_EQ(r.out, "3: 0 1 27\n4: 31\n");
+  EXPECT_EQ(r.printed, "");  // the report shows them
   EXPECT_FALSE(r.collection.binary);
   // The line with NUL is no level line: it closes the first block.
   EXPECT_EQ(r.Numbers(), (N{1, 1, 2, 2, 5, 7}));
@@ -401,7 +419,26 @@ TEST(ReadCollection, BinaryFilesAndTheLastLevelRule) {
     EXPECT_EQ(r.collection.LevelCount(), 1u);
   }
   Read r(binary + kLevel);
-  EXPECT_EQ(r.out, "\n  ***** binary content ( 0x 1 < 0x20 ) in file C\\a.txt at line 1\n");
+  EXPECT_EQ(r.out, "1: 1\n");
+}
+
+TEST(ReadCollection, BinaryFileKeepsTenLinesAndTheCount) {
+  // Past the tenth line, a binary file's lines are only counted (those
+  // before its first binary line all named); a file that ends in a level is
+  // no binary file and keeps every line.
+  std::string lines = "x\x01\nx" + std::string(12, '\x02') + "\n";
+  for (int i = 0; i < 12; ++i) lines += "x\x01\n";
+  std::string ten = "1: 1\n2: 2\n";
+  for (int i = 3; i <= 10; ++i) ten += std::to_string(i) + ": 1\n";
+  Read binary(lines);
+  EXPECT_TRUE(binary.collection.binary);
+  EXPECT_EQ(binary.out, ten + "more: 4\n");
+  Read ending(lines + kLevel);
+  EXPECT_FALSE(ending.collection.binary);
+  EXPECT_EQ(ending.out, ten + "11: 1\n12: 1\n13: 1\n14: 1\n");
+  ReadFormats quiet;
+  quiet.reports = false;
+  EXPECT_EQ(Read(lines, -1, quiet).out, "");
 }
 
 TEST(ReadCollection, FailingReadClosesTheOpenBlockAsAtTheEnd) {
@@ -428,7 +465,7 @@ TEST(ReadCollection, BadInputEndsNormally) {
   ASSERT_EQ(r.collection.LevelCount(), 1u);
   EXPECT_EQ(r.Numbers(), (N{1, 3, 2002}));
   EXPECT_EQ(r.At(0).height, 2002);
-  EXPECT_EQ(r.out, "\n  ***** binary content ( 0x 0 < 0x20 ) in file C\\a.txt at line 2005\n");
+  EXPECT_EQ(r.out, "2005: 0\n");
 }
 
 // Real files through the file stream.
@@ -446,9 +483,8 @@ class ReadCollectionFile : public testing::Test {
 TEST_F(ReadCollectionFile, ReadsTheFile) {
   std::string path = Write("reader_a.txt", std::string("Title: T\n") + kLevel + "\n" + kLevel);
   Collection c;
-  ReportOut report;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(ReadCollection(c, path.c_str(), report), 0);
+  EXPECT_EQ(ReadCollection(c, path.c_str()), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_TRUE(c.path.Equals(path.c_str()));
   EXPECT_TRUE(c.title.Equals("T"));
@@ -558,26 +594,18 @@ TEST_F(ReadCollectionFile, FileReadMatchesTheLoadsThroughRead) {
     const std::string& bytes = files[round];
     std::string path = Write("reader_whole.txt", bytes);
     Collection file;
-    ReportOut report;
-    testing::internal::CaptureStdout();
-    ReadCollection(file, path.c_str(), report);
-    std::string fileOut = testing::internal::GetCapturedStdout();
-    // The reports name the file; the loads read the same bytes as C\a.txt.
-    for (size_t at; (at = fileOut.find(path)) != std::string::npos;) {
-      fileOut.replace(at, path.size(), "C\\a.txt");
-    }
+    ReadCollection(file, path.c_str());
     Read loads(bytes);
     EXPECT_NE(file.LevelCount(), 0u);
-    EXPECT_EQ(Describe(file, fileOut), Describe(loads.collection, loads.out)) << round;
+    EXPECT_EQ(Describe(file, Reported(file)), Describe(loads.collection, loads.out)) << round;
     std::remove(path.c_str());
   }
 }
 
 TEST_F(ReadCollectionFile, MissingFileLeavesTheCollectionUntouched) {
   Collection c;
-  ReportOut report;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(ReadCollection(c, (testing::TempDir() + "reader_missing.txt").c_str(), report), ENOENT);
+  EXPECT_EQ(ReadCollection(c, (testing::TempDir() + "reader_missing.txt").c_str()), ENOENT);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_TRUE(c.path.IsNull());
   EXPECT_EQ(c.LevelCount(), 0u);

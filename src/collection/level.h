@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "collection/read_diagnostic.h"
 #include "collection/stored_solution.h"
 #include "collection/title_store.h"
 #include "foundation/counted_string.h"
@@ -120,6 +121,9 @@ class Collection {
   std::string xmlFault;
   uint64_t xmlFaultLine = 0;
   std::string rootElement;  // an SLC file's root element, once the parser met it
+  // The lines with control characters to report, in file order, then the
+  // count of the others, if any (none unless ReadFormats::reports).
+  std::vector<ReadDiagnostic> diagnostics;
 
  private:
   PointerList<Level> levels_;  // owned, in file order

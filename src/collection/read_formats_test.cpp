@@ -50,8 +50,7 @@ std::vector<Seen> Read(const std::string& bytes, const ReadFormats& formats = Re
   TestTempDir dir;
   std::string path = dir.Write("levels.txt", bytes);
   Collection collection;
-  ReportOut report;
-  ReadCollection(collection, path.c_str(), report, formats);
+  ReadCollection(collection, path.c_str(), formats);
   std::vector<Seen> seen;
   for (uint32_t i = 0; i < collection.LevelCount(); ++i) {
     const Level* l = collection.LevelAt(i);

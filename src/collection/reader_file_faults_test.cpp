@@ -63,9 +63,8 @@ std::vector<int32_t> ReadShifting(const std::string& path, off_t newSize, std::s
   ShiftingFileStream stream(path, newSize);
   EXPECT_TRUE(stream.Open(path.c_str(), OpenMode::kReadExisting).ok());
   Collection collection;
-  ReportOut report;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(ReadCollectionFrom(collection, stream, path.c_str(), report), error) << path;
+  EXPECT_EQ(ReadCollectionFrom(collection, stream, path.c_str()), error) << path;
   *out = testing::internal::GetCapturedStdout();
   return Numbers(collection);
 }
@@ -74,9 +73,8 @@ std::vector<int32_t> ReadShifting(const std::string& path, off_t newSize, std::s
 std::vector<int32_t> ReadSteady(const TestTempDir& dir, const std::string& bytes) {
   Collection collection;
   std::string path = dir.Write("steady.txt", bytes);
-  ReportOut report;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(ReadCollection(collection, path.c_str(), report), 0);
+  EXPECT_EQ(ReadCollection(collection, path.c_str()), 0);
   testing::internal::GetCapturedStdout();
   return Numbers(collection);
 }
@@ -93,9 +91,8 @@ TEST(ReaderFileFaults, FileDeletedBeforeOpenLeavesCollectionUntouched) {
   const std::string path = dir.Write("gone.txt", kThreeLevels);
   ASSERT_EQ(0, unlink(path.c_str()));
   Collection collection;
-  ReportOut report;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(ENOENT, ReadCollection(collection, path.c_str(), report));
+  EXPECT_EQ(ENOENT, ReadCollection(collection, path.c_str()));
   EXPECT_EQ("", testing::internal::GetCapturedStdout());
   EXPECT_EQ(0u, collection.LevelCount());
   EXPECT_TRUE(collection.path.IsNull());

@@ -32,9 +32,8 @@ struct Read {
   std::string err;
   explicit Read(const std::string& bytes, const ReadFormats& formats = ReadFormats()) {
     std::string path = dir.Write("c.slc", bytes);
-    ReportOut report;
     testing::internal::CaptureStderr();
-    ReadCollection(collection, path.c_str(), report, formats);
+    ReadCollection(collection, path.c_str(), formats);
     err = testing::internal::GetCapturedStderr();
   }
   const Level& At(uint32_t i) const { return *collection.LevelAt(i); }
@@ -161,8 +160,7 @@ TEST(SlcReader, AHugeTokenIsFedInGrowingBlocks) {
   CountingStream stream;
   ASSERT_TRUE(stream.Open(path.c_str(), OpenMode::kReadExisting).ok());
   Collection collection;
-  ReportOut report;
-  EXPECT_EQ(ReadCollectionFrom(collection, stream, path.c_str(), report), 0);
+  EXPECT_EQ(ReadCollectionFrom(collection, stream, path.c_str()), 0);
   ASSERT_EQ(collection.LevelCount(), 1u);
   EXPECT_TRUE(Text(collection.LevelAt(0)->title) == id);
   EXPECT_LT(stream.reads, 20u);  // 257 blocks of 64 KiB before

@@ -71,13 +71,12 @@ std::vector<std::string> Summary(const Collection& c) {
 TEST(SolutionScanner, SectionsAsWrittenBelongToTheLevelAbove) {
   TestTempDir dir;
   const std::string path = dir.Write("a.sok", kFile);
-  ReportOut out(stdout, stderr);
   Collection plain;
-  ASSERT_EQ(ReadCollection(plain, path.c_str(), out), 0);
+  ASSERT_EQ(ReadCollection(plain, path.c_str()), 0);
   ReadFormats formats;
   formats.solutions = true;
   Collection with;
-  ASSERT_EQ(ReadCollection(with, path.c_str(), out, formats), 0);
+  ASSERT_EQ(ReadCollection(with, path.c_str(), formats), 0);
   EXPECT_EQ(Summary(with), Summary(plain));
   ASSERT_EQ(with.LevelCount(), 3u);
   for (uint32_t i = 0; i < plain.LevelCount(); ++i) EXPECT_FALSE(plain.LevelAt(i)->solutions);
@@ -107,11 +106,10 @@ TEST(SolutionScanner, SectionBeforeAnyLevelAndCrLfLines) {
   TestTempDir dir;
   const std::string path =
       dir.Write("b.txt", "Solution: R\r\n\r\n#####\r\n#@$.#\r\n#####\r\nSolution\r\nR\r\n");
-  ReportOut out(stdout, stderr);
   ReadFormats formats;
   formats.solutions = true;
   Collection c;
-  ASSERT_EQ(ReadCollection(c, path.c_str(), out, formats), 0);
+  ASSERT_EQ(ReadCollection(c, path.c_str(), formats), 0);
   ASSERT_EQ(c.LevelCount(), 1u);
   ASSERT_TRUE(c.LevelAt(0)->solutions);
   ASSERT_EQ(c.LevelAt(0)->solutions->size(), 1u);

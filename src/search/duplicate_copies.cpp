@@ -98,9 +98,7 @@ void DuplicateCopies::ReadFile(SourceFile& file) {
   if (!collection) return;
   ReadFormats quiet = formats_;
   quiet.reports = false;
-  ReportLog log;  // the reports are off; nothing is printed from a worker
-  ReportOut messages(log);
-  const int readError = ReadCollectionFrom(*collection, stream, file.path.c_str(), messages, quiet);
+  const int readError = ReadCollectionFrom(*collection, stream, file.path.c_str(), quiet);
   stream.Close();
   // The lines, in file order: each range once, one pass over the file.
   SourceLines source;

@@ -86,7 +86,7 @@ TEST_F(ExportTest, FilterBounds) {
 // Reads the folder file at folder/name as the folder pass does, for -l.
 void NoteFolderFile(RunContext& ctx, const std::string& folder, const char* name) {
   Collection collection;
-  ASSERT_EQ(ReadCollection(collection, (folder + "/" + name).c_str(), *ctx.messages), 0);
+  ASSERT_EQ(ReadCollection(collection, (folder + "/" + name).c_str()), 0);
   NoteFolderLevels(ctx, name, collection);
 }
 

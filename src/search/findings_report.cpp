@@ -107,6 +107,12 @@ void FindingsReport::OnFileStart(const FileRecord& file) {
   if (!file.secondPass) folderPaths_[currentDisplay_] = currentPath_;
 }
 
+void FindingsReport::OnDiagnostic(const DiagnosticRecord& d) {
+  const char* name = d.file->path;
+  const std::string shown = errorIsTerminal_ ? ShownOnTerminal(name) : name;
+  messages_.Write(DiagnosticMessage(d, shown.c_str()).c_str());
+}
+
 void FindingsReport::OnDump(const DumpRecord& d) {
   messages_.Write(DumpText(*d.dump, d.number, d.firstLine, d.lastLine).c_str());
 }

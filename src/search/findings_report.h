@@ -22,18 +22,19 @@ std::string SystemPath(const char* path);
 // Buffers the levels whose identities are still being computed (on `jobs`
 // threads; 1: inline), emits them in order, and prints the messages that
 // stay text on standard error (walk, folder pass end, refused options; the
-// dumps through messages, at once). A
+// reader's diagnostics and the dumps through messages, at once). A
 // renderer implements RenderLevel; every other record it overrides must call
 // Settle() (or CloseLevel() when it prints nothing) first, and its destructor Settle().
 class FindingsReport : public ReportSink, public LevelRenderer {
  public:
-  // messages: where the dumps' text goes (standard error), not owned.
+  // messages: where the diagnostics' and the dumps' text goes (standard error), not owned.
   FindingsReport(ReportOut& out, ReportOut& messages, int jobs);
   ~FindingsReport() override;
   void OnSetupRefused(SetupRefusal refusal) override;
   void OnWalk(const WalkRecord& walk) override;
   void OnCopyRefused(const CopyRefusal& refusal) override;
   void OnFileStart(const FileRecord& file) override;
+  void OnDiagnostic(const DiagnosticRecord& diagnostic) override;
   void OnDump(const DumpRecord& dump) override;
   void OnLevelJudged(const LevelRecord& level) override;
   void OnPair(const PairRecord& pair) override;

@@ -71,6 +71,17 @@ std::string NotSlcMessage(const FileRecord& file) {
   return FormatText(kNotSlc, file.otherRoot != nullptr ? file.otherRoot : "");
 }
 
+std::string DiagnosticMessage(const DiagnosticRecord& record, const char* name) {
+  const ReadDiagnostic& d = *record.diagnostic;
+  std::string text = record.first ? "\n" : "";
+  if (d.line == 0) return text + FormatText(kMoreControls, d.more, name);
+  text += kControlsStart;
+  for (uint32_t c = 0; c < 32; ++c) {
+    if (d.codes & (1u << c)) text += FormatText(kControlCode, c);
+  }
+  return text + FormatText(kControlsEnd, name, d.line);
+}
+
 std::string ShownOnTerminal(const char* name) {
   std::string shown = name != nullptr ? name : "";
   for (char& c : shown) {

@@ -18,6 +18,10 @@ const char* WalkErrorKind(WalkEvent event);
 std::string XmlFaultMessage(const FileRecord& file);
 std::string NotSlcMessage(const FileRecord& file);
 
+// The report of a diagnostic of the file shown as name, line end included;
+// the file's first diagnostic starts with the "\n" that ends its reading line.
+std::string DiagnosticMessage(const DiagnosticRecord& record, const char* name);
+
 // name with every control character (below 0x20, and 0x7f) turned into
 // '?': how a name is shown on a terminal, so that it cannot send escape
 // sequences.

@@ -251,6 +251,33 @@ void JsonReport::FileOf(const FileRecord& f) {
   Text(PassName(f.secondPass));
 }
 
+void JsonReport::OnDiagnostic(const DiagnosticRecord& d) {
+  FindingsReport::OnDiagnostic(d);
+  const ReadDiagnostic& diagnostic = *d.diagnostic;
+  w_.BeginObject();
+  w_.Key("type");
+  Text("diagnostic");
+  FileOf(*d.file);
+  if (diagnostic.line == 0) {
+    w_.Key("more");
+    w_.Int(diagnostic.more);
+  } else {
+    w_.Key("line");
+    w_.Int(diagnostic.line);
+    w_.Key("codes");
+    w_.BeginArray();
+    for (uint32_t c = 0; c < 32; ++c) {
+      if (diagnostic.codes & (1u << c)) w_.Int(c);
+    }
+    w_.EndArray();
+  }
+  w_.EndObject();
+  std::string line = w_.Text();  // no NUL: the writer escapes it
+  line += '\n';
+  w_.Clear();
+  Deliver(line, false);  // after the levels before it
+}
+
 void JsonReport::OnDump(const DumpRecord& d) {
   FindingsReport::OnDump(d);
   const LevelDump& dump = *d.dump;

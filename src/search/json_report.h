@@ -21,6 +21,7 @@ class JsonReport : public FindingsReport {
 
   void OnRunStart() override;
   void OnFileRead(const FileRecord& file) override;
+  void OnDiagnostic(const DiagnosticRecord& diagnostic) override;
   void OnDump(const DumpRecord& dump) override;
   void OnLoner(const ListedLevel& loner) override;
   void OnGroupHead(const ListedLevel& head) override;

@@ -30,6 +30,13 @@ constexpr const char* kCopyFileChanged = "Can not copy level %d of <%s>: the fil
 // After the reading line of an SLC file (standard error): malformed XML
 // (path, line, reason), a root element other than SokobanLevels.
 constexpr const char* kXmlFault = "  ***** XML error in file %s at line %llu: %s\n";
+// A line of a text file with control characters: start, one code each, end
+// (file, line); in place of the lines a binary file names no more (count, file).
+constexpr const char* kControlsStart = "  ***** binary content (";
+constexpr const char* kControlCode = " 0x%2x";
+constexpr const char* kControlsEnd = " < 0x20 ) in file %s at line %d\n";
+constexpr const char* kMoreControls =
+    "  ***** ... and %u more lines with control characters in file %s\n";
 constexpr const char* kNotSlc = "not an SLC file: root element <%s>\n";
 constexpr const char* kNoPerson = "!!! Invalid level %d (no person) lines %d - %d\n";
 constexpr const char* kBoxGoal = "!!! Invalid level %d (balls %d != targets %d) lines %d - %d\n";

@@ -63,6 +63,14 @@ enum class LevelProblem : uint8_t { kNone, kNoMan, kBoxesGoals, kNotClosed, kToo
 
 // A -d/-D or -n/-N dump of a level's analysis, sent before the records of
 // the turn it was taken in.
+// A line of a text file with control characters, or the count of those not
+// named (diagnostic->more); read between the file's start and its OnFileRead.
+struct DiagnosticRecord {
+  const FileRecord* file;
+  const ReadDiagnostic* diagnostic;
+  bool first;  // the file's first: it ends the "Reading" line of the text report
+};
+
 struct DumpRecord {
   const FileRecord* file;
   int32_t number;  // the level, 1-based in its file

@@ -15,6 +15,7 @@ class ReportSink {
   virtual void OnRunStart() {}
   virtual void OnWalk(const WalkRecord&) {}
   virtual void OnFileStart(const FileRecord&) {}
+  virtual void OnDiagnostic(const DiagnosticRecord&) {}  // before the file's OnFileRead
   virtual void OnFileRead(const FileRecord&) {}
   virtual void OnDump(const DumpRecord&) {}
   virtual void OnLevelJudged(const LevelRecord&) {}

@@ -66,11 +66,10 @@ struct RunContext {
   ReportSink* sink = nullptr;       // not owned; set before the run starts
   RunProgress* progress = nullptr;  // the progress line's counts; null: none
   ReportOut* out = nullptr;         // the report's writer; not owned; set with sink
-  // Where the reader's reports and the dumps go: out itself for the text
-  // report, a writer onto standard error when standard output holds data.
+  // Where the renderers write the reader's diagnostics and the dumps: out
+  // itself for the text report, a writer onto standard error when standard
+  // output holds data.
   ReportOut* messages = nullptr;
-  bool messagesOnTerminal =
-      false;  // messages' stream is a terminal: names without control characters
   WriteFailure writeFailure;
   // Inputs that could not be read: paths naming nothing, folders and files
   // that cannot be read, named entries that are no file, malformed XML, -l

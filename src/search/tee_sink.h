@@ -23,6 +23,10 @@ class TeeSink : public ReportSink {
     a_.OnFileStart(r);
     b_.OnFileStart(r);
   }
+  void OnDiagnostic(const DiagnosticRecord& r) override {
+    a_.OnDiagnostic(r);
+    b_.OnDiagnostic(r);
+  }
   void OnFileRead(const FileRecord& r) override {
     a_.OnFileRead(r);
     b_.OnFileRead(r);

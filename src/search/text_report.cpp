@@ -41,6 +41,10 @@ void TextReport::OnFileStart(const FileRecord& file) {
   out_.Print(kReading, Name(file.path, false));
 }
 
+void TextReport::OnDiagnostic(const DiagnosticRecord& d) {
+  out_.Write(DiagnosticMessage(d, Name(d.file->path, false)).c_str());
+}
+
 void TextReport::OnFileRead(const FileRecord& file) {
   if (file.binary) {
     out_.Write(kBinarySkipped);

@@ -28,6 +28,7 @@ class TextReport : public ReportSink {
   void OnWalk(const WalkRecord& walk) override;
   void OnCopyRefused(const CopyRefusal& refusal) override;
   void OnFileStart(const FileRecord& file) override;
+  void OnDiagnostic(const DiagnosticRecord& diagnostic) override;
   void OnFileRead(const FileRecord& file) override;
   void OnDump(const DumpRecord& dump) override;
   void OnLevelJudged(const LevelRecord& level) override;
