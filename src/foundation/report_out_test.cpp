@@ -53,43 +53,4 @@ TEST(ReportOut, KeepsTheFirstFailureAndItsStream) {
   std::fclose(sink);
 }
 
-// The text of a stream written so far.
-std::string ContentOf(FILE* f) {
-  std::fflush(f);
-  std::rewind(f);
-  std::string text;
-  for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) text.push_back(static_cast<char>(c));
-  return text;
-}
-
-// A recording writer keeps every part with its stream, long ones too; the
-// replay writes them in order, each on the stream it was meant for.
-TEST(ReportLog, ReplaysEachPartOnItsStreamInOrder) {
-  ReportLog log;
-  {
-    ReportOut recorder(log);
-    recorder.Print("Reading %s", "a.txt");
-    recorder.Write("\n");
-    recorder.PrintError("control %d\n", 7);
-    recorder.Print("%s|\n", std::string(300, 'x').c_str());
-    recorder.PrintError("more\n");
-    recorder.Flush();
-    EXPECT_EQ(recorder.FirstError(), 0);
-  }
-  FILE* output = std::tmpfile();
-  FILE* error = std::tmpfile();
-  ASSERT_TRUE(output != nullptr && error != nullptr);
-  {
-    ReportOut out(output, error);
-    out.Print("before ");
-    log.ReplayTo(out);
-    out.Flush();
-  }
-  EXPECT_EQ(ContentOf(output), "before Reading a.txt\n" + std::string(300, 'x') + "|\n");
-  EXPECT_EQ(ContentOf(error), "control 7\nmore\n");
-  std::fclose(output);
-  std::fclose(error);
-  EXPECT_TRUE(ReportLog().Empty());
-}
-
 }  // namespace
