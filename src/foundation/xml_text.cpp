@@ -64,55 +64,49 @@ std::string XmlCharacters(const std::string& text) {
   return out;
 }
 
-void AppendXmlText(std::string& out, const std::string& text) {
+namespace {
+
+// Markup escaped; in an attribute also the quote and the white space a
+// parser would otherwise fold to blanks. A bare CR is kept as a reference in
+// both, since a parser would make it a line feed.
+void AppendEscaped(std::string& out, const std::string& text, bool attribute) {
   for (char c : XmlCharacters(text)) {
     switch (c) {
       case '&':
         out += "&amp;";
-        break;
+        continue;
       case '<':
         out += "&lt;";
-        break;
+        continue;
       case '>':
         out += "&gt;";
-        break;
+        continue;
       case '\r':
-        out += "&#13;";  // a parser would make a bare CR a line feed
-        break;
+        out += "&#13;";
+        continue;
       default:
-        out += c;
+        break;
+    }
+    if (attribute && c == '"') {
+      out += "&quot;";
+    } else if (attribute && c == '\t') {
+      out += "&#9;";
+    } else if (attribute && c == '\n') {
+      out += "&#10;";
+    } else {
+      out += c;
     }
   }
 }
 
+}  // namespace
+
+void AppendXmlText(std::string& out, const std::string& text) {
+  AppendEscaped(out, text, false);
+}
+
 void AppendXmlAttribute(std::string& out, const std::string& text) {
-  for (char c : XmlCharacters(text)) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\t':
-        out += "&#9;";
-        break;
-      case '\n':
-        out += "&#10;";
-        break;
-      case '\r':
-        out += "&#13;";
-        break;
-      default:
-        out += c;
-    }
-  }
+  AppendEscaped(out, text, true);
 }
 
 void AppendXmlComment(std::string& out, const std::string& text) {
