@@ -44,7 +44,9 @@ class LevelSearch {
                const uint8_t* bytes);
   LevelEntry* BuildMainEntry(const Level& level, const NormalForm& form, int32_t number);
   void SendDumps(const Level& level, const NormalForm& form, int32_t number);
-  void Route(LevelEntry* e, const Level& level, uint32_t index, const NormalForm& form);
+  // hash: HashForm(e).
+  void Route(LevelEntry* e, uint32_t hash, const Level& level, uint32_t index,
+             const NormalForm& form);
 
   RunContext& run_;
   const FileRecord& file_;
@@ -53,4 +55,5 @@ class LevelSearch {
   const AnalysisMode mode_;
   uint32_t next_ = 0;  // index of the next level
   LevelTurnState turn_;
+  NormalForm form_;  // the current turn's; its room is kept from turn to turn
 };
