@@ -37,6 +37,7 @@ bool FormsServeRun(const ReadAhead* readAhead, const AheadFile* file, const RunC
 // stage of a registry look reads: the table of a large reference set, and
 // its entries, are far larger than the cache, and their misses are where a
 // level's time goes. Each stage reads what the stage before loaded.
+constexpr uint32_t kLevelDistance = 16;  // the level and its forms' record
 constexpr uint32_t kSlotDistance = 12;
 constexpr uint32_t kEntryDistance = 6;
 constexpr uint32_t kByteDistance = 2;
@@ -52,9 +53,11 @@ void PrefetchLook(const RunContext& run, const ReadAhead& readAhead, const Ahead
 
 void PrefetchLooks(const RunContext& run, const ReadAhead& readAhead, const AheadFile& file,
                    uint32_t i) {
+  readAhead.PrefetchLevel(file, i + kLevelDistance);
   PrefetchLook(run, readAhead, file, i + kSlotDistance, PrefetchStage::kSlot);
   PrefetchLook(run, readAhead, file, i + kEntryDistance, PrefetchStage::kEntries);
   PrefetchLook(run, readAhead, file, i + kByteDistance, PrefetchStage::kBytes);
+  readAhead.PrefetchFormBytes(file, i + kByteDistance);
 }
 
 // ProcessFile, reading the file at copyPath when it is set (see ProcessFileCopy).
