@@ -2,20 +2,14 @@
 
 namespace {
 
-// The decimal digits of value, sign first, at the end of a buffer of 12
-// bytes ending at end; returns where they start.
-char* Decimal(int32_t value, char* end) {
-  // Through int64, so that the lowest int32 has a magnitude too.
-  int64_t v = value;
-  const bool negative = v < 0;
-  if (negative) v = -v;
-  char* p = end;
-  do {
-    *--p = static_cast<char>('0' + v % 10);
+// Digits of a magnitude below 10^10.
+size_t DigitCount(uint32_t v) {
+  size_t n = 1;
+  while (v >= 10) {
     v /= 10;
-  } while (v != 0);
-  if (negative) *--p = '-';
-  return p;
+    ++n;
+  }
+  return n;
 }
 
 }  // namespace
@@ -38,14 +32,23 @@ int FormatInts(const char* format, const int32_t* values, size_t count, char* ou
     size_t width = 0;
     for (int n = 0; n < 2 && *f >= '0' && *f <= '9'; ++n, ++f) width = width * 10 + (*f - '0');
     if (*f != 'd' || next == count) return -1;
-    char digits[12];
-    char* end = digits + sizeof digits;
-    const char* start = Decimal(values[next++], end);
-    const size_t length = static_cast<size_t>(end - start);
+    const int32_t value = values[next++];
+    // The magnitude as unsigned, so that the lowest int32 has one too.
+    const uint32_t magnitude =
+        value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    const size_t length = DigitCount(magnitude) + (value < 0 ? 1 : 0);
     const size_t pad = width > length ? width - length : 0;
     if (room - at < pad + length) return -1;
     for (size_t i = 0; i < pad; ++i) out[at++] = ' ';
-    for (const char* p = start; p != end; ++p) out[at++] = *p;
+    if (value < 0) out[at++] = '-';
+    // The digits from the last one back.
+    at += length - (value < 0 ? 1 : 0);
+    char* p = out + at;
+    uint32_t v = magnitude;
+    do {
+      *--p = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v != 0);
   }
   return static_cast<int>(at);
 }
