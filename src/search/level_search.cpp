@@ -77,11 +77,15 @@ bool LevelSearch::RunTurn(const Level& level, uint32_t index, LevelTurn turn,
                          : ahead->hasVariant        ? &ahead->variant
                                                     : nullptr;
   if (made != nullptr) {
-    FormOfTurn(*made, bytes, form_);
-  } else {
-    form_ = Analyze(level, mode_, run_.analysis, turn);
+    FormOfTurn(*made, bytes, aheadForm_);
+    return SearchTurn(level, index, turn, aheadForm_, made);
   }
-  const NormalForm& form = form_;
+  return SearchTurn(level, index, turn, Analyze(level, mode_, run_.analysis, turn), nullptr);
+}
+
+bool LevelSearch::SearchTurn(const Level& level, uint32_t index, LevelTurn turn,
+                             const NormalForm& form, const TurnForm* made) {
+  const int32_t number = static_cast<int32_t>(index) + 1;
   SendDumps(level, form, number);
   LevelEntry* e = turn == LevelTurn::kMain
                       ? BuildMainEntry(level, form, number)
@@ -92,7 +96,7 @@ bool LevelSearch::RunTurn(const Level& level, uint32_t index, LevelTurn turn,
   const uint32_t hash = made != nullptr && e->normSize == made->size ? made->hash : HashForm(e);
   const bool manMovedTurn = turn == LevelTurn::kMain && run_.settings.reportManMoved && e->manMoved;
   e->number = number;
-  if (solutions && turn == LevelTurn::kMain) {
+  if (run_.settings.solutions && turn == LevelTurn::kMain) {
     run_.solutions.Remember(level, form, *e, !run_.settings.secondPass,
                             run_.settings.exportMode == ExportMode::kDuplicates);
   }
