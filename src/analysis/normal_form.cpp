@@ -361,7 +361,6 @@ bool BeginWork(Build& b, uint8_t strip, LevelCounts& counts) {
     const uint8_t keep = static_cast<uint8_t>(~strip);
     ForEachInterior(b.work, level.width, level.height, [keep](uint8_t& code) { code &= keep; });
   }
-  pf.SizeWorkList();
   b.man = b.turn == LevelTurn::kMain ? level.manPos : -1;
   return true;
 }
