@@ -9,7 +9,7 @@ struct Analysis;
 
 // Buffers over this many bytes are freed by KeepScratchSmall: far more than
 // any level drawn by hand needs, so their analyses keep theirs.
-constexpr size_t kKeptScratchBytes = size_t{1} << 22;
+constexpr size_t kKeptScratchBytes = size_t{1} << 20;
 
 // Frees every buffer of a (the form's, the codes' and the playfield's) that
 // holds more than kKeptScratchBytes; the others stay as they are. Only
