@@ -378,8 +378,8 @@ void FinishForm(Build& b, const uint64_t* openRows) {
   const uint8_t* encoding = nullptr;
   // The fill grid is free by now: the class grid goes there.
   const Playfield& pf = b.a.playfield;
-  const OrientationChoice best = ChooseBestOrientation(
-      b.a.orientation, trimmed, &encoding, pf.grid.get(), pf.grid ? pf.cellCount : 0);
+  const OrientationChoice best = ChooseBestOrientation(b.a.orientation, trimmed, &encoding,
+                                                       pf.grid.get(), pf.grid ? pf.cellCount : 0);
   StoreForm(b, trimmed, best, encoding);
   EndWork(b.a);
 }
