@@ -12,14 +12,16 @@
 
 namespace {
 
+__attribute__((noinline)) int32_t* GrowCandidates(std::vector<int32_t>& candidates, size_t need) {
+  candidates.resize(std::max({need, candidates.size() * 2, kFillRingSlots}));
+  return candidates.data();
+}
+
 // The candidate list with room for `more` after the `found` ones: it grows
 // with the candidates, not with the grid.
-int32_t* RoomFor(std::vector<int32_t>& candidates, int32_t found, int32_t more) {
+inline int32_t* RoomFor(std::vector<int32_t>& candidates, int32_t found, int32_t more) {
   const size_t need = static_cast<size_t>(found) + static_cast<size_t>(more);
-  if (candidates.size() < need) {
-    candidates.resize(std::max({need, candidates.size() * 2, kFillRingSlots}));
-  }
-  return candidates.data();
+  return candidates.size() >= need ? candidates.data() : GrowCandidates(candidates, need);
 }
 
 // Wall-like on the left or right, and above or below, in grid g.

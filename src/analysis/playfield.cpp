@@ -6,14 +6,6 @@ void Playfield::SizeWorkList() {
   workList.resize(cellCount > 0 ? cellCount : 0);
 }
 
-uint8_t* ScratchGrid(Playfield& pf, std::vector<uint8_t>& own, size_t cells) {
-  if (pf.grid && pf.cellCount > 0 && static_cast<size_t>(pf.cellCount) >= cells) {
-    return pf.grid.get();
-  }
-  if (own.size() < cells) own.resize(cells);
-  return own.data();
-}
-
 bool IsInteriorCell(int32_t index, int32_t width, int32_t cellCount) {
   if (width < 3 || index < 0 || index >= cellCount) return false;
   const int32_t row = index / width;

@@ -1,6 +1,7 @@
 // The working record of the level analysis and its flood passes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -25,7 +26,13 @@ struct Playfield {
 
 // A scratch grid of `cells` bytes: the lent grid while one of that many
 // cells is lent (the operations never nest), else `own`, grown to fit.
-uint8_t* ScratchGrid(Playfield& pf, std::vector<uint8_t>& own, size_t cells);
+inline uint8_t* ScratchGrid(Playfield& pf, std::vector<uint8_t>& own, size_t cells) {
+  if (pf.grid && pf.cellCount > 0 && static_cast<size_t>(pf.cellCount) >= cells) {
+    return pf.grid.get();
+  }
+  if (own.size() < cells) own.resize(cells);
+  return own.data();
+}
 
 // True when index lies inside the border ring of a grid of that width and
 // cell count (its four neighbours are then cells of the grid).

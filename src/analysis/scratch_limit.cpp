@@ -21,7 +21,7 @@ void FreeIfLarge(LineRuns& runs) {
 
 }  // namespace
 
-void KeepScratchSmall(Analysis& a) {
+void FreeLargeScratch(Analysis& a) {
   FreeIfLarge(a.playfield.workList);
   FreeIfLarge(a.openRows);
   FreeIfLarge(a.reachedRows);

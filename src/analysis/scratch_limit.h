@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 struct Analysis;
 
@@ -11,7 +12,16 @@ struct Analysis;
 // any level drawn by hand needs, so their analyses keep theirs.
 constexpr size_t kKeptScratchBytes = size_t{1} << 20;
 
+// No buffer takes more than 16 bytes a cell of the level it serves, so a
+// level of at most this many cells grows none past kKeptScratchBytes.
+constexpr int64_t kSmallLevelCells = static_cast<int64_t>(kKeptScratchBytes / 16);
+
 // Frees every buffer of a (the form's, the codes' and the playfield's) that
-// holds more than kKeptScratchBytes; the others stay as they are. Only
-// looks at sizes when none does.
-void KeepScratchSmall(Analysis& a);
+// holds more than kKeptScratchBytes; the others stay as they are.
+void FreeLargeScratch(Analysis& a);
+
+// After a level of `cells` cells: FreeLargeScratch when the level may have
+// grown a buffer that far (small levels cost a comparison).
+inline void KeepScratchSmall(Analysis& a, int64_t cells) {
+  if (cells > kSmallLevelCells) FreeLargeScratch(a);
+}

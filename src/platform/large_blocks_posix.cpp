@@ -1,6 +1,6 @@
-#include "platform/large_blocks.h"
-
 #include <cstdlib>  // defines __GLIBC__ on the GNU C library
+
+#include "platform/large_blocks.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>

@@ -79,7 +79,7 @@ bool LevelSearch::RunTurn(const Level& level, uint32_t index, LevelTurn turn,
                                                     : nullptr;
   const NormalForm form =
       made != nullptr ? FormOfTurn(*made, bytes) : Analyze(level, mode_, run_.analysis, turn);
-  KeepScratchSmall(run_.analysis);
+  KeepScratchSmall(run_.analysis, int64_t{level.width} * level.height);
   SendDumps(level, form, number);
   LevelEntry* e = turn == LevelTurn::kMain
                       ? BuildMainEntry(level, form, number)

@@ -37,7 +37,7 @@ void FormMaker::Make(const FormSettings& settings, const Level& level, TurnForms
     Take(Analyze(level, mode, analysis_, LevelTurn::kManMoved), out.variant, store);
     out.hasVariant = true;
   }
-  KeepScratchSmall(analysis_);  // the level's turns are over
+  KeepScratchSmall(analysis_, int64_t{level.width} * level.height);  // its turns are over
 }
 
 bool FormsServe(const FormSettings& made, const FormSettings& settings, const AnalysisMode& mode) {
