@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "analysis/scratch_limit.h"
 #include "search/export.h"
 #include "search/level_identity.h"
 #include "search/level_registry.h"
@@ -78,7 +79,10 @@ bool LevelSearch::RunTurn(const Level& level, uint32_t index, LevelTurn turn,
                                                     : nullptr;
   if (made != nullptr) {
     FormOfTurn(*made, bytes, aheadForm_);
-    return SearchTurn(level, index, turn, aheadForm_, made);
+    const bool manMovedTurn = SearchTurn(level, index, turn, aheadForm_, made);
+    // A huge level's form is not kept until the next one.
+    if (aheadForm_.encoding.capacity() > kKeptScratchBytes) aheadForm_.encoding = {};
+    return manMovedTurn;
   }
   return SearchTurn(level, index, turn, Analyze(level, mode_, run_.analysis, turn), nullptr);
 }
@@ -86,6 +90,7 @@ bool LevelSearch::RunTurn(const Level& level, uint32_t index, LevelTurn turn,
 bool LevelSearch::SearchTurn(const Level& level, uint32_t index, LevelTurn turn,
                              const NormalForm& form, const TurnForm* made) {
   const int32_t number = static_cast<int32_t>(index) + 1;
+  KeepScratchSmall(run_.analysis, int64_t{level.width} * level.height);
   SendDumps(level, form, number);
   LevelEntry* e = turn == LevelTurn::kMain
                       ? BuildMainEntry(level, form, number)
@@ -129,6 +134,10 @@ LevelEntry* LevelSearch::BuildMainEntry(const Level& level, const NormalForm& fo
   record.idJob = keepDrawn ? &job : nullptr;
   if (run.settings.solutions) record.solutions = &run.solutions.Current();
   run.sink->OnLevelJudged(record);
+  // The sinks took their copies: a huge level's is not kept until the next level.
+  if (job.cells.capacity() > kKeptScratchBytes || job.form.capacity() > kKeptScratchBytes) {
+    job = IdJob();
+  }
   if (run.near != nullptr && e != nullptr && problem == LevelProblem::kNone) {
     run.near->AddLevel(file_, level, form, *e, number);
   }
