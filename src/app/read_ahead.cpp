@@ -1,6 +1,5 @@
 #include "app/read_ahead.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "app/walk.h"

@@ -63,13 +63,12 @@ bool Rebase(Collection& all, Collection& piece, const FilePiece& plan, const Fil
 void JoinMarks(Collection& all, const Collection& piece, const FilePiece& plan, uint32_t first) {
   constexpr uint32_t kStep = Collection::kMarkedLevels;
   const uint64_t end = uint64_t{first} + piece.LevelCount();
-  for (uint64_t next = (all.levelMarks.size() + 1) * uint64_t{kStep}; next <= end;
-       next += kStep) {
+  for (uint64_t next = (all.levelMarks.size() + 1) * uint64_t{kStep}; next <= end; next += kStep) {
     const uint64_t local = next - first;  // the piece's mark at or after it
     const uint64_t m = (local + kStep - 1) / kStep - 1;
     all.levelMarks.push_back(m < piece.levelMarks.size() ? piece.levelMarks[m]
-                             : plan.cut >= 0                ? plan.cut
-                                                            : plan.fileSize);
+                             : plan.cut >= 0             ? plan.cut
+                                                         : plan.fileSize);
   }
 }
 
