@@ -24,8 +24,8 @@ std::string TextOr(const CountedString& text) {
 
 // Everything a reading gives that the search and the reports use.
 std::string Describe(const Collection& c) {
-  std::string out = "mouse " + std::to_string(c.mouse) + " author " + TextOr(c.author) +
-                    " title " + TextOr(c.title) + " binary " + std::to_string(c.binary) + "\n";
+  std::string out = "mouse " + std::to_string(c.mouse) + " author " + TextOr(c.author) + " title " +
+                    TextOr(c.title) + " binary " + std::to_string(c.binary) + "\n";
   for (const ReadDiagnostic& d : c.diagnostics) {
     out += "report " + std::to_string(d.line) + " " + std::to_string(d.codes) + " " +
            std::to_string(d.more) + "\n";
@@ -46,8 +46,8 @@ std::string Describe(const Collection& c) {
 }
 
 std::string ReadWhole(const std::string& path, const ReadFormats& formats) {
+  LevelPool pool;  // outlives the collection
   Collection c;
-  LevelPool pool;
   c.pool = &pool;
   EXPECT_EQ(ReadCollection(c, path.c_str(), formats), 0);
   return Describe(c);
@@ -99,8 +99,8 @@ std::string MakeFile(uint32_t seed, Ends ends, bool finalEnd) {
   std::mt19937 rng(seed);
   auto pick = [&](uint32_t n) { return static_cast<uint32_t>(rng() % n); };
   std::vector<std::string> lines;
-  const char* headers[] = {"Author: Someone", "Mouse: off", "Title: The set", "; about the set",
-                           "", "Mouse: on"};
+  const char* headers[] = {"Author: Someone", "Mouse: off", "Title: The set",
+                           "; about the set", "",           "Mouse: on"};
   for (uint32_t i = pick(4); i > 0; --i) lines.push_back(headers[pick(6)]);
   const std::vector<std::vector<std::string>> drawings = {
       {"#####", "#@$.#", "#####"},
@@ -135,7 +135,8 @@ std::string MakeFile(uint32_t seed, Ends ends, bool finalEnd) {
     }
     for (uint32_t i = pick(2); i > 0; --i) lines.push_back("");
     for (const std::string& row : drawings[pick(drawings.size())]) lines.push_back(row);
-    const char* after[] = {"Title: T" , "Author: A", "Mouse: off", "Mouse: on", "LLUURRDD", "x\x03y"};
+    const char* after[] = {"Title: T",  "Author: A", "Mouse: off",
+                           "Mouse: on", "LLUURRDD",  "x\x03y"};
     for (uint32_t i = pick(3); i > 0; --i) {
       lines.push_back(after[pick(6)] + std::to_string(level));
       if (pick(3) == 0) lines.push_back("");
@@ -221,8 +222,8 @@ TEST(CutReading, PiecesJoinToTheOnePassReading) {
           continue;
         }
         ++joined;
-        ASSERT_EQ(cut, whole) << "seed " << seed << " ends " << static_cast<int>(ends)
-                              << " cut at " << begins[1];
+        ASSERT_EQ(cut, whole) << "seed " << seed << " ends " << static_cast<int>(ends) << " cut at "
+                              << begins[1];
       }
     }
   }
