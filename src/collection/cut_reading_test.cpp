@@ -181,15 +181,20 @@ bool EachPieceHasALevel(const std::string& text, const std::vector<FilePiece>& p
 
 // Cut after any one empty line, or after several, a file of every shape
 // reads as in one pass: levels, numbers, lines, titles, authors, mouse,
-// reports. Every cut begins right after an empty line (never between a CR
-// and its LF).
+// reports, in the formats read (plain or RLE only, drawings kept), after a
+// byte order mark. Every cut begins right after an empty line (never
+// between a CR and its LF).
 TEST(CutReading, PiecesJoinToTheOnePassReading) {
   TestTempDir dir;
-  ReadFormats formats;
   int joined = 0;
   for (uint32_t seed = 1; seed <= 6; ++seed) {
+    ReadFormats formats;
+    formats.rle = seed != 3;
+    formats.plain = seed != 4;
+    formats.keepDrawings = seed == 5;
     for (Ends ends : {Ends::kLf, Ends::kCrLf, Ends::kCr, Ends::kMixed}) {
-      const std::string text = MakeFile(seed, ends, seed % 2 == 0);
+      const std::string text =
+          (seed == 6 ? "\xEF\xBB\xBF" : "") + MakeFile(seed, ends, seed % 2 == 0);
       const std::string path = dir.Write("f.txt", text);
       const int64_t size = static_cast<int64_t>(text.size());
       const std::string whole = ReadWhole(path, formats);
