@@ -220,7 +220,10 @@ void ReadAhead::Work(int self, FormMaker& maker) {
       levelsAhead_ += file.levels;
       WakeWorkers(file.chunkCount);
     }
-    if (loopWaits_) ready_.notify_all();
+    // A loop waiting for one chunk is woken by that chunk only.
+    const bool awaited = awaited_ == nullptr ||
+                         (task.kind == Task::Kind::kForms && awaited_ == &file.chunks[task.chunk]);
+    if (loopWaits_ && awaited) ready_.notify_all();
   }
 }
 
@@ -365,7 +368,9 @@ const TurnForms* ReadAhead::FormsOf(AheadFile& file, uint32_t i, const uint8_t**
   if (!c.done.load(std::memory_order_acquire)) {
     std::unique_lock<std::mutex> lock(mutex_);
     loopWaits_ = true;
+    awaited_ = &c;
     ready_.wait(lock, [&] { return c.done.load(std::memory_order_acquire); });
+    awaited_ = nullptr;
     loopWaits_ = false;
   }
   const TurnForms& forms = file.forms[i];

@@ -158,7 +158,8 @@ class ReadAhead {
   uint64_t levelsAhead_ = 0;                       // levels of files read and not released
   bool listed_ = false;                            // the listing walk ended
   bool loopWaits_ = false;
-  int idle_ = 0;  // workers waiting for a task
+  const AheadFile::Chunk* awaited_ = nullptr;  // the chunk the loop waits for; null: any change
+  int idle_ = 0;                               // workers waiting for a task
   std::atomic<bool> stop_{false};
   bool off_ = false;  // the walk went elsewhere: Take gives nothing more (loop only)
 };
