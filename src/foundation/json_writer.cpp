@@ -114,6 +114,11 @@ void JsonWriter::Clear() {
   afterKey_ = false;
 }
 
+void JsonWriter::SwapText(std::string& buffer) {
+  out_.swap(buffer);
+  Clear();
+}
+
 // A comma before every item of an array or member of an object but the
 // first; a value right after its key takes none.
 void JsonWriter::BeforeValue() {

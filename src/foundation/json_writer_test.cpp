@@ -72,6 +72,19 @@ TEST(JsonWriter, PutsSeparatorsInNestedValues) {
   w.BeginArray();
   w.EndArray();
   EXPECT_EQ(w.Text(), "[]");
+  // SwapText hands the text out and starts a new value in the buffer's
+  // room, whatever it held: no separator is left over from the last one.
+  std::string buffer = "old text";
+  w.SwapText(buffer);
+  EXPECT_EQ(buffer, "[]");
+  EXPECT_EQ(w.Text(), "");
+  w.BeginArray();
+  w.Int(1);
+  w.SwapText(buffer);
+  EXPECT_EQ(buffer, "[1");
+  w.Int(2);
+  w.SwapText(buffer);
+  EXPECT_EQ(buffer, "2");
 }
 
 // Every byte value, and bytes that tempt a lax writer, must come out as

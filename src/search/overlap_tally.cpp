@@ -86,24 +86,25 @@ void OverlapTally::CloseGroup() {
   group_.clear();
 }
 
-std::vector<OverlapRow> OverlapTally::Rows() {
+const std::vector<OverlapRow>& OverlapTally::Rows() {
   CloseGroup();
   CloseFile();
-  std::vector<OverlapRow> rows = closed_;
-  rows.reserve(closed_.size() + groupShares_.size());
+  rows_.reserve(rows_.size() + closed_.size() + groupShares_.size());
+  for (; !closed_.empty(); closed_.pop_front()) rows_.push_back(closed_.front());
   for (auto& [key, share] : groupShares_) {
     OverlapRow row;
     row.other = static_cast<uint32_t>(key >> 32);
     row.file = static_cast<uint32_t>(key & 0xFFFFFFFFu);
     row.shared = DistinctCount(share.high);
     row.otherShared = DistinctCount(share.low);
-    rows.push_back(row);
+    rows_.push_back(row);
   }
-  std::sort(rows.begin(), rows.end(), [](const OverlapRow& a, const OverlapRow& b) {
+  groupShares_.clear();
+  std::sort(rows_.begin(), rows_.end(), [](const OverlapRow& a, const OverlapRow& b) {
     if (a.shared != b.shared) return a.shared > b.shared;
     if (a.otherShared != b.otherShared) return a.otherShared > b.otherShared;
     if (a.file != b.file) return a.file < b.file;
     return a.other < b.other;
   });
-  return rows;
+  return rows_;
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -39,8 +40,8 @@ class OverlapTally {
   void AddGroupMember(const ListedLevel& member);
 
   // Every two files that share a level, the most shared first. Closes the
-  // open group.
-  std::vector<OverlapRow> Rows();
+  // open group and the file read last.
+  const std::vector<OverlapRow>& Rows();
   const OverlapFile& File(uint32_t i) const { return files_[i]; }
   // The index of the folder file with that display name; -1 when none.
   int32_t FolderFile(const char* display) const;
@@ -72,7 +73,8 @@ class OverlapTally {
   // and the rows of the files before it: the room grows with the levels of
   // one file and the file pairs, not with all levels.
   std::unordered_map<int32_t, Share> current_;
-  std::vector<OverlapRow> closed_;
+  std::deque<OverlapRow> closed_;  // grows by blocks: no copy of all rows
+  std::vector<OverlapRow> rows_;   // what Rows() gave
   // Groups are listed after the folder pass, which reports no pair; they
   // join folder files only (key: low file << 32 | high file).
   std::unordered_map<uint64_t, Share> groupShares_;
