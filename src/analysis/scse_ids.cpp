@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "analysis/grid_fill.h"
+#include "analysis/scratch_limit.h"
 #include "collection/cells.h"
 #include "foundation/digest.h"
 
@@ -95,6 +96,62 @@ void DrawRegionAsMen(IdBuffers& b, const DrawnGrid& level, const Frame& f) {
            [drawing](int32_t n) { return EnterAsMan(drawing[n]); });
 }
 
+// How b.drawing is read in orientation code (bit 2 transposes, then bit 0
+// reverses the rows, bit 1 every row): output rows and columns, where the
+// first cell is read and the steps from cell to cell and row to row.
+struct Turn {
+  int32_t rows = 0;
+  int32_t columns = 0;
+  ptrdiff_t first = 0;
+  ptrdiff_t cellStep = 0;
+  ptrdiff_t rowStep = 0;
+  size_t Size() const { return static_cast<size_t>(rows) * (columns + 1); }
+};
+
+Turn TurnOf(const Frame& f, uint32_t code) {
+  const ptrdiff_t stride = f.columns + 1;  // over the line feed
+  const bool transposed = code & 4;
+  Turn t;
+  t.rows = transposed ? f.columns : f.rows;
+  t.columns = transposed ? f.rows : f.columns;
+  const ptrdiff_t across = transposed ? stride : 1;
+  const ptrdiff_t down = transposed ? 1 : stride;
+  t.rowStep = code & 1 ? -down : down;
+  t.cellStep = code & 2 ? -across : across;
+  t.first = (code & 1 ? (t.rows - 1) * down : 0) + (code & 2 ? (t.columns - 1) * across : 0);
+  return t;
+}
+
+// Drawings whose turned copy would take more than this are digested in
+// pieces of this size instead: a copy of a huge level's drawing would cost
+// more than the drawing.
+constexpr size_t kTurnPiece = size_t{1} << 16;
+
+// The MD5 of b.drawing in orientation t, each row ended by a line feed, fed
+// to the digest in pieces of kTurnPiece bytes (b.turned holds one).
+bool TurnedMd5InPieces(IdBuffers& b, const Turn& t, uint8_t (&digest)[kMd5Bytes]) {
+  b.turned.resize(kTurnPiece);
+  char* piece = b.turned.data();
+  char* out = piece;
+  char* const end = piece + kTurnPiece;
+  const char* in = b.drawing.data();
+  bool fed = b.digest.Md5Begin();
+  auto put = [&](char c) {
+    *out++ = c;
+    if (out == end) {
+      fed = fed && b.digest.Update(piece, kTurnPiece);
+      out = piece;
+    }
+  };
+  for (int32_t r = 0; r < t.rows; ++r) {
+    ptrdiff_t at = t.first + r * t.rowStep;
+    for (int32_t c = 0; c < t.columns; ++c, at += t.cellStep) put(in[at]);
+    put('\n');
+  }
+  fed = fed && b.digest.Update(piece, static_cast<size_t>(out - piece));
+  return fed && b.digest.Md5End(digest);
+}
+
 // b.drawing in orientation code (bit 2 transposes, then bit 0 reverses the
 // rows, bit 1 every row), each row ended by a line feed, into b.turned.
 void Orient(IdBuffers& b, const Frame& f, uint32_t code) {
@@ -134,8 +191,12 @@ bool SmallestOfOrientations(IdBuffers& b, const Frame& f, uint64_t& smallest) {
   if (!b.digest.Md5(b.drawing.data(), b.drawing.size(), digest)) return false;
   smallest = Leading(digest);
   for (uint32_t code = 1; code < 8; ++code) {
-    Orient(b, f, code);
-    if (!b.digest.Md5(b.turned.data(), b.turned.size(), digest)) return false;
+    if (TurnOf(f, code).Size() > kKeptScratchBytes) {
+      if (!TurnedMd5InPieces(b, TurnOf(f, code), digest)) return false;
+    } else {
+      Orient(b, f, code);
+      if (!b.digest.Md5(b.turned.data(), b.turned.size(), digest)) return false;
+    }
     const uint64_t value = Leading(digest);
     smallest = value < smallest ? value : smallest;
   }
@@ -183,6 +244,8 @@ bool ComputeScseIds(IdBuffers& b, const DrawnGrid& level, ScseIds& ids) {
     return false;
   }
   SetHexDigits(digest, kCodeBytes, true, ids.exactId);
+  // The marks served the drawing: a huge level's go before its turns are digested.
+  if (b.marks.capacity() > kKeptScratchBytes) std::vector<uint8_t>().swap(b.marks);
   DrawRegionAsMen(b, level, f);
   uint64_t smallest = 0;
   if (!SmallestOfOrientations(b, f, smallest)) return false;

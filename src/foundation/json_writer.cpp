@@ -114,8 +114,8 @@ void JsonWriter::Clear() {
   afterKey_ = false;
 }
 
-void JsonWriter::SwapText(std::string& buffer) {
-  out_.swap(buffer);
+void JsonWriter::TakeText(std::string& text) {
+  out_.swap(text);
   Clear();
 }
 

@@ -35,9 +35,9 @@ class JsonWriter {
   // The text written so far; Clear() starts the next value.
   const std::string& Text() const { return out_; }
   void Clear();
-  // Exchanges the text with buffer and clears it: the next value is built
-  // in the room buffer had, and buffer holds the text written so far.
-  void SwapText(std::string& buffer);
+  // Swaps the text written so far into text (its storage too, so a long
+  // text is not copied), then clears as Clear() does.
+  void TakeText(std::string& text);
 
  private:
   void BeforeValue();

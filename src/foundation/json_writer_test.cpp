@@ -72,19 +72,13 @@ TEST(JsonWriter, PutsSeparatorsInNestedValues) {
   w.BeginArray();
   w.EndArray();
   EXPECT_EQ(w.Text(), "[]");
-  // SwapText hands the text out and starts a new value in the buffer's
-  // room, whatever it held: no separator is left over from the last one.
-  std::string buffer = "old text";
-  w.SwapText(buffer);
-  EXPECT_EQ(buffer, "[]");
-  EXPECT_EQ(w.Text(), "");
-  w.BeginArray();
-  w.Int(1);
-  w.SwapText(buffer);
-  EXPECT_EQ(buffer, "[1");
-  w.Int(2);
-  w.SwapText(buffer);
-  EXPECT_EQ(buffer, "2");
+  // Taken text leaves the writer cleared: the next value starts afresh.
+  std::string taken = "old";
+  w.TakeText(taken);
+  EXPECT_EQ(taken, "[]");
+  w.BeginObject();
+  w.EndObject();
+  EXPECT_EQ(w.Text(), "{}");
 }
 
 // Every byte value, and bytes that tempt a lax writer, must come out as

@@ -230,9 +230,9 @@ void JsonReport::Text(const char* text) {
 
 void JsonReport::RenderLevel(const LevelFindings& level, std::string& line) const {
   JsonWriter w;
-  w.SwapText(line);  // the object is built in the room the slot's line kept
+  w.TakeText(line);  // the object is built in the room the slot's line kept
   WriteLevel(w, level);
-  w.SwapText(line);  // no NUL: the writer escapes it
+  w.TakeText(line);  // no NUL: the writer escapes it; a huge level's text is not copied
   line += '\n';
 }
 

@@ -5,6 +5,7 @@
 
 #include "analysis/form_cells.h"
 #include "analysis/normal_form.h"
+#include "analysis/scratch_limit.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ void ComputeIdentity(Analysis& a, const IdJob& job, LevelIdentity& out) {
   out.hasScse = ComputeScseIds(a.ids, grid, out.scse);
   if (job.hasForm) {
     IdentifyForm(a.ids, FormOfJob(job), out);
+    KeepScratchSmall(a, static_cast<int64_t>(job.cells.size()));
     return;
   }
   Level copy;
@@ -94,4 +96,5 @@ void ComputeIdentity(Analysis& a, const IdJob& job, LevelIdentity& out) {
   std::memcpy(copy.cells.get(), job.cells.data(), job.cells.size());
   const NormalForm form = Analyze(copy, AnalysisMode{}, a);  // the default mode, whatever the run's
   IdentifyForm(a.ids, FormOfForm(form), out);
+  KeepScratchSmall(a, static_cast<int64_t>(job.cells.size()));
 }

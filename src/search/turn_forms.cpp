@@ -1,5 +1,6 @@
 #include "search/turn_forms.h"
 
+#include "analysis/scratch_limit.h"
 #include "search/level_registry.h"
 
 namespace {
@@ -32,9 +33,11 @@ void FormMaker::Make(const FormSettings& settings, const Level& level, TurnForms
   const NormalForm main = Analyze(level, mode, analysis_, LevelTurn::kMain);
   Take(main, out.main, store);
   out.made = true;
-  if (!settings.reportManMoved || !main.manMoved) return;
-  Take(Analyze(level, mode, analysis_, LevelTurn::kManMoved), out.variant, store);
-  out.hasVariant = true;
+  if (settings.reportManMoved && main.manMoved) {
+    Take(Analyze(level, mode, analysis_, LevelTurn::kManMoved), out.variant, store);
+    out.hasVariant = true;
+  }
+  KeepScratchSmall(analysis_, int64_t{level.width} * level.height);  // its turns are over
 }
 
 bool FormsServe(const FormSettings& made, const FormSettings& settings, const AnalysisMode& mode) {
