@@ -83,7 +83,12 @@ void DuplicateCopies::Add(const char* folder, const char* name, int32_t number, 
   }
   const uint32_t file = found->second;
   files_[file].copies.push_back(static_cast<uint32_t>(copies_.size()));
-  copies_.push_back(Copy{file, number, first, last, drawn, label, std::move(after)});
+  int32_t afterIndex = -1;
+  if (!after.empty()) {
+    afterIndex = static_cast<int32_t>(afters_.size());
+    afters_.push_back(std::move(after));
+  }
+  copies_.push_back(Copy{file, number, first, last, label, afterIndex, drawn});
 }
 
 int32_t DuplicateCopies::Pieces::Close() {
@@ -156,11 +161,15 @@ void DuplicateCopies::CopyRanges(SourceFile& file, bool withDrawn) {
     if (withDrawn || !copies_[index].drawn) order.push_back(index);
   }
   if (order.empty()) return;
-  std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
+  auto byLines = [this](uint32_t a, uint32_t b) {
     const Copy& x = copies_[a];
     const Copy& y = copies_[b];
     return x.first != y.first ? x.first < y.first : x.last < y.last;
-  });
+  };
+  // Copies often come in file order already.
+  if (!std::is_sorted(order.begin(), order.end(), byLines)) {
+    std::sort(order.begin(), order.end(), byLines);
+  }
   SourceLines source;
   source.OpenStamped(file.path.c_str());
   if (source.ConsumedLines() >= 0) ++file.lineCost.opens;
@@ -293,7 +302,9 @@ uint32_t DuplicateCopies::WriteAll(ExportWriter& writer, ReportSink& sink,
     if (copy.piece >= 0) (copy.fromDrawing ? file.drawings : file.lines).Write(copy.piece, writer);
     // Solution lines (--solutions) follow plain and RLE copies; an SLC
     // document has no place for them.
-    if (!copy.after.empty() && form != ExportFormat::kSlc) writer.WriteText(copy.after);
+    if (copy.after >= 0 && form != ExportFormat::kSlc) {
+      writer.WriteText(afters_[static_cast<size_t>(copy.after)]);
+    }
     file.labels.Write(copy.labelPiece, writer);
   }
   *this = DuplicateCopies();

@@ -61,14 +61,15 @@ class DuplicateCopies {
   Cost LastCost() const { return cost_; }
 
  private:
+  // Kept small: a run notes one per duplicate, on the search's thread.
   struct Copy {
     uint32_t file;  // index into files_
     int32_t number;
     int32_t first;
     int32_t last;
-    bool drawn;
     CopyLabel label;
-    std::string after;
+    int32_t after;  // index into afters_; -1: nothing after the level
+    bool drawn;
     // Set by the check of the file's levels: the index of its drawing in
     // the file's drawings (-1: none), and whether it is left out.
     int32_t drawing = -1;
@@ -133,7 +134,9 @@ class DuplicateCopies {
   // files_ never moves its elements, so fileIndex_ keys are views of their names.
   std::deque<SourceFile> files_;
   std::unordered_map<std::string_view, uint32_t> fileIndex_;  // by name
-  std::vector<Copy> copies_;
+  // Deques: growing them moves nothing, and touches each page once.
+  std::deque<Copy> copies_;
+  std::deque<std::string> afters_;
   ExportFormat form_ = ExportFormat::kPlain;
   ReadFormats formats_;
   Cost cost_;
