@@ -1,50 +1,49 @@
-// A flood fill over a flat grid by index arithmetic, without a branch per
-// step (the steps of real levels defeat branch prediction).
+// A flood fill over a flat grid by index arithmetic, run by run.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-// Fills from start (marked already) by steps of 1 and `stride` either way
-// within [0, count), entering a cell n when enter(n) is true; enter must
-// mark n so that it says false for n afterwards, and is best branch-free.
-// Returns how many cells were entered; cells[0, that) lists them, start first.
-template <typename Enter>
-int32_t FillFrom(std::vector<int32_t>& cells, int32_t start, int32_t stride, int32_t count,
-                 Enter enter) {
-  const size_t slots = static_cast<size_t>(count) + 2;  // every cell, and one written in vain
-  if (cells.size() < slots) cells.resize(slots);
-  int32_t* list = cells.data();
-  list[0] = start;
-  int32_t size = 1;
-  for (int32_t next = 0; next < size; ++next) {
-    const int32_t at = list[next];
-    const int32_t around[4] = {at - 1, at + 1, at - stride, at + stride};
-    for (const int32_t n : around) {
-      // A step out of the grid asks for `at` again, entered already.
-      const int32_t cell = static_cast<uint32_t>(n) < static_cast<uint32_t>(count) ? n : at;
-      list[size] = cell;
-      size += enter(cell) ? 1 : 0;
+// Fills from start (marked already) over the cells joined to it by steps of
+// 1 and `stride` either way within [0, count): a cell n is entered when
+// open(n) is true, and mark(n) then makes it false. Each run of open cells
+// along the steps of 1 is entered whole, then the cells a stride before and
+// after it are looked at in one pass: far fewer steps than cell by cell, and
+// in memory order. stack holds the runs to do (kept for its room).
+template <typename Open, typename Mark>
+void FillRuns(std::vector<int32_t>& stack, int32_t start, int32_t stride, int32_t count, Open open,
+              Mark mark) {
+  stack.clear();
+  stack.push_back(start);
+  while (!stack.empty()) {
+    const int32_t seed = stack.back();
+    stack.pop_back();
+    int32_t left = seed;
+    while (left > 0 && open(left - 1)) mark(--left);
+    int32_t right = seed;
+    while (right < count - 1 && open(right + 1)) mark(++right);
+    for (const int32_t step : {-stride, stride}) {
+      const int32_t first = left + step > 0 ? left + step : 0;
+      const int32_t last = right + step < count - 1 ? right + step : count - 1;
+      bool inRun = false;  // c - 1 is open: a run seeded already
+      for (int32_t c = first; c <= last; ++c) {
+        const bool isOpen = open(c);
+        if (isOpen && !inRun) {
+          mark(c);
+          stack.push_back(c);
+        }
+        inRun = isOpen;
+      }
     }
   }
-  return size;
 }
 
-// For FillFrom over a drawing: enters a floor (' ') or goal ('.') square,
-// drawing the man on it ('@', '+'); false for any other square.
-inline bool EnterAsMan(char& square) {
-  // Each square as the man would be drawn on it; squares he cannot enter
-  // stay as they are.
-  static const struct ManOn {
-    char drawn[256];
-    ManOn() {
-      for (int c = 0; c < 256; ++c) drawn[c] = static_cast<char>(c);
-      drawn[static_cast<uint8_t>(' ')] = '@';
-      drawn[static_cast<uint8_t>('.')] = '+';
-    }
-  } kManOn;
-  const char before = square;
-  square = kManOn.drawn[static_cast<uint8_t>(before)];
-  return square != before;
+// For FillRuns over a drawing: the man may enter a floor (' ') or goal ('.')
+// square, and is drawn on it as '@' or '+'.
+inline bool OpenToMan(char square) {
+  return square == ' ' || square == '.';
+}
+inline void DrawMan(char& square) {
+  square = square == ' ' ? '@' : '+';
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "analysis/grid_fill.h"
 #include "collection/cells.h"
@@ -62,11 +63,10 @@ bool DrawPlayable(IdBuffers& b, const DrawnGrid& level, Frame& f) {
   uint8_t* marks = b.marks.data();
   const uint8_t* cells = level.cells;
   marks[man] = 1;
-  FillFrom(b.queue, man, width, static_cast<int32_t>(count), [marks, cells](int32_t n) {
-    const bool enter = (marks[n] | (cells[n] & kWallMask)) == 0;
-    marks[n] |= enter;
-    return enter;
-  });
+  FillRuns(
+      b.queue, man, width, static_cast<int32_t>(count),
+      [marks, cells](int32_t n) { return (marks[n] | (cells[n] & kWallMask)) == 0; },
+      [marks](int32_t n) { marks[n] = 1; });
   const Frame frame = FrameOfMarks(b, width);  // a copy the stores below cannot alias
   f = frame;
   b.drawing.resize(static_cast<size_t>(frame.rows) * (frame.columns + 1));
@@ -91,8 +91,10 @@ void DrawRegionAsMen(IdBuffers& b, const DrawnGrid& level, const Frame& f) {
   const size_t start = f.DrawnAt(level.manPos & INT32_MAX, level.width);
   char* drawing = b.drawing.data();
   // Line feeds end the rows and the frame's ring is wall: no step leaves it.
-  FillFrom(b.queue, static_cast<int32_t>(start), stride, static_cast<int32_t>(b.drawing.size()),
-           [drawing](int32_t n) { return EnterAsMan(drawing[n]); });
+  FillRuns(
+      b.queue, static_cast<int32_t>(start), stride, static_cast<int32_t>(b.drawing.size()),
+      [drawing](int32_t n) { return OpenToMan(drawing[n]); },
+      [drawing](int32_t n) { DrawMan(drawing[n]); });
 }
 
 // b.drawing in orientation code (bit 2 transposes, then bit 0 reverses the
@@ -142,12 +144,6 @@ bool SmallestOfOrientations(IdBuffers& b, const Frame& f, uint64_t& smallest) {
   return true;
 }
 
-void SetCode(uint64_t value, std::string& code) {
-  uint8_t bytes[kCodeBytes];
-  for (size_t i = 0; i < kCodeBytes; ++i) bytes[i] = static_cast<uint8_t>(value >> (56 - 8 * i));
-  SetHexDigits(bytes, kCodeBytes, true, code);
-}
-
 }  // namespace
 
 DrawnGrid GridOfLevel(const Level& level) {
@@ -176,17 +172,31 @@ bool ComputeScseIds(IdBuffers& b, const Level& level, ScseIds& ids) {
   return ComputeScseIds(b, GridOfLevel(level), ids);
 }
 
-bool ComputeScseIds(IdBuffers& b, const DrawnGrid& level, ScseIds& ids) {
+bool ComputeScseCodes(IdBuffers& b, const DrawnGrid& level, ScseCodes& codes) {
   Frame f;
   uint8_t digest[kMd5Bytes];
   if (!DrawPlayable(b, level, f) || !b.digest.Md5(b.drawing.data(), b.drawing.size(), digest)) {
     return false;
   }
-  SetHexDigits(digest, kCodeBytes, true, ids.exactId);
+  std::memcpy(codes.exactId, digest, kCodeBytes);
   DrawRegionAsMen(b, level, f);
   uint64_t smallest = 0;
   if (!SmallestOfOrientations(b, f, smallest)) return false;
-  SetCode(smallest, ids.uniqueId);
+  for (size_t i = 0; i < kCodeBytes; ++i) {
+    codes.uniqueId[i] = static_cast<uint8_t>(smallest >> (56 - 8 * i));
+  }
+  return true;
+}
+
+void SetScseIds(const ScseCodes& codes, ScseIds& ids) {
+  SetHexDigits(codes.exactId, kCodeBytes, true, ids.exactId);
+  SetHexDigits(codes.uniqueId, kCodeBytes, true, ids.uniqueId);
+}
+
+bool ComputeScseIds(IdBuffers& b, const DrawnGrid& level, ScseIds& ids) {
+  ScseCodes codes;
+  if (!ComputeScseCodes(b, level, codes)) return false;
+  SetScseIds(codes, ids);
   return true;
 }
 

@@ -142,8 +142,13 @@ void FindingsReport::OnLevelJudged(const LevelRecord& l) {
   const CountedString* author = l.level != nullptr ? &l.level->author : nullptr;
   f.hasAuthor = author != nullptr && !author->IsEmpty();
   f.author.assign(f.hasAuthor ? author->Text() : "", f.hasAuthor ? author->Size() : 0);
-  f.hasIdentity = l.idJob != nullptr;
-  if (f.hasIdentity) pending.job = *l.idJob;  // the storage of the slot's copy is reused
+  f.hasIdentity = l.idJob != nullptr || l.madeIdentity != nullptr;
+  computeOpen_ = l.idJob != nullptr;
+  if (l.madeIdentity != nullptr) {
+    ExpandIdentity(*l.madeIdentity, l.madeStore, f.identity);  // made with the forms
+  } else if (l.idJob != nullptr) {
+    pending.job = *l.idJob;  // the storage of the slot's copy is reused
+  }
   f.matches.clear();
   f.unique = false;
   f.uniqueListed = false;
@@ -203,7 +208,7 @@ void FindingsReport::CloseLevel() {
   if (!open_) return;
   open_ = false;
   pendingMatches_ += queue_->Back().findings.matches.size();
-  queue_->Push(queue_->Back().findings.hasIdentity);
+  queue_->Push(computeOpen_);
   EmitDone(false);
 }
 

@@ -72,6 +72,7 @@ class FindingsReport : public ReportSink, public LevelRenderer {
 
   bool errorIsTerminal_ = false;
   bool open_ = false;          // queue_->Back() is the open level: its pairs may follow
+  bool computeOpen_ = false;   // the open level's identity is still to be computed
   size_t pendingMatches_ = 0;  // pairs of the levels pushed and not written
   std::unique_ptr<IdentityQueue> queue_;
   std::unordered_map<std::string, std::string> folderPaths_;

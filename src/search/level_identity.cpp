@@ -95,3 +95,40 @@ void ComputeIdentity(Analysis& a, const IdJob& job, LevelIdentity& out) {
   const NormalForm form = Analyze(copy, AnalysisMode{}, a);  // the default mode, whatever the run's
   IdentifyForm(a.ids, FormOfForm(form), out);
 }
+
+void MakeIdentity(Analysis& a, const Level& level, const NormalForm* form, MadeIdentity& out,
+                  std::vector<uint8_t>& store) {
+  out.hasIds = out.hasScse = false;
+  const int32_t man = level.manPos;
+  const int64_t cellCount = int64_t{level.width} * level.height;
+  if (!level.cells || man < 0 || cellCount <= 0 || man >= cellCount) return;
+  out.hasScse = ComputeScseCodes(a.ids, GridOfLevel(level), out.scse);
+  NormalForm built;
+  if (form == nullptr) {
+    built = Analyze(level, AnalysisMode{}, a);  // the default mode, whatever the run's
+    form = &built;
+  }
+  const size_t start = store.size();
+  out.hasIds = IdDigestsOfBuiltForm(a.ids, FormOfForm(*form), out.ids, &store);
+  if (!out.hasIds) {
+    store.resize(start);
+    return;
+  }
+  out.rowWidth = form->width;
+  out.rowCount = form->height;
+  out.rowsOffset = static_cast<uint32_t>(start);
+}
+
+void ExpandIdentity(const MadeIdentity& made, const uint8_t* store, LevelIdentity& out) {
+  out.hasIds = made.hasIds;
+  out.hasScse = made.hasScse;
+  if (made.hasScse) SetScseIds(made.scse, out.scse);
+  if (!made.hasIds) return;
+  SetIds(made.ids, out.ids);
+  out.canonical.resize(static_cast<size_t>(made.rowCount));
+  const char* row = reinterpret_cast<const char*>(store + made.rowsOffset);
+  for (std::string& r : out.canonical) {
+    r.assign(row, static_cast<size_t>(made.rowWidth));
+    row += made.rowWidth + 1;  // over the line feed
+  }
+}

@@ -79,8 +79,9 @@ bool LevelSearch::RunTurn(const Level& level, uint32_t index, LevelTurn turn,
   const NormalForm form =
       made != nullptr ? FormOfTurn(*made, bytes) : Analyze(level, mode_, run_.analysis, turn);
   SendDumps(level, form, number);
+  const TurnForms* madeIds = made != nullptr && ahead->hasIdentity ? ahead : nullptr;
   LevelEntry* e = turn == LevelTurn::kMain
-                      ? BuildMainEntry(level, form, number)
+                      ? BuildMainEntry(level, form, number, madeIds, bytes)
                       : BuildRegistryEntry(run_.registries, run_.settings.secondPass, level, form,
                                            LevelTurn::kManMoved);
   if (e == nullptr) return false;
@@ -94,9 +95,11 @@ bool LevelSearch::RunTurn(const Level& level, uint32_t index, LevelTurn turn,
   return manMovedTurn;
 }
 
-// The main turn's entry: counted and judged. Null only when it could not be built.
-LevelEntry* LevelSearch::BuildMainEntry(const Level& level, const NormalForm& form,
-                                        int32_t number) {
+// The main turn's entry: counted and judged. Null only when it could not be
+// built. ahead: the level's identity made with its forms, if any (bytes:
+// their store).
+LevelEntry* LevelSearch::BuildMainEntry(const Level& level, const NormalForm& form, int32_t number,
+                                        const TurnForms* ahead, const uint8_t* bytes) {
   RunContext& run = run_;
   ++run.counters.totalLevels;
   turn_.duplicateCounted = false;
@@ -107,8 +110,9 @@ LevelEntry* LevelSearch::BuildMainEntry(const Level& level, const NormalForm& fo
   IdJob& job = run.idJob;  // its buffers keep their room
   job.hasLevel = false;
   job.hasForm = false;
-  if (keepDrawn && !IdsFromEntry(run.settings)) TakeDrawnLevel(level, job);
-  if (identify && e != nullptr && IdsFromEntry(run.settings)) {
+  const bool fromEntry = IdsFromEntry(run.settings);
+  if (ahead == nullptr && keepDrawn && !fromEntry) TakeDrawnLevel(level, job);
+  if (ahead == nullptr && identify && e != nullptr && fromEntry) {
     TakeDrawnLevel(level, job);
     TakeBuiltForm(*e, job);
   }
@@ -116,7 +120,14 @@ LevelEntry* LevelSearch::BuildMainEntry(const Level& level, const NormalForm& fo
   turn_.problem = problem;
   CountProblem(run.counters, problem);
   LevelRecord record = RecordOfLevel(file_, level, e, &form, number, form.counts, problem);
-  record.idJob = keepDrawn ? &job : nullptr;
+  if (ahead == nullptr) {
+    record.idJob = keepDrawn ? &job : nullptr;
+  } else if (e != nullptr || !fromEntry) {
+    record.madeIdentity = &ahead->identity;
+    record.madeStore = bytes;
+  } else {
+    record.idJob = &job;  // no entry, so no form to identify (as a job taken without one)
+  }
   if (run.settings.solutions) record.solutions = &run.solutions.Current();
   run.sink->OnLevelJudged(record);
   if (run.near != nullptr && e != nullptr && problem == LevelProblem::kNone) {

@@ -42,7 +42,8 @@ class LevelSearch {
   // One turn of the level at index; returns whether its man-moved turn follows.
   bool RunTurn(const Level& level, uint32_t index, LevelTurn turn, const TurnForms* ahead,
                const uint8_t* bytes);
-  LevelEntry* BuildMainEntry(const Level& level, const NormalForm& form, int32_t number);
+  LevelEntry* BuildMainEntry(const Level& level, const NormalForm& form, int32_t number,
+                             const TurnForms* ahead, const uint8_t* bytes);
   void SendDumps(const Level& level, const NormalForm& form, int32_t number);
   void Route(LevelEntry* e, const Level& level, uint32_t index, const NormalForm& form);
 

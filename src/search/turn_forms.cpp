@@ -25,6 +25,7 @@ void FormMaker::Make(const FormSettings& settings, const Level& level, TurnForms
                      std::vector<uint8_t>& store) {
   out.made = false;
   out.hasVariant = false;
+  out.hasIdentity = false;
   if (level.manPos <= 0 || level.refusedCells != 0) return;  // the search builds no form for it
   AnalysisMode mode;
   mode.checkMode = settings.checkMode;
@@ -32,6 +33,14 @@ void FormMaker::Make(const FormSettings& settings, const Level& level, TurnForms
   const NormalForm main = Analyze(level, mode, analysis_, LevelTurn::kMain);
   Take(main, out.main, store);
   out.made = true;
+  if (settings.identities) {
+    // The main form is the default one when the run reduces as the default
+    // mode does and strips nothing.
+    const bool isDefault =
+        settings.checkMode == CheckMode::kDefault && settings.stripMode == StripMode::kNone;
+    MakeIdentity(analysis_, level, isDefault ? &main : nullptr, out.identity, store);
+    out.hasIdentity = true;
+  }
   if (!settings.reportManMoved || !main.manMoved) return;
   Take(Analyze(level, mode, analysis_, LevelTurn::kManMoved), out.variant, store);
   out.hasVariant = true;
@@ -39,9 +48,9 @@ void FormMaker::Make(const FormSettings& settings, const Level& level, TurnForms
 
 bool FormsServe(const FormSettings& made, const FormSettings& settings, const AnalysisMode& mode) {
   return made.checkMode == settings.checkMode && made.stripMode == settings.stripMode &&
-         made.reportManMoved == settings.reportManMoved && mode.checkMode == settings.checkMode &&
-         mode.strip == settings.stripMode && mode.cleanDump == DumpMode::kOff &&
-         mode.normDump == DumpMode::kOff && !mode.trace;
+         made.reportManMoved == settings.reportManMoved && made.identities == settings.identities &&
+         mode.checkMode == settings.checkMode && mode.strip == settings.stripMode &&
+         mode.cleanDump == DumpMode::kOff && mode.normDump == DumpMode::kOff && !mode.trace;
 }
 
 NormalForm FormOfTurn(const TurnForm& f, const uint8_t* bytes) {
