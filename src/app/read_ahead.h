@@ -52,7 +52,10 @@ struct AheadFile {
   friend class ReadAhead;
   struct Chunk {
     std::atomic<bool> done{false};
-    std::vector<uint8_t> bytes;  // the forms' encodings
+    uint32_t begin = 0;  // its levels: [begin, end)
+    uint32_t end = 0;
+    bool large = false;          // of kLargeChunkCells cells or more
+    std::vector<uint8_t> bytes;  // the forms' encodings and the identities' rows
   };
   enum class State { kListed, kReading, kRead };
   State state = State::kListed;
@@ -62,7 +65,8 @@ struct AheadFile {
   uint32_t nextChunk = 0;  // the next chunk to hand to a worker
   uint32_t busy = 0;       // chunks or reading being worked on
   std::unique_ptr<Chunk[]> chunks;
-  std::vector<TurnForms> forms;  // one per level
+  std::vector<uint32_t> chunkOf;  // the chunk of each level
+  std::vector<TurnForms> forms;   // one per level
   std::unique_ptr<LevelPool> pool;
 };
 
@@ -90,7 +94,15 @@ class ReadAhead {
   bool MakesForms() const { return setup_.makeForms; }
   const FormSettings& Forms() const { return setup_.forms; }
 
+  // A chunk holds at most this many levels, and ends after a level that
+  // takes it to this many cells: a large level is made beside the next
+  // ones, not before them on the same worker.
   static constexpr uint32_t kChunkLevels = 32;
+  static constexpr uint64_t kChunkCells = 1 << 16;
+  // Chunks of this many cells or more are made at most kLargeAtOnce at a
+  // time: each takes the memory of its cells several times over.
+  static constexpr uint64_t kLargeChunkCells = 1 << 20;
+  static constexpr int kLargeAtOnce = 2;
 
  private:
   explicit ReadAhead(ReadAheadSetup setup);
@@ -112,6 +124,7 @@ class ReadAhead {
   void Work(FormMaker& maker);
   bool FindTask(Task& task);  // under mutex_
   void Read(AheadFile& file);
+  static void CutChunks(AheadFile& file);  // the chunks of a file just read
   void MakeChunk(FormMaker& maker, AheadFile& file, uint32_t chunk);
   void Listed(const std::string& path);
   void Free(AheadFile* file);
@@ -131,7 +144,8 @@ class ReadAhead {
   uint64_t levelsAhead_ = 0;                       // levels of files read and not released
   bool listed_ = false;                            // the listing walk ended
   bool loopWaits_ = false;
-  int idle_ = 0;  // workers waiting for a task
+  int idle_ = 0;       // workers waiting for a task
+  int largeBusy_ = 0;  // large chunks being made
   std::atomic<bool> stop_{false};
   bool off_ = false;  // the walk went elsewhere: Take gives nothing more (loop only)
 };

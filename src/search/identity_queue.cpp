@@ -8,6 +8,8 @@ namespace {
 // Jobs queued before an idle worker is woken: fewer wake-ups (system calls).
 // The owner wakes them all whenever it has to wait.
 constexpr uint64_t kWakeBatch = 16;
+// Levels a worker takes at once: one lock per batch, not per level.
+constexpr uint64_t kTakeBatch = 16;
 
 // Levels of more cells than this (far beyond any drawn by hand) are
 // identified by the owner, and their copies are not kept in the ring: every
@@ -44,7 +46,7 @@ void IdentityQueue::Push(bool compute) {
   ++pushed_;
   if (workers_.empty()) {
     Complete(inline_, p, compute);
-    p.done = true;
+    p.done.store(true, std::memory_order_relaxed);
     return;
   }
   if (compute && !p.isLine && IsLarge(p.job)) {
@@ -52,13 +54,15 @@ void IdentityQueue::Push(bool compute) {
     ComputeIdentity(inline_, p.job, p.findings.identity);
     compute = false;
   }
+  p.compute = compute;
+  // A worker passes over it even without a job: it may not be reused before.
+  p.done.store(false, std::memory_order_relaxed);
+  queued_.store(pushed_, std::memory_order_release);  // the slot is the worker's from here
+  if (idle_.load(std::memory_order_relaxed) == 0) return;
   bool wake = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    p.compute = compute;
-    p.done = false;  // a worker passes over it even without a job: it may not be reused before
-    queued_ = pushed_;
-    wake = idle_ > 0 && queued_ - taken_ >= kWakeBatch;
+    wake = idle_.load(std::memory_order_relaxed) > 0 && pushed_ - taken_ >= kWakeBatch;
   }
   if (wake) work_.notify_one();
 }
@@ -66,14 +70,13 @@ void IdentityQueue::Push(bool compute) {
 PendingLevel* IdentityQueue::Front(bool wait) {
   if (Empty()) return nullptr;
   PendingLevel& p = slots_[front_ % slots_.size()];
-  if (workers_.empty()) return &p;
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (p.done) return &p;
+  if (workers_.empty() || p.done.load(std::memory_order_acquire)) return &p;
   if (!wait) return nullptr;
-  if (idle_ > 0) work_.notify_all();
-  ownerWaiting_ = true;
-  done_.wait(lock, [&p] { return p.done; });
-  ownerWaiting_ = false;
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (idle_.load(std::memory_order_relaxed) > 0) work_.notify_all();
+  ownerWaiting_.store(true, std::memory_order_relaxed);
+  done_.wait(lock, [&p] { return p.done.load(std::memory_order_acquire); });
+  ownerWaiting_.store(false, std::memory_order_relaxed);
   return &p;
 }
 
@@ -98,17 +101,22 @@ void IdentityQueue::WorkerBody(void* worker) {
 void IdentityQueue::Work(Analysis& analysis) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    ++idle_;
-    work_.wait(lock, [this] { return stop_ || taken_ < queued_; });
-    --idle_;
+    idle_.fetch_add(1, std::memory_order_relaxed);
+    work_.wait(lock, [this] { return stop_ || taken_ < queued_.load(std::memory_order_acquire); });
+    idle_.fetch_sub(1, std::memory_order_relaxed);
     if (stop_) return;
-    PendingLevel& p = slots_[taken_++ % slots_.size()];
-    const bool compute = p.compute;
+    const uint64_t queued = queued_.load(std::memory_order_acquire);
+    const uint64_t first = taken_;
+    const uint64_t end = queued - first < kTakeBatch ? queued : first + kTakeBatch;
+    taken_ = end;
     lock.unlock();
     // The owner leaves a pushed level alone until it is done.
-    Complete(analysis, p, compute);
+    for (uint64_t k = first; k < end; ++k) {
+      PendingLevel& p = slots_[k % slots_.size()];
+      Complete(analysis, p, p.compute);
+      p.done.store(true, std::memory_order_release);
+    }
     lock.lock();
-    p.done = true;
-    if (ownerWaiting_) done_.notify_one();
+    if (ownerWaiting_.load(std::memory_order_relaxed)) done_.notify_one();
   }
 }

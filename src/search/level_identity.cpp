@@ -8,6 +8,9 @@
 
 namespace {
 
+// A maker's buffers keep at most the room of this many cells after a level.
+constexpr size_t kKeptCells = size_t{1} << 20;
+
 void IdentifyForm(IdBuffers& b, const FormRef& form, LevelIdentity& out) {
   out.hasIds = IdsOfBuiltForm(b, form, out.ids);                 // the run's own form
   if (out.hasIds) DrawFormRows(b.classes, form, out.canonical);  // decoded by IdsOfForm
@@ -110,6 +113,7 @@ void MakeIdentity(Analysis& a, const Level& level, const NormalForm* form, MadeI
   }
   const size_t start = store.size();
   out.hasIds = IdDigestsOfBuiltForm(a.ids, FormOfForm(*form), out.ids, &store);
+  if (static_cast<size_t>(cellCount) > kKeptCells) a.ids.Trim(kKeptCells);
   if (!out.hasIds) {
     store.resize(start);
     return;

@@ -65,6 +65,8 @@ class FormMaker {
             std::vector<uint8_t>& store);
 
  private:
+  void MakeForms(const FormSettings& settings, const Level& level, TurnForms& out,
+                 std::vector<uint8_t>& store);
   Analysis analysis_;
 };
 
