@@ -50,8 +50,8 @@ TEST(FillRuns, MarksWhatSingleStepsReach) {
     int32_t stride;
     int32_t count;
   };
-  for (const Shape shape : {Shape{1, 9}, Shape{5, 40}, Shape{13, 13 * 11}, Shape{64, 64 * 3},
-                            Shape{7, 7 * 7 + 3}}) {
+  for (const Shape shape :
+       {Shape{1, 9}, Shape{5, 40}, Shape{13, 13 * 11}, Shape{64, 64 * 3}, Shape{7, 7 * 7 + 3}}) {
     for (const int percentOpen : {30, 55, 80, 100}) {
       for (int trial = 0; trial < 40; ++trial) {
         std::vector<uint8_t> open(static_cast<size_t>(shape.count));

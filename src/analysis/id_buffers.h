@@ -15,7 +15,6 @@ struct IdBuffers {
   std::vector<uint8_t> classes;  // a decoded normal form
   FormCheckBuffers formCheck;
   std::vector<char> drawing;  // a drawing, every row ended by a line feed
-  std::vector<char> turned;   // the drawing in another orientation
   DigestContext digest;
 
   // Gives back the room of the buffers grown past `cells` cells (a level far
@@ -26,7 +25,6 @@ struct IdBuffers {
     TrimVector(classes, cells);
     TrimVector(formCheck.encoded, cells);
     TrimVector(drawing, cells);
-    TrimVector(turned, cells);
   }
 
  private:

@@ -7,6 +7,7 @@
 #include "analysis/grid_fill.h"
 #include "collection/cells.h"
 #include "foundation/digest.h"
+#include "foundation/md5_lanes.h"
 
 namespace {
 
@@ -97,30 +98,73 @@ void DrawRegionAsMen(IdBuffers& b, const DrawnGrid& level, const Frame& f) {
       [drawing](int32_t n) { DrawMan(drawing[n]); });
 }
 
-// b.drawing in orientation code (bit 2 transposes, then bit 0 reverses the
-// rows, bit 1 every row), each row ended by a line feed, into b.turned.
-void Orient(IdBuffers& b, const Frame& f, uint32_t code) {
-  const ptrdiff_t stride = f.columns + 1;  // over the line feed
-  const bool transposed = code & 4;
-  const int32_t outRows = transposed ? f.columns : f.rows;
-  const int32_t outColumns = transposed ? f.rows : f.columns;
-  // The source steps from one output cell to the next in a row, and from
-  // one output row to the next.
-  const ptrdiff_t across = transposed ? stride : 1;
-  const ptrdiff_t down = transposed ? 1 : stride;
-  const ptrdiff_t rowStep = code & 1 ? -down : down;
-  const ptrdiff_t cellStep = code & 2 ? -across : across;
-  const ptrdiff_t first =
-      (code & 1 ? (outRows - 1) * down : 0) + (code & 2 ? (outColumns - 1) * across : 0);
-  b.turned.resize(static_cast<size_t>(outRows) * (outColumns + 1));
-  const char* in = b.drawing.data();
-  char* out = b.turned.data();
-  for (int32_t r = 0; r < outRows; ++r) {
-    ptrdiff_t at = first + r * rowStep;
-    for (int32_t c = 0; c < outColumns; ++c, at += cellStep) *out++ = in[at];
-    *out++ = '\n';
+// The eight orientations of the drawing in b.drawing as the messages of
+// Md5Lanes: lane `code` is the drawing in orientation code (bit 2 transposes,
+// then bit 0 reverses the rows, bit 1 every row), each row ended by a line
+// feed, read from the drawing as the digest asks for it.
+class Orientations : public LaneSource {
+ public:
+  Orientations(const IdBuffers& b, const Frame& f) : in_(b.drawing.data()) {
+    const ptrdiff_t stride = f.columns + 1;  // over the line feed
+    for (uint32_t code = 0; code < kMd5Lanes; ++code) {
+      Lane& l = lanes_[code];
+      const bool transposed = code & 4;
+      l.rows = transposed ? f.columns : f.rows;
+      l.columns = transposed ? f.rows : f.columns;
+      // The source steps from one output cell to the next in a row, and from
+      // one output row to the next.
+      const ptrdiff_t across = transposed ? stride : 1;
+      const ptrdiff_t down = transposed ? 1 : stride;
+      l.rowStep = code & 1 ? -down : down;
+      l.cellStep = code & 2 ? -across : across;
+      l.at = (code & 1 ? (l.rows - 1) * down : 0) + (code & 2 ? (l.columns - 1) * across : 0);
+      l.rowStart = l.at;
+    }
   }
-}
+  size_t Size(int code) const {
+    return static_cast<size_t>(lanes_[code].rows) * (lanes_[code].columns + 1);
+  }
+  void Fill(int lane, uint8_t* out, size_t n) override {
+    Lane& l = lanes_[lane];
+    while (n > 0) {
+      if (l.column == l.columns) {
+        *out++ = '\n';
+        --n;
+        l.column = 0;
+        l.rowStart += l.rowStep;
+        l.at = l.rowStart;
+        continue;
+      }
+      const size_t left = static_cast<size_t>(l.columns - l.column);
+      const size_t k = n < left ? n : left;
+      const char* from = in_ + l.at;
+      if (l.cellStep == 1) {
+        std::memcpy(out, from, k);
+      } else {
+        for (uint8_t *to = out, *end = out + k; to != end; ++to, from += l.cellStep) {
+          *to = static_cast<uint8_t>(*from);
+        }
+      }
+      l.at += l.cellStep * static_cast<ptrdiff_t>(k);
+      l.column += static_cast<int32_t>(k);
+      out += k;
+      n -= k;
+    }
+  }
+
+ private:
+  struct Lane {
+    int32_t rows = 0;
+    int32_t columns = 0;
+    int32_t column = 0;  // of the next byte in its row (columns: the line feed)
+    ptrdiff_t rowStep = 0;
+    ptrdiff_t cellStep = 0;
+    ptrdiff_t rowStart = 0;  // the source of the row's first byte
+    ptrdiff_t at = 0;        // the source of the next byte
+  };
+  const char* in_;
+  Lane lanes_[kMd5Lanes];
+};
 
 // The first 8 bytes of a digest as the big-endian number they write.
 uint64_t Leading(const uint8_t* digest) {
@@ -130,18 +174,19 @@ uint64_t Leading(const uint8_t* digest) {
 }
 
 // The smallest leading number of the MD5s of the 8 orientations of the
-// unique drawing in b.drawing; false when a digest fails.
-bool SmallestOfOrientations(IdBuffers& b, const Frame& f, uint64_t& smallest) {
-  uint8_t digest[kMd5Bytes];
-  if (!b.digest.Md5(b.drawing.data(), b.drawing.size(), digest)) return false;
-  smallest = Leading(digest);
-  for (uint32_t code = 1; code < 8; ++code) {
-    Orient(b, f, code);
-    if (!b.digest.Md5(b.turned.data(), b.turned.size(), digest)) return false;
-    const uint64_t value = Leading(digest);
+// unique drawing in b.drawing, hashed side by side.
+uint64_t SmallestOfOrientations(const IdBuffers& b, const Frame& f) {
+  Orientations source(b, f);
+  size_t sizes[kMd5Lanes];
+  for (int code = 0; code < kMd5Lanes; ++code) sizes[code] = source.Size(code);
+  uint8_t digests[kMd5Lanes][16];
+  Md5Lanes(sizes, source, digests);
+  uint64_t smallest = Leading(digests[0]);
+  for (int code = 1; code < kMd5Lanes; ++code) {
+    const uint64_t value = Leading(digests[code]);
     smallest = value < smallest ? value : smallest;
   }
-  return true;
+  return smallest;
 }
 
 }  // namespace
@@ -180,8 +225,7 @@ bool ComputeScseCodes(IdBuffers& b, const DrawnGrid& level, ScseCodes& codes) {
   }
   std::memcpy(codes.exactId, digest, kCodeBytes);
   DrawRegionAsMen(b, level, f);
-  uint64_t smallest = 0;
-  if (!SmallestOfOrientations(b, f, smallest)) return false;
+  const uint64_t smallest = SmallestOfOrientations(b, f);
   for (size_t i = 0; i < kCodeBytes; ++i) {
     codes.uniqueId[i] = static_cast<uint8_t>(smallest >> (56 - 8 * i));
   }

@@ -5,9 +5,11 @@
 
 namespace {
 
-// Jobs queued before an idle worker is woken: fewer wake-ups (system calls).
-// The owner wakes them all whenever it has to wait.
-constexpr uint64_t kWakeBatch = 16;
+// Levels queued before the owner wakes a worker when all of them sleep:
+// fewer wake-ups (system calls) on the owner's thread. A worker that takes a
+// batch and sees another one waiting wakes a peer itself, and the owner
+// wakes them all whenever it has to wait.
+constexpr uint64_t kWakeBatch = 64;
 // Levels a worker takes at once: one lock per batch, not per level.
 constexpr uint64_t kTakeBatch = 16;
 
@@ -57,12 +59,21 @@ void IdentityQueue::Push(bool compute) {
   p.compute = compute;
   // A worker passes over it even without a job: it may not be reused before.
   p.done.store(false, std::memory_order_relaxed);
-  queued_.store(pushed_, std::memory_order_release);  // the slot is the worker's from here
-  if (idle_.load(std::memory_order_relaxed) == 0) return;
+  // The slot is the workers' from here. Sequentially consistent with the
+  // workers' count of the idle ones: either a worker going to sleep sees the
+  // level, or the owner sees it asleep.
+  queued_.store(pushed_);
+  const int idle = idle_.load();
+  if (idle == 0) return;
+  // While one is awake it takes the level (and wakes a peer for more),
+  // unless the levels waiting pile up behind a long one.
+  const uint64_t waiting = pushed_ - taken_.load(std::memory_order_relaxed);
+  if (waiting < (idle == static_cast<int>(workers_.size()) ? kWakeBatch : 4 * kWakeBatch)) return;
   bool wake = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    wake = idle_.load(std::memory_order_relaxed) > 0 && pushed_ - taken_ >= kWakeBatch;
+    wake = idle_.load(std::memory_order_relaxed) > 0 &&
+           pushed_ - taken_.load(std::memory_order_relaxed) >= kWakeBatch;
   }
   if (wake) work_.notify_one();
 }
@@ -101,15 +112,18 @@ void IdentityQueue::WorkerBody(void* worker) {
 void IdentityQueue::Work(Analysis& analysis) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    idle_.fetch_add(1, std::memory_order_relaxed);
-    work_.wait(lock, [this] { return stop_ || taken_ < queued_.load(std::memory_order_acquire); });
-    idle_.fetch_sub(1, std::memory_order_relaxed);
+    idle_.fetch_add(1);
+    work_.wait(lock,
+               [this] { return stop_ || taken_.load(std::memory_order_relaxed) < queued_.load(); });
+    idle_.fetch_sub(1);
     if (stop_) return;
-    const uint64_t queued = queued_.load(std::memory_order_acquire);
-    const uint64_t first = taken_;
+    const uint64_t queued = queued_.load();
+    const uint64_t first = taken_.load(std::memory_order_relaxed);
     const uint64_t end = queued - first < kTakeBatch ? queued : first + kTakeBatch;
-    taken_ = end;
+    taken_.store(end, std::memory_order_relaxed);
+    const bool wakePeer = queued - end >= kTakeBatch && idle_.load(std::memory_order_relaxed) > 0;
     lock.unlock();
+    if (wakePeer) work_.notify_one();
     // The owner leaves a pushed level alone until it is done.
     for (uint64_t k = first; k < end; ++k) {
       PendingLevel& p = slots_[k % slots_.size()];

@@ -87,7 +87,7 @@ class IdentityQueue {
   std::condition_variable work_;       // a job or the stop for the workers
   std::condition_variable done_;       // a job done, for the owner
   std::atomic<uint64_t> queued_{0};    // levels handed to the workers (stored by the owner)
-  uint64_t taken_ = 0;                 // levels the workers took (under mutex_)
+  std::atomic<uint64_t> taken_{0};     // levels the workers took (changed under mutex_)
   std::atomic<int> idle_{0};           // workers waiting for a job (changed under mutex_)
   std::atomic<bool> ownerWaiting_{0};  // the owner waits in Front (set under mutex_)
   bool stop_ = false;                  // under mutex_

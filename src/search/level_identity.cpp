@@ -11,6 +11,16 @@ namespace {
 // A maker's buffers keep at most the room of this many cells after a level.
 constexpr size_t kKeptCells = size_t{1} << 20;
 
+// The first `bytes` bytes as hex digits, two per byte, high nibble first.
+template <size_t kDigits>
+void Hex(const uint8_t* digest, bool upperCase, char (&out)[kDigits]) {
+  const char* digits = upperCase ? "0123456789ABCDEF" : "0123456789abcdef";
+  for (size_t i = 0; i < kDigits / 2; ++i) {
+    out[2 * i] = digits[digest[i] >> 4];
+    out[2 * i + 1] = digits[digest[i] & 15];
+  }
+}
+
 void IdentifyForm(IdBuffers& b, const FormRef& form, LevelIdentity& out) {
   out.hasIds = IdsOfBuiltForm(b, form, out.ids);                 // the run's own form
   if (out.hasIds) DrawFormRows(b.classes, form, out.canonical);  // decoded by IdsOfForm
@@ -105,19 +115,27 @@ void MakeIdentity(Analysis& a, const Level& level, const NormalForm* form, MadeI
   const int32_t man = level.manPos;
   const int64_t cellCount = int64_t{level.width} * level.height;
   if (!level.cells || man < 0 || cellCount <= 0 || man >= cellCount) return;
-  out.hasScse = ComputeScseCodes(a.ids, GridOfLevel(level), out.scse);
+  ScseCodes scse;
+  out.hasScse = ComputeScseCodes(a.ids, GridOfLevel(level), scse);
+  if (out.hasScse) {
+    Hex(scse.uniqueId, true, out.scseUniqueId);
+    Hex(scse.exactId, true, out.scseExactId);
+  }
   NormalForm built;
   if (form == nullptr) {
     built = Analyze(level, AnalysisMode{}, a);  // the default mode, whatever the run's
     form = &built;
   }
   const size_t start = store.size();
-  out.hasIds = IdDigestsOfBuiltForm(a.ids, FormOfForm(*form), out.ids, &store);
+  IdDigests ids;
+  out.hasIds = IdDigestsOfBuiltForm(a.ids, FormOfForm(*form), ids, &store);
   if (static_cast<size_t>(cellCount) > kKeptCells) a.ids.Trim(kKeptCells);
   if (!out.hasIds) {
     store.resize(start);
     return;
   }
+  Hex(ids.id, false, out.id);
+  Hex(ids.exactId, false, out.exactId);
   out.rowWidth = form->width;
   out.rowCount = form->height;
   out.rowsOffset = static_cast<uint32_t>(start);
@@ -126,9 +144,13 @@ void MakeIdentity(Analysis& a, const Level& level, const NormalForm* form, MadeI
 void ExpandIdentity(const MadeIdentity& made, const uint8_t* store, LevelIdentity& out) {
   out.hasIds = made.hasIds;
   out.hasScse = made.hasScse;
-  if (made.hasScse) SetScseIds(made.scse, out.scse);
+  if (made.hasScse) {
+    out.scse.uniqueId.assign(made.scseUniqueId, sizeof made.scseUniqueId);
+    out.scse.exactId.assign(made.scseExactId, sizeof made.scseExactId);
+  }
   if (!made.hasIds) return;
-  SetIds(made.ids, out.ids);
+  out.ids.id.assign(made.id, sizeof made.id);
+  out.ids.exactId.assign(made.exactId, sizeof made.exactId);
   out.canonical.resize(static_cast<size_t>(made.rowCount));
   const char* row = reinterpret_cast<const char*>(store + made.rowsOffset);
   for (std::string& r : out.canonical) {

@@ -45,9 +45,11 @@ struct IdJob {
 // the maker's, so that making them allocates nothing per level.
 struct MadeIdentity {
   bool hasIds = false;  // ids and rows are set
-  IdDigests ids;
+  char id[32];          // LevelIds, as their hex digits
+  char exactId[32];
   bool hasScse = false;
-  ScseCodes scse;
+  char scseUniqueId[16];  // ScseIds, as their hex digits
+  char scseExactId[16];
   int32_t rowWidth = 0;  // the canonical rows: rowCount rows of rowWidth bytes,
   int32_t rowCount = 0;  // each ended by '\n', at rowsOffset in the store
   uint32_t rowsOffset = 0;
