@@ -144,8 +144,9 @@ void FindingsReport::OnLevelJudged(const LevelRecord& l) {
   f.author.assign(f.hasAuthor ? author->Text() : "", f.hasAuthor ? author->Size() : 0);
   f.hasIdentity = l.idJob != nullptr || l.madeIdentity != nullptr;
   computeOpen_ = l.idJob != nullptr;
-  if (l.madeIdentity != nullptr) {
-    ExpandIdentity(*l.madeIdentity, l.madeStore, f.identity);  // made with the forms
+  pending.expand = l.madeIdentity != nullptr;
+  if (pending.expand) {
+    CopyMadeIdentity(*l.madeIdentity, l.madeStore, pending.made, pending.madeRows);
   } else if (l.idJob != nullptr) {
     pending.job = *l.idJob;  // the storage of the slot's copy is reused
   }

@@ -22,6 +22,12 @@ bool IsLarge(const IdJob& job) {
   return job.cells.size() > kLargeJobCells || job.form.size() > kLargeJobCells;
 }
 
+// Gives back the copies of a large level once it leaves the ring.
+void ReleaseLarge(PendingLevel& p) {
+  if (IsLarge(p.job)) p.job = IdJob();
+  if (p.madeRows.capacity() > kLargeJobCells) std::vector<uint8_t>().swap(p.madeRows);
+}
+
 }  // namespace
 
 IdentityQueue::IdentityQueue(int threads, size_t capacity, const LevelRenderer& renderer)
@@ -94,13 +100,14 @@ PendingLevel* IdentityQueue::Front(bool wait) {
 void IdentityQueue::Pop() {
   assert(!Empty());
   PendingLevel& p = slots_[front_ % slots_.size()];
-  if (IsLarge(p.job)) p.job = IdJob();
+  ReleaseLarge(p);
   ++front_;
 }
 
 void IdentityQueue::Complete(Analysis& analysis, PendingLevel& p, bool compute) const {
   if (p.isLine) return;
   if (compute) ComputeIdentity(analysis, p.job, p.findings.identity);
+  if (p.expand) ExpandIdentity(p.made, p.madeRows.data(), p.findings.identity);
   renderer_.RenderLevel(p.findings, p.line);
 }
 

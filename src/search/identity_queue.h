@@ -32,6 +32,11 @@ struct PendingLevel {
   std::string line;
   LevelFindings findings;
   IdJob job;
+  // Or the identity made ahead, its rows copied in madeRows (from 0): the
+  // worker expands it into findings.identity.
+  bool expand = false;
+  MadeIdentity made;
+  std::vector<uint8_t> madeRows;
   bool compute = false;  // the job is to be computed (set by Push)
   // The job is done and the line rendered (set by its worker, with release).
   std::atomic<bool> done{false};
@@ -56,7 +61,8 @@ class IdentityQueue {
     return slots_[pushed_ % slots_.size()];
   }
   // Hands the Back() level (or line) over; the level's identity is computed
-  // when compute is set, then its line rendered. The identity of a level of
+  // when compute is set, or expanded when its slot's expand is set, then its
+  // line rendered. The identity of a level of
   // more than kLargeJobCells cells is computed here, in the owner's thread,
   // so that no more than one analysis grows to such a size.
   void Push(bool compute);

@@ -141,6 +141,16 @@ void MakeIdentity(Analysis& a, const Level& level, const NormalForm* form, MadeI
   out.rowsOffset = static_cast<uint32_t>(start);
 }
 
+void CopyMadeIdentity(const MadeIdentity& made, const uint8_t* store, MadeIdentity& copy,
+                      std::vector<uint8_t>& rows) {
+  copy = made;
+  copy.rowsOffset = 0;
+  const size_t size =
+      made.hasIds ? static_cast<size_t>(made.rowCount) * (static_cast<size_t>(made.rowWidth) + 1)
+                  : 0;
+  rows.assign(store + made.rowsOffset, store + made.rowsOffset + size);
+}
+
 void ExpandIdentity(const MadeIdentity& made, const uint8_t* store, LevelIdentity& out) {
   out.hasIds = made.hasIds;
   out.hasScse = made.hasScse;

@@ -61,6 +61,10 @@ struct MadeIdentity {
 // the default form is built here. The rows are appended to store.
 void MakeIdentity(Analysis& a, const Level& level, const NormalForm* form, MadeIdentity& out,
                   std::vector<uint8_t>& store);
+// A copy of a made identity that owes nothing to its store: its rows go
+// into rows (storage reused) and the copy's offset is 0.
+void CopyMadeIdentity(const MadeIdentity& made, const uint8_t* store, MadeIdentity& copy,
+                      std::vector<uint8_t>& rows);
 // The identity a report shows, from one made ahead (store: the maker's
 // store); out's storage is reused.
 void ExpandIdentity(const MadeIdentity& made, const uint8_t* store, LevelIdentity& out);
