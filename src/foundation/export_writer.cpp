@@ -66,9 +66,9 @@ void ExportWriter::PutLine(const char* text, uint32_t size) {
   WriteLineEnds(1);
 }
 
-void ExportWriter::WriteText(const std::string& text) {
-  const char* at = text.data();
-  for (size_t left = text.size(); left > 0;) {
+void ExportWriter::WriteBytes(const char* bytes, size_t size) {
+  const char* at = bytes;
+  for (size_t left = size; left > 0;) {
     const uint32_t n = left > kBufferSize ? kBufferSize : static_cast<uint32_t>(left);
     Put(at, n);
     at += n;

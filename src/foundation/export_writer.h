@@ -33,7 +33,8 @@ class ExportWriter : public LineTarget {
   void PutLine(const char* text, uint32_t size) override;
   void WriteLine(AtomicCountedString line);
   // Writes the bytes as they are (lines already ended).
-  void WriteText(const std::string& text);
+  void WriteText(const std::string& text) { WriteBytes(text.data(), text.size()); }
+  void WriteBytes(const char* bytes, size_t size);
   // Writes count times "\r\n".
   void WriteLineEnds(uint32_t count);
   // Writes out the buffered bytes, then closes the export file (once).

@@ -1,13 +1,23 @@
 #include "foundation/source_lines.h"
 
+#include <cstring>
+
 namespace {
 
 // Empty, or only blanks and tabs.
-bool IsBlank(const std::string& line) {
-  for (char c : line) {
-    if (c != ' ' && c != '\t') return false;
+bool IsBlank(const char* text, uint32_t size) {
+  for (uint32_t i = 0; i < size; ++i) {
+    if (text[i] != ' ' && text[i] != '\t') return false;
   }
   return true;
+}
+
+// Bytes before the first CR or LF of p[0, n); n when there is none.
+uint32_t BytesBeforeLineEnd(const uint8_t* p, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) {
+    if (p[i] == '\n' || p[i] == '\r') return i;
+  }
+  return n;
 }
 
 }  // namespace
@@ -34,6 +44,7 @@ void SourceLines::Open(const char* path) {
   indexedPath_.clear();
   if (path && stream_.Open(path, OpenMode::kReadExisting).ok()) consumed_ = 0;
   stream_.FixSize();
+  size_ = stream_.GetSize();
 }
 
 void SourceLines::Reopen(const char* path) {
@@ -42,21 +53,47 @@ void SourceLines::Reopen(const char* path) {
   platform::FileStamp stamp;
   if (path && consumed_ >= 0 && stream_.HasFile() && indexedPath_ == path &&
       platform::StampOf(stream_.Handle(), &stamp) && stamp.linked && stamp == indexedStamp_) {
-    stream_.SeekKeepingReadAhead(0);
-    consumed_ = 0;
+    Rewind();
     return;
   }
-  Open(path);
-  if (consumed_ < 0 || !platform::StampOf(stream_.Handle(), &indexedStamp_)) return;
-  indexedPath_ = path;
-  stream_.HoldWholeFile(kHeldLimit);
+  OpenStamped(path);
+  if (!indexedPath_.empty()) stream_.HoldWholeFile(kHeldLimit);
 }
 
-bool SourceLines::NextLine(std::string* line) {
-  if (!stream_.ReadLine(line)) return false;
+void SourceLines::Rewind() {
+  if (consumed_ < 0) return;
+  stream_.SeekKeepingReadAhead(0);
+  consumed_ = 0;
+}
+
+void SourceLines::OpenStamped(const char* path) {
+  Open(path);
+  stream_.SetWindowSize(kWindow);
+  if (consumed_ < 0 || !platform::StampOf(stream_.Handle(), &indexedStamp_)) return;
+  indexedPath_ = path;
+}
+
+bool SourceLines::NextLine(const char** text, uint32_t* size) {
+  uint32_t want = 1;
+  const uint8_t* p = stream_.Peek(want);
+  const uint32_t taken = p != nullptr ? BytesBeforeLineEnd(p, want) : 0;
+  if (p != nullptr && taken + 1 < want) {
+    // The line and the byte after its end are in the window: no copy.
+    *text = reinterpret_cast<const char*>(p);
+    *size = taken;
+    stream_.Advance(p[taken] == '\r' && p[taken + 1] == '\n' ? taken + 2 : taken + 1);
+  } else if (stream_.ReadLine(&lineText_)) {
+    *text = lineText_.data();
+    *size = static_cast<uint32_t>(lineText_.size());
+  } else {
+    size_ = stream_.GetSize();
+    return false;
+  }
+  ++linesRead_;
   // The reader passes over a UTF-8 byte order mark at the start: so do the copies.
-  if (consumed_ == 0 && line != nullptr && line->compare(0, 3, "\xEF\xBB\xBF") == 0) {
-    line->erase(0, 3);
+  if (consumed_ == 0 && *size >= 3 && std::memcmp(*text, "\xEF\xBB\xBF", 3) == 0) {
+    *text += 3;
+    *size -= 3;
   }
   ++consumed_;
   if (consumed_ % kIndexStep == 0 &&
@@ -76,27 +113,31 @@ void SourceLines::JumpTowards(int64_t lines) {
 }
 
 void SourceLines::CopyLines(int32_t first, int32_t last, LineTarget& target) {
-  std::string& line = lineText_;
+  const char* text = nullptr;
+  uint32_t size = 0;
   int64_t skipTo = int64_t{first} - 1;
   JumpTowards(skipTo);
   while (consumed_ < skipTo) {
-    if (!NextLine(nullptr)) {
+    if (!NextLine(&text, &size)) {
       consumed_ = static_cast<int32_t>(skipTo);  // at the end the count still advances
       break;
     }
   }
   bool inBlankRun = false;
-  if (stream_.GetPosition() >= stream_.GetSize()) return;
+  if (AtEnd()) return;
   for (;;) {
     if (last >= 0 && consumed_ >= last) break;
-    if (!NextLine(&line)) ++consumed_;
-    if (!IsBlank(line)) {
+    if (!NextLine(&text, &size)) {
+      ++consumed_;
+      size = 0;  // a line that cannot be read counts as blank
+    }
+    if (!IsBlank(text, size)) {
       inBlankRun = false;
-      target.PutLine(line.data(), static_cast<uint32_t>(line.size()));
+      target.PutLine(text, size);
     } else if (!inBlankRun) {
       inBlankRun = true;
       target.PutLine("", 0);
     }
-    if (stream_.GetPosition() >= stream_.GetSize()) break;
+    if (AtEnd()) break;
   }
 }

@@ -40,13 +40,22 @@ class SourceLines {
   // deleted, replaced nor written since, is only moved back to its start:
   // its line index and (up to kHeldLimit bytes) its bytes stay.
   void Reopen(const char* path);
+  // Open, noting the source's stamp (see Stamp), read through a window of
+  // kWindow bytes: for copies in line order, which need no more.
+  void OpenStamped(const char* path);
+  // Moves an open source back to its start; its line index stays, so a
+  // copy then starts at most kIndexStep lines before its first line.
+  void Rewind();
   void Close();
-  // The stamp of the open source when it was opened by Reopen; false when
-  // none is known.
+  // The stamp of the open source when it was opened by Reopen or
+  // OpenStamped; false when none is known.
   bool Stamp(platform::FileStamp* stamp) const;
   // Lines read since the open; -1 while no source is open (a copy without
   // a source still advances it).
   int32_t ConsumedLines() const { return consumed_; }
+  // Lines read from the sources since construction, skipped ones included:
+  // the cost of the copies, which a caller can hold against the lines copied.
+  uint64_t LinesRead() const { return linesRead_; }
 
   // Copies lines first .. last (last < 0: to the end) into target, folding
   // runs of blank lines (empty, or only blanks and tabs) into one empty
@@ -56,11 +65,18 @@ class SourceLines {
 
   // A source up to this size is held whole while it stays the source.
   static constexpr uint32_t kHeldLimit = 64u << 20;
+  // The window of a source not held whole: reads of the file system's size.
+  static constexpr uint32_t kWindow = 64u << 10;
 
  private:
-  // Reads one line into line (null: skips it); on success counts it and
-  // notes every kIndexStep-th line start the index does not hold yet.
-  bool NextLine(std::string* line);
+  // Reads one line and points text and size at its characters, valid until
+  // the next read: in the stream's window when the line and its end lie
+  // there, else copied into lineText_. On success counts it and notes every
+  // kIndexStep-th line start the index does not hold yet. A failed read
+  // takes the file's size anew (it may have shrunk).
+  bool NextLine(const char** text, uint32_t* size);
+  // No byte left before the end of the source (or no source).
+  bool AtEnd() { return stream_.GetPosition() >= size_; }
   // Moves forward to the furthest indexed line start at or before the start
   // of line `lines` + 1.
   void JumpTowards(int64_t lines);
@@ -68,6 +84,10 @@ class SourceLines {
   static constexpr int32_t kIndexStep = 32;
   FileStream stream_;
   int32_t consumed_ = -1;
+  // The source's size when opened: asking the file system for it at every
+  // line would cost a call per line copied.
+  int64_t size_ = 0;
+  uint64_t linesRead_ = 0;
   // lineIndex_[k]: offset after k * kIndexStep lines.
   std::vector<int64_t> lineIndex_;
   std::string lineText_;              // the line being copied; keeps its capacity

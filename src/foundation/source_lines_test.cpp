@@ -104,6 +104,78 @@ TEST(SourceLinesCopy, ReopenedSourceCopiesAsAFreshOpen) {
   EXPECT_GT(kept.text.size(), 10000u);
 }
 
+// What a copy from a freshly opened source gives: lines end at LF, CR LF
+// or a lone CR, a byte order mark at the start is dropped, runs of blank
+// lines fold into one empty line.
+std::string ModelCopy(const std::string& source, int first, int last) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t at = source.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  for (; at < source.size(); ++at) {
+    const char c = source[at];
+    if (c != '\n' && c != '\r') {
+      line += c;
+      continue;
+    }
+    if (c == '\r' && at + 1 < source.size() && source[at + 1] == '\n') ++at;
+    lines.push_back(line);
+    line.clear();
+  }
+  if (!line.empty()) lines.push_back(line);
+  std::string out;
+  bool inBlankRun = false;
+  const int end = last < 0 ? static_cast<int>(lines.size()) : last;
+  for (int n = first < 1 ? 1 : first; n <= end && n <= static_cast<int>(lines.size()); ++n) {
+    const std::string& l = lines[static_cast<size_t>(n - 1)];
+    const bool blank = l.find_first_not_of(" \t") == std::string::npos;
+    if (blank && inBlankRun) continue;
+    inBlankRun = blank;
+    out += (blank ? std::string() : l) + "\r\n";
+  }
+  return out;
+}
+
+// Copies through the small window of Open, the window of OpenStamped
+// moved back by Rewind and the source held whole by Reopen give the model's
+// lines, with line ends split across window ends and lines longer than a
+// window.
+TEST(SourceLinesCopy, EveryWindowCopiesAsTheModel) {
+  std::mt19937 random(31);
+  const std::string pieces[] = {"#####", "#@$.#", "", "  ", "\t", std::string(3000, '#')};
+  const char* ends[] = {"\n", "\r\n", "\r"};
+  std::string source = "\xEF\xBB\xBF";
+  for (int i = 0; i < 40000; ++i) {
+    source += pieces[random() % 300 == 0 ? 5 : random() % 5];
+    source += ends[random() % 3];
+  }
+  source += "last";
+  TestTempDir dir;
+  const std::string src = dir.Write("src", source);
+  SourceLines small;
+  SourceLines rewound;
+  SourceLines held;
+  rewound.OpenStamped(src.c_str());
+  platform::FileStamp stamp;
+  EXPECT_TRUE(rewound.Stamp(&stamp));
+  for (int k = 0; k < 200; ++k) {
+    const int first = k == 0 ? 1 : static_cast<int>(random() % 40010);
+    const int last = k == 0 ? -1 : (k % 40 == 0 ? -1 : first + static_cast<int>(random() % 90));
+    const std::string expected = ModelCopy(source, first, last);
+    LineText a;
+    LineText b;
+    LineText c;
+    small.Open(src.c_str());
+    small.CopyLines(first, last, a);
+    rewound.Rewind();
+    rewound.CopyLines(first, last, b);
+    held.Reopen(src.c_str());
+    held.CopyLines(first, last, c);
+    ASSERT_EQ(a.text, expected) << first << " " << last;
+    ASSERT_EQ(b.text, expected) << first << " " << last;
+    ASSERT_EQ(c.text, expected) << first << " " << last;
+  }
+}
+
 // The source held from one copy to the next is taken anew once the file at
 // its path changed: rewritten in place, replaced by a rename, or deleted.
 TEST(SourceLinesCopy, ReopenedSourceFollowsAChangedFile) {

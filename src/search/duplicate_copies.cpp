@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -67,90 +68,170 @@ void DuplicateCopies::NoteFolderFile(const char* name, const Collection& collect
   }
 }
 
-void DuplicateCopies::Add(const std::string& path, const char* name, int32_t number, int32_t first,
-                          int32_t last, bool drawn, std::string label, std::string after) {
-  auto found = fileIndex_.emplace(path, static_cast<uint32_t>(files_.size()));
-  if (found.second) files_.push_back(SourceFile{path, name != nullptr ? name : "", {}, {}});
-  const uint32_t file = found.first->second;
+void DuplicateCopies::Add(const char* folder, const char* name, int32_t number, int32_t first,
+                          int32_t last, bool drawn, CopyLabel label, std::string after) {
+  const std::string_view key = name != nullptr ? name : "";
+  auto found = fileIndex_.find(key);
+  if (found == fileIndex_.end()) {
+    files_.emplace_back();
+    SourceFile& added = files_.back();
+    added.path = folder != nullptr ? folder : "";
+    added.path += '/';
+    added.path += key;
+    added.name = key;
+    found = fileIndex_.emplace(added.name, static_cast<uint32_t>(files_.size() - 1)).first;
+  }
+  const uint32_t file = found->second;
   files_[file].copies.push_back(static_cast<uint32_t>(copies_.size()));
-  copies_.push_back(Copy{file, number, first, last, drawn, std::move(label), std::move(after)});
+  copies_.push_back(Copy{file, number, first, last, drawn, label, std::move(after)});
 }
 
-bool DuplicateCopies::Unchanged(const SourceFile& file, const Copy& copy,
-                                const Level* level) const {
-  if (level == nullptr || level->firstLine != copy.first || level->lastLine != copy.last) {
+int32_t DuplicateCopies::Pieces::Close() {
+  offsets.push_back(out.text.size());
+  return static_cast<int32_t>(offsets.size() - 2);
+}
+
+void DuplicateCopies::Pieces::Write(int32_t piece, ExportWriter& writer) const {
+  const size_t k = static_cast<size_t>(piece);
+  writer.WriteBytes(out.text.data() + offsets[k], offsets[k + 1] - offsets[k]);
+}
+
+bool DuplicateCopies::Unchanged(const std::vector<uint64_t>* registered, const Copy& copy,
+                                const Level* level) {
+  if (registered == nullptr || level == nullptr || level->firstLine != copy.first ||
+      level->lastLine != copy.last) {
     return false;
   }
-  auto found = registered_.find(file.name);
-  if (found == registered_.end()) return false;
-  const std::vector<uint64_t>& digests = found->second;
   const size_t index = static_cast<size_t>(copy.number - 1);
-  return index < digests.size() && digests[index] == LevelDigest(*level);
+  return index < registered->size() && (*registered)[index] == LevelDigest(*level);
 }
 
-void DuplicateCopies::ReadFile(SourceFile& file) {
-  // The levels as the file holds them now, to check each copy against.
+void DuplicateCopies::CheckLevels(SourceFile& file) {
   FileStream stream;
   if (!stream.Open(file.path.c_str(), OpenMode::kReadExisting).ok()) return;  // labels only
-  platform::FileStamp readStamp;
-  const bool stamped = platform::StampOf(stream.Handle(), &readStamp);
+  ++file.levelCost.opens;
+  stream.SetWindowSize(SourceLines::kWindow);
+  const bool stamped = platform::StampOf(stream.Handle(), &file.levelStamp);
   auto collection = std::unique_ptr<Collection>(new (std::nothrow) Collection);
-  if (!collection) return;
+  if (!collection) return;  // no memory to check it: labels only
+  file.opened = true;
   ReadFormats quiet = formats_;
   quiet.reports = false;
   const int readError = ReadCollectionFrom(*collection, stream, file.path.c_str(), quiet);
   stream.Close();
-  // The lines, in file order: each range once, one pass over the file.
-  SourceLines source;
-  source.Reopen(file.path.c_str());
-  platform::FileStamp lineStamp;
-  const bool same = readError == 0 && stamped && source.Stamp(&lineStamp) && lineStamp == readStamp;
-  std::map<std::pair<int32_t, int32_t>, int32_t> ranges;  // lines -> piece
-  std::map<int32_t, int32_t> drawings;                    // level number -> piece
+  file.levelsRead = readError == 0 && stamped;
+  auto found = registered_.find(file.name);
+  const std::vector<uint64_t>* registered = found != registered_.end() ? &found->second : nullptr;
+  std::map<int32_t, int32_t> drawings;  // level number -> piece
   for (uint32_t index : file.copies) {
     Copy& copy = copies_[index];
     const Level* level =
         copy.number >= 1 ? collection->LevelAt(static_cast<uint32_t>(copy.number - 1)) : nullptr;
-    if (!same || !Unchanged(file, copy, level)) {
+    if (!file.levelsRead || !Unchanged(registered, copy, level)) {
       copy.changed = true;
       continue;
     }
-    if (copy.drawn && !level->drawing.IsEmpty()) {
-      auto drawn = drawings.emplace(copy.number, static_cast<int32_t>(file.pieces.size()));
-      if (drawn.second) {
-        LineText text;
-        if (form_ == ExportFormat::kPlain) {
-          WriteDrawingLines(*level, text);
-        } else {
-          WriteFormattedLevel(form_, *level, ExportId(*level, file.name.c_str(), copy.number), {},
-                              text);
-        }
-        file.pieces.push_back(std::move(text.text));
+    if (!copy.drawn || level->drawing.IsEmpty()) continue;
+    auto drawn = drawings.emplace(copy.number, 0);
+    if (drawn.second) {
+      if (form_ == ExportFormat::kPlain) {
+        WriteDrawingLines(*level, file.drawings.out);
+      } else {
+        WriteFormattedLevel(form_, *level, ExportId(*level, file.name.c_str(), copy.number), {},
+                            file.drawings.out);
       }
-      copy.piece = drawn.first->second;
-      continue;
+      drawn.first->second = file.drawings.Close();
     }
-    if (form_ != ExportFormat::kPlain) continue;  // no drawing to write: the label alone
-    ranges.emplace(std::make_pair(copy.first, copy.last), -1);
+    copy.drawing = drawn.first->second;
   }
-  for (auto& range : ranges) {
-    LineText text;
-    source.Reopen(file.path.c_str());  // kept open: only moves back to the start
-    source.CopyLines(range.first.first, range.first.second, text);
-    range.second = static_cast<int32_t>(file.pieces.size());
-    file.pieces.push_back(std::move(text.text));
+}
+
+void DuplicateCopies::CopyRanges(SourceFile& file, bool withDrawn) {
+  if (form_ != ExportFormat::kPlain) return;  // no lines: drawings and labels only
+  std::vector<uint32_t> order;                // the copies to copy lines for, by their lines
+  for (uint32_t index : file.copies) {
+    if (withDrawn || !copies_[index].drawn) order.push_back(index);
   }
+  if (order.empty()) return;
+  std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
+    const Copy& x = copies_[a];
+    const Copy& y = copies_[b];
+    return x.first != y.first ? x.first < y.first : x.last < y.last;
+  });
+  SourceLines source;
+  source.OpenStamped(file.path.c_str());
+  if (source.ConsumedLines() >= 0) ++file.lineCost.opens;
+  file.linesStamped = source.Stamp(&file.lineStamp);
+  const Copy* previous = nullptr;
+  int32_t piece = -1;
+  for (uint32_t index : order) {
+    Copy& copy = copies_[index];
+    if (previous == nullptr || copy.first != previous->first || copy.last != previous->last) {
+      // Ranges come in line order and a level's lines are its own, so the
+      // source moves back only for a range that overlaps one before it.
+      if (copy.first - 1 < source.ConsumedLines()) source.Rewind();
+      source.CopyLines(copy.first, copy.last, file.lines.out);
+      piece = file.lines.Close();
+      ++file.ranges;
+    }
+    copy.lines = piece;
+    previous = &copy;
+  }
+  file.lineCost.lines += source.LinesRead();
+}
+
+void DuplicateCopies::WriteLabels(SourceFile& file) {
+  std::string label;
+  char digits[48];
   for (uint32_t index : file.copies) {
     Copy& copy = copies_[index];
-    if (copy.changed || copy.piece >= 0) continue;
-    auto found = ranges.find(std::make_pair(copy.first, copy.last));
-    if (found != ranges.end()) copy.piece = found->second;
+    // Formatted by hand: a printf per copy would cost more than the rest
+    // of its bookkeeping.
+    char* end = digits;
+    auto put = [&end, &digits](int32_t value, const char* after) {
+      end = std::to_chars(end, digits + sizeof digits, value).ptr;
+      for (; *after != '\0'; ++after) *end++ = *after;
+    };
+    *end++ = ' ';
+    put(copy.label.number, " (");
+    put(copy.label.first, " -");
+    put(copy.label.last, ")");
+    label.assign(file.name).append(digits, static_cast<size_t>(end - digits));
+    WriteExportLabel(form_, label, file.labels.out);
+    if (form_ != ExportFormat::kSlc) file.labels.out.PutLine("", 0);
+    copy.labelPiece = file.labels.Close();
+  }
+}
+
+void DuplicateCopies::SettleFile(SourceFile& file) {
+  if (!file.opened) return;  // labels only
+  // A drawn copy whose level has no drawing is copied from its lines too:
+  // rare, so then all lines are copied again, from one more read.
+  for (uint32_t index : file.copies) {
+    const Copy& copy = copies_[index];
+    if (!copy.changed && copy.drawing < 0 && copy.drawn && form_ == ExportFormat::kPlain) {
+      file.lines = Pieces();
+      file.linesStamped = false;
+      file.ranges = 0;
+      CopyRanges(file, true);
+      break;
+    }
+  }
+  const bool same = file.levelsRead &&
+                    (file.ranges == 0 || (file.linesStamped && file.lineStamp == file.levelStamp));
+  for (uint32_t index : file.copies) {
+    Copy& copy = copies_[index];
+    if (!same) copy.changed = true;
+    if (copy.changed) continue;
+    copy.fromDrawing = copy.drawing >= 0;
+    copy.piece = copy.fromDrawing ? copy.drawing : copy.lines;
   }
 }
 
 void DuplicateCopies::ReadFiles(uint32_t workers) {
-  // Each file is read by one worker; a file's copies are its own, so the
-  // workers share nothing but the counter that hands the files out.
+  // Task 2k checks the levels of file k, task 2k + 1 copies its lines and
+  // writes its labels; the two touch distinct fields, and the tasks share
+  // nothing else but the counter that hands them out.
   std::atomic<size_t> next{0};
   struct Work {
     DuplicateCopies* copies;
@@ -158,11 +239,18 @@ void DuplicateCopies::ReadFiles(uint32_t workers) {
   } work{this, &next};
   auto body = [](void* arg) {
     Work& w = *static_cast<Work*>(arg);
-    for (size_t i = (*w.next)++; i < w.copies->files_.size(); i = (*w.next)++) {
-      w.copies->ReadFile(w.copies->files_[i]);
+    const size_t tasks = 2 * w.copies->files_.size();
+    for (size_t i = (*w.next)++; i < tasks; i = (*w.next)++) {
+      SourceFile& file = w.copies->files_[i / 2];
+      if (i % 2 == 0) {
+        w.copies->CheckLevels(file);
+      } else {
+        w.copies->WriteLabels(file);
+        w.copies->CopyRanges(file, false);
+      }
     }
   };
-  const size_t wanted = std::min<size_t>(workers, files_.size());
+  const size_t wanted = std::min<size_t>(workers, 2 * files_.size());
   std::vector<std::unique_ptr<Thread>> threads;
   for (size_t t = 1; t < wanted; ++t) {
     threads.push_back(std::make_unique<Thread>());
@@ -173,6 +261,7 @@ void DuplicateCopies::ReadFiles(uint32_t workers) {
   }
   body(&work);
   for (auto& thread : threads) thread->Join();
+  for (SourceFile& file : files_) SettleFile(file);
 }
 
 uint32_t DuplicateCopies::WriteAll(ExportWriter& writer, ReportSink& sink,
@@ -181,8 +270,11 @@ uint32_t DuplicateCopies::WriteAll(ExportWriter& writer, ReportSink& sink,
   form_ = form;
   formats_ = formats;
   ReadFiles(workers);
+  Cost cost;
   uint32_t leftOut = 0;
   for (const SourceFile& file : files_) {
+    cost.opens += file.levelCost.opens + file.lineCost.opens;
+    cost.lines += file.levelCost.lines + file.lineCost.lines;
     for (uint32_t index : file.copies) {
       const Copy& copy = copies_[index];
       if (!copy.changed) continue;
@@ -192,14 +284,14 @@ uint32_t DuplicateCopies::WriteAll(ExportWriter& writer, ReportSink& sink,
   }
   for (const Copy& copy : copies_) {
     if (copy.changed) continue;
-    if (copy.piece >= 0)
-      writer.WriteText(files_[copy.file].pieces[static_cast<size_t>(copy.piece)]);
+    const SourceFile& file = files_[copy.file];
+    if (copy.piece >= 0) (copy.fromDrawing ? file.drawings : file.lines).Write(copy.piece, writer);
     // Solution lines (--solutions) follow plain and RLE copies; an SLC
     // document has no place for them.
     if (!copy.after.empty() && form != ExportFormat::kSlc) writer.WriteText(copy.after);
-    WriteExportLabel(form, copy.label, writer);
-    if (form != ExportFormat::kSlc) writer.WriteLineEnds(1);
+    file.labels.Write(copy.labelPiece, writer);
   }
   *this = DuplicateCopies();
+  cost_ = cost;
   return leftOut;
 }

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -15,22 +17,31 @@
 #include "foundation/export_writer.h"
 #include "foundation/report_out.h"
 #include "foundation/source_lines.h"
+#include "platform/file.h"
 #include "search/export_format.h"
 #include "search/report_sink.h"
 
 // A digest of a level as read: its size, lines, man square and cells.
 uint64_t LevelDigest(const Level& level);
 
+// What a copy is labelled with: "NAME NUMBER (FIRST -LAST)", NAME the
+// folder file's; for -l the level of the pair that matched it.
+struct CopyLabel {
+  int32_t number;
+  int32_t first;
+  int32_t last;
+};
+
 class DuplicateCopies {
  public:
   // Keeps the digests of the levels of the folder file registered as name.
   void NoteFolderFile(const char* name, const Collection& collection);
   // Notes one copy: level number (lines first .. last; drawn: its drawing,
-  // not its lines) of the folder file at path, registered as name, then
-  // `after` (whole lines ended by "\r\n", such as solution sections), the
-  // label line and one line end.
-  void Add(const std::string& path, const char* name, int32_t number, int32_t first, int32_t last,
-           bool drawn, std::string label, std::string after = std::string());
+  // not its lines) of the folder file registered as name, at folder/name,
+  // then `after` (whole lines ended by "\r\n", such as solution sections),
+  // the label line and one line end.
+  void Add(const char* folder, const char* name, int32_t number, int32_t first, int32_t last,
+           bool drawn, CopyLabel label, std::string after = std::string());
   // Writes the copies noted, in order and in the form asked for, and
   // forgets them. A file that cannot be opened gives its labels and line
   // ends only; a level that is not in its file as registered is left out,
@@ -40,6 +51,15 @@ class DuplicateCopies {
   uint32_t WriteAll(ExportWriter& writer, ReportSink& sink, const ReadFormats& formats,
                     ExportFormat form, uint32_t workers = 1);
 
+  // What the last WriteAll read: folder files opened and their lines read
+  // (skipped lines included). Each file is opened twice (its levels, then
+  // its lines) and no line read twice, whatever the order of the copies.
+  struct Cost {
+    uint64_t opens = 0;
+    uint64_t lines = 0;
+  };
+  Cost LastCost() const { return cost_; }
+
  private:
   struct Copy {
     uint32_t file;  // index into files_
@@ -47,29 +67,74 @@ class DuplicateCopies {
     int32_t first;
     int32_t last;
     bool drawn;
-    std::string label;
+    CopyLabel label;
     std::string after;
-    int32_t piece = -1;    // index into its file's pieces once read; -1: nothing to copy
-    bool changed = false;  // left out
+    // Set by the check of the file's levels: the index of its drawing in
+    // the file's drawings (-1: none), and whether it is left out.
+    int32_t drawing = -1;
+    bool changed = false;
+    // Set by the copy of the file's lines: its label's piece of the file's
+    // labels, and the piece of its lines (-1: none).
+    int32_t labelPiece = -1;
+    int32_t lines = -1;
+    // Set once the file is read: the text to write (-1: nothing).
+    int32_t piece = -1;
+    bool fromDrawing = false;
   };
+  // Copied text, lines ended by "\r\n", in pieces: piece k is the bytes
+  // [offsets[k], offsets[k + 1]) of out.text.
+  struct Pieces {
+    LineText out;
+    std::vector<size_t> offsets{0};
+    // Ends the piece written to text since the last one; returns its index.
+    int32_t Close();
+    void Write(int32_t piece, ExportWriter& writer) const;
+  };
+  // A folder file is read twice at once, on two threads: its levels, to
+  // check each copy against, and its lines. Each part writes only its own
+  // fields (and the check its copies' drawing and changed).
   struct SourceFile {
     std::string path;
     std::string name;
-    std::vector<uint32_t> copies;     // indexes into copies_, in order noted
-    std::vector<std::string> pieces;  // copied text, lines ended by "\r\n"
+    std::vector<uint32_t> copies;  // indexes into copies_, in order noted
+    // The check of the levels.
+    bool opened = false;  // false: no copy, labels only
+    bool levelsRead = false;
+    platform::FileStamp levelStamp;
+    Pieces drawings;
+    Cost levelCost;
+    // The copy of the lines, and the labels.
+    bool linesStamped = false;
+    platform::FileStamp lineStamp;
+    Pieces lines;
+    uint32_t ranges = 0;  // line ranges copied
+    Pieces labels;
+    Cost lineCost;
   };
-  // Reads the file's levels and lines once and gives its copies their
-  // pieces, or marks them changed. Touches only the file and its copies.
-  void ReadFile(SourceFile& file);
-  // ReadFile of every file, on up to workers threads.
+  // Reads the file's levels and checks its copies against the registered
+  // ones; makes the drawings of the copies made from them.
+  void CheckLevels(SourceFile& file);
+  // Copies the lines of the file's copies not made from drawings (all of
+  // them when withDrawn), each range once, in file order.
+  void CopyRanges(SourceFile& file, bool withDrawn);
+  // The label line of each of the file's copies, in the export's form.
+  void WriteLabels(SourceFile& file);
+  // After both: the copies' pieces, or all of them changed when the two
+  // reads did not see the same file.
+  void SettleFile(SourceFile& file);
+  // CheckLevels and CopyRanges of every file, on up to workers threads.
   void ReadFiles(uint32_t workers);
-  // True when the level read now at number is the one the folder pass read.
-  bool Unchanged(const SourceFile& file, const Copy& copy, const Level* level) const;
+  // True when the level read now at number is the one the folder pass read
+  // (registered: the file's digests, null when it has none).
+  static bool Unchanged(const std::vector<uint64_t>* registered, const Copy& copy,
+                        const Level* level);
 
   std::unordered_map<std::string, std::vector<uint64_t>> registered_;  // by name
-  std::unordered_map<std::string, uint32_t> fileIndex_;                // by path
-  std::vector<SourceFile> files_;
+  // files_ never moves its elements, so fileIndex_ keys are views of their names.
+  std::deque<SourceFile> files_;
+  std::unordered_map<std::string_view, uint32_t> fileIndex_;  // by name
   std::vector<Copy> copies_;
   ExportFormat form_ = ExportFormat::kPlain;
   ReadFormats formats_;
+  Cost cost_;
 };

@@ -1,7 +1,6 @@
 #include "search/export.h"
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -13,9 +12,6 @@
 #include "search/solution_export.h"
 
 namespace {
-
-// Label written after each level exported by -l.
-constexpr const char* kDuplicateLabel = "%s %d (%d -%d)";
 
 bool Below(int32_t value, int32_t bound) {
   return bound >= 0 && value < bound;
@@ -123,22 +119,10 @@ void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index, const Col
 
 void ExportDuplicate(RunContext& run, const LevelEntry& candidate, const LevelEntry& e,
                      int32_t index) {
-  ExportWriter* writer = run.exportTarget.writer.get();
-  if (writer == nullptr) return;
-  const char* folder = run.settings.collectionFolder.Text();
-  std::string path = folder != nullptr ? folder : "";
-  path += '/';
-  path += NameOf(candidate);
-  const char* name = NameOf(candidate);
-  const int size =
-      std::snprintf(nullptr, 0, kDuplicateLabel, name, index + 1, e.firstLine, e.lastLine);
-  std::string label(size > 0 ? static_cast<size_t>(size) : 0, '\0');
-  std::snprintf(&label[0], label.size() + 1, kDuplicateLabel, name, index + 1, e.firstLine,
-                e.lastLine);
-  // A label holds no line end and is cut at a NUL, as a written line was.
-  label.resize(std::strlen(label.c_str()));
-  run.exportTarget.duplicates.Add(path, name, candidate.number, candidate.firstLine,
-                                  candidate.lastLine, candidate.Drawn(), std::move(label),
+  if (run.exportTarget.writer == nullptr) return;
+  run.exportTarget.duplicates.Add(run.settings.collectionFolder.Text(), NameOf(candidate),
+                                  candidate.number, candidate.firstLine, candidate.lastLine,
+                                  candidate.Drawn(), CopyLabel{index + 1, e.firstLine, e.lastLine},
                                   CopySolutionSections(run, candidate, e));
 }
 

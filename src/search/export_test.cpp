@@ -131,6 +131,58 @@ TEST_F(ExportTest, DuplicateExportCopiesAndLabels) {
   std::remove((folder_ + "/b.txt").c_str());
 }
 
+// However the copies alternate between folder files and run backwards in
+// each, every file is opened once for its levels and once for its lines,
+// and no line is read twice: a copy that read its file again for each
+// switch would read about copies x lines.
+TEST_F(ExportTest, DuplicateExportReadsEachLineOnceWhateverTheOrder) {
+  const int n = 300;
+  std::string file[2];
+  for (int f = 0; f < 2; ++f) {
+    for (int i = 0; i < n; ++i) {
+      const std::string wall(static_cast<size_t>(5 + (i + f) % 11), '#');
+      file[f] += "; level " + std::to_string(i) + "\n" + wall + "\n#@$." +
+                 std::string(wall.size() - 5, ' ') + "#\n" + wall + "\n\n";
+    }
+  }
+  Write(folder_ + "/a.txt", file[0]);
+  Write(folder_ + "/b.txt", file[1]);
+  ctx.settings.collectionFolder.Assign(folder_.c_str());
+  ctx.settings.exportMode = ExportMode::kDuplicates;
+  ctx.messages = &messages_;
+  ctx.exportTarget.writer.reset(new ExportWriter((folder_ + "/out.txt").c_str(), messages_));
+  NoteFolderFile(ctx, folder_, "a.txt");
+  NoteFolderFile(ctx, folder_, "b.txt");
+  std::unique_ptr<LevelEntry> e(MakeEntry("x"));
+  e->firstLine = 7;
+  e->lastLine = 9;
+  std::string expected;
+  int32_t pair = 0;
+  // Level i's rows are lines 5i + 2 .. 5i + 4; the last level twice.
+  for (int k = 0; k <= 2 * n; ++k) {
+    const int i = k == 2 * n ? n - 1 : n - 1 - k / 2;
+    const int f = k % 2;
+    std::unique_ptr<LevelEntry> copy(MakeEntry("x", 1, 1, 1));
+    copy->number = i + 1;
+    copy->firstLine = 5 * i + 2;
+    copy->lastLine = 5 * i + 4;
+    copy->collectionName.Assign(f == 0 ? "a.txt" : "b.txt");
+    ExportDuplicate(ctx, *copy, *e, pair++);
+    std::string rows = file[f].substr(file[f].find("; level " + std::to_string(i) + "\n"));
+    rows = rows.substr(rows.find('\n') + 1);
+    rows = rows.substr(0, rows.find("\n\n") + 1);
+    for (size_t at; (at = rows.find("#\n")) != std::string::npos;) rows.replace(at, 2, "#\r\n");
+    expected += rows + (f == 0 ? "a.txt " : "b.txt ") + std::to_string(pair) + " (7 -9)\r\n\r\n";
+  }
+  EXPECT_EQ(FinishExport(ctx, 4), 0u);
+  ctx.exportTarget.writer.reset();
+  EXPECT_EQ(Contents(folder_ + "/out.txt"), expected);
+  const DuplicateCopies::Cost cost = ctx.exportTarget.duplicates.LastCost();
+  EXPECT_EQ(cost.opens, 4u);
+  EXPECT_LE(cost.lines, 2u * 5 * n);
+  std::remove((folder_ + "/b.txt").c_str());
+}
+
 // A folder file changed after the folder pass read it: a copy whose level
 // is no longer there as read is left out, label too, and reported; a file
 // rewritten with the same level at the same lines still gives its copy.
