@@ -29,10 +29,10 @@ inline Lanes4 I(Lanes4 b, Lanes4 c, Lanes4 d) {
 }
 
 // One step of every group: word w of the block, constant k, shift s.
-#define STEP(f, a, b, c, d, w, k, s)                                            \
-  for (int g = 0; g < kGroups; ++g) {                                           \
+#define STEP(f, a, b, c, d, w, k, s)                                                    \
+  for (int g = 0; g < kGroups; ++g) {                                                   \
     const Lanes4 sum = a[g] + f(b[g], c[g], d[g]) + static_cast<uint32_t>(k) + m[w][g]; \
-    a[g] = b[g] + ((sum << (s)) | (sum >> (32 - (s))));                         \
+    a[g] = b[g] + ((sum << (s)) | (sum >> (32 - (s))));                                 \
   }
 
 // One block of every lane; the lanes of active all ones take it, the others

@@ -41,8 +41,7 @@ void ExpectLibraryDigests(const std::vector<std::string>& texts) {
   uint8_t digests[kMd5Lanes][16];
   Md5Lanes(sizes, source, digests);
   for (int lane = 0; lane < kMd5Lanes; ++lane) {
-    EXPECT_EQ(std::vector<uint8_t>(digests[lane], digests[lane] + 16),
-              LibraryMd5(texts[lane]))
+    EXPECT_EQ(std::vector<uint8_t>(digests[lane], digests[lane] + 16), LibraryMd5(texts[lane]))
         << "lane " << lane << ", " << texts[lane].size() << " bytes";
     EXPECT_EQ(source.Read(lane), texts[lane].size()) << "lane " << lane;
   }
