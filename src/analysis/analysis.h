@@ -47,9 +47,11 @@ struct Analysis {
   std::vector<uint64_t> reachedRows;
   std::vector<uint64_t> boxRows;
   // Dead ends: wall counters and the cells whose counters reached three.
+  // The counters and the dead boxes' blocking map live in the playfield's
+  // lent grid while one is lent; these hold them otherwise.
   std::vector<uint8_t> wallCounts;
   DeadEndQueues deadEndQueues;
-  std::vector<uint8_t> blockingMap;  // dead boxes
+  std::vector<uint8_t> blockingMap;
   OrientationBuffers orientation;
   // The normal form's working copy and the fill grid it lends the playfield.
   std::vector<uint8_t> workBuffer;

@@ -1,12 +1,28 @@
 #include "analysis/dead_boxes.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "analysis/analysis.h"
 #include "analysis/byte_lanes.h"
+#include "analysis/grid_fill.h"
+#include "analysis/playfield.h"
 #include "collection/cells.h"
 
 namespace {
+
+__attribute__((noinline)) int32_t* GrowCandidates(std::vector<int32_t>& candidates, size_t need) {
+  candidates.resize(std::max({need, candidates.size() * 2, kFillRingSlots}));
+  return candidates.data();
+}
+
+// The candidate list with room for `more` after the `found` ones: it grows
+// with the candidates, not with the grid.
+inline int32_t* RoomFor(std::vector<int32_t>& candidates, int32_t found, int32_t more) {
+  const size_t need = static_cast<size_t>(found) + static_cast<size_t>(more);
+  return candidates.size() >= need ? candidates.data() : GrowCandidates(candidates, need);
+}
 
 // Wall-like on the left or right, and above or below, in grid g.
 bool WalledBothWays(const uint8_t* g, int32_t i, int32_t width) {
@@ -47,8 +63,8 @@ __attribute__((always_inline)) inline void WallAndBoxBits(const uint8_t* row, in
 // rowBits(r, walls, boxes) gives the wall-like and box cells of row r as the
 // cells were before the scan.
 template <typename RowBitsOf>
-int32_t ScanBoxRowsWith(uint8_t* cells, int32_t width, int32_t height, int32_t* list,
-                        int32_t& found, RowBitsOf rowBits) {
+int32_t ScanBoxRowsWith(uint8_t* cells, int32_t width, int32_t height,
+                        std::vector<int32_t>& candidates, int32_t& found, RowBitsOf rowBits) {
   const uint64_t interior = (~uint64_t{0} >> (64 - (width - 2))) << 1;
   int32_t converted = 0;
   uint64_t wallsAbove = 0, boxesAbove = 0, walls = 0, boxes = 0;
@@ -59,6 +75,7 @@ int32_t ScanBoxRowsWith(uint8_t* cells, int32_t width, int32_t height, int32_t* 
     rowBits(r + 1, wallsBelow, boxesBelow);
     const uint64_t scanned = boxes & interior;
     if (scanned != 0) {
+      int32_t* list = RoomFor(candidates, found, width);
       const uint64_t along = wallsAbove | wallsBelow;
       const uint64_t walledBoxes = scanned & along;
       const uint64_t seeds = walledBoxes & ((walls << 1) | (walls >> 1));
@@ -91,8 +108,8 @@ int32_t ScanBoxRowsWith(uint8_t* cells, int32_t width, int32_t height, int32_t* 
 // be frozen go to the work list (they are walls in the blocking map only).
 // ScanBoxRowsWith on the rows of the cells; openRows and boxRows, when not
 // null, give the cells' open and box bits (else they are read from the cells).
-int32_t ScanBoxRows(uint8_t* cells, int32_t width, int32_t height, int32_t* list, int32_t& found,
-                    const uint64_t* openRows, const uint64_t* boxRows) {
+int32_t ScanBoxRows(uint8_t* cells, int32_t width, int32_t height, std::vector<int32_t>& list,
+                    int32_t& found, const uint64_t* openRows, const uint64_t* boxRows) {
   if (openRows != nullptr) {
     return ScanBoxRowsWith(cells, width, height, list, found,
                            [=](int32_t r, uint64_t& walls, uint64_t& boxes) {
@@ -109,13 +126,14 @@ int32_t ScanBoxRows(uint8_t* cells, int32_t width, int32_t height, int32_t* list
 
 // Rows of at most 64 cells may come with their open and box bits (see
 // ScanBoxRows).
-int32_t ScanBoxes(uint8_t* cells, int32_t width, int32_t height, int32_t* list, int32_t& found,
-                  const uint64_t* openRows, const uint64_t* boxRows) {
+int32_t ScanBoxes(uint8_t* cells, int32_t width, int32_t height, std::vector<int32_t>& candidates,
+                  int32_t& found, const uint64_t* openRows, const uint64_t* boxRows) {
   found = 0;
   if (width >= 3 && width <= 64) {
-    return ScanBoxRows(cells, width, height, list, found, openRows, boxRows);
+    return ScanBoxRows(cells, width, height, candidates, found, openRows, boxRows);
   }
   int32_t converted = 0;
+  int32_t* list = RoomFor(candidates, 0, 1);
   for (int32_t r = 1; r <= height - 2; ++r) {
     for (int32_t c = 1; c <= width - 2; ++c) {
       const int32_t i = r * width + c;
@@ -124,7 +142,9 @@ int32_t ScanBoxes(uint8_t* cells, int32_t width, int32_t height, int32_t* list, 
         c += kLaneCount - 1;
         continue;
       }
-      if (HasBox(cells[i])) converted += ScanBox(cells, i, width, list, found);
+      if (!HasBox(cells[i])) continue;
+      if (static_cast<size_t>(found) == candidates.size()) list = RoomFor(candidates, found, 1);
+      converted += ScanBox(cells, i, width, list, found);
     }
   }
   return converted;
@@ -156,11 +176,11 @@ int32_t FreezeGroups(uint8_t* cells, int32_t width, uint8_t* map, int32_t* list,
 }
 
 // The cells as the freeze test sees them: every candidate of the box scan
-// (front of the work list) a wall.
-uint8_t* BlockingMap(std::vector<uint8_t>& blockingMap, const uint8_t* cells, int32_t cellCount,
-                     const int32_t* list, int32_t found) {
-  blockingMap.assign(cells, cells + cellCount);
-  uint8_t* map = blockingMap.data();
+// a wall. Drawn in the playfield's fill grid while one is lent.
+uint8_t* BlockingMap(Analysis& a, const uint8_t* cells, int32_t cellCount, const int32_t* list,
+                     int32_t found) {
+  uint8_t* map = ScratchGrid(a.playfield, a.blockingMap, static_cast<size_t>(cellCount));
+  std::memcpy(map, cells, static_cast<size_t>(cellCount));
   for (int32_t p = 0; p < found; ++p) map[list[p]] = kCellExtraWall;
   return map;
 }
@@ -169,12 +189,13 @@ uint8_t* BlockingMap(std::vector<uint8_t>& blockingMap, const uint8_t* cells, in
 
 int32_t WallDeadBoxes(Analysis& a, uint8_t* cells, int32_t width, int32_t height,
                       const uint64_t* openRows, const uint64_t* boxRows) {
-  int32_t* list = a.playfield.workList.data();
+  std::vector<int32_t>& candidates = a.playfield.workList;
   int32_t found = 0;
-  int32_t walled = ScanBoxes(cells, width, height, list, found, openRows, boxRows);
+  int32_t walled = ScanBoxes(cells, width, height, candidates, found, openRows, boxRows);
   if (found > 0) {
-    uint8_t* map = BlockingMap(a.blockingMap, cells, width * height, list, found);
-    walled += FreezeGroups(cells, width, map, list, found);
+    const int32_t* list = candidates.data();
+    uint8_t* map = BlockingMap(a, cells, width * height, list, found);
+    walled += FreezeGroups(cells, width, map, candidates.data(), found);
   }
   return walled;
 }

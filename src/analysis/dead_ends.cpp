@@ -217,8 +217,7 @@ bool HasDeadEndStart(const uint8_t* cells, int32_t width, int32_t height) {
 int32_t FillDeadEndsByCounts(Analysis& a, uint8_t* cells, int32_t width, int32_t height,
                              int32_t& man) {
   const size_t cellCount = static_cast<size_t>(width) * height;
-  if (a.wallCounts.size() < cellCount) a.wallCounts.resize(cellCount);
-  uint8_t* count = a.wallCounts.data();
+  uint8_t* count = ScratchGrid(a.playfield, a.wallCounts, cellCount);
   std::memset(count, 0, cellCount);
   if (width >= 3 && width <= 64) {
     const uint8_t* end = cells + cellCount;

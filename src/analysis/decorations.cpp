@@ -18,11 +18,6 @@ int32_t TracedFillDeadEnds(Analysis& a, uint8_t* cells, int32_t width, int32_t h
   return filled;
 }
 
-// The candidate list lives in the work list: room for every cell.
-void SizeCandidateList(Playfield& pf, int32_t cellCount) {
-  if (pf.workList.size() < static_cast<size_t>(cellCount)) pf.workList.resize(cellCount);
-}
-
 // The cleaning loop after a first dead-end fill that filled `extra` cells;
 // the first box scan takes openRows and boxRows (may be null) when that fill
 // changed nothing.
@@ -52,7 +47,6 @@ bool CleanAfterDeadEnds(Analysis& a, uint8_t* cells, int32_t width, int32_t heig
 // The cleaning, counting the cells it turned into walls.
 bool CleanDecorationsCounting(Analysis& a, uint8_t* cells, int32_t width, int32_t height,
                               int32_t& man, DumpMode dump, int32_t& changed) {
-  SizeCandidateList(a.playfield, width * height);
   const int32_t extra = TracedFillDeadEnds(a, cells, width, height, man);
   return CleanAfterDeadEnds(a, cells, width, height, man, dump, changed, extra);
 }
@@ -71,7 +65,6 @@ bool CleanDecorationsAfterFill(Analysis& a, uint8_t* cells, int32_t width, int32
   if (openRows == nullptr || width < 3 || height < 3 || width > 64) {
     return CleanDecorationsCounting(a, cells, width, height, man, dump, changed);
   }
-  SizeCandidateList(a.playfield, width * height);
   BeginTracedStep(a, cells);
   const int32_t extra = FillDeadEndsGivenRows(a, cells, width, height, man, openRows);
   EndTracedStep(a, cells, &ReductionTrace::corridors);

@@ -1,9 +1,68 @@
-// A flood fill over a flat grid by index arithmetic, run by run.
+// Flood fills over a flat grid by index arithmetic: FillFrom cell by cell,
+// without a branch per step (the steps of real levels defeat branch
+// prediction), its work list a ring that holds the frontier only, so a fill
+// of a huge level takes memory for its widest frontier, not for its cells;
+// FillRuns run by run, for the fills that only mark what they reach.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+// Slots a fill's ring starts with (a power of two): more than the frontier
+// of any level drawn by hand, so their fills never grow it.
+constexpr size_t kFillRingSlots = size_t{1} << 12;
+
+// Gives ring a power of two of at least kFillRingSlots slots and room for
+// `held` entries and four more. The entries, counted from `head` on, keep
+// their counts (entry k at (head + k) & mask before and after). Returns the
+// mask (slots - 1).
+inline uint32_t RoomInFillRing(std::vector<int32_t>& ring, uint32_t head, uint32_t held) {
+  const size_t slots = ring.size();
+  const bool powerOfTwo = slots >= kFillRingSlots && (slots & (slots - 1)) == 0;
+  if (powerOfTwo && size_t{held} + 4 <= slots) return static_cast<uint32_t>(slots - 1);
+  size_t grown = kFillRingSlots;
+  while (grown < size_t{held} + 4 || grown <= (powerOfTwo ? slots : 0)) grown *= 2;
+  std::vector<int32_t> next(grown);
+  if (powerOfTwo) {
+    for (uint32_t k = 0; k < held; ++k) {
+      next[(head + k) & (grown - 1)] = ring[(head + k) & (slots - 1)];
+    }
+  }
+  ring.swap(next);
+  return static_cast<uint32_t>(grown - 1);
+}
+
+// Fills from start (marked already) by steps of 1 and `stride` either way
+// within [0, count), entering a cell n when enter(n) is true; enter must
+// mark n so that it says false for n afterwards, and is best branch-free.
+// Breadth first, ring (kept from call to call) holding the queue. Returns
+// how many cells were entered, start included.
+template <typename Enter>
+int32_t FillFrom(std::vector<int32_t>& ring, int32_t start, int32_t stride, int32_t count,
+                 Enter enter) {
+  uint32_t mask = RoomInFillRing(ring, 0, 0);
+  int32_t* list = ring.data();
+  list[0] = start;
+  uint32_t head = 0;  // head and tail count entries: at most count < 2^31
+  uint32_t tail = 1;
+  while (head != tail) {
+    // Four writes follow, the last perhaps in vain: room for them all.
+    if (tail - head + 4 > mask + 1) {
+      mask = RoomInFillRing(ring, head, tail - head);
+      list = ring.data();
+    }
+    const int32_t at = list[head++ & mask];
+    const int32_t around[4] = {at - 1, at + 1, at - stride, at + stride};
+    for (const int32_t n : around) {
+      // A step out of the grid asks for `at` again, entered already.
+      const int32_t cell = static_cast<uint32_t>(n) < static_cast<uint32_t>(count) ? n : at;
+      list[tail & mask] = cell;
+      tail += enter(cell) ? 1 : 0;
+    }
+  }
+  return static_cast<int32_t>(tail);
+}
 
 // Fills from start (marked already) over the cells joined to it by steps of
 // 1 and `stride` either way within [0, count): a cell n is entered when

@@ -61,6 +61,7 @@ void RemoveInternalWalls(Playfield& pf, uint8_t* cells) {
   if (width < 3 || height < 3) return;  // no interior
   uint8_t* grid = pf.grid.get();
   std::memcpy(grid, cells, pf.cellCount);
+  pf.SizeWorkList();  // the two frontiers share the list: room for every cell
   ClearThinWalls(cells, grid, width, height);
   RunPasses(pf, SeedInteriorRing(pf, width, height), WallVisitStep);
   // Walls the search did not reach from the ring stand free inside.

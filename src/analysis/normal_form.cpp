@@ -361,7 +361,6 @@ bool BeginWork(Build& b, uint8_t strip, LevelCounts& counts) {
     const uint8_t keep = static_cast<uint8_t>(~strip);
     ForEachInterior(b.work, level.width, level.height, [keep](uint8_t& code) { code &= keep; });
   }
-  pf.SizeWorkList();
   b.man = b.turn == LevelTurn::kMain ? level.manPos : -1;
   return true;
 }
@@ -377,7 +376,10 @@ void FinishForm(Build& b, const uint64_t* openRows) {
   const TrimmedView trimmed =
       Trim(b.form, b.level.width, b.a.playfield.cellCount, b.work, man, openRows);
   const uint8_t* encoding = nullptr;
-  const OrientationChoice best = ChooseBestOrientation(b.a.orientation, trimmed, &encoding);
+  // The fill grid is free by now: the class grid goes there.
+  const Playfield& pf = b.a.playfield;
+  const OrientationChoice best = ChooseBestOrientation(b.a.orientation, trimmed, &encoding,
+                                                       pf.grid.get(), pf.grid ? pf.cellCount : 0);
   StoreForm(b, trimmed, best, encoding);
   EndWork(b.a);
 }

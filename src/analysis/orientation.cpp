@@ -12,15 +12,22 @@
 namespace {
 
 // The class of every cell of the view, rows `columns` apart, with eight
-// bytes of slack for the row runs' word reads past the last cell.
-void FillClassGrid(std::vector<uint8_t>& classes, const TrimmedView& grid) {
+// bytes of slack for the row runs' word reads past the last cell: in room
+// when its roomSize bytes hold them, else in classes. Returns where.
+uint8_t* FillClassGrid(std::vector<uint8_t>& own, uint8_t* room, size_t roomSize,
+                       const TrimmedView& grid) {
   const int32_t rows = grid.rows;
   const int32_t columns = grid.columns;
   const int32_t cellCount = rows * columns;
-  GrowTo(classes, static_cast<size_t>(cellCount > 0 ? cellCount : 0) + kLaneCount);
+  const size_t size = static_cast<size_t>(cellCount > 0 ? cellCount : 0) + kLaneCount;
+  uint8_t* classes = room;
+  if (room == nullptr || roomSize < size) {
+    GrowTo(own, size);
+    classes = own.data();
+  }
   for (int32_t r = 0; r < rows; ++r) {
     const uint8_t* in = grid.cells + static_cast<int64_t>(r) * grid.stride;
-    uint8_t* out = classes.data() + static_cast<int64_t>(r) * columns;
+    uint8_t* out = classes + static_cast<int64_t>(r) * columns;
     // Whole words while they stay inside the view's last row (the bytes
     // past a row's end are read but overwritten by the next row or land in
     // the slack), the rest cell by cell.
@@ -31,6 +38,7 @@ void FillClassGrid(std::vector<uint8_t>& classes, const TrimmedView& grid) {
     }
     for (; c < columns; ++c) out[c] = CellClass(in[c]);
   }
+  return classes;
 }
 
 }  // namespace
@@ -48,19 +56,18 @@ int32_t OrientedManIndex(const TrimmedView& grid, uint32_t code) {
 }
 
 OrientationChoice ChooseBestOrientation(OrientationBuffers& b, const TrimmedView& grid,
-                                        const uint8_t** encoding) {
-  std::vector<uint8_t>& classes = b.classes;
+                                        const uint8_t** encoding, uint8_t* room, size_t roomSize) {
   LineRuns& rowRuns = b.rowRuns;
   LineRuns& columnRuns = b.columnRuns;
   const int32_t rows = grid.rows;
   const int32_t columns = grid.columns;
   const int32_t cellCount = rows * columns;
-  FillClassGrid(classes, grid);
-  BuildRowRuns(rowRuns, classes.data(), rows, columns);
+  const uint8_t* classes = FillClassGrid(b.classes, room, roomSize, grid);
+  BuildRowRuns(rowRuns, classes, rows, columns);
   if (columns <= 64) {
-    BuildColumnRuns(columnRuns, classes.data(), rows, columns);
+    BuildColumnRuns(columnRuns, classes, rows, columns);
   } else {
-    BuildRuns(columnRuns, classes.data(), columns, rows, 1, columns);
+    BuildRuns(columnRuns, classes, columns, rows, 1, columns);
   }
   // Symbols per code: a code and its half turn (code ^ 3) read the same
   // runs backwards.

@@ -2,6 +2,7 @@
 // straight from the grid's runs (no turned copies of the grid).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct OrientationBuffers;
@@ -32,9 +33,11 @@ struct OrientationChoice {
 // Tries the orientations in the order 0 7 6 4 5 1 3 2 and keeps the first
 // best: shorter encoding, then smaller bytes, then the narrower grid, then
 // the smaller man index. The winner's encoding is at *encoding, in b and
-// valid until the next call with b.
+// valid until the next call with b. The class grid goes in room when its
+// roomSize bytes hold it (a scratch grid of the caller), else in b.
 OrientationChoice ChooseBestOrientation(OrientationBuffers& b, const TrimmedView& grid,
-                                        const uint8_t** encoding);
+                                        const uint8_t** encoding, uint8_t* room = nullptr,
+                                        size_t roomSize = 0);
 
 // The man's index in orientation `code` of the grid; -1 without man.
 int32_t OrientedManIndex(const TrimmedView& grid, uint32_t code);

@@ -5,7 +5,9 @@
 
 #include "analysis/analysis.h"
 #include "analysis/byte_lanes.h"
+#include "analysis/grid_fill.h"
 #include "analysis/playfield.h"
+#include "analysis/scratch_limit.h"
 #include "collection/cells.h"
 #include "collection/level.h"
 
@@ -31,19 +33,42 @@ bool ReachedRing(const uint8_t* grid, int32_t width, int32_t height) {
 namespace {
 
 // Marks with kCellVisited every cell the man reaches from start (start
-// included), depth first with the work list as the stack; only the set of
-// cells matters here, not the order.
-void FloodFrom(uint8_t* grid, int32_t* stack, int32_t width, int32_t start) {
+// included), depth first with `stack` as the stack, grown as the fill needs;
+// only the set of cells matters here, not the order. The border ring is
+// wall-like, so no step leaves the grid.
+void FloodFrom(uint8_t* grid, std::vector<int32_t>& stack, int32_t width, int32_t start) {
+  if (stack.size() < kFillRingSlots) stack.resize(kFillRingSlots);
+  int32_t* list = stack.data();
+  // A pop and its four pushes stay inside the stack while top <= room.
+  size_t room = stack.size() - 4;
   grid[start] = kCellVisited;
-  stack[0] = start;
+  list[0] = start;
   int32_t top = 1;
   while (top > 0) {
-    const int32_t c = stack[--top];
-    QueueIfOpen(grid, stack, c - 1, top, 1);
-    QueueIfOpen(grid, stack, c + 1, top, 1);
-    QueueIfOpen(grid, stack, c - width, top, 1);
-    QueueIfOpen(grid, stack, c + width, top, 1);
+    if (static_cast<size_t>(top) > room) {
+      stack.resize(stack.size() * 2);
+      list = stack.data();
+      room = stack.size() - 4;
+    }
+    const int32_t c = list[--top];
+    QueueIfOpen(grid, list, c - 1, top, 1);
+    QueueIfOpen(grid, list, c + 1, top, 1);
+    QueueIfOpen(grid, list, c - width, top, 1);
+    QueueIfOpen(grid, list, c + width, top, 1);
   }
+}
+
+// FloodFrom breadth first: its queue holds the frontier only, where the
+// depth-first stack of an open room holds about half of it.
+void FloodWideFrom(uint8_t* grid, std::vector<int32_t>& ring, int32_t width, int32_t cellCount,
+                   int32_t start) {
+  grid[start] = kCellVisited;
+  FillFrom(ring, start, width, cellCount, [grid](int32_t n) {
+    const uint8_t code = grid[n];
+    const bool open = (code & kBlockMask) == 0;
+    grid[n] = open ? kCellVisited : code;
+    return open;
+  });
 }
 
 // The copy without box bits: boxes do not stop the fill.
@@ -288,7 +313,15 @@ OutsideFill FillOutside(Analysis& a, int32_t manPos, uint8_t* cells, bool closed
   CopyWithoutBoxes(cells, grid, cellCount);
   const int32_t start = manPos;
   // A start off the interior (no man) reaches nothing.
-  if (IsInteriorCell(start, width, cellCount)) FloodFrom(grid, pf.workList.data(), width, start);
+  if (IsInteriorCell(start, width, cellCount)) {
+    // A huge level's fill takes memory for its frontier only; the stack is
+    // a little faster on the levels drawn by hand.
+    if (cellCount > kSmallLevelCells) {
+      FloodWideFrom(grid, pf.workList, width, cellCount, start);
+    } else {
+      FloodFrom(grid, pf.workList, width, start);
+    }
+  }
   for (int32_t r = 1; r <= height - 2; ++r)
     WallUnreached(grid + r * width, cells + r * width, width);
   result.notClosed = closedTest && ReachedRing(grid, width, height);

@@ -16,7 +16,7 @@ struct OutsideFill {
 
 // Turns every interior cell of `cells` the man cannot reach (boxes not
 // blocking) into kCellExtraWall. notClosed is only computed when closedTest
-// is set. REQUIRES: a.playfield width, cellCount, grid and workList set up.
+// is set. REQUIRES: a.playfield width, cellCount and grid set up.
 OutsideFill FillOutside(Analysis& a, int32_t manPos, uint8_t* cells, bool closedTest);
 
 // Whether the interior ring holds a cell FillOutside would count as reached

@@ -1,6 +1,7 @@
 // The working record of the level analysis and its flood passes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -15,12 +16,23 @@ struct Playfield {
   int32_t width = 0;
   int32_t cellCount = 0;
   std::unique_ptr<uint8_t[]> grid;  // null between operations
-  std::vector<int32_t> workList;    // kept for the whole run
+  std::vector<int32_t> workList;    // the fills' queue, kept for the whole run
   int32_t writeStep = 0;            // +1 or -1
 
-  // Resizes workList to cellCount entries (kept ones stay, new ones 0).
+  // Resizes workList to cellCount entries (kept ones stay, new ones 0), as
+  // RunPasses needs.
   void SizeWorkList();
 };
+
+// A scratch grid of `cells` bytes: the lent grid while one of that many
+// cells is lent (the operations never nest), else `own`, grown to fit.
+inline uint8_t* ScratchGrid(Playfield& pf, std::vector<uint8_t>& own, size_t cells) {
+  if (pf.grid && pf.cellCount > 0 && static_cast<size_t>(pf.cellCount) >= cells) {
+    return pf.grid.get();
+  }
+  if (own.size() < cells) own.resize(cells);
+  return own.data();
+}
 
 // True when index lies inside the border ring of a grid of that width and
 // cell count (its four neighbours are then cells of the grid).

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "analysis/grid_fill.h"
+#include "analysis/scratch_limit.h"
 #include "collection/cells.h"
 #include "foundation/digest.h"
 #include "foundation/md5_lanes.h"
@@ -224,6 +225,8 @@ bool ComputeScseCodes(IdBuffers& b, const DrawnGrid& level, ScseCodes& codes) {
     return false;
   }
   std::memcpy(codes.exactId, digest, kCodeBytes);
+  // The marks served the drawing: a huge level's go before its turns are digested.
+  if (b.marks.capacity() > kKeptScratchBytes) std::vector<uint8_t>().swap(b.marks);
   DrawRegionAsMen(b, level, f);
   const uint64_t smallest = SmallestOfOrientations(b, f);
   for (size_t i = 0; i < kCodeBytes; ++i) {

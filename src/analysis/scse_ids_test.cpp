@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "analysis/transform_names.h"
 #include "collection/testing/build_level_text.h"
+#include "foundation/digest.h"
 
 namespace {
 
@@ -97,4 +102,53 @@ TEST(ScseIds, PlayablePartAndManRegion) {
   ScseIds ids;
   EXPECT_FALSE(ComputeScseIds(*l, ids));
   EXPECT_TRUE(ScsePlayableRows(*l, false).empty());
+}
+
+namespace {
+
+// rows in orientation code (bit 2 transposes, then bit 0 reverses the rows,
+// bit 1 every row), each row ended by a line feed.
+std::string TurnedText(const Drawing& rows, uint32_t code) {
+  const size_t height = rows.size(), width = rows[0].size();
+  const bool transposed = code & 4;
+  const size_t outRows = transposed ? width : height, outColumns = transposed ? height : width;
+  std::string text;
+  for (size_t r = 0; r < outRows; ++r) {
+    for (size_t c = 0; c < outColumns; ++c) {
+      const size_t along = code & 1 ? outRows - 1 - r : r;
+      const size_t across = code & 2 ? outColumns - 1 - c : c;
+      text += transposed ? rows[across][along] : rows[along][across];
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+}  // namespace
+
+// Levels whose turned drawings are megabytes long (digested in pieces): in
+// each of the eight orientations the code is that of the eight drawings
+// digested whole.
+TEST(ScseIds, HugeDrawingGetsTheCodeOfItsWholeTurns) {
+  const size_t width = (size_t{3} << 19) + 1;  // turned copies of 6 MiB, a piece more
+  const Drawing rows = {std::string(width, '#'), "#@$." + std::string(width - 5, ' ') + "#",
+                        std::string(width, '#')};
+  std::vector<Drawing> turns;
+  uint64_t smallest = UINT64_MAX;
+  for (uint32_t code = 0; code < 8; ++code) {
+    const std::string text = TurnedText(rows, code);
+    uint8_t digest[kMd5Bytes];
+    ASSERT_TRUE(Md5(text.data(), text.size(), digest));
+    uint64_t leading = 0;
+    for (int i = 0; i < 8; ++i) leading = leading << 8 | digest[i];
+    smallest = leading < smallest ? leading : smallest;
+    turns.emplace_back();
+    for (size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+      turns.back().push_back(text.substr(at, text.find('\n', at) - at));
+    }
+  }
+  uint8_t bytes[8];
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(smallest >> (56 - 8 * i));
+  const std::string expected = HexDigits(bytes, 8, true);
+  for (uint32_t code = 0; code < 8; ++code) EXPECT_EQ(Ids(turns[code]).uniqueId, expected) << code;
 }

@@ -114,6 +114,11 @@ void JsonWriter::Clear() {
   afterKey_ = false;
 }
 
+void JsonWriter::TakeText(std::string& text) {
+  out_.swap(text);
+  Clear();
+}
+
 // A comma before every item of an array or member of an object but the
 // first; a value right after its key takes none.
 void JsonWriter::BeforeValue() {

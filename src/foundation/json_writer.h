@@ -35,6 +35,9 @@ class JsonWriter {
   // The text written so far; Clear() starts the next value.
   const std::string& Text() const { return out_; }
   void Clear();
+  // Swaps the text written so far into text (its storage too, so a long
+  // text is not copied), then clears as Clear() does.
+  void TakeText(std::string& text);
 
  private:
   void BeforeValue();

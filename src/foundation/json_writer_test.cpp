@@ -72,6 +72,13 @@ TEST(JsonWriter, PutsSeparatorsInNestedValues) {
   w.BeginArray();
   w.EndArray();
   EXPECT_EQ(w.Text(), "[]");
+  // Taken text leaves the writer cleared: the next value starts afresh.
+  std::string taken = "old";
+  w.TakeText(taken);
+  EXPECT_EQ(taken, "[]");
+  w.BeginObject();
+  w.EndObject();
+  EXPECT_EQ(w.Text(), "{}");
 }
 
 // Every byte value, and bytes that tempt a lax writer, must come out as

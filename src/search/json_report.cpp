@@ -231,7 +231,7 @@ void JsonReport::Text(const char* text) {
 void JsonReport::RenderLevel(const LevelFindings& level, std::string& line) const {
   JsonWriter w;
   WriteLevel(w, level);
-  line = w.Text();  // no NUL: the writer escapes it
+  w.TakeText(line);  // no NUL: the writer escapes it; a huge level's text is not copied
   line += '\n';
 }
 

@@ -5,11 +5,9 @@
 
 #include "analysis/form_cells.h"
 #include "analysis/normal_form.h"
+#include "analysis/scratch_limit.h"
 
 namespace {
-
-// A maker's buffers keep at most the room of this many cells after a level.
-constexpr size_t kKeptCells = size_t{1} << 20;
 
 // The first `bytes` bytes as hex digits, two per byte, high nibble first.
 template <size_t kDigits>
@@ -97,6 +95,7 @@ void ComputeIdentity(Analysis& a, const IdJob& job, LevelIdentity& out) {
   out.hasScse = ComputeScseIds(a.ids, grid, out.scse);
   if (job.hasForm) {
     IdentifyForm(a.ids, FormOfJob(job), out);
+    KeepScratchSmall(a, static_cast<int64_t>(job.cells.size()));
     return;
   }
   Level copy;
@@ -107,6 +106,7 @@ void ComputeIdentity(Analysis& a, const IdJob& job, LevelIdentity& out) {
   std::memcpy(copy.cells.get(), job.cells.data(), job.cells.size());
   const NormalForm form = Analyze(copy, AnalysisMode{}, a);  // the default mode, whatever the run's
   IdentifyForm(a.ids, FormOfForm(form), out);
+  KeepScratchSmall(a, static_cast<int64_t>(job.cells.size()));
 }
 
 void MakeIdentity(Analysis& a, const Level& level, const NormalForm* form, MadeIdentity& out,
@@ -129,7 +129,6 @@ void MakeIdentity(Analysis& a, const Level& level, const NormalForm* form, MadeI
   const size_t start = store.size();
   IdDigests ids;
   out.hasIds = IdDigestsOfBuiltForm(a.ids, FormOfForm(*form), ids, &store);
-  if (static_cast<size_t>(cellCount) > kKeptCells) a.ids.Trim(kKeptCells);
   if (!out.hasIds) {
     store.resize(start);
     return;

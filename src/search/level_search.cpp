@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "analysis/scratch_limit.h"
 #include "search/export.h"
 #include "search/level_identity.h"
 #include "search/level_registry.h"
@@ -78,6 +79,7 @@ bool LevelSearch::RunTurn(const Level& level, uint32_t index, LevelTurn turn,
                                                     : nullptr;
   const NormalForm form =
       made != nullptr ? FormOfTurn(*made, bytes) : Analyze(level, mode_, run_.analysis, turn);
+  KeepScratchSmall(run_.analysis, int64_t{level.width} * level.height);
   SendDumps(level, form, number);
   const TurnForms* madeIds = made != nullptr && ahead->hasIdentity ? ahead : nullptr;
   LevelEntry* e = turn == LevelTurn::kMain
@@ -130,6 +132,10 @@ LevelEntry* LevelSearch::BuildMainEntry(const Level& level, const NormalForm& fo
   }
   if (run.settings.solutions) record.solutions = &run.solutions.Current();
   run.sink->OnLevelJudged(record);
+  // The sinks took their copies: a huge level's is not kept until the next level.
+  if (job.cells.capacity() > kKeptScratchBytes || job.form.capacity() > kKeptScratchBytes) {
+    job = IdJob();
+  }
   if (run.near != nullptr && e != nullptr && problem == LevelProblem::kNone) {
     run.near->AddLevel(file_, level, form, *e, number);
   }

@@ -6,6 +6,7 @@
 
 #include "analysis/form_cells.h"
 #include "analysis/normal_form.h"
+#include "analysis/scratch_limit.h"
 #include "search/parallel_for.h"
 
 namespace {
@@ -107,6 +108,7 @@ void NearCopies::AddLevel(const FileRecord& file, const Level& level, const Norm
     if (!level.cells || level.manPos <= 0) return;
     // The default mode, whatever the run's.
     const NormalForm drawn = Analyze(level, AnalysisMode{}, analysis_);
+    KeepScratchSmall(analysis_, int64_t{level.width} * level.height);
     if (drawn.width <= 0 || drawn.height <= 0) return;
     l.form = forms_.Add(drawn.encoding.data(), static_cast<int32_t>(drawn.encoding.size()),
                         drawn.width, drawn.height);

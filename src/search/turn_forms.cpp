@@ -1,5 +1,6 @@
 #include "search/turn_forms.h"
 
+#include "analysis/scratch_limit.h"
 #include "search/level_registry.h"
 
 namespace {
@@ -21,18 +22,10 @@ void Take(const NormalForm& f, TurnForm& out, std::vector<uint8_t>& store) {
 
 }  // namespace
 
-namespace {
-
-// After a level of more cells than this, the maker's analysis gives back its
-// room: what one large level took is not kept for the small ones after it.
-constexpr int64_t kKeptCells = int64_t{1} << 20;
-
-}  // namespace
-
 void FormMaker::Make(const FormSettings& settings, const Level& level, TurnForms& out,
                      std::vector<uint8_t>& store) {
   MakeForms(settings, level, out, store);
-  if (int64_t{level.width} * level.height > kKeptCells) analysis_ = Analysis();
+  KeepScratchSmall(analysis_, int64_t{level.width} * level.height);  // its turns are over
 }
 
 void FormMaker::MakeForms(const FormSettings& settings, const Level& level, TurnForms& out,
