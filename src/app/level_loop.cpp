@@ -99,7 +99,10 @@ void ProcessFileFrom(RunContext& run, const std::string& path, ReadAhead* readAh
   }
   LevelSearch search(run, record, collection, displayName);
   run.sink->OnFileRead(record);
-  if (run.progress != nullptr) run.progress->OnFile(displayName.Text(), collection.LevelCount());
+  if (run.progress != nullptr) {
+    run.progress->OnFile(displayName.Text(), collection.LevelCount(), &collection.levelMarks,
+                         collection.size);
+  }
   const bool madeAhead = FormsServeRun(readAhead, ahead, run);
   for (uint32_t i = 0; i < collection.LevelCount(); ++i) {
     if (run.progress != nullptr) run.progress->OnLevel(i);
