@@ -42,10 +42,17 @@ class LevelSearch {
   // One turn of the level at index; returns whether its man-moved turn follows.
   bool RunTurn(const Level& level, uint32_t index, LevelTurn turn, const TurnForms* ahead,
                const uint8_t* bytes);
+  // The rest of the turn once its form is made; made: the turn's form made
+  // ahead, or null; identity: the level's identity made with it, or null
+  // (bytes: their store).
+  bool SearchTurn(const Level& level, uint32_t index, LevelTurn turn, const NormalForm& form,
+                  const TurnForm* made, const TurnForms* identity, const uint8_t* bytes);
   LevelEntry* BuildMainEntry(const Level& level, const NormalForm& form, int32_t number,
                              const TurnForms* ahead, const uint8_t* bytes);
   void SendDumps(const Level& level, const NormalForm& form, int32_t number);
-  void Route(LevelEntry* e, const Level& level, uint32_t index, const NormalForm& form);
+  // hash: HashForm(e).
+  void Route(LevelEntry* e, uint32_t hash, const Level& level, uint32_t index,
+             const NormalForm& form);
 
   RunContext& run_;
   const FileRecord& file_;
@@ -54,4 +61,5 @@ class LevelSearch {
   const AnalysisMode mode_;
   uint32_t next_ = 0;  // index of the next level
   LevelTurnState turn_;
+  NormalForm aheadForm_;  // a turn's form made ahead; its room is kept from turn to turn
 };
