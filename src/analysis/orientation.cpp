@@ -41,6 +41,25 @@ uint8_t* FillClassGrid(std::vector<uint8_t>& own, uint8_t* room, size_t roomSize
   return classes;
 }
 
+// Which run table stands for both directions: none (each its own), the row
+// table (a grid of one row) or the column table (a grid of one column).
+enum class ThinTables { kNone, kOneRow, kOneColumn };
+
+ThinTables ThinTablesOf(int32_t rows, int32_t columns) {
+  if (rows == 1 && columns > 1) return ThinTables::kOneRow;
+  if (columns == 1 && rows > 1) return ThinTables::kOneColumn;
+  return ThinTables::kNone;
+}
+
+// How orientation `code` reads its table: the one line of a thin grid stands
+// for the lines of one cell across it, so reversing those lines reverses
+// the line's runs, and reversing each of them changes nothing.
+uint32_t ReadingOf(ThinTables thin, uint32_t code) {
+  const bool across =
+      thin == ThinTables::kOneRow ? (code & 4) != 0 : thin == ThinTables::kOneColumn && !(code & 4);
+  return across ? (code & 1) << 1 : code;
+}
+
 }  // namespace
 
 int32_t OrientedManIndex(const TrimmedView& grid, uint32_t code) {
@@ -63,19 +82,29 @@ OrientationChoice ChooseBestOrientation(OrientationBuffers& b, const TrimmedView
   const int32_t columns = grid.columns;
   const int32_t cellCount = rows * columns;
   const uint8_t* classes = FillClassGrid(b.classes, room, roomSize, grid);
-  BuildRowRuns(rowRuns, classes, rows, columns);
-  if (columns <= 64) {
+  // A grid of one row (or column) is read as one line both ways: its lines
+  // of one cell the other way read the same cells in the same order, and a
+  // table of them would take a line's slots per cell.
+  const ThinTables thin = ThinTablesOf(rows, columns);
+  if (thin != ThinTables::kOneColumn) BuildRowRuns(rowRuns, classes, rows, columns);
+  if (thin == ThinTables::kOneRow) {
+    // no column table
+  } else if (columns <= 64) {
     BuildColumnRuns(columnRuns, classes, rows, columns);
   } else {
     BuildRuns(columnRuns, classes, columns, rows, 1, columns);
   }
+  const LineRuns& acrossRuns = thin == ThinTables::kOneColumn ? columnRuns : rowRuns;
+  const LineRuns& downRuns = thin == ThinTables::kOneRow ? rowRuns : columnRuns;
+  auto table = [&](uint32_t code) -> const LineRuns& { return code & 4 ? downRuns : acrossRuns; };
+  auto reading = [thin](uint32_t code) { return ReadingOf(thin, code); };
   // Symbols per code: a code and its half turn (code ^ 3) read the same
   // runs backwards.
   int32_t symbols[8];
-  symbols[0] = rowRuns.symbols + rowRuns.forward.correction;
-  symbols[2] = rowRuns.symbols + rowRuns.backward.correction;
-  symbols[4] = columnRuns.symbols + columnRuns.forward.correction;
-  symbols[6] = columnRuns.symbols + columnRuns.backward.correction;
+  symbols[0] = acrossRuns.symbols + acrossRuns.forward.correction;
+  symbols[2] = acrossRuns.symbols + acrossRuns.backward.correction;
+  symbols[4] = downRuns.symbols + downRuns.forward.correction;
+  symbols[6] = downRuns.symbols + downRuns.backward.correction;
   symbols[3] = symbols[0];
   symbols[1] = symbols[2];
   symbols[7] = symbols[4];
@@ -94,15 +123,15 @@ OrientationChoice ChooseBestOrientation(OrientationBuffers& b, const TrimmedView
   const uint32_t firstCode = kOrder[at];
   OrientationChoice best{firstCode, length, firstCode & 4 ? rows : columns,
                          OrientedManIndex(grid, firstCode)};
-  OrientationEncoder bestEncoder(firstCode & 4 ? columnRuns : rowRuns, firstCode,
-                                 b.bestCode.data());
+  OrientationEncoder bestEncoder(table(firstCode), firstCode, b.bestCode.data(),
+                                 reading(firstCode));
   uint8_t* spare = b.candidateCode.data();
   for (++at; at < 8; ++at) {
     const uint32_t code = kOrder[at];
     if ((3 * symbols[code] + 7) / 8 != length) continue;
     const int32_t width = code & 4 ? rows : columns;
     const int32_t man = OrientedManIndex(grid, code);
-    OrientationEncoder encoder(code & 4 ? columnRuns : rowRuns, code, spare);
+    OrientationEncoder encoder(table(code), code, spare, reading(code));
     const int32_t order = CompareLazily(encoder, bestEncoder, length);
     if (order > 0) continue;
     if (order == 0 && (width > best.width || (width == best.width && man >= best.man))) continue;

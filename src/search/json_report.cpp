@@ -162,7 +162,10 @@ void WriteLevel(JsonWriter& w, const LevelFindings& l) {
   w.Key("canonical");
   if (ids) {
     w.BeginArray();
-    for (const std::string& row : id.canonical) PutText(w, row);
+    const size_t width = id.canonicalWidth > 0 ? static_cast<size_t>(id.canonicalWidth) : 0;
+    for (size_t at = 0; width > 0 && at < id.canonical.size(); at += width) {
+      w.String(id.canonical.data() + at, width);
+    }
     w.EndArray();
   } else {
     w.Null();

@@ -10,8 +10,10 @@
 namespace {
 
 void IdentifyForm(IdBuffers& b, const FormRef& form, LevelIdentity& out) {
-  out.hasIds = IdsOfBuiltForm(b, form, out.ids);                 // the run's own form
-  if (out.hasIds) DrawFormRows(b.classes, form, out.canonical);  // decoded by IdsOfForm
+  out.hasIds = IdsOfBuiltForm(b, form, out.ids);  // the run's own form
+  if (!out.hasIds) return;
+  DrawFormRows(b.classes, form, out.canonical);  // decoded by IdsOfForm
+  out.canonicalWidth = form.width;
 }
 
 FormRef FormOfJob(const IdJob& job) {
@@ -36,20 +38,15 @@ FormRef FormOfEntry(const LevelEntry& e) {
   return form;
 }
 
-void DrawFormRows(const std::vector<uint8_t>& classes, const FormRef& form,
-                  std::vector<std::string>& rows) {
+void DrawFormRows(const std::vector<uint8_t>& classes, const FormRef& form, std::string& rows) {
   static constexpr char kClassChar[] = {' ', '$', '.', '*', '#'};
-  const size_t width = static_cast<size_t>(form.width);
-  rows.resize(width > 0 ? classes.size() / width : 0);
-  size_t k = 0;
-  for (std::string& row : rows) {
-    row.resize(width);
-    for (char& c : row) {
-      const uint8_t cls = classes[k];
-      c = cls <= kFormWall ? kClassChar[cls] : '?';
-      if (static_cast<int64_t>(k) == form.man) c = cls == kFormGoal ? '+' : '@';
-      ++k;
-    }
+  const size_t width = form.width > 0 ? static_cast<size_t>(form.width) : 0;
+  rows.resize(width > 0 ? classes.size() / width * width : 0);
+  for (size_t k = 0; k < rows.size(); ++k) {
+    const uint8_t cls = classes[k];
+    char c = cls <= kFormWall ? kClassChar[cls] : '?';
+    if (static_cast<int64_t>(k) == form.man) c = cls == kFormGoal ? '+' : '@';
+    rows[k] = c;
   }
 }
 
