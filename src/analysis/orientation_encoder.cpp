@@ -84,8 +84,8 @@ namespace {
 bool SameCells(const OrientationEncoder& x, const OrientationEncoder& y) {
   const LineRuns& ta = x.Table();
   const LineRuns& tb = y.Table();
-  const uint32_t a = x.Reading();
-  const uint32_t b = y.Reading();
+  const uint32_t a = x.Code();
+  const uint32_t b = y.Code();
   const int32_t lineCount = static_cast<int32_t>(ta.lines.size());
   if (lineCount == 0 || static_cast<int32_t>(tb.lines.size()) != lineCount) return false;
   const bool sameDirection = ((a ^ b) & 2) == 0;

@@ -14,21 +14,15 @@
 class OrientationEncoder {
  public:
   // Encodes orientation `code` of the lines in t (the column runs when the
-  // code transposes, else the row runs), read as `reading` says (bit 0
-  // reverses the lines, bit 1 each line's runs): the code itself, but for a
-  // grid of one row or column, whose lines of one cell are read as the one
-  // line of the other direction.
+  // code transposes, else the row runs).
   OrientationEncoder(const LineRuns& t, uint32_t code, uint8_t* out)
-      : OrientationEncoder(t, code, out, code) {}
-  OrientationEncoder(const LineRuns& t, uint32_t code, uint8_t* out, uint32_t reading)
       : code_(code),
-        reading_(reading),
         t_(&t),
         out_(out),
         writer_(out),
         lineCount_(static_cast<int32_t>(t_->lines.size())),
-        reverseLines_(reading & 1),
-        reverseRuns_(reading & 2) {}
+        reverseLines_(code & 1),
+        reverseRuns_(code & 2) {}
   // Encodes runs until at least `bytes` bytes (at most the encoding's
   // length) are complete or the whole encoding is.
   void AdvanceTo(int32_t bytes);
@@ -38,7 +32,6 @@ class OrientationEncoder {
   int32_t Written() const { return writer_.Written(); }
   uint8_t* Bytes() const { return out_; }
   uint32_t Code() const { return code_; }
-  uint32_t Reading() const { return reading_; }
   const LineRuns& Table() const { return *t_; }
 
  private:
@@ -46,7 +39,6 @@ class OrientationEncoder {
   void Advance(int32_t bytes);
 
   uint32_t code_;
-  uint32_t reading_;
   const LineRuns* t_;
   uint8_t* out_;
   BitWriter writer_;

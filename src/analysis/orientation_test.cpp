@@ -155,13 +155,10 @@ TEST(ChooseBestOrientation, LargeGridsGrowTheirRunSlotsLineByLine) {
     EXPECT_EQ(got.code, expected.code) << shape.rows << " x " << shape.columns;
     EXPECT_EQ(got.man, expected.man);
     EXPECT_EQ(std::vector<uint8_t>(encoding, encoding + got.length), expected.bytes);
-    // A grid of one row or column keeps one table: its lines of one cell
-    // the other way get no slots.
-    if (shape.rows == 1) {
-      EXPECT_TRUE(buffers.columnRuns.lines.empty());
-    }
-    if (shape.columns == 1) {
-      EXPECT_TRUE(buffers.rowRuns.lines.empty());
+    // A grid of one row or column needs no run table (one per cell the
+    // other way).
+    if (shape.rows == 1 || shape.columns == 1) {
+      EXPECT_TRUE(buffers.rowRuns.runStart.empty() && buffers.columnRuns.runStart.empty());
     }
   }
 }
