@@ -231,8 +231,22 @@ void JsonReport::Text(const char* text) {
   PutText(w_, text);
 }
 
+namespace {
+
+// A level line longer than this gets its room reserved.
+constexpr size_t kReservedLine = size_t{1} << 16;
+
+}  // namespace
+
 void JsonReport::RenderLevel(const LevelFindings& level, std::string& line) const {
   JsonWriter w;
+  // The canonical rows are most of a huge level's line (each row a string,
+  // then a comma): room for them at once.
+  const LevelIdentity& id = level.identity;
+  if (id.canonical.size() > kReservedLine) {
+    const size_t width = id.canonicalWidth > 0 ? static_cast<size_t>(id.canonicalWidth) : 1;
+    w.Reserve(id.canonical.size() + 3 * (id.canonical.size() / width) + kReservedLine);
+  }
   WriteLevel(w, level);
   w.TakeText(line);  // no NUL: the writer escapes it; a huge level's text is not copied
   line += '\n';
