@@ -4,6 +4,9 @@
 
 #include "app/walk.h"
 #include "collection/collection_reader.h"
+#include "collection/cut_reading.h"
+#include "collection/slc_reader.h"
+#include "foundation/file_stream.h"
 
 namespace {
 
@@ -14,6 +17,10 @@ constexpr size_t kFilesAhead = 256;
 constexpr uint64_t kLevelsAhead = 1 << 15;
 // Room for the levels of most files at once: the list grows by a tenth.
 constexpr uint32_t kLevelSlots = 256;
+// A text file this large is read in pieces of at least kPieceBytes, two
+// for each worker at most, so that the workers share it.
+constexpr int64_t kCutBytes = int64_t{4} << 20;
+constexpr int64_t kPieceBytes = int64_t{1} << 20;
 
 }  // namespace
 
@@ -122,6 +129,11 @@ bool ReadAhead::FindTask(Task& task) {
   }
   size_t index = 0;
   for (AheadFile* file : files_) {
+    if (file->state == AheadFile::State::kPieces && file->nextPiece < file->pieces.size()) {
+      task = Task{file, Task::Kind::kPiece, file->nextPiece++};
+      ++file->busy;
+      return true;
+    }
     if (file->state == AheadFile::State::kRead && file->nextChunk < file->chunkCount) {
       task = Task{file, Task::Kind::kForms, file->nextChunk++};
       ++file->busy;
@@ -154,15 +166,32 @@ void ReadAhead::Work(FormMaker& maker) {
       lock.lock();
       continue;
     }
+    AheadFile& file = *task.file;
+    bool read = false;  // the file is read, now or by the last of its pieces
     if (task.kind == Task::Kind::kRead) {
-      Read(*task.file);
+      read = !Read(file);
+    } else if (task.kind == Task::Kind::kPiece) {
+      ReadPiece(file, task.chunk);
     } else {
-      MakeChunk(maker, *task.file, task.chunk);
+      MakeChunk(maker, file, task.chunk);
     }
     lock.lock();
-    AheadFile& file = *task.file;
     --file.busy;
-    if (task.kind == Task::Kind::kRead) {
+    if (task.kind == Task::Kind::kRead && !read) {
+      file.state = AheadFile::State::kPieces;
+      file.piecesLeft = static_cast<uint32_t>(file.pieces.size());
+      WakeWorkers(file.piecesLeft);
+      continue;
+    }
+    if (task.kind == Task::Kind::kPiece && --file.piecesLeft == 0) {
+      ++file.busy;
+      lock.unlock();
+      JoinPieces(file);
+      lock.lock();
+      --file.busy;
+      read = true;
+    }
+    if (read) {
       file.state = AheadFile::State::kRead;
       levelsAhead_ += file.levels;
       WakeWorkers(file.chunkCount);
@@ -171,7 +200,7 @@ void ReadAhead::Work(FormMaker& maker) {
   }
 }
 
-void ReadAhead::Read(AheadFile& file) {
+std::unique_ptr<LevelPool> ReadAhead::TakePool() {
   std::unique_ptr<LevelPool> pool;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -181,12 +210,81 @@ void ReadAhead::Read(AheadFile& file) {
     }
   }
   if (!pool) pool = std::make_unique<LevelPool>();
-  file.pool = std::move(pool);
+  return pool;
+}
+
+bool ReadAhead::Read(AheadFile& file) {
+  file.pool = TakePool();
+  if (workers_.size() > 1 && PlanPieces(file)) return true;
+  ReadWhole(file);
+  MadeReady(file);
+  return false;
+}
+
+// A large text file is cut right after empty lines near equal shares; an
+// SLC file, or one whose solutions are kept, is read whole.
+bool ReadAhead::PlanPieces(AheadFile& file) {
+  if (setup_.formats.solutions) return false;
+  FileStream stream;
+  if (!stream.Open(file.path.c_str(), OpenMode::kReadExisting).ok()) return false;
+  stream.FixSize();
+  const int64_t size = stream.GetSize();
+  bool cut = size >= kCutBytes && !(setup_.formats.slc && StartsLikeSlc(stream));
+  if (cut) {
+    const int64_t most = 2 * static_cast<int64_t>(workers_.size());
+    const int64_t count = size / kPieceBytes < most ? size / kPieceBytes : most;
+    std::vector<FilePiece> plans = FindCuts(stream, size, static_cast<uint32_t>(count));
+    cut = plans.size() > 1;
+    file.pieces.resize(cut ? plans.size() : 0);
+    for (size_t i = 0; i < file.pieces.size(); ++i) file.pieces[i].plan = plans[i];
+  }
+  stream.Close();
+  return cut;
+}
+
+void ReadAhead::ReadWhole(AheadFile& file) {
   file.collection = std::make_unique<Collection>();
   Collection& collection = *file.collection;
   collection.pool = file.pool.get();
   collection.Reserve(kLevelSlots);
   file.readError = ReadCollection(collection, file.path.c_str(), setup_.formats);
+}
+
+void ReadAhead::ReadPiece(AheadFile& file, uint32_t i) {
+  AheadFile::Piece& piece = file.pieces[i];
+  // The first piece's collection becomes the file's: it takes the file's pool.
+  if (i > 0) piece.pool = TakePool();
+  piece.collection = std::make_unique<Collection>();
+  piece.collection->pool = i == 0 ? file.pool.get() : piece.pool.get();
+  piece.collection->Reserve(kLevelSlots);
+  ReadCollectionPiece(*piece.collection, file.path.c_str(), setup_.formats, piece.plan);
+}
+
+// Joins the pieces read; where they cannot give what one reading gives,
+// the file is read again in one pass.
+void ReadAhead::JoinPieces(AheadFile& file) {
+  std::vector<Collection*> collections;
+  std::vector<FilePiece> plans;
+  for (AheadFile::Piece& piece : file.pieces) {
+    collections.push_back(piece.collection.get());
+    plans.push_back(piece.plan);
+  }
+  const bool joined = ::JoinPieces(collections.data(), plans.data(), plans.size(), setup_.formats);
+  if (joined) file.collection = std::move(file.pieces[0].collection);
+  std::vector<std::unique_ptr<LevelPool>> freed;
+  for (AheadFile::Piece& piece : file.pieces) {
+    piece.collection.reset();
+    if (piece.pool) freed.push_back(std::move(piece.pool));
+  }
+  file.pieces.clear();
+  if (!joined) ReadWhole(file);
+  MadeReady(file);
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto& pool : freed) pools_.push_back(std::move(pool));
+}
+
+void ReadAhead::MadeReady(AheadFile& file) {
+  const Collection& collection = *file.collection;
   file.levels = collection.LevelCount();
   if (collection.binary || !setup_.makeForms) return;  // no level is searched, or no form made
   file.forms.resize(file.levels);
@@ -257,6 +355,30 @@ const TurnForms* ReadAhead::PeekForms(const AheadFile& file, uint32_t i) const {
   if (!file.chunks[i / kChunkLevels].done.load(std::memory_order_acquire)) return nullptr;
   const TurnForms& forms = file.forms[i];
   return forms.made ? &forms : nullptr;
+}
+
+namespace {
+
+// Both ends of an object that may lie across two cache lines.
+template <typename T>
+void PrefetchObject(const T* p) {
+  __builtin_prefetch(p);
+  __builtin_prefetch(reinterpret_cast<const char*>(p) + sizeof(T) - 1);
+}
+
+}  // namespace
+
+void ReadAhead::PrefetchLevel(const AheadFile& file, uint32_t i) const {
+  if (i >= file.levels) return;
+  const Level* level = file.collection->LevelAt(i);
+  if (level != nullptr) PrefetchObject(level);
+  if (file.chunks != nullptr) PrefetchObject(&file.forms[i].main);
+}
+
+void ReadAhead::PrefetchFormBytes(const AheadFile& file, uint32_t i) const {
+  const TurnForms* forms = PeekForms(file, i);
+  if (forms == nullptr || forms->main.size <= 0) return;
+  __builtin_prefetch(file.chunks[i / kChunkLevels].bytes.data() + forms->main.byteOffset);
 }
 
 void ReadAhead::Release(AheadFile* file) {

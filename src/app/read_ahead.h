@@ -1,8 +1,9 @@
 // Files read, and the normal forms of their levels made, ahead of the level
 // loop on worker threads, in the order the run's walk will ask for them: a
 // walk of the same paths that only lists files runs on a thread of its own,
-// the workers read several files at once and make the forms of their levels
-// in chunks; the loop takes each file, then each level's forms, in order.
+// the workers read several files at once (a large text file in pieces cut
+// at level boundaries, joined once all are read) and make the forms of their
+// levels in chunks; the loop takes each file, then each level's forms, in order.
 //
 // Thread safety: the public members are for the one thread that runs the
 // level loop. The workers share the files under one mutex, taken once per
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "collection/collection_reader.h"
 #include "collection/level.h"
 #include "collection/read_formats.h"
 #include "platform/thread.h"
@@ -54,7 +56,13 @@ struct AheadFile {
     std::atomic<bool> done{false};
     std::vector<uint8_t> bytes;  // the forms' encodings
   };
-  enum class State { kListed, kReading, kRead };
+  // A piece of a file read in pieces; its pool outlives its collection.
+  struct Piece {
+    FilePiece plan;
+    std::unique_ptr<LevelPool> pool;
+    std::unique_ptr<Collection> collection;
+  };
+  enum class State { kListed, kReading, kPieces, kRead };
   State state = State::kListed;
   bool taken = false;
   uint32_t levels = 0;
@@ -63,6 +71,9 @@ struct AheadFile {
   uint32_t busy = 0;       // chunks or reading being worked on
   std::unique_ptr<Chunk[]> chunks;
   std::vector<TurnForms> forms;  // one per level
+  std::vector<Piece> pieces;     // while it is read in pieces
+  uint32_t nextPiece = 0;        // the next piece to hand to a worker
+  uint32_t piecesLeft = 0;       // pieces not read yet
   std::unique_ptr<LevelPool> pool;
 };
 
@@ -84,6 +95,11 @@ class ReadAhead {
   const TurnForms* FormsOf(AheadFile& file, uint32_t i, const uint8_t** bytes);
   // The forms of level i when they are made already (no wait); else null.
   const TurnForms* PeekForms(const AheadFile& file, uint32_t i) const;
+  // Start loading into the cache, without waiting: level i of a taken file
+  // and the record of its forms; the encoded bytes of its forms, once made.
+  // Both were written on other cores, so the loop's first look misses.
+  void PrefetchLevel(const AheadFile& file, uint32_t i) const;
+  void PrefetchFormBytes(const AheadFile& file, uint32_t i) const;
   // Ends a taken file (its levels go back to a pool of the read-ahead).
   void Release(AheadFile* file);
   // What the forms were made under; false when none are made.
@@ -100,10 +116,10 @@ class ReadAhead {
     Thread thread;
   };
   struct Task {
-    enum class Kind { kRead, kForms, kFree };
+    enum class Kind { kRead, kPiece, kForms, kFree };
     AheadFile* file = nullptr;
     Kind kind = Kind::kRead;
-    uint32_t chunk = 0;  // of file, for kForms
+    uint32_t chunk = 0;  // of file: the piece for kPiece, the chunk for kForms
   };
   class Lister;
   static void ListBody(void* self);
@@ -111,7 +127,14 @@ class ReadAhead {
   void List();
   void Work(FormMaker& maker);
   bool FindTask(Task& task);  // under mutex_
-  void Read(AheadFile& file);
+  // Reads the file, or plans its pieces (true) when it is large enough.
+  bool Read(AheadFile& file);
+  bool PlanPieces(AheadFile& file);
+  void ReadWhole(AheadFile& file);
+  void ReadPiece(AheadFile& file, uint32_t piece);
+  void JoinPieces(AheadFile& file);  // once every piece is read
+  void MadeReady(AheadFile& file);   // the forms' room, once the file is read
+  std::unique_ptr<LevelPool> TakePool();
   void MakeChunk(FormMaker& maker, AheadFile& file, uint32_t chunk);
   void Listed(const std::string& path);
   void Free(AheadFile* file);

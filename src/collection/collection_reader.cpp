@@ -58,6 +58,14 @@ struct ReadPass {
   std::vector<ReadDiagnostic> held;
   uint32_t dropped = 0;
   SolutionScanner solutions;  // used only when formats.solutions is set
+  // The level count at which the reading position is next noted.
+  uint32_t nextMark = Collection::kMarkedLevels;
+  // Reading one piece of a file (null: the whole file).
+  FilePiece* piece = nullptr;
+  bool shadow = false;      // before the piece's first level: lines only looked at
+  bool titleNoted = false;  // a line gave the next level's title, or took it
+  bool tail = false;        // past the cut: the next level to open ends the piece
+  bool stopped = false;     // it did
 
   ReadPass(Collection& c, const ReadFormats& f) : collection(c), formats(f) {}
 };
@@ -218,10 +226,24 @@ bool ApplyKeyword(ReadPass& pass, const char* text, uint32_t size) {
   uint32_t n = end - begin;
   Level* level = pass.lastLevel;
   Collection& all = pass.collection;
+  if (pass.piece != nullptr) {
+    // The lines before a piece's first level belong to the piece before;
+    // after it, a line with no level of the piece to go to would go to one
+    // of that piece or to the file.
+    if (pass.shadow) return keyed;
+    if (level == nullptr && pass.piece->begin != 0) {
+      pass.piece->fault = true;
+      return keyed;
+    }
+  }
   if (key == Key::kMouse) {
     bool& mouse = level ? level->mouse : all.mouse;
-    if (KeyEquals(value, n, "OFF")) mouse = false;
+    const bool off = KeyEquals(value, n, "OFF");
+    if (off) mouse = false;
     if (KeyEquals(value, n, "ON")) mouse = true;
+    if (pass.piece != nullptr && level != nullptr && (off || KeyEquals(value, n, "ON"))) {
+      pass.piece->mouseSet.push_back(all.LevelCount() - 1);
+    }
   } else {
     CountedString& field = key == Key::kAuthor ? (level ? level->author : all.author)
                                                : (level ? level->title : all.title);
@@ -229,6 +251,21 @@ bool ApplyKeyword(ReadPass& pass, const char* text, uint32_t size) {
     if (key == Key::kTitle && level) level->textTitle = nullptr;
   }
   return keyed;
+}
+
+// A block opened while a piece is read: past the cut it ends the piece;
+// before the piece's first level it ends the lines only looked at, and
+// without a title line among them the level waits for the one at the cut.
+__attribute__((noinline)) void PieceBlockOpened(ReadPass& pass) {
+  if (pass.tail) {
+    pass.stopped = true;
+    pass.piece->stopLine = pass.lineNumber;
+    return;
+  }
+  if (!pass.shadow) return;
+  pass.shadow = false;
+  pass.piece->firstLine = pass.lineNumber;
+  if (!pass.titleNoted) pass.blockTitle = kTitleAtCut;
 }
 
 // Opens a block at the current line; it takes the title noted before it.
@@ -245,6 +282,7 @@ void OpenBlock(ReadPass& pass) {
     pass.blockTitle = nullptr;
   }
   pass.textTitle.clear();
+  if (pass.piece != nullptr) PieceBlockOpened(pass);
 }
 
 // Widest row of the open block; each row is looked at once.
@@ -376,6 +414,7 @@ void NoteTitleLine(ReadPass& pass, const char* text, uint32_t size) {
   if (end - begin > kMaxTitle) {
     pass.textTitle.clear();
     pass.titleView = nullptr;
+    pass.titleNoted = true;
     return;
   }
   if (end - begin >= 2 && text[begin] == ':' && text[begin + 1] == ':') return;
@@ -389,6 +428,7 @@ void NoteTitleLine(ReadPass& pass, const char* text, uint32_t size) {
   }
   pass.titleView = text + begin;
   pass.titleSize = end - begin;
+  pass.titleNoted = true;
 }
 
 // Copies a title held as a view before its line's bytes may go.
@@ -489,7 +529,108 @@ void SkipByteOrderMark(Stream& stream) {
   }
 }
 
+// Notes the reading position for every multiple of kMarkedLevels the count
+// of levels has passed.
+inline void MarkLevels(ReadPass& pass, int64_t position) {
+  while (pass.collection.LevelCount() >= pass.nextMark) {
+    pass.collection.levelMarks.push_back(position);
+    pass.nextMark += Collection::kMarkedLevels;
+  }
+}
+
+// Reads and handles the lines from position (kept up to date) that start
+// before end and the stream's size; returns the size last seen. A read
+// that does not move the position (a failing read) ends the reading; so
+// does a line number that would not fit.
+int64_t HandleLinesBefore(Stream& stream, ReadPass& pass, int64_t end, int64_t& position) {
+  int64_t size = 0;
+  for (;;) {
+    size = stream.GetSize();
+    const int64_t stop = size < end ? size : end;
+    if (position >= stop || pass.lineNumber == INT32_MAX) break;
+    if (HandleViewLines(stream, pass, stop) > 0) {
+      int64_t after = stream.GetPosition();
+      if (after <= position) break;
+      position = after;
+    } else {
+      uint8_t result = ReadLine(stream, pass.line, pass.mask);
+      int64_t after = stream.GetPosition();
+      if (after <= position) break;
+      position = after;
+      ++pass.lineNumber;
+      HandleLine(pass, result);
+    }
+    MarkLevels(pass, position);
+  }
+  return size;
+}
+
+// A piece's lines past its cut, up to the line that opens the next piece's
+// first level, which is left to that piece (what it added is taken back).
+void ReadTail(Stream& stream, ReadPass& pass, int64_t position) {
+  pass.tail = true;
+  while (position < pass.piece->limit && pass.lineNumber < INT32_MAX) {
+    const uint32_t levels = pass.collection.LevelCount();
+    const size_t reports = pass.collection.diagnostics.size();
+    uint8_t result = ReadLine(stream, pass.line, pass.mask);
+    int64_t after = stream.GetPosition();
+    if (after <= position) return;
+    position = after;
+    ++pass.lineNumber;
+    HandleLine(pass, result);
+    if (pass.stopped) {
+      while (pass.collection.LevelCount() > levels) pass.collection.RemoveLast();
+      pass.collection.diagnostics.resize(reports);
+      pass.blockStart = 0;
+      return;
+    }
+    MarkLevels(pass, position);
+  }
+}
+
+// The author the levels of a piece after the first take from its
+// collection, until the join gives them the file's.
+constexpr char kPieceAuthor[] = "\x01piece author";
+
 }  // namespace
+
+const char kTitleAtCut[] = "\x01title at the cut";
+
+void ReadCollectionPieceFrom(Collection& collection, Stream& stream, const char* path,
+                             const ReadFormats& formats, FilePiece& piece) {
+  collection.path.Assign(path);
+  stream.FixSize();
+  collection.size = stream.GetSize();
+  const bool first = piece.begin == 0;
+  const int64_t end = piece.cut >= 0 ? piece.cut : piece.fileSize;
+  if (collection.size != piece.fileSize || piece.begin >= end || formats.solutions) {
+    piece.fault = true;
+    return;
+  }
+  if (first) {
+    SkipByteOrderMark(stream);
+  } else {
+    stream.Seek(piece.begin, SeekFrom::kStart);
+    collection.author.Assign(kPieceAuthor);
+  }
+  ReadPass pass(collection, formats);
+  pass.cells.left = formats.cellBudget != 0 ? formats.cellBudget : CellBudgetOf(piece.fileSize);
+  pass.piece = &piece;
+  pass.shadow = !first;
+  int64_t position = stream.GetPosition();
+  HandleLinesBefore(stream, pass, end, position);
+  if (position != end || pass.shadow || pass.lineNumber == INT32_MAX) piece.fault = true;
+  if (piece.cut >= 0 && !piece.fault) {
+    piece.cutLines = pass.lineNumber;
+    piece.cutTitle = pass.textTitle;
+    ReadTail(stream, pass, position);
+    if (!pass.stopped) piece.fault = true;
+  } else if (pass.blockStart != 0) {
+    CloseBlock(pass, pass.lineNumber);
+  }
+  piece.lines = pass.lineNumber;
+  if (collection.binary || pass.lineNumber == INT32_MAX) piece.fault = true;
+}
 
 const char* ReadErrorText(int error) {
   return error == kReadShrank ? "the file shrank while being read" : std::strerror(error);
@@ -509,26 +650,9 @@ int ReadCollectionFrom(Collection& collection, Stream& stream, const char* path,
   SkipByteOrderMark(stream);
   ReadPass pass(collection, formats);
   pass.cells = cells;
-  // A read that does not move the position (a failing read) ends the file;
-  // so does a line number that would not fit.
+  collection.size = expected;
   int64_t position = stream.GetPosition();
-  int64_t size = 0;
-  for (;;) {
-    size = stream.GetSize();
-    if (position >= size || pass.lineNumber == INT32_MAX) break;
-    if (HandleViewLines(stream, pass, size) > 0) {
-      int64_t after = stream.GetPosition();
-      if (after <= position) break;
-      position = after;
-      continue;
-    }
-    uint8_t result = ReadLine(stream, pass.line, pass.mask);
-    int64_t after = stream.GetPosition();
-    if (after <= position) break;
-    position = after;
-    ++pass.lineNumber;
-    HandleLine(pass, result);
-  }
+  const int64_t size = HandleLinesBefore(stream, pass, INT64_MAX, position);
   const int error =
       pass.lineNumber == INT32_MAX ? 0 : ReadFailure(stream, position, size, expected);
   bool endLevel = false;
@@ -559,4 +683,16 @@ int ReadCollection(Collection& collection, const char* path, const ReadFormats& 
   const int error = ReadCollectionFrom(collection, stream, path, formats);
   stream.Close();
   return error;
+}
+
+void ReadCollectionPiece(Collection& collection, const char* path, const ReadFormats& formats,
+                         FilePiece& piece) {
+  FileStream stream;
+  if (!stream.Open(path, OpenMode::kReadExisting).ok()) {
+    piece.fault = true;
+    return;
+  }
+  stream.SetWindowSize(kCollectionWindow);
+  ReadCollectionPieceFrom(collection, stream, path, formats, piece);
+  stream.Close();
 }

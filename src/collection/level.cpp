@@ -23,6 +23,19 @@ bool Collection::Add(Level* level) {
   return false;
 }
 
+void Collection::RemoveLast() {
+  DeleteLevel(pool, levels_[levels_.size() - 1]);
+  levels_.PopBack();
+}
+
+bool Collection::TakeLevelsOf(Collection& other) {
+  const uint32_t n = other.levels_.size();
+  if (n > UINT32_MAX - levels_.size() || !levels_.Reserve(levels_.size() + n)) return false;
+  for (Level* level : other.levels_) levels_.PushBack(level);
+  other.levels_.Release();
+  return true;
+}
+
 namespace {
 
 // A kept block stays poisoned, so a use after delete is still caught.

@@ -97,6 +97,9 @@ class Collection {
 
   // The level at i, or null past the end.
   const Level* LevelAt(uint32_t i) const { return i < levels_.size() ? levels_[i] : nullptr; }
+  // The same for the reader, which may still change it until it hands the
+  // collection on.
+  Level* MutableLevelAt(uint32_t i) { return i < levels_.size() ? levels_[i] : nullptr; }
   uint32_t LevelCount() const { return levels_.size(); }
   // Room for n levels without growing; false when it cannot be had.
   bool Reserve(uint32_t n) { return levels_.Reserve(n); }
@@ -108,6 +111,12 @@ class Collection {
   // Takes level (made by NewLevel with this collection's pool) as the last
   // one; false, the level deleted, when the list cannot grow.
   bool Add(Level* level);
+  // Deletes the last level (there must be one).
+  void RemoveLast();
+  // Moves every level of other behind this collection's levels; false, both
+  // unchanged, when the list cannot grow. Both must take their levels from
+  // pools (any: a pool only recycles blocks of one size) or both from the heap.
+  bool TakeLevelsOf(Collection& other);
 
   bool mouse = true;
   CountedString author;
@@ -124,6 +133,12 @@ class Collection {
   // The lines with control characters to report, in file order, then the
   // count of the others, if any (none unless ReadFormats::reports).
   std::vector<ReadDiagnostic> diagnostics;
+  // A text file's size when read, and the positions the reading had reached
+  // when the count of levels passed each multiple of kMarkedLevels: where
+  // the levels up to an index lie in the file, for the progress line.
+  int64_t size = 0;
+  std::vector<int64_t> levelMarks;
+  static constexpr uint32_t kMarkedLevels = 256;
 
  private:
   PointerList<Level> levels_;  // owned, in file order

@@ -39,3 +39,19 @@ const char* TitleStore::Store(const char* bytes, uint32_t n) {
   used_ += n + 1;
   return at;
 }
+
+void TitleStore::TakeOver(TitleStore& other) {
+  if (!other.chunks_) return;
+  if (!chunks_) {
+    chunks_ = other.chunks_;
+    used_ = other.used_;
+    size_ = other.size_;
+  } else {
+    // Behind the newest chunk, so that new texts still go into it.
+    Chunk* last = chunks_;
+    while (last->next) last = last->next;
+    last->next = other.chunks_;
+  }
+  other.chunks_ = nullptr;
+  other.used_ = other.size_ = 0;
+}

@@ -14,6 +14,9 @@ class TitleStore {
   // A zero-terminated copy of the n bytes at bytes, valid as long as the
   // store; null when no memory is left.
   const char* Store(const char* bytes, uint32_t n);
+  // Takes over the texts of other (which ends empty): they stay where they
+  // are, valid as long as this store.
+  void TakeOver(TitleStore& other);
 
  private:
   struct Chunk {
