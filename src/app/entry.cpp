@@ -124,7 +124,7 @@ std::unique_ptr<ReadAhead> StartReadAhead(const RunContext& run, int argc, char*
   }
   setup.formats = s.formats;
   setup.makeForms = !AsksForDumps(s, argc, argv);
-  setup.forms = FormSettings{s.checkMode, s.stripMode, s.reportManMoved};
+  setup.forms = FormSettings{s.checkMode, s.stripMode, s.reportManMoved, s.levelIdentities};
   const ExportTarget& t = run.exportTarget;
   setup.exportKnown = t.writer != nullptr && t.identityKnown;
   setup.exportDevice = t.device;
