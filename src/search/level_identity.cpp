@@ -157,10 +157,12 @@ void ExpandIdentity(const MadeIdentity& made, const uint8_t* store, LevelIdentit
   if (!made.hasIds) return;
   out.ids.id.assign(made.id, sizeof made.id);
   out.ids.exactId.assign(made.exactId, sizeof made.exactId);
-  out.canonical.resize(static_cast<size_t>(made.rowCount));
+  const size_t width = made.rowWidth > 0 ? static_cast<size_t>(made.rowWidth) : 0;
+  out.canonical.resize(static_cast<size_t>(made.rowCount) * width);
+  out.canonicalWidth = made.rowWidth;
   const char* row = reinterpret_cast<const char*>(store + made.rowsOffset);
-  for (std::string& r : out.canonical) {
-    r.assign(row, static_cast<size_t>(made.rowWidth));
-    row += made.rowWidth + 1;  // over the line feed
+  for (size_t at = 0; at < out.canonical.size(); at += width) {
+    out.canonical.replace(at, width, row, width);
+    row += width + 1;  // over the line feed
   }
 }
