@@ -106,11 +106,8 @@ bool JoinPieces(Collection* const* collections, const FilePiece* pieces, size_t 
     const Collection& piece = *collections[i];
     if (plan.fault || piece.binary || plan.fileSize != pieces[0].fileSize) return false;
     if (i + 1 < count && plan.stopLine - plan.cutLines != pieces[i + 1].firstLine) return false;
-    for (uint32_t j = 0; j < piece.LevelCount(); ++j) {
-      const Level& level = *piece.LevelAt(j);
-      if (level.refusedCells != 0) return false;
-      if (level.cells) cells += uint64_t(level.width) * uint64_t(level.height);
-    }
+    if (plan.refused) return false;
+    cells += plan.cells;
     lines += i + 1 < count ? plan.cutLines : plan.lines;
     levels += piece.LevelCount();
   }
