@@ -287,7 +287,6 @@ void ReadAhead::MadeReady(AheadFile& file) {
   const Collection& collection = *file.collection;
   file.levels = collection.LevelCount();
   if (collection.binary || !setup_.makeForms) return;  // no level is searched, or no form made
-  file.forms.resize(file.levels);
   file.chunkCount = (file.levels + kChunkLevels - 1) / kChunkLevels;
   file.chunks.reset(new AheadFile::Chunk[file.chunkCount]);
 }
@@ -296,9 +295,10 @@ void ReadAhead::MakeChunk(FormMaker& maker, AheadFile& file, uint32_t chunk) {
   const uint32_t begin = chunk * kChunkLevels;
   const uint32_t end = begin + kChunkLevels < file.levels ? begin + kChunkLevels : file.levels;
   AheadFile::Chunk& c = file.chunks[chunk];
+  c.forms.reset(new TurnForms[end - begin]);
   for (uint32_t i = begin; i < end; ++i) {
     const Level* level = file.collection->LevelAt(i);
-    TurnForms& forms = file.forms[i];
+    TurnForms& forms = c.forms[i - begin];
     if (level == nullptr) {
       forms.made = false;
       continue;
@@ -344,7 +344,7 @@ const TurnForms* ReadAhead::FormsOf(AheadFile& file, uint32_t i, const uint8_t**
     ready_.wait(lock, [&] { return c.done.load(std::memory_order_acquire); });
     loopWaits_ = false;
   }
-  const TurnForms& forms = file.forms[i];
+  const TurnForms& forms = c.forms[i % kChunkLevels];
   if (!forms.made) return nullptr;
   *bytes = c.bytes.data();
   return &forms;
@@ -352,8 +352,9 @@ const TurnForms* ReadAhead::FormsOf(AheadFile& file, uint32_t i, const uint8_t**
 
 const TurnForms* ReadAhead::PeekForms(const AheadFile& file, uint32_t i) const {
   if (i >= file.levels || file.chunks == nullptr) return nullptr;
-  if (!file.chunks[i / kChunkLevels].done.load(std::memory_order_acquire)) return nullptr;
-  const TurnForms& forms = file.forms[i];
+  const AheadFile::Chunk& c = file.chunks[i / kChunkLevels];
+  if (!c.done.load(std::memory_order_acquire)) return nullptr;
+  const TurnForms& forms = c.forms[i % kChunkLevels];
   return forms.made ? &forms : nullptr;
 }
 

@@ -54,7 +54,8 @@ struct AheadFile {
   friend class ReadAhead;
   struct Chunk {
     std::atomic<bool> done{false};
-    std::vector<uint8_t> bytes;  // the forms' encodings
+    std::vector<uint8_t> bytes;          // the forms' encodings
+    std::unique_ptr<TurnForms[]> forms;  // one per level, made by the chunk's worker
   };
   // A piece of a file read in pieces; its pool outlives its collection.
   struct Piece {
@@ -70,10 +71,9 @@ struct AheadFile {
   uint32_t nextChunk = 0;  // the next chunk to hand to a worker
   uint32_t busy = 0;       // chunks or reading being worked on
   std::unique_ptr<Chunk[]> chunks;
-  std::vector<TurnForms> forms;  // one per level
-  std::vector<Piece> pieces;     // while it is read in pieces
-  uint32_t nextPiece = 0;        // the next piece to hand to a worker
-  uint32_t piecesLeft = 0;       // pieces not read yet
+  std::vector<Piece> pieces;  // while it is read in pieces
+  uint32_t nextPiece = 0;     // the next piece to hand to a worker
+  uint32_t piecesLeft = 0;    // pieces not read yet
   std::unique_ptr<LevelPool> pool;
 };
 
