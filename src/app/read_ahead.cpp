@@ -7,6 +7,7 @@
 #include "collection/cut_reading.h"
 #include "collection/slc_reader.h"
 #include "foundation/file_stream.h"
+#include "platform/file.h"
 
 namespace {
 
@@ -224,7 +225,12 @@ bool ReadAhead::Read(AheadFile& file) {
 // A large text file is cut right after empty lines near equal shares; an
 // SLC file, or one whose solutions are kept, is read whole.
 bool ReadAhead::PlanPieces(AheadFile& file) {
-  if (setup_.formats.solutions) return false;
+  // Only a regular file is opened twice (a pipe's bytes would go to the first open).
+  int64_t regularSize = 0;
+  if (setup_.formats.solutions || !platform::RegularFileSize(file.path.c_str(), &regularSize) ||
+      regularSize < kCutBytes) {
+    return false;
+  }
   FileStream stream;
   if (!stream.Open(file.path.c_str(), OpenMode::kReadExisting).ok()) return false;
   stream.FixSize();
