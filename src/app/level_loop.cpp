@@ -33,18 +33,31 @@ bool FormsServeRun(const ReadAhead* readAhead, const AheadFile* file, const RunC
                     AnalysisModeOf(s));
 }
 
-// Levels ahead whose registry slots are loaded into the cache while the
-// search works on the current one: the table of a large reference set is far
-// larger than the cache, and its slots are where a level's time goes.
-constexpr uint32_t kPrefetchDistance = 12;
+// How far ahead of the current level the search starts loading what each
+// stage of a registry look reads: the table of a large reference set, and
+// its entries, are far larger than the cache, and their misses are where a
+// level's time goes. Each stage reads what the stage before loaded.
+constexpr uint32_t kLevelDistance = 16;  // the level and its forms' record
+constexpr uint32_t kSlotDistance = 12;
+constexpr uint32_t kEntryDistance = 6;
+constexpr uint32_t kByteDistance = 2;
 
-// The registry slots that level i of a file read ahead will look at.
-void PrefetchSlots(const RunContext& run, const ReadAhead& readAhead, const AheadFile& file,
-                   uint32_t i) {
+// One stage of the registry looks that level i of a file read ahead will make.
+void PrefetchLook(const RunContext& run, const ReadAhead& readAhead, const AheadFile& file,
+                  uint32_t i, PrefetchStage stage) {
   const TurnForms* forms = readAhead.PeekForms(file, i);
   if (forms == nullptr) return;
-  PrefetchForm(run.registries.main, forms->main.hash);
-  if (run.settings.secondPass) PrefetchForm(run.registries.file, forms->main.hash);
+  PrefetchForm(run.registries.main, forms->main.hash, stage);
+  if (run.settings.secondPass) PrefetchForm(run.registries.file, forms->main.hash, stage);
+}
+
+void PrefetchLooks(const RunContext& run, const ReadAhead& readAhead, const AheadFile& file,
+                   uint32_t i) {
+  readAhead.PrefetchLevel(file, i + kLevelDistance);
+  PrefetchLook(run, readAhead, file, i + kSlotDistance, PrefetchStage::kSlot);
+  PrefetchLook(run, readAhead, file, i + kEntryDistance, PrefetchStage::kEntries);
+  PrefetchLook(run, readAhead, file, i + kByteDistance, PrefetchStage::kBytes);
+  readAhead.PrefetchFormBytes(file, i + kByteDistance);
 }
 
 // ProcessFile, reading the file at copyPath when it is set (see ProcessFileCopy).
@@ -107,7 +120,7 @@ void ProcessFileFrom(RunContext& run, const std::string& path, ReadAhead* readAh
     if (run.progress != nullptr) run.progress->OnLevel(i);
     const uint8_t* bytes = nullptr;
     const TurnForms* forms = madeAhead ? readAhead->FormsOf(*ahead, i, &bytes) : nullptr;
-    if (madeAhead) PrefetchSlots(run, *readAhead, *ahead, i + kPrefetchDistance);
+    if (madeAhead) PrefetchLooks(run, *readAhead, *ahead, i);
     if (!search.AddLevel(*collection.LevelAt(i), forms, bytes)) break;
     // Its turns are over: the records and entries hold what the report
     // needs of it, so its grid goes (its lines and drawing stay). A file

@@ -364,6 +364,30 @@ const TurnForms* ReadAhead::PeekForms(const AheadFile& file, uint32_t i) const {
   return forms.made ? &forms : nullptr;
 }
 
+namespace {
+
+// Both ends of an object that may lie across two cache lines.
+template <typename T>
+void PrefetchObject(const T* p) {
+  __builtin_prefetch(p);
+  __builtin_prefetch(reinterpret_cast<const char*>(p) + sizeof(T) - 1);
+}
+
+}  // namespace
+
+void ReadAhead::PrefetchLevel(const AheadFile& file, uint32_t i) const {
+  if (i >= file.levels) return;
+  const Level* level = file.collection->LevelAt(i);
+  if (level != nullptr) PrefetchObject(level);
+  if (file.chunks != nullptr) PrefetchObject(&file.forms[i].main);
+}
+
+void ReadAhead::PrefetchFormBytes(const AheadFile& file, uint32_t i) const {
+  const TurnForms* forms = PeekForms(file, i);
+  if (forms == nullptr || forms->main.size <= 0) return;
+  __builtin_prefetch(file.chunks[i / kChunkLevels].bytes.data() + forms->main.byteOffset);
+}
+
 void ReadAhead::Release(AheadFile* file) {
   std::unique_lock<std::mutex> lock(mutex_);
   file->nextChunk = file->chunkCount;  // nothing more of it is handed out

@@ -95,6 +95,11 @@ class ReadAhead {
   const TurnForms* FormsOf(AheadFile& file, uint32_t i, const uint8_t** bytes);
   // The forms of level i when they are made already (no wait); else null.
   const TurnForms* PeekForms(const AheadFile& file, uint32_t i) const;
+  // Start loading into the cache, without waiting: level i of a taken file
+  // and the record of its forms; the encoded bytes of its forms, once made.
+  // Both were written on other cores, so the loop's first look misses.
+  void PrefetchLevel(const AheadFile& file, uint32_t i) const;
+  void PrefetchFormBytes(const AheadFile& file, uint32_t i) const;
   // Ends a taken file (its levels go back to a pool of the read-ahead).
   void Release(AheadFile* file);
   // What the forms were made under; false when none are made.

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "foundation/int_format.h"
 #include "foundation/progress_line.h"
 
 namespace {
@@ -32,6 +33,22 @@ void ReportOut::Print(const char* format, ...) {
   const int written = std::vfprintf(out_, format, args);
   va_end(args);
   Check(written >= 0, OutName());
+}
+
+void ReportOut::WriteInts(const char* format, const int32_t* values, size_t count) {
+  char line[256];
+  const int length = FormatInts(format, values, count, line, sizeof line);
+  if (length < 0) {
+    // Not a format FormatInts makes (a longer line): printf makes it (count
+    // is at most 8; printf ignores the values the format does not use).
+    int32_t v[8] = {};
+    for (size_t i = 0; i < count && i < 8; ++i) v[i] = values[i];
+    Print(format, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+    return;
+  }
+  if (progress_ != nullptr) progress_->Erase();
+  const size_t n = static_cast<size_t>(length);
+  Check(std::fwrite(line, 1, n, out_) == n, OutName());
 }
 
 void ReportOut::Write(const char* text) {

@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 class ProgressLine;
@@ -21,6 +22,14 @@ class ReportOut {
 
   // printf onto the output stream.
   void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // printf of a format whose only conversions are %d and %Nd onto the output
+  // stream, through FormatInts (the same text, without printf's parsing).
+  template <typename... Ints>
+  void PrintInts(const char* format, Ints... values) {
+    static_assert(sizeof...(values) >= 1 && sizeof...(values) <= 8, "1 to 8 values");
+    const int32_t list[] = {values...};  // braces: no narrowing
+    WriteInts(format, list, sizeof...(values));
+  }
   // The text as it is onto the output stream.
   void Write(const char* text);
   // Flushes the output stream, then printf onto the error stream.
@@ -37,6 +46,7 @@ class ReportOut {
   const char* FailedStream() const { return failedStream_; }
 
  private:
+  void WriteInts(const char* format, const int32_t* values, size_t count);
   void Check(bool ok, const char* stream);
   const char* OutName() const;  // the output stream's name in a message
   FILE* out_;

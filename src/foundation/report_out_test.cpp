@@ -53,4 +53,44 @@ TEST(ReportOut, KeepsTheFirstFailureAndItsStream) {
   std::fclose(sink);
 }
 
+// The text of a stream written to a temporary file.
+std::string TextOf(FILE* f) {
+  std::string text;
+  std::rewind(f);
+  for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) text += static_cast<char>(c);
+  return text;
+}
+
+// PrintInts writes what Print writes, also for a line too long for its own
+// making; its failures are kept like Print's.
+TEST(ReportOut, PrintIntsWritesWhatPrintWrites) {
+  FILE* made = std::tmpfile();
+  FILE* printed = std::tmpfile();
+  ASSERT_NE(made, nullptr);
+  ASSERT_NE(printed, nullptr);
+  const std::string wide = std::string(300, 'w') + " %d|%5d\n";
+  {
+    ReportOut a(made, made);
+    ReportOut b(printed, printed);
+    a.PrintInts("  ***%5d (%5d -%5d)", 7, -3, 123456);
+    b.Print("  ***%5d (%5d -%5d)", 7, -3, 123456);
+    a.PrintInts(wide.c_str(), 1, 22);
+    b.Print(wide.c_str(), 1, 22);
+    a.Flush();
+    b.Flush();
+  }
+  EXPECT_EQ(TextOf(made), TextOf(printed));
+  EXPECT_EQ(TextOf(made), "  ***    7 (   -3 -123456)" + std::string(300, 'w') + " 1|   22\n");
+  std::fclose(made);
+  std::fclose(printed);
+  FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  {
+    ReportOut out(full, stderr);
+    for (int i = 0; i < 10000; ++i) out.PrintInts("%d\n", i);
+    EXPECT_EQ(out.FirstError(), ENOSPC);
+  }
+  std::fclose(full);
+}
+
 }  // namespace

@@ -33,6 +33,12 @@ bool SourceLines::Stamp(platform::FileStamp* stamp) const {
   return true;
 }
 
+bool SourceLines::StillSame() const {
+  platform::FileStamp now;
+  return consumed_ >= 0 && !indexedPath_.empty() && platform::StampOf(stream_.Handle(), &now) &&
+         now == indexedStamp_;
+}
+
 void SourceLines::Close() {
   if (consumed_ >= 0) stream_.Close();
   consumed_ = -1;
@@ -44,7 +50,6 @@ void SourceLines::Open(const char* path) {
   indexedPath_.clear();
   if (path && stream_.Open(path, OpenMode::kReadExisting).ok()) consumed_ = 0;
   stream_.FixSize();
-  size_ = stream_.GetSize();
 }
 
 void SourceLines::Reopen(const char* path) {
@@ -86,7 +91,6 @@ bool SourceLines::NextLine(const char** text, uint32_t* size) {
     *text = lineText_.data();
     *size = static_cast<uint32_t>(lineText_.size());
   } else {
-    size_ = stream_.GetSize();
     return false;
   }
   ++linesRead_;
@@ -127,10 +131,8 @@ void SourceLines::CopyLines(int32_t first, int32_t last, LineTarget& target) {
   if (AtEnd()) return;
   for (;;) {
     if (last >= 0 && consumed_ >= last) break;
-    if (!NextLine(&text, &size)) {
-      ++consumed_;
-      size = 0;  // a line that cannot be read counts as blank
-    }
+    // A source that shrank, or cannot be read, ends the copy.
+    if (!NextLine(&text, &size)) break;
     if (!IsBlank(text, size)) {
       inBlankRun = false;
       target.PutLine(text, size);

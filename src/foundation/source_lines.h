@@ -43,6 +43,9 @@ class SourceLines {
   // Open, noting the source's stamp (see Stamp), read through a window of
   // kWindow bytes: for copies in line order, which need no more.
   void OpenStamped(const char* path);
+  // True when the open stamped source has its stamp still: neither written,
+  // deleted nor replaced since it was opened.
+  bool StillSame() const;
   // Moves an open source back to its start; its line index stays, so a
   // copy then starts at most kIndexStep lines before its first line.
   void Rewind();
@@ -61,6 +64,8 @@ class SourceLines {
   // runs of blank lines (empty, or only blanks and tabs) into one empty
   // line; never moves backwards, so a range already passed starts at the
   // next unread line. Without a source the count still advances to first - 1.
+  // A line that cannot be read (the source shrank, or a read failed) ends
+  // the copy.
   void CopyLines(int32_t first, int32_t last, LineTarget& target);
 
   // A source up to this size is held whole while it stays the source.
@@ -72,11 +77,10 @@ class SourceLines {
   // Reads one line and points text and size at its characters, valid until
   // the next read: in the stream's window when the line and its end lie
   // there, else copied into lineText_. On success counts it and notes every
-  // kIndexStep-th line start the index does not hold yet. A failed read
-  // takes the file's size anew (it may have shrunk).
+  // kIndexStep-th line start the index does not hold yet.
   bool NextLine(const char** text, uint32_t* size);
   // No byte left before the end of the source (or no source).
-  bool AtEnd() { return stream_.GetPosition() >= size_; }
+  bool AtEnd() { return stream_.GetPosition() >= stream_.GetSize(); }
   // Moves forward to the furthest indexed line start at or before the start
   // of line `lines` + 1.
   void JumpTowards(int64_t lines);
@@ -84,9 +88,6 @@ class SourceLines {
   static constexpr int32_t kIndexStep = 32;
   FileStream stream_;
   int32_t consumed_ = -1;
-  // The source's size when opened: asking the file system for it at every
-  // line would cost a call per line copied.
-  int64_t size_ = 0;
   uint64_t linesRead_ = 0;
   // lineIndex_[k]: offset after k * kIndexStep lines.
   std::vector<int64_t> lineIndex_;

@@ -64,6 +64,19 @@ TEST(SourceLinesCopy, MissingSourceWritesNothingButCounts) {
   EXPECT_EQ(out.text, "b\r\n");
 }
 
+// A stamped source tells whether its file was written since it was opened.
+TEST(SourceLinesCopy, StampedSourceTellsAChange) {
+  TestTempDir dir;
+  const std::string src = dir.Write("src", "a\nb\nc\n");
+  SourceLines lines;
+  lines.OpenStamped(src.c_str());
+  EXPECT_TRUE(lines.StillSame());
+  ASSERT_EQ(truncate(src.c_str(), 2), 0);
+  EXPECT_FALSE(lines.StillSame());
+  lines.Open(src.c_str());
+  EXPECT_FALSE(lines.StillSame());  // not stamped
+}
+
 // Copies of ranges in any order from one source kept open give the lines of
 // copies from a source opened afresh for each range.
 TEST(SourceLinesCopy, ReopenedSourceCopiesAsAFreshOpen) {

@@ -118,8 +118,11 @@ void DuplicateCopies::CheckLevels(SourceFile& file) {
   ReadFormats quiet = formats_;
   quiet.reports = false;
   const int readError = ReadCollectionFrom(*collection, stream, file.path.c_str(), quiet);
+  // The levels are the file's only when it did not change while read.
+  platform::FileStamp after;
+  file.levelsRead = readError == 0 && stamped && platform::StampOf(stream.Handle(), &after) &&
+                    after == file.levelStamp;
   stream.Close();
-  file.levelsRead = readError == 0 && stamped;
   auto found = registered_.find(file.name);
   const std::vector<uint64_t>* registered = found != registered_.end() ? &found->second : nullptr;
   std::map<int32_t, int32_t> drawings;  // level number -> piece
@@ -177,6 +180,8 @@ void DuplicateCopies::CopyRanges(SourceFile& file, bool withDrawn) {
     copy.lines = piece;
     previous = &copy;
   }
+  // The lines are the file's only when it did not change while copied.
+  if (!source.StillSame()) file.linesStamped = false;
   file.lineCost.lines += source.LinesRead();
 }
 

@@ -18,8 +18,8 @@ constexpr size_t kPendingLevels = 2048;
 constexpr size_t kPendingMatches = 1 << 15;
 // A slot keeps at most this room once its level is written, so that a
 // level with many pairs leaves no lasting memory behind.
-constexpr size_t kKeptMatches = 64;
-constexpr size_t kKeptLineBytes = 16 << 10;
+constexpr size_t kKeptMatches = 8;
+constexpr size_t kKeptLineBytes = 2 << 10;
 
 }  // namespace
 
@@ -35,8 +35,13 @@ std::string SystemPath(const char* path) {
   return p;
 }
 
-FindingsReport::FindingsReport(ReportOut& out, ReportOut& messages, int jobs)
-    : out_(out), messages_(messages), queue_(new IdentityQueue(jobs, kPendingLevels, *this)) {}
+FindingsReport::FindingsReport(ReportOut& out, ReportOut& messages, int jobs, bool everyMatch)
+    : out_(out),
+      messages_(messages),
+      everyMatch_(everyMatch),
+      queue_(new IdentityQueue(jobs, kPendingLevels, *this)),
+      files_(1),  // the names of levels before any file: none
+      current_(&files_.front()) {}
 
 FindingsReport::~FindingsReport() = default;  // a renderer's destructor settles
 
@@ -102,9 +107,13 @@ void FindingsReport::OnFolderPassEnd() {
 
 void FindingsReport::OnFileStart(const FileRecord& file) {
   CloseLevel();
-  currentPath_ = SystemPath(file.path);
-  currentDisplay_ = file.displayName != nullptr ? file.displayName : "";
-  if (!file.secondPass) folderPaths_[currentDisplay_] = currentPath_;
+  files_.push_back(
+      FileNames{SystemPath(file.path), file.displayName != nullptr ? file.displayName : ""});
+  current_ = &files_.back();
+  if (!file.secondPass) {
+    folderFiles_[current_->display] = current_;
+    lastFolder_ = nullptr;  // the name may stand for this file now
+  }
 }
 
 void FindingsReport::OnDiagnostic(const DiagnosticRecord& d) {
@@ -126,8 +135,7 @@ void FindingsReport::OnLevelJudged(const LevelRecord& l) {
   pending.isLine = false;
   pending.toError = false;  // the slot may have held a line for standard error
   LevelFindings& f = pending.findings;
-  f.path = currentPath_;
-  f.display = currentDisplay_;
+  f.file = current_;
   f.secondPass = l.file->secondPass;
   f.number = l.number;
   f.firstLine = l.firstLine;
@@ -156,20 +164,15 @@ void FindingsReport::OnLevelJudged(const LevelRecord& l) {
 void FindingsReport::OnPair(const PairRecord& p) {
   if (!open_) return;  // a pair always follows its level's record
   LevelFindings& level = queue_->Back().findings;
+  if (!everyMatch_ && !level.matches.empty()) return;
   if (pendingMatches_ + level.matches.size() > kPendingMatches) {
     while (!queue_->Empty()) EmitDone(true);  // the levels before this one
   }
   level.matches.emplace_back();
   MatchFinding& m = level.matches.back();
   m.mark = p.markText;
-  if (p.candidateName == nullptr) {
-    m.path = level.path;
-    m.display = level.display;
-    m.folder = false;
-  } else {
-    m.path = FolderPath(p.candidateName);
-    m.display = p.candidateName;
-  }
+  m.folder = p.candidateName != nullptr;
+  m.file = m.folder ? &FolderFile(p.candidateName) : level.file;
   m.number = p.candidateNumber;
   m.firstLine = p.candidateFirstLine;
   m.lastLine = p.candidateLastLine;
@@ -185,8 +188,7 @@ void FindingsReport::OnCarried(const LevelSolutions& s) {
     level.carried.emplace_back();
     CarriedFinding& f = level.carried.back();
     f.folder = c.fromName != nullptr;
-    f.path = f.folder ? FolderPath(c.fromName) : level.path;
-    f.display = f.folder ? c.fromName : level.display;
+    f.file = f.folder ? &FolderFile(c.fromName) : level.file;
     f.number = c.fromNumber;
     f.solution = c;
   }
@@ -202,8 +204,14 @@ void FindingsReport::OnUnique(const UniqueRecord& u) {
 void FindingsReport::CloseLevel() {
   if (!open_) return;
   open_ = false;
-  pendingMatches_ += queue_->Back().findings.matches.size();
-  queue_->Push(queue_->Back().findings.hasIdentity);
+  PendingLevel& p = queue_->Back();
+  pendingMatches_ += p.findings.matches.size();
+  const size_t room = LineRoom(p.findings);
+  if (room > p.line.capacity()) {
+    std::string().swap(p.line);  // nothing to copy
+    p.line.reserve(room);
+  }
+  queue_->Push(p.findings.hasIdentity);
   EmitDone(false);
 }
 
@@ -250,6 +258,20 @@ void FindingsReport::Settle() {
 
 const std::string& FindingsReport::FolderPath(const char* display) const {
   static const std::string kUnknown;
-  auto it = folderPaths_.find(display);
-  return it != folderPaths_.end() ? it->second : kUnknown;
+  auto it = folderFiles_.find(display);
+  return it != folderFiles_.end() ? it->second->path : kUnknown;
+}
+
+const FileNames& FindingsReport::FolderFile(const char* display) {
+  // The pairs of a level mostly name one file after another: no hashing.
+  if (lastFolder_ != nullptr && lastFolder_->display == display) return *lastFolder_;
+  auto it = folderFiles_.find(display);
+  if (it != folderFiles_.end()) {
+    lastFolder_ = it->second;
+  } else {
+    FileNames& unknown = unknownFiles_[display];
+    unknown.display = display;
+    lastFolder_ = &unknown;
+  }
+  return *lastFolder_;
 }

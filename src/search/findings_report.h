@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -28,7 +29,9 @@ std::string SystemPath(const char* path);
 class FindingsReport : public ReportSink, public LevelRenderer {
  public:
   // messages: where the diagnostics' and the dumps' text goes (standard error), not owned.
-  FindingsReport(ReportOut& out, ReportOut& messages, int jobs);
+  // everyMatch: each level keeps all its pairs; else the first only (a
+  // renderer that shows one).
+  FindingsReport(ReportOut& out, ReportOut& messages, int jobs, bool everyMatch = true);
   ~FindingsReport() override;
   void OnSetupRefused(SetupRefusal refusal) override;
   void OnWalk(const WalkRecord& walk) override;
@@ -57,6 +60,9 @@ class FindingsReport : public ReportSink, public LevelRenderer {
   void Deliver(const std::string& text, bool toError);
   // The system path of a folder-pass file by its display name ("" unknown).
   const std::string& FolderPath(const char* display) const;
+  // The names of a folder-pass file by its display name (path "" when
+  // unknown), kept for the run.
+  const FileNames& FolderFile(const char* display);
   // The standard-error lines about a file just read (malformed XML, another
   // root element, a failed read), each with its EmitError; for OnFileRead.
   void FileMessages(const FileRecord& file);
@@ -71,10 +77,14 @@ class FindingsReport : public ReportSink, public LevelRenderer {
   void Write(const std::string& text, bool toError);
 
   bool errorIsTerminal_ = false;
+  const bool everyMatch_;
   bool open_ = false;          // queue_->Back() is the open level: its pairs may follow
   size_t pendingMatches_ = 0;  // pairs of the levels pushed and not written
   std::unique_ptr<IdentityQueue> queue_;
-  std::unordered_map<std::string, std::string> folderPaths_;
-  std::string currentPath_;
-  std::string currentDisplay_;
+  // Every file's names, for the run: a deque keeps them in place.
+  std::deque<FileNames> files_;
+  const FileNames* current_;                                       // the file read last
+  std::unordered_map<std::string, const FileNames*> folderFiles_;  // by display name
+  std::unordered_map<std::string, FileNames> unknownFiles_;        // by display name
+  const FileNames* lastFolder_ = nullptr;                          // FolderFile's last answer
 };

@@ -369,7 +369,7 @@ void HtmlReport::AppendFigure(std::string& out, int32_t index, NamedTransform tu
 
 void HtmlReport::AppendSummary(std::string& out) {
   out += "<section id=\"overlap\"><h2>Files that share levels</h2>\n";
-  const std::vector<OverlapRow> rows = tally_.Rows();
+  const std::vector<OverlapRow>& rows = tally_.Rows();
   if (rows.empty()) {
     out += "<p>No two files share a level.</p>\n";
   } else {

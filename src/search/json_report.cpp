@@ -89,9 +89,9 @@ void WriteSolutions(JsonWriter& w, const LevelFindings& l) {
   for (const CarriedFinding& c : l.carried) {
     w.BeginObject();
     w.Key("path");
-    PutText(w, c.path);
+    PutText(w, c.file->path);
     w.Key("display");
-    PutText(w, c.display);
+    PutText(w, c.file->display);
     w.Key("pass");
     PutText(w, PassName(!c.folder));
     w.Key("number");
@@ -119,9 +119,9 @@ void WriteLevel(JsonWriter& w, const LevelFindings& l) {
   w.Key("type");
   PutText(w, "level");
   w.Key("path");
-  PutText(w, l.path);
+  PutText(w, l.file->path);
   w.Key("display");
-  PutText(w, l.display);
+  PutText(w, l.file->display);
   w.Key("pass");
   PutText(w, PassName(l.secondPass));
   PutPlace(w, l.number, l.firstLine, l.lastLine);
@@ -174,9 +174,9 @@ void WriteLevel(JsonWriter& w, const LevelFindings& l) {
     w.Key("mark");
     PutText(w, m.mark);
     w.Key("path");
-    PutText(w, m.path);
+    PutText(w, m.file->path);
     w.Key("display");
-    PutText(w, m.display);
+    PutText(w, m.file->display);
     w.Key("pass");
     PutText(w, PassName(!m.folder));
     PutPlace(w, m.number, m.firstLine, m.lastLine);
@@ -230,9 +230,26 @@ void JsonReport::Text(const char* text) {
 
 void JsonReport::RenderLevel(const LevelFindings& level, std::string& line) const {
   JsonWriter w;
+  w.TakeText(line);  // the object is built in the room the slot's line kept
   WriteLevel(w, level);
   w.TakeText(line);  // no NUL: the writer escapes it; a huge level's text is not copied
   line += '\n';
+}
+
+size_t JsonReport::LineRoom(const LevelFindings& l) const {
+  // The keys and numbers of a level object, of a match and of a solution
+  // stay below these; names without escapes take their own size.
+  constexpr size_t kLevel = 1024, kMatch = 192, kSolution = 256;
+  size_t room = kLevel + l.file->path.size() + l.file->display.size() + l.title.size() +
+                l.author.size() + size_t(l.rows + 2) * size_t(l.columns + 6);
+  for (const MatchFinding& m : l.matches) {
+    room += kMatch + m.file->path.size() + m.file->display.size();
+  }
+  for (const CheckedSolution& c : l.solutions) room += kSolution + c.moves.size();
+  for (const CarriedFinding& c : l.carried) {
+    room += kSolution + c.file->path.size() + c.file->display.size() + c.solution.moves.size();
+  }
+  return room;
 }
 
 void JsonReport::EmitLine() {

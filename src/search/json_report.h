@@ -35,6 +35,7 @@ class JsonReport : public FindingsReport {
 
  private:
   void RenderLevel(const LevelFindings& level, std::string& line) const override;
+  size_t LineRoom(const LevelFindings& level) const override;
   void EmitGroup();
   void EmitLine();
   void Text(const std::string& text) { w_.String(text); }

@@ -2,6 +2,7 @@
 // copied out of its records.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,12 +10,18 @@
 #include "search/level_identity.h"
 #include "search/report_records.h"
 
+// A file of the run as the machine-readable reports name it. The report
+// keeps each for the whole run: findings point to them, copying no name.
+struct FileNames {
+  std::string path;     // as the system names it ('/' separators)
+  std::string display;  // as the text report names it
+};
+
 // One pair of a level, copied out of its record.
 struct MatchFinding {
-  std::string mark;     // "==", "~=", "##", "~~" or "~n~"
-  std::string path;     // the candidate's file as the system names it
-  std::string display;  // as the text report names it
-  bool folder = true;   // a folder level; false: an earlier level of this file
+  std::string mark;                 // "==", "~=", "##", "~~" or "~n~"
+  const FileNames* file = nullptr;  // the candidate's file
+  bool folder = true;               // a folder level; false: an earlier level of this file
   int32_t number = 0;
   int32_t firstLine = 0;
   int32_t lastLine = 0;
@@ -25,8 +32,7 @@ struct MatchFinding {
 
 // A solution carried to a level from one of its copies.
 struct CarriedFinding {
-  std::string path;  // the copy's file, as MatchFinding names it
-  std::string display;
+  const FileNames* file = nullptr;  // the copy's file
   bool folder = true;
   int32_t number = 0;
   CarriedSolution solution;
@@ -35,8 +41,7 @@ struct CarriedFinding {
 // A level and its findings, complete once the next record of another kind
 // arrives (pairs and the unique verdict follow the level's own record).
 struct LevelFindings {
-  std::string path;     // the file as the system names it ('/' separators)
-  std::string display;  // as the text report names it
+  const FileNames* file = nullptr;  // its file
   bool secondPass = false;
   int32_t number = 0;
   int32_t firstLine = 0;
@@ -52,7 +57,8 @@ struct LevelFindings {
   std::string author;
   bool hasIdentity = false;
   LevelIdentity identity;
-  std::vector<MatchFinding> matches;  // in the order found
+  std::vector<MatchFinding> matches;  // in the order found (the first only, for a renderer that
+                                      // shows no more)
   bool unique = false;
   bool uniqueListed = false;
   // --solutions: its stored solutions as checked, and those carried to it.
@@ -69,10 +75,14 @@ struct LevelFindings {
 const char* ProblemName(LevelProblem p);
 
 // Renders a level's line of a report (its line feed included). Called on
-// worker threads: it reads nothing but the level.
+// worker threads: it reads nothing but the level and its files' names.
 class LevelRenderer {
  public:
   virtual void RenderLevel(const LevelFindings& level, std::string& line) const = 0;
+  // About the bytes of the level's line, reserved on the owner's thread
+  // before a worker renders it: a long line then grows in no worker's heap,
+  // where its room would stay. 0: no estimate.
+  virtual size_t LineRoom(const LevelFindings& /*level*/) const { return 0; }
 
  protected:
   ~LevelRenderer() = default;

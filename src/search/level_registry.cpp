@@ -69,17 +69,62 @@ uint32_t HashForm(const LevelEntry* e) {
   return HashFormBytes(e->normSize, e->normWidth, e->normHeight, e->NormBytes());
 }
 
-void PrefetchForm(const LevelRegistry& r, uint32_t hash) {
-  if (r.capacity == 0) return;
-  const uint32_t slot = hash & (r.capacity - 1);
-  __builtin_prefetch(&r.chains[slot]);
-  __builtin_prefetch(&r.hashes[slot]);
-}
-
 namespace {
 
 constexpr uint32_t kNoSlot = UINT32_MAX;
 constexpr uint32_t kFirstCapacity = 16;
+// Slots a prefetch looks through for its hash: past them it gives up, the
+// look itself finding the rest (at a load of 3/4 few probes go this far).
+constexpr uint32_t kPrefetchProbes = 4;
+
+// The used slot of this hash near its home, or kNoSlot. Reads only slots
+// and hashes, so that it stalls on nothing a slot prefetch did not load.
+uint32_t SlotOfHash(const LevelRegistry& r, uint32_t hash) {
+  const uint32_t mask = r.capacity - 1;
+  uint32_t i = hash & mask;
+  for (uint32_t n = 0; n < kPrefetchProbes; ++n, i = (i + 1) & mask) {
+    if (r.chains[i].first == nullptr) return kNoSlot;
+    if (r.hashes[i] == hash) return i;
+  }
+  return kNoSlot;
+}
+
+// Both cache lines an entry may lie across.
+void PrefetchEntry(const LevelEntry* e, bool forWrite) {
+  const char* p = reinterpret_cast<const char*>(e);
+  if (forWrite) {
+    __builtin_prefetch(p, 1);
+    __builtin_prefetch(p + sizeof(LevelEntry) - 1, 1);
+  } else {
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + sizeof(LevelEntry) - 1);
+  }
+}
+
+}  // namespace
+
+void PrefetchForm(const LevelRegistry& r, uint32_t hash, PrefetchStage stage) {
+  if (r.capacity == 0) return;
+  if (stage == PrefetchStage::kSlot) {
+    const uint32_t slot = hash & (r.capacity - 1);
+    __builtin_prefetch(&r.chains[slot]);
+    __builtin_prefetch(&r.hashes[slot]);
+    return;
+  }
+  const uint32_t slot = SlotOfHash(r, hash);
+  if (slot == kNoSlot) return;
+  const FormChain& chain = r.chains[slot];
+  if (stage == PrefetchStage::kEntries) {
+    PrefetchEntry(chain.first, false);
+    PrefetchEntry(chain.last, true);  // the new entry is linked to it
+    return;
+  }
+  if (chain.first->normSize > LevelEntry::kInlineFormBytes) {
+    __builtin_prefetch(chain.first->NormBytes());
+  }
+}
+
+namespace {
 
 // The slot holding e's form, or, with free set, the free slot where it
 // belongs; kNoSlot for an empty table.
@@ -130,16 +175,15 @@ bool MakeRoomForForm(LevelRegistry& r, bool& moved) {
 
 }  // namespace
 
-LevelEntry* FindEqual(const LevelRegistry& r, const LevelEntry* e, FindWhich which) {
+LevelEntry* FindEqual(const LevelRegistry& r, const LevelEntry* e, uint32_t hash, FindWhich which) {
   bool free = false;
-  const uint32_t slot = Probe(r, e, HashForm(e), free);
+  const uint32_t slot = Probe(r, e, hash, free);
   if (slot == kNoSlot || free) return nullptr;
   const FormChain& chain = r.chains[slot];
   return which == FindWhich::kFirst ? chain.first : chain.last;
 }
 
-bool InsertEntry(LevelRegistry& r, LevelEntry* e) {
-  const uint32_t hash = HashForm(e);
+bool InsertEntry(LevelRegistry& r, LevelEntry* e, uint32_t hash) {
   bool free = false;
   uint32_t slot = Probe(r, e, hash, free);
   if (slot != kNoSlot && !free) {
@@ -198,25 +242,26 @@ void KeepUnfiled(LevelRegistry& r, LevelEntry* e) {
   r.unfiled = e;
 }
 
-void FileInto(LevelRegistry& r, LevelEntry* e) {
-  if (!InsertEntry(r, e)) KeepUnfiled(r, e);
+void FileInto(LevelRegistry& r, LevelEntry* e, uint32_t hash) {
+  if (!InsertEntry(r, e, hash)) KeepUnfiled(r, e);
 }
 
 // Folder pass: variants know their level's main entry, main entries get
 // their place in entryList (their own group slot unless a group gave one).
-void RegisterInFolder(Registries& r, LevelEntry* e, const CountedString& displayName) {
+void RegisterInFolder(Registries& r, LevelEntry* e, uint32_t hash,
+                      const CountedString& displayName) {
   e->collectionName = displayName;
   PointerList<LevelEntry>& entryList = r.entryList;
   if (e->variant) {
     e->mainIndex = static_cast<int32_t>(entryList.size()) - 1;
-    FileInto(r.variant, e);
+    FileInto(r.variant, e, hash);
     return;
   }
   if (!entryList.PushBack(e)) {
     KeepUnfiled(r.main, e);
     return;
   }
-  if (!InsertEntry(r.main, e)) {
+  if (!InsertEntry(r.main, e, hash)) {
     entryList.PopBack();
     KeepUnfiled(r.main, e);
     return;
@@ -238,8 +283,8 @@ LevelEntry* BuildRegistryEntry(Registries& r, bool secondPass, const Level& leve
   return BuildEntryIn(level, form, turn, HomeOf(r, secondPass, variant).arena);
 }
 
-void RegisterEntry(Registries& r, bool secondPass, LevelEntry* e, const CountedString& displayName,
-                   bool examined) {
+void RegisterEntry(Registries& r, bool secondPass, LevelEntry* e, uint32_t hash,
+                   const CountedString& displayName, bool examined) {
   if (e == nullptr) return;
   if (e->variant && examined) {
     if (e->InArena()) {
@@ -250,10 +295,10 @@ void RegisterEntry(Registries& r, bool secondPass, LevelEntry* e, const CountedS
     return;
   }
   if (secondPass) {
-    FileInto(HomeOf(r, secondPass, e->variant), e);
+    FileInto(HomeOf(r, secondPass, e->variant), e, hash);
     return;
   }
-  RegisterInFolder(r, e, displayName);
+  RegisterInFolder(r, e, hash, displayName);
 }
 
 void ClearFileRegistries(Registries& r) {

@@ -50,16 +50,29 @@ int32_t CompareEntries(const LevelEntry* a, const LevelEntry* b);
 uint32_t HashForm(const LevelEntry* e);
 // The same hash of a form given by its parts (size bytes at bytes).
 uint32_t HashFormBytes(int32_t size, int32_t width, int32_t height, const uint8_t* bytes);
-// Starts loading the slot where a form of this hash is looked for, so that
-// a later look finds it in the cache.
-void PrefetchForm(const LevelRegistry& r, uint32_t hash);
+// What a look for a form of some hash reads, in the order it reads it: the
+// slot, then the oldest and newest entries of its chain, then the oldest's
+// form bytes. Each stage reads what the stage before loaded.
+enum class PrefetchStage { kSlot, kEntries, kBytes };
+// Starts loading one stage of a later look for a form of this hash, so that
+// the look finds it in the cache; a stage whose slot is not the form's does
+// nothing.
+void PrefetchForm(const LevelRegistry& r, uint32_t hash,
+                  PrefetchStage stage = PrefetchStage::kSlot);
 enum class FindWhich { kFirst, kLast };
 // The oldest (First) or newest (Last) filed entry equal to e, or null. The
 // others follow the oldest through nextEqual. The registry owns the result.
-LevelEntry* FindEqual(const LevelRegistry& r, const LevelEntry* e, FindWhich which);
+// hash: HashForm(e), when the caller has it already.
+LevelEntry* FindEqual(const LevelRegistry& r, const LevelEntry* e, uint32_t hash, FindWhich which);
+inline LevelEntry* FindEqual(const LevelRegistry& r, const LevelEntry* e, FindWhich which) {
+  return FindEqual(r, e, HashForm(e), which);
+}
 // Files e after every equal entry; false when the index could not grow (e
-// is then not filed and nextEqual is untouched).
-bool InsertEntry(LevelRegistry& r, LevelEntry* e);
+// is then not filed and nextEqual is untouched). hash: HashForm(e).
+bool InsertEntry(LevelRegistry& r, LevelEntry* e, uint32_t hash);
+inline bool InsertEntry(LevelRegistry& r, LevelEntry* e) {
+  return InsertEntry(r, e, HashForm(e));
+}
 // Deletes owned entries and frees the storage; the registry becomes empty.
 void DestroyRegistry(LevelRegistry& r);
 
@@ -82,9 +95,9 @@ LevelEntry* BuildRegistryEntry(Registries& r, bool secondPass, const Level& leve
 // Files e: second pass into the file's registries, folder pass into the
 // reference set with mainIndex/groupSlot. A variant entry whose match
 // examined a candidate is destroyed instead. Takes over e, whether made by
-// new or by BuildRegistryEntry.
-void RegisterEntry(Registries& r, bool secondPass, LevelEntry* e, const CountedString& displayName,
-                   bool examined);
+// new or by BuildRegistryEntry. hash: HashForm(e).
+void RegisterEntry(Registries& r, bool secondPass, LevelEntry* e, uint32_t hash,
+                   const CountedString& displayName, bool examined);
 
 // Empties the file registries (their entries die) at the end of a file.
 void ClearFileRegistries(Registries& r);

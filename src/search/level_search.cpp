@@ -77,8 +77,19 @@ bool LevelSearch::RunTurn(const Level& level, uint32_t index, LevelTurn turn,
                          : turn == LevelTurn::kMain ? &ahead->main
                          : ahead->hasVariant        ? &ahead->variant
                                                     : nullptr;
-  const NormalForm form =
-      made != nullptr ? FormOfTurn(*made, bytes) : Analyze(level, mode_, run_.analysis, turn);
+  if (made != nullptr) {
+    FormOfTurn(*made, bytes, aheadForm_);
+    const bool manMovedTurn = SearchTurn(level, index, turn, aheadForm_, made);
+    // A huge level's form is not kept until the next one.
+    if (aheadForm_.encoding.capacity() > kKeptScratchBytes) aheadForm_.encoding = {};
+    return manMovedTurn;
+  }
+  return SearchTurn(level, index, turn, Analyze(level, mode_, run_.analysis, turn), nullptr);
+}
+
+bool LevelSearch::SearchTurn(const Level& level, uint32_t index, LevelTurn turn,
+                             const NormalForm& form, const TurnForm* made) {
+  const int32_t number = static_cast<int32_t>(index) + 1;
   KeepScratchSmall(run_.analysis, int64_t{level.width} * level.height);
   SendDumps(level, form, number);
   LevelEntry* e = turn == LevelTurn::kMain
@@ -86,13 +97,15 @@ bool LevelSearch::RunTurn(const Level& level, uint32_t index, LevelTurn turn,
                       : BuildRegistryEntry(run_.registries, run_.settings.secondPass, level, form,
                                            LevelTurn::kManMoved);
   if (e == nullptr) return false;
+  // The hash made ahead is the entry's unless the entry could not keep its form.
+  const uint32_t hash = made != nullptr && e->normSize == made->size ? made->hash : HashForm(e);
   const bool manMovedTurn = turn == LevelTurn::kMain && run_.settings.reportManMoved && e->manMoved;
   e->number = number;
-  if (solutions && turn == LevelTurn::kMain) {
+  if (run_.settings.solutions && turn == LevelTurn::kMain) {
     run_.solutions.Remember(level, form, *e, !run_.settings.secondPass,
                             run_.settings.exportMode == ExportMode::kDuplicates);
   }
-  Route(e, level, index, form);  // e may be gone afterwards
+  Route(e, hash, level, index, form);  // e may be gone afterwards
   return manMovedTurn;
 }
 
@@ -139,12 +152,13 @@ void LevelSearch::SendDumps(const Level& level, const NormalForm& form, int32_t 
 }
 
 // Matches e unless the folder pass only builds the reference set; then files it.
-void LevelSearch::Route(LevelEntry* e, const Level& level, uint32_t index, const NormalForm& form) {
+void LevelSearch::Route(LevelEntry* e, uint32_t hash, const Level& level, uint32_t index,
+                        const NormalForm& form) {
   const bool secondPass = run_.settings.secondPass;
   bool examined = false;
   if (secondPass || run_.settings.checkFolder) {
-    const MatchSubject subject{level, static_cast<int32_t>(index), collection_, file_, form};
+    const MatchSubject subject{level, static_cast<int32_t>(index), collection_, file_, form, hash};
     examined = MatchLevel(run_, subject, e, turn_);
   }
-  RegisterEntry(run_.registries, secondPass, e, displayName_, examined);
+  RegisterEntry(run_.registries, secondPass, e, hash, displayName_, examined);
 }

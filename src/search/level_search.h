@@ -42,9 +42,15 @@ class LevelSearch {
   // One turn of the level at index; returns whether its man-moved turn follows.
   bool RunTurn(const Level& level, uint32_t index, LevelTurn turn, const TurnForms* ahead,
                const uint8_t* bytes);
+  // The rest of the turn once its form is made; made: the turn's form made
+  // ahead, or null.
+  bool SearchTurn(const Level& level, uint32_t index, LevelTurn turn, const NormalForm& form,
+                  const TurnForm* made);
   LevelEntry* BuildMainEntry(const Level& level, const NormalForm& form, int32_t number);
   void SendDumps(const Level& level, const NormalForm& form, int32_t number);
-  void Route(LevelEntry* e, const Level& level, uint32_t index, const NormalForm& form);
+  // hash: HashForm(e).
+  void Route(LevelEntry* e, uint32_t hash, const Level& level, uint32_t index,
+             const NormalForm& form);
 
   RunContext& run_;
   const FileRecord& file_;
@@ -53,4 +59,5 @@ class LevelSearch {
   const AnalysisMode mode_;
   uint32_t next_ = 0;  // index of the next level
   LevelTurnState turn_;
+  NormalForm aheadForm_;  // a turn's form made ahead; its room is kept from turn to turn
 };

@@ -100,7 +100,7 @@ bool SearchPair(Turn& t, const LevelRegistry& mains, const LevelRegistry& varian
   if (t.e.variant && t.state.previousMain && t.state.previousMain->mark != 0) return true;
   bool fromVariants = false;
   // The walk goes on from the hit even when a group head is tried first.
-  LevelEntry* hit = FindEqual(mains, &t.e, FindWhich::kFirst);
+  LevelEntry* hit = FindEqual(mains, &t.e, t.subject.hash, FindWhich::kFirst);
   LevelEntry* candidate = hit;
   if (hit != nullptr) {
     if (GroupingPass(t.run.settings) && t.run.settings.reportManMoved) {
@@ -108,7 +108,7 @@ bool SearchPair(Turn& t, const LevelRegistry& mains, const LevelRegistry& varian
     }
   } else {
     if (!t.notExamined) return true;
-    hit = FindEqual(variants, &t.e, FindWhich::kFirst);
+    hit = FindEqual(variants, &t.e, t.subject.hash, FindWhich::kFirst);
     if (hit == nullptr) return true;
     fromVariants = true;
     candidate = hit;
@@ -140,14 +140,14 @@ void ReportUnique(Turn& t, const Collection& collection) {
 // gives it its solutions that solve here, whatever pairs were reported.
 // The default comparison only: the other modes change what is compared.
 void CarrySolutions(RunContext& run, const Level& level, const NormalForm& form,
-                    const LevelEntry& e) {
+                    const LevelEntry& e, uint32_t hash) {
   const SearchSettings& s = run.settings;
   if (s.stripMode == StripMode::kNone && s.checkMode == CheckMode::kDefault &&
       !run.solutions.NothingKept()) {
     const Registries& r = run.registries;
     for (const LevelRegistry* registry : {&r.main, &r.file}) {
       if (registry == &r.file && !s.secondPass) break;
-      for (const LevelEntry* c = FindEqual(*registry, &e, FindWhich::kFirst); c != nullptr;
+      for (const LevelEntry* c = FindEqual(*registry, &e, hash, FindWhich::kFirst); c != nullptr;
            c = c->nextEqual) {
         if (c != &e) run.solutions.Carry(level, form, *c, run.counters);
       }
@@ -169,6 +169,7 @@ bool MatchLevel(RunContext& run, const MatchSubject& subject, LevelEntry* e, Lev
     SearchPair(t, r.file, r.fileVariant, false);
   }
   if (!t.matched && !e->variant && !GroupingPass(s)) ReportUnique(t, subject.collection);
-  if (s.solutions && !e->variant) CarrySolutions(run, subject.level, subject.form, *e);
+  if (s.solutions && !e->variant)
+    CarrySolutions(run, subject.level, subject.form, *e, subject.hash);
   return !t.notExamined;
 }

@@ -18,13 +18,14 @@ struct LevelTurnState {
 };
 
 // The turn being matched: level `index` of collection, read from file.path,
-// and the analysis its entry was built from.
+// the analysis its entry was built from, and the entry's HashForm.
 struct MatchSubject {
   const Level& level;
   int32_t index;
   const Collection& collection;
   const FileRecord& file;
   const NormalForm& form;
+  uint32_t hash;
 };
 
 // Finds e's duplicates (or e as unique), groups (-C), exports (-u -U -l).

@@ -112,7 +112,7 @@ TEST_F(MatchRecordsTest, PairRecordsCarryTheTurnOntoTheCandidate) {
   LevelTurnState turn;
   LevelEntry* t = BuildInRegistry(*turned);
   turn.previousMain = t;
-  const MatchSubject subject{*turned, 0, collection, file, form};
+  const MatchSubject subject{*turned, 0, collection, file, form, HashForm(t)};
   EXPECT_TRUE(MatchLevel(ctx, subject, t, turn));
   Register(t, CountedString("b.txt"), true);
   ASSERT_EQ(sink.pairs.size(), 1u);

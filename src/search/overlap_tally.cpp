@@ -5,6 +5,7 @@
 #include "search/findings_report.h"
 
 void OverlapTally::AddFile(const FileRecord& f) {
+  CloseFile();
   OverlapFile file;
   file.path = SystemPath(f.path);
   file.display = f.displayName != nullptr ? f.displayName : "";
@@ -30,27 +31,43 @@ uint32_t DistinctCount(std::vector<int32_t>& numbers) {
 
 }  // namespace
 
+void OverlapTally::Share::Add(int32_t lowNumber, int32_t highNumber) {
+  low.push_back(lowNumber);
+  high.push_back(highNumber);
+  // Under -* a level pairs with every copy: the numbers are kept distinct
+  // now and then, so that the room grows with the levels, not the pairs.
+  if (low.size() >= compactAt) {
+    low.resize(DistinctCount(low));
+    high.resize(DistinctCount(high));
+    const size_t kept = low.size() > high.size() ? low.size() : high.size();
+    compactAt = 2 * kept > kFirstCompaction ? 2 * kept : kFirstCompaction;
+  }
+}
+
 void OverlapTally::AddShare(Member a, Member b) {
   if (a.file < 0 || b.file < 0 || a.file == b.file) return;
   if (a.file > b.file) std::swap(a, b);
   const uint64_t key =
       uint64_t{static_cast<uint32_t>(a.file)} << 32 | static_cast<uint32_t>(b.file);
-  Share& s = shares_[key];
-  s.low.push_back(a.number);
-  s.high.push_back(b.number);
-  // Under -* a level pairs with every copy: the numbers are kept distinct
-  // now and then, so that the room grows with the levels, not the pairs.
-  if (s.low.size() >= s.compactAt) {
-    s.low.resize(DistinctCount(s.low));
-    s.high.resize(DistinctCount(s.high));
-    const size_t kept = s.low.size() > s.high.size() ? s.low.size() : s.high.size();
-    s.compactAt = 2 * kept > kFirstCompaction ? 2 * kept : kFirstCompaction;
-  }
+  groupShares_[key].Add(a.number, b.number);
 }
 
 void OverlapTally::AddPair(const PairRecord& p) {
   if (!p.listed || p.candidateName == nullptr) return;
-  AddShare(Member{CurrentFile(), p.number}, Member{FolderFile(p.candidateName), p.candidateNumber});
+  const int32_t file = CurrentFile();
+  const int32_t other = FolderFile(p.candidateName);
+  // The candidate's file was read before: its index is below the current one.
+  if (other < 0 || other >= file) return;
+  current_[other].Add(p.candidateNumber, p.number);
+}
+
+void OverlapTally::CloseFile() {
+  const uint32_t file = static_cast<uint32_t>(CurrentFile());
+  for (auto& [other, share] : current_) {
+    closed_.push_back(OverlapRow{file, static_cast<uint32_t>(other), DistinctCount(share.high),
+                                 DistinctCount(share.low)});
+  }
+  current_.clear();
 }
 
 void OverlapTally::AddGroupHead(const ListedLevel& head) {
@@ -69,25 +86,25 @@ void OverlapTally::CloseGroup() {
   group_.clear();
 }
 
-namespace {}  // namespace
-
-std::vector<OverlapRow> OverlapTally::Rows() {
+const std::vector<OverlapRow>& OverlapTally::Rows() {
   CloseGroup();
-  std::vector<OverlapRow> rows;
-  rows.reserve(shares_.size());
-  for (auto& [key, share] : shares_) {
+  CloseFile();
+  rows_.reserve(rows_.size() + closed_.size() + groupShares_.size());
+  for (; !closed_.empty(); closed_.pop_front()) rows_.push_back(closed_.front());
+  for (auto& [key, share] : groupShares_) {
     OverlapRow row;
     row.other = static_cast<uint32_t>(key >> 32);
     row.file = static_cast<uint32_t>(key & 0xFFFFFFFFu);
     row.shared = DistinctCount(share.high);
     row.otherShared = DistinctCount(share.low);
-    rows.push_back(row);
+    rows_.push_back(row);
   }
-  std::sort(rows.begin(), rows.end(), [](const OverlapRow& a, const OverlapRow& b) {
+  groupShares_.clear();
+  std::sort(rows_.begin(), rows_.end(), [](const OverlapRow& a, const OverlapRow& b) {
     if (a.shared != b.shared) return a.shared > b.shared;
     if (a.otherShared != b.otherShared) return a.otherShared > b.otherShared;
     if (a.file != b.file) return a.file < b.file;
     return a.other < b.other;
   });
-  return rows;
+  return rows_;
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -39,8 +40,8 @@ class OverlapTally {
   void AddGroupMember(const ListedLevel& member);
 
   // Every two files that share a level, the most shared first. Closes the
-  // open group.
-  std::vector<OverlapRow> Rows();
+  // open group and the file read last.
+  const std::vector<OverlapRow>& Rows();
   const OverlapFile& File(uint32_t i) const { return files_[i]; }
   // The index of the folder file with that display name; -1 when none.
   int32_t FolderFile(const char* display) const;
@@ -58,12 +59,24 @@ class OverlapTally {
     std::vector<int32_t> low;             // levels of the file read first
     std::vector<int32_t> high;            // levels of the file read later
     size_t compactAt = kFirstCompaction;  // the size at which both are made distinct
+    void Add(int32_t lowNumber, int32_t highNumber);
   };
+  // The shares of the file read last become rows: no pair names it again.
+  void CloseFile();
   void AddShare(Member a, Member b);
   void CloseGroup();
 
   std::vector<OverlapFile> files_;
   std::unordered_map<std::string, int32_t> folderFiles_;
-  std::unordered_map<uint64_t, Share> shares_;  // key: low file << 32 | high file
+  // A pair joins the file read last to an earlier folder file, so the
+  // numbers are kept for the file read last only (key: the earlier file),
+  // and the rows of the files before it: the room grows with the levels of
+  // one file and the file pairs, not with all levels.
+  std::unordered_map<int32_t, Share> current_;
+  std::deque<OverlapRow> closed_;  // grows by blocks: no copy of all rows
+  std::vector<OverlapRow> rows_;   // what Rows() gave
+  // Groups are listed after the folder pass, which reports no pair; they
+  // join folder files only (key: low file << 32 | high file).
+  std::unordered_map<uint64_t, Share> groupShares_;
   std::vector<Member> group_;
 };

@@ -60,6 +60,26 @@ TEST(OverlapTally, CountsTheDistinctLevelsOfEachSideAndSortsTheMostSharedFirst) 
                                          {"new.txt", "Collections/b.txt", 1, 1}}));
 }
 
+TEST(OverlapTally, EachFileKeepsItsRowsOnceTheNextIsRead) {
+  OverlapTally t;
+  t.AddFile(File("C\\a.txt", "a.txt", false, 3));
+  t.AddFile(File("C\\b.txt", "b.txt", false, 200));
+  // -*: each of 200 levels pairs with both a.txt 1 and 2, past the
+  // compaction of the numbers.
+  for (int32_t n = 1; n <= 200; ++n) {
+    t.AddPair(Pair(n, "a.txt", 1));
+    t.AddPair(Pair(n, "a.txt", 2));
+  }
+  t.AddFile(File("C\\c.txt", "c.txt", false, 2));
+  t.AddPair(Pair(1, "a.txt", 3));
+  t.AddPair(Pair(1, "b.txt", 7));
+  t.AddPair(Pair(2, "b.txt", 7));
+  t.AddFile(File("C\\d.txt", "d.txt", false, 1));  // no pair: no row
+  EXPECT_EQ(RowsOf(t), (std::vector<Row>{{"C/b.txt", "C/a.txt", 200, 2},
+                                         {"C/c.txt", "C/b.txt", 2, 1},
+                                         {"C/c.txt", "C/a.txt", 1, 1}}));
+}
+
 TEST(OverlapTally, AGroupSharesEachOfItsLevelsWithEveryOtherFileOfTheGroup) {
   OverlapTally t;
   t.AddFile(File("C\\a.txt", "a.txt", false, 2));

@@ -49,7 +49,8 @@ class SearchTest : public ::testing::Test {
   }
   // Files e as the run would in the current pass.
   void Register(LevelEntry* e, const CountedString& name, bool examined) {
-    RegisterEntry(ctx.registries, ctx.settings.secondPass, e, name, examined);
+    RegisterEntry(ctx.registries, ctx.settings.secondPass, e, e != nullptr ? HashForm(e) : 0, name,
+                  examined);
   }
   // The entry of a level's turn as the run builds it; its analysis stays in form.
   LevelEntry* BuildInRegistry(const Level& level, LevelTurn turn = LevelTurn::kMain) {

@@ -16,7 +16,7 @@ const char* TextReport::Name(const char* name, bool toError) {
 }
 
 void TextReport::PrintFree(int32_t freeBoxes) {
-  if (settings_.showFree) out_.Print(kFreePiece, freeBoxes);
+  if (settings_.showFree) out_.PrintInts(kFreePiece, freeBoxes);
 }
 
 void TextReport::OnSetupRefused(SetupRefusal refusal) {
@@ -68,13 +68,13 @@ void TextReport::OnLevelJudged(const LevelRecord& l) {
     case LevelProblem::kNone:
       break;
     case LevelProblem::kNoMan:
-      out_.Print(kNoPerson, l.number, l.firstLine, l.lastLine);
+      out_.PrintInts(kNoPerson, l.number, l.firstLine, l.lastLine);
       break;
     case LevelProblem::kBoxesGoals:
-      out_.Print(kBoxGoal, l.number, l.boxes, l.goals, l.firstLine, l.lastLine);
+      out_.PrintInts(kBoxGoal, l.number, l.boxes, l.goals, l.firstLine, l.lastLine);
       break;
     case LevelProblem::kNotClosed:
-      out_.Print(kNotClosed, l.number, l.firstLine, l.lastLine);
+      out_.PrintInts(kNotClosed, l.number, l.firstLine, l.lastLine);
       break;
     case LevelProblem::kTooLarge:
       out_.Print(kTooLarge, l.number, static_cast<unsigned long long>(l.level->refusedCells),
@@ -85,11 +85,11 @@ void TextReport::OnLevelJudged(const LevelRecord& l) {
 
 void TextReport::OnPair(const PairRecord& p) {
   if (!p.listed) return;
-  if (p.duplicateNumber > 0) out_.Print(kCounterPiece, p.duplicateNumber);
+  if (p.duplicateNumber > 0) out_.PrintInts(kCounterPiece, p.duplicateNumber);
   if (p.continued) {
     out_.Print(kBlankPiece, "");
   } else {
-    out_.Print(kLevelPiece, p.number, p.firstLine, p.lastLine);
+    out_.PrintInts(kLevelPiece, p.number, p.firstLine, p.lastLine);
     PrintFree(p.freeBoxes);
   }
   out_.Print(kCandidatePiece, p.markText, p.candidateNumber, p.candidateFirstLine,
@@ -103,7 +103,7 @@ void TextReport::OnPair(const PairRecord& p) {
 
 void TextReport::OnUnique(const UniqueRecord& u) {
   if (!u.listed) return;
-  out_.Print(kUniqueStart, u.number, u.firstLine, u.lastLine);
+  out_.PrintInts(kUniqueStart, u.number, u.firstLine, u.lastLine);
   PrintFree(u.freeBoxes);
   out_.Write(kUniqueEnd);
 }

@@ -48,7 +48,7 @@ void AppendTsvField(std::string& out, const std::string& bytes) {
 }
 
 TsvReport::TsvReport(ReportOut& out, ReportOut& messages, int jobs, bool solutions)
-    : FindingsReport(out, messages, jobs), solutions_(solutions) {}
+    : FindingsReport(out, messages, jobs, false), solutions_(solutions) {}
 
 void TsvReport::OnRunStart() {
   out_.Write(kHeader);
@@ -68,7 +68,7 @@ void TsvReport::RenderLevel(const LevelFindings& l, std::string& s) const {
   const bool scse = valid && l.hasIdentity && id.hasScse;
   const MatchFinding* m = ShownMatch(l);
   s.clear();
-  AppendTsvField(s, l.path);
+  AppendTsvField(s, l.file->path);
   s += '\t';
   AppendNumber(s, l.number);
   s += '\t';
@@ -80,7 +80,7 @@ void TsvReport::RenderLevel(const LevelFindings& l, std::string& s) const {
   s += '\t';
   if (m != nullptr) s += m->mark;
   s += '\t';
-  if (m != nullptr) AppendTsvField(s, m->path);
+  if (m != nullptr) AppendTsvField(s, m->file->path);
   s += '\t';
   if (m != nullptr) AppendNumber(s, m->number);
   s += '\t';

@@ -47,16 +47,21 @@ bool FormsServe(const FormSettings& made, const FormSettings& settings, const An
          mode.normDump == DumpMode::kOff && !mode.trace;
 }
 
-NormalForm FormOfTurn(const TurnForm& f, const uint8_t* bytes) {
-  NormalForm form;
-  form.counts = f.counts;
-  form.manMoved = f.moved;
-  form.width = f.width;
-  form.height = f.height;
-  form.manPos = f.manPos;
-  form.transform = f.transform;
-  form.offsetX = f.offsetX;
-  form.offsetY = f.offsetY;
-  if (f.size > 0) form.encoding.assign(bytes + f.byteOffset, bytes + f.byteOffset + f.size);
-  return form;
+void FormOfTurn(const TurnForm& f, const uint8_t* bytes, NormalForm& out) {
+  out.counts = f.counts;
+  out.manMoved = f.moved;
+  out.width = f.width;
+  out.height = f.height;
+  out.manPos = f.manPos;
+  out.transform = f.transform;
+  out.offsetX = f.offsetX;
+  out.offsetY = f.offsetY;
+  out.encoding.clear();
+  if (f.size > 0)
+    out.encoding.insert(out.encoding.end(), bytes + f.byteOffset, bytes + f.byteOffset + f.size);
+  out.trace.unreachable.clear();
+  out.trace.deadBoxes.clear();
+  out.trace.corridors.clear();
+  out.trace.manSteps.clear();
+  out.dumps.clear();
 }

@@ -67,5 +67,7 @@ class FormMaker {
 // the same reduction and strip, and no dump or trace to keep.
 bool FormsServe(const FormSettings& made, const FormSettings& settings, const AnalysisMode& mode);
 
-// The NormalForm of a turn made ahead (bytes: the form's store).
-NormalForm FormOfTurn(const TurnForm& form, const uint8_t* bytes);
+// The NormalForm of a turn made ahead (bytes: the form's store), written
+// over out, whose encoding keeps its room: no allocation once it is large
+// enough.
+void FormOfTurn(const TurnForm& form, const uint8_t* bytes, NormalForm& out);
