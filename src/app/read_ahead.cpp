@@ -379,7 +379,10 @@ void ReadAhead::PrefetchLevel(const AheadFile& file, uint32_t i) const {
   if (i >= file.levels) return;
   const Level* level = file.collection->LevelAt(i);
   if (level != nullptr) PrefetchObject(level);
-  if (file.chunks != nullptr) PrefetchObject(&file.forms[i].main);
+  if (file.chunks == nullptr) return;
+  // A chunk's forms exist once its worker made them.
+  const AheadFile::Chunk& c = file.chunks[i / kChunkLevels];
+  if (c.done.load(std::memory_order_acquire)) PrefetchObject(&c.forms[i % kChunkLevels].main);
 }
 
 void ReadAhead::PrefetchFormBytes(const AheadFile& file, uint32_t i) const {
