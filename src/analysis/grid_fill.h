@@ -1,7 +1,8 @@
-// A flood fill over a flat grid by index arithmetic, without a branch per
-// step (the steps of real levels defeat branch prediction). Its work list
-// is a ring that holds the frontier only, so a fill of a huge level takes
-// memory for its widest frontier, not for its cells.
+// Flood fills over a flat grid by index arithmetic: FillFrom cell by cell,
+// without a branch per step (the steps of real levels defeat branch
+// prediction), its work list a ring that holds the frontier only, so a fill
+// of a huge level takes memory for its widest frontier, not for its cells;
+// FillRuns run by run, for the fills that only mark what they reach.
 #pragma once
 
 #include <cstddef>
@@ -63,20 +64,45 @@ int32_t FillFrom(std::vector<int32_t>& ring, int32_t start, int32_t stride, int3
   return static_cast<int32_t>(tail);
 }
 
-// For FillFrom over a drawing: enters a floor (' ') or goal ('.') square,
-// drawing the man on it ('@', '+'); false for any other square.
-inline bool EnterAsMan(char& square) {
-  // Each square as the man would be drawn on it; squares he cannot enter
-  // stay as they are.
-  static const struct ManOn {
-    char drawn[256];
-    ManOn() {
-      for (int c = 0; c < 256; ++c) drawn[c] = static_cast<char>(c);
-      drawn[static_cast<uint8_t>(' ')] = '@';
-      drawn[static_cast<uint8_t>('.')] = '+';
+// Fills from start (marked already) over the cells joined to it by steps of
+// 1 and `stride` either way within [0, count): a cell n is entered when
+// open(n) is true, and mark(n) then makes it false. Each run of open cells
+// along the steps of 1 is entered whole, then the cells a stride before and
+// after it are looked at in one pass: far fewer steps than cell by cell, and
+// in memory order. stack holds the runs to do (kept for its room).
+template <typename Open, typename Mark>
+void FillRuns(std::vector<int32_t>& stack, int32_t start, int32_t stride, int32_t count, Open open,
+              Mark mark) {
+  stack.clear();
+  stack.push_back(start);
+  while (!stack.empty()) {
+    const int32_t seed = stack.back();
+    stack.pop_back();
+    int32_t left = seed;
+    while (left > 0 && open(left - 1)) mark(--left);
+    int32_t right = seed;
+    while (right < count - 1 && open(right + 1)) mark(++right);
+    for (const int32_t step : {-stride, stride}) {
+      const int32_t first = left + step > 0 ? left + step : 0;
+      const int32_t last = right + step < count - 1 ? right + step : count - 1;
+      bool inRun = false;  // c - 1 is open: a run seeded already
+      for (int32_t c = first; c <= last; ++c) {
+        const bool isOpen = open(c);
+        if (isOpen && !inRun) {
+          mark(c);
+          stack.push_back(c);
+        }
+        inRun = isOpen;
+      }
     }
-  } kManOn;
-  const char before = square;
-  square = kManOn.drawn[static_cast<uint8_t>(before)];
-  return square != before;
+  }
+}
+
+// For FillRuns over a drawing: the man may enter a floor (' ') or goal ('.')
+// square, and is drawn on it as '@' or '+'.
+inline bool OpenToMan(char square) {
+  return square == ' ' || square == '.';
+}
+inline void DrawMan(char& square) {
+  square = square == ' ' ? '@' : '+';
 }

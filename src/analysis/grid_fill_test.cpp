@@ -108,3 +108,35 @@ TEST(GridFill, GrowingKeepsTheQueuedEntriesInOrder) {
   EXPECT_EQ(RoomInFillRing(ring, head, 10), grown);
   EXPECT_EQ(ring.size(), 2 * kFillRingSlots);
 }
+
+// FillRuns on random grids of several shapes and densities, started
+// anywhere, with no wall ring: steps of 1 run on across row ends as the
+// index does, and steps of stride stop at both ends of the grid. The same
+// cells as a plain flood, with the work list reused from grid to grid.
+TEST(GridFill, FillRunsMarksWhatAPlainFloodReaches) {
+  std::mt19937 random(7);
+  std::vector<int32_t> stack;
+  struct Shape {
+    int32_t stride;
+    int32_t count;
+  };
+  for (const Shape shape :
+       {Shape{1, 9}, Shape{5, 40}, Shape{13, 13 * 11}, Shape{64, 64 * 3}, Shape{7, 7 * 7 + 3}}) {
+    for (const int percentWalls : {0, 20, 45, 70}) {
+      for (int trial = 0; trial < 40; ++trial) {
+        std::vector<uint8_t> grid(static_cast<size_t>(shape.count));  // 1: wall
+        for (uint8_t& g : grid) g = static_cast<int>(random() % 100) < percentWalls;
+        const int32_t start = static_cast<int32_t>(random() % grid.size());
+        grid[start] = 0;
+        std::vector<uint8_t> marks(grid.size(), 0);
+        marks[start] = 1;
+        FillRuns(
+            stack, start, shape.stride, shape.count,
+            [&](int32_t n) { return grid[n] == 0 && marks[n] == 0; },
+            [&](int32_t n) { marks[n] = 1; });
+        ASSERT_EQ(marks, ReferenceReach(grid, shape.stride, start))
+            << "stride " << shape.stride << ", " << percentWalls << "% walls, trial " << trial;
+      }
+    }
+  }
+}

@@ -10,10 +10,9 @@
 
 struct IdBuffers {
   std::vector<uint8_t> marks;    // flood fill marks, one per cell
-  std::vector<int32_t> queue;    // flood fill work list: the cells reached, in order
+  std::vector<int32_t> queue;    // flood fill work list: the runs to fill
   std::vector<uint8_t> classes;  // a decoded normal form
   FormCheckBuffers formCheck;
   std::vector<char> drawing;  // a drawing, every row ended by a line feed
-  std::vector<char> turned;   // the drawing in another orientation
   DigestContext digest;
 };

@@ -64,24 +64,35 @@ void TurnIntoIdText(IdBuffers& b, const FormRef& form) {
   char* rows = b.drawing.data() + kExactTagLength;
   const int32_t man = static_cast<int32_t>(DrawnAt(form.man, form.width) - kExactTagLength);
   // The line feeds end the rows, so no step leaves the form by a side.
-  FillFrom(b.queue, man, form.width + 1, static_cast<int32_t>(b.drawing.size() - kExactTagLength),
-           [rows](int32_t n) { return EnterAsMan(rows[n]); });
+  FillRuns(
+      b.queue, man, form.width + 1, static_cast<int32_t>(b.drawing.size() - kExactTagLength),
+      [rows](int32_t n) { return OpenToMan(rows[n]); }, [rows](int32_t n) { DrawMan(rows[n]); });
 }
 
-bool HexId(DigestContext& digest, const char* text, size_t size, std::string& id) {
-  uint8_t out[kSha256Bytes];
-  if (!digest.Sha256(text, size, out)) return false;
-  SetHexDigits(out, kIdBytes, false, id);
+bool IdDigestsOf(IdBuffers& b, const FormRef& form, bool trusted, IdDigests& out,
+                 std::vector<uint8_t>* rows) {
+  uint8_t digest[kSha256Bytes];
+  if (!DrawExactText(b, form, trusted) ||
+      !b.digest.Sha256(b.drawing.data(), b.drawing.size(), digest)) {
+    return false;
+  }
+  std::memcpy(out.exactId, digest, kIdBytes);
+  if (rows != nullptr) {
+    rows->insert(rows->end(), b.drawing.begin() + kExactTagLength, b.drawing.end());
+  }
+  TurnIntoIdText(b, form);
+  if (!b.digest.Sha256(b.drawing.data() + kIdTextStart, b.drawing.size() - kIdTextStart, digest)) {
+    return false;
+  }
+  std::memcpy(out.id, digest, kIdBytes);
   return true;
 }
 
 bool IdsOf(IdBuffers& b, const FormRef& form, bool trusted, LevelIds& ids) {
-  if (!DrawExactText(b, form, trusted) ||
-      !HexId(b.digest, b.drawing.data(), b.drawing.size(), ids.exactId)) {
-    return false;
-  }
-  TurnIntoIdText(b, form);
-  return HexId(b.digest, b.drawing.data() + kIdTextStart, b.drawing.size() - kIdTextStart, ids.id);
+  IdDigests digests;
+  if (!IdDigestsOf(b, form, trusted, digests, nullptr)) return false;
+  SetIds(digests, ids);
+  return true;
 }
 
 }  // namespace
@@ -111,6 +122,16 @@ bool IdsOfForm(IdBuffers& b, const FormRef& form, LevelIds& ids) {
 
 bool IdsOfBuiltForm(IdBuffers& b, const FormRef& form, LevelIds& ids) {
   return IdsOf(b, form, true, ids);
+}
+
+bool IdDigestsOfBuiltForm(IdBuffers& b, const FormRef& form, IdDigests& out,
+                          std::vector<uint8_t>* rows) {
+  return IdDigestsOf(b, form, true, out, rows);
+}
+
+void SetIds(const IdDigests& digests, LevelIds& ids) {
+  SetHexDigits(digests.id, kIdBytes, false, ids.id);
+  SetHexDigits(digests.exactId, kIdBytes, false, ids.exactId);
 }
 
 bool IdsOfForm(const FormRef& form, LevelIds& ids) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "analysis/analysis.h"
 #include "analysis/normal_form.h"
@@ -33,12 +34,25 @@ struct LevelIds {
   std::string exactId;  // equal for "==" pairs
 };
 
+// The digests the ids are written from: their first 16 bytes each.
+struct IdDigests {
+  uint8_t id[16];
+  uint8_t exactId[16];
+};
+// The ids of digests, as hex digits.
+void SetIds(const IdDigests& digests, LevelIds& ids);
+
 // The ids of a form, working in b; false as DrawIdTexts, or when the
 // digest fails. On success b.classes holds the decoded form (form_cells.h).
 bool IdsOfForm(IdBuffers& b, const FormRef& form, LevelIds& ids);
 // IdsOfForm of a form this run built itself: its decoding is not checked by
 // encoding it again.
 bool IdsOfBuiltForm(IdBuffers& b, const FormRef& form, LevelIds& ids);
+// IdsOfBuiltForm as digests; rows, when set, gets the form's rows appended
+// as the text of exact_id draws them (the man on his square, each row
+// ended by '\n'): what a report shows as the canonical rows.
+bool IdDigestsOfBuiltForm(IdBuffers& b, const FormRef& form, IdDigests& out,
+                          std::vector<uint8_t>* rows);
 // IdsOfForm in buffers of its own (slower: for a single form).
 bool IdsOfForm(const FormRef& form, LevelIds& ids);
 

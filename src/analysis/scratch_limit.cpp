@@ -51,5 +51,4 @@ void FreeLargeScratch(Analysis& a) {
   FreeIfLarge(ids.formCheck.runs);
   FreeIfLarge(ids.formCheck.encoded);
   FreeIfLarge(ids.drawing);
-  FreeIfLarge(ids.turned);
 }

@@ -2,11 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "analysis/grid_fill.h"
 #include "analysis/scratch_limit.h"
 #include "collection/cells.h"
 #include "foundation/digest.h"
+#include "foundation/md5_lanes.h"
 
 namespace {
 
@@ -63,11 +65,10 @@ bool DrawPlayable(IdBuffers& b, const DrawnGrid& level, Frame& f) {
   uint8_t* marks = b.marks.data();
   const uint8_t* cells = level.cells;
   marks[man] = 1;
-  FillFrom(b.queue, man, width, static_cast<int32_t>(count), [marks, cells](int32_t n) {
-    const bool enter = (marks[n] | (cells[n] & kWallMask)) == 0;
-    marks[n] |= enter;
-    return enter;
-  });
+  FillRuns(
+      b.queue, man, width, static_cast<int32_t>(count),
+      [marks, cells](int32_t n) { return (marks[n] | (cells[n] & kWallMask)) == 0; },
+      [marks](int32_t n) { marks[n] = 1; });
   const Frame frame = FrameOfMarks(b, width);  // a copy the stores below cannot alias
   f = frame;
   b.drawing.resize(static_cast<size_t>(frame.rows) * (frame.columns + 1));
@@ -92,90 +93,79 @@ void DrawRegionAsMen(IdBuffers& b, const DrawnGrid& level, const Frame& f) {
   const size_t start = f.DrawnAt(level.manPos & INT32_MAX, level.width);
   char* drawing = b.drawing.data();
   // Line feeds end the rows and the frame's ring is wall: no step leaves it.
-  FillFrom(b.queue, static_cast<int32_t>(start), stride, static_cast<int32_t>(b.drawing.size()),
-           [drawing](int32_t n) { return EnterAsMan(drawing[n]); });
+  FillRuns(
+      b.queue, static_cast<int32_t>(start), stride, static_cast<int32_t>(b.drawing.size()),
+      [drawing](int32_t n) { return OpenToMan(drawing[n]); },
+      [drawing](int32_t n) { DrawMan(drawing[n]); });
 }
 
-// How b.drawing is read in orientation code (bit 2 transposes, then bit 0
-// reverses the rows, bit 1 every row): output rows and columns, where the
-// first cell is read and the steps from cell to cell and row to row.
-struct Turn {
-  int32_t rows = 0;
-  int32_t columns = 0;
-  ptrdiff_t first = 0;
-  ptrdiff_t cellStep = 0;
-  ptrdiff_t rowStep = 0;
-  size_t Size() const { return static_cast<size_t>(rows) * (columns + 1); }
-};
-
-Turn TurnOf(const Frame& f, uint32_t code) {
-  const ptrdiff_t stride = f.columns + 1;  // over the line feed
-  const bool transposed = code & 4;
-  Turn t;
-  t.rows = transposed ? f.columns : f.rows;
-  t.columns = transposed ? f.rows : f.columns;
-  const ptrdiff_t across = transposed ? stride : 1;
-  const ptrdiff_t down = transposed ? 1 : stride;
-  t.rowStep = code & 1 ? -down : down;
-  t.cellStep = code & 2 ? -across : across;
-  t.first = (code & 1 ? (t.rows - 1) * down : 0) + (code & 2 ? (t.columns - 1) * across : 0);
-  return t;
-}
-
-// Drawings whose turned copy would take more than this are digested in
-// pieces of this size instead: a copy of a huge level's drawing would cost
-// more than the drawing.
-constexpr size_t kTurnPiece = size_t{1} << 16;
-
-// The MD5 of b.drawing in orientation t, each row ended by a line feed, fed
-// to the digest in pieces of kTurnPiece bytes (b.turned holds one).
-bool TurnedMd5InPieces(IdBuffers& b, const Turn& t, uint8_t (&digest)[kMd5Bytes]) {
-  b.turned.resize(kTurnPiece);
-  char* piece = b.turned.data();
-  char* out = piece;
-  char* const end = piece + kTurnPiece;
-  const char* in = b.drawing.data();
-  bool fed = b.digest.Md5Begin();
-  auto put = [&](char c) {
-    *out++ = c;
-    if (out == end) {
-      fed = fed && b.digest.Update(piece, kTurnPiece);
-      out = piece;
+// The eight orientations of the drawing in b.drawing as the messages of
+// Md5Lanes: lane `code` is the drawing in orientation code (bit 2 transposes,
+// then bit 0 reverses the rows, bit 1 every row), each row ended by a line
+// feed, read from the drawing as the digest asks for it.
+class Orientations : public LaneSource {
+ public:
+  Orientations(const IdBuffers& b, const Frame& f) : in_(b.drawing.data()) {
+    const ptrdiff_t stride = f.columns + 1;  // over the line feed
+    for (uint32_t code = 0; code < kMd5Lanes; ++code) {
+      Lane& l = lanes_[code];
+      const bool transposed = code & 4;
+      l.rows = transposed ? f.columns : f.rows;
+      l.columns = transposed ? f.rows : f.columns;
+      // The source steps from one output cell to the next in a row, and from
+      // one output row to the next.
+      const ptrdiff_t across = transposed ? stride : 1;
+      const ptrdiff_t down = transposed ? 1 : stride;
+      l.rowStep = code & 1 ? -down : down;
+      l.cellStep = code & 2 ? -across : across;
+      l.at = (code & 1 ? (l.rows - 1) * down : 0) + (code & 2 ? (l.columns - 1) * across : 0);
+      l.rowStart = l.at;
     }
-  };
-  for (int32_t r = 0; r < t.rows; ++r) {
-    ptrdiff_t at = t.first + r * t.rowStep;
-    for (int32_t c = 0; c < t.columns; ++c, at += t.cellStep) put(in[at]);
-    put('\n');
   }
-  fed = fed && b.digest.Update(piece, static_cast<size_t>(out - piece));
-  return fed && b.digest.Md5End(digest);
-}
+  size_t Size(int code) const {
+    return static_cast<size_t>(lanes_[code].rows) * (lanes_[code].columns + 1);
+  }
+  void Fill(int lane, uint8_t* out, size_t n) override {
+    Lane& l = lanes_[lane];
+    while (n > 0) {
+      if (l.column == l.columns) {
+        *out++ = '\n';
+        --n;
+        l.column = 0;
+        l.rowStart += l.rowStep;
+        l.at = l.rowStart;
+        continue;
+      }
+      const size_t left = static_cast<size_t>(l.columns - l.column);
+      const size_t k = n < left ? n : left;
+      const char* from = in_ + l.at;
+      if (l.cellStep == 1) {
+        std::memcpy(out, from, k);
+      } else {
+        for (uint8_t *to = out, *end = out + k; to != end; ++to, from += l.cellStep) {
+          *to = static_cast<uint8_t>(*from);
+        }
+      }
+      l.at += l.cellStep * static_cast<ptrdiff_t>(k);
+      l.column += static_cast<int32_t>(k);
+      out += k;
+      n -= k;
+    }
+  }
 
-// b.drawing in orientation code (bit 2 transposes, then bit 0 reverses the
-// rows, bit 1 every row), each row ended by a line feed, into b.turned.
-void Orient(IdBuffers& b, const Frame& f, uint32_t code) {
-  const ptrdiff_t stride = f.columns + 1;  // over the line feed
-  const bool transposed = code & 4;
-  const int32_t outRows = transposed ? f.columns : f.rows;
-  const int32_t outColumns = transposed ? f.rows : f.columns;
-  // The source steps from one output cell to the next in a row, and from
-  // one output row to the next.
-  const ptrdiff_t across = transposed ? stride : 1;
-  const ptrdiff_t down = transposed ? 1 : stride;
-  const ptrdiff_t rowStep = code & 1 ? -down : down;
-  const ptrdiff_t cellStep = code & 2 ? -across : across;
-  const ptrdiff_t first =
-      (code & 1 ? (outRows - 1) * down : 0) + (code & 2 ? (outColumns - 1) * across : 0);
-  b.turned.resize(static_cast<size_t>(outRows) * (outColumns + 1));
-  const char* in = b.drawing.data();
-  char* out = b.turned.data();
-  for (int32_t r = 0; r < outRows; ++r) {
-    ptrdiff_t at = first + r * rowStep;
-    for (int32_t c = 0; c < outColumns; ++c, at += cellStep) *out++ = in[at];
-    *out++ = '\n';
-  }
-}
+ private:
+  struct Lane {
+    int32_t rows = 0;
+    int32_t columns = 0;
+    int32_t column = 0;  // of the next byte in its row (columns: the line feed)
+    ptrdiff_t rowStep = 0;
+    ptrdiff_t cellStep = 0;
+    ptrdiff_t rowStart = 0;  // the source of the row's first byte
+    ptrdiff_t at = 0;        // the source of the next byte
+  };
+  const char* in_;
+  Lane lanes_[kMd5Lanes];
+};
 
 // The first 8 bytes of a digest as the big-endian number they write.
 uint64_t Leading(const uint8_t* digest) {
@@ -185,28 +175,19 @@ uint64_t Leading(const uint8_t* digest) {
 }
 
 // The smallest leading number of the MD5s of the 8 orientations of the
-// unique drawing in b.drawing; false when a digest fails.
-bool SmallestOfOrientations(IdBuffers& b, const Frame& f, uint64_t& smallest) {
-  uint8_t digest[kMd5Bytes];
-  if (!b.digest.Md5(b.drawing.data(), b.drawing.size(), digest)) return false;
-  smallest = Leading(digest);
-  for (uint32_t code = 1; code < 8; ++code) {
-    if (TurnOf(f, code).Size() > kKeptScratchBytes) {
-      if (!TurnedMd5InPieces(b, TurnOf(f, code), digest)) return false;
-    } else {
-      Orient(b, f, code);
-      if (!b.digest.Md5(b.turned.data(), b.turned.size(), digest)) return false;
-    }
-    const uint64_t value = Leading(digest);
+// unique drawing in b.drawing, hashed side by side.
+uint64_t SmallestOfOrientations(const IdBuffers& b, const Frame& f) {
+  Orientations source(b, f);
+  size_t sizes[kMd5Lanes];
+  for (int code = 0; code < kMd5Lanes; ++code) sizes[code] = source.Size(code);
+  uint8_t digests[kMd5Lanes][16];
+  Md5Lanes(sizes, source, digests);
+  uint64_t smallest = Leading(digests[0]);
+  for (int code = 1; code < kMd5Lanes; ++code) {
+    const uint64_t value = Leading(digests[code]);
     smallest = value < smallest ? value : smallest;
   }
-  return true;
-}
-
-void SetCode(uint64_t value, std::string& code) {
-  uint8_t bytes[kCodeBytes];
-  for (size_t i = 0; i < kCodeBytes; ++i) bytes[i] = static_cast<uint8_t>(value >> (56 - 8 * i));
-  SetHexDigits(bytes, kCodeBytes, true, code);
+  return smallest;
 }
 
 }  // namespace
@@ -237,19 +218,32 @@ bool ComputeScseIds(IdBuffers& b, const Level& level, ScseIds& ids) {
   return ComputeScseIds(b, GridOfLevel(level), ids);
 }
 
-bool ComputeScseIds(IdBuffers& b, const DrawnGrid& level, ScseIds& ids) {
+bool ComputeScseCodes(IdBuffers& b, const DrawnGrid& level, ScseCodes& codes) {
   Frame f;
   uint8_t digest[kMd5Bytes];
   if (!DrawPlayable(b, level, f) || !b.digest.Md5(b.drawing.data(), b.drawing.size(), digest)) {
     return false;
   }
-  SetHexDigits(digest, kCodeBytes, true, ids.exactId);
+  std::memcpy(codes.exactId, digest, kCodeBytes);
   // The marks served the drawing: a huge level's go before its turns are digested.
   if (b.marks.capacity() > kKeptScratchBytes) std::vector<uint8_t>().swap(b.marks);
   DrawRegionAsMen(b, level, f);
-  uint64_t smallest = 0;
-  if (!SmallestOfOrientations(b, f, smallest)) return false;
-  SetCode(smallest, ids.uniqueId);
+  const uint64_t smallest = SmallestOfOrientations(b, f);
+  for (size_t i = 0; i < kCodeBytes; ++i) {
+    codes.uniqueId[i] = static_cast<uint8_t>(smallest >> (56 - 8 * i));
+  }
+  return true;
+}
+
+void SetScseIds(const ScseCodes& codes, ScseIds& ids) {
+  SetHexDigits(codes.exactId, kCodeBytes, true, ids.exactId);
+  SetHexDigits(codes.uniqueId, kCodeBytes, true, ids.uniqueId);
+}
+
+bool ComputeScseIds(IdBuffers& b, const DrawnGrid& level, ScseIds& ids) {
+  ScseCodes codes;
+  if (!ComputeScseCodes(b, level, codes)) return false;
+  SetScseIds(codes, ids);
   return true;
 }
 

@@ -29,9 +29,19 @@ struct DrawnGrid {
 };
 DrawnGrid GridOfLevel(const Level& level);
 
+// The codes as the digest bytes they are written from (the first 8 bytes
+// of the MD5s).
+struct ScseCodes {
+  uint8_t uniqueId[8];
+  uint8_t exactId[8];
+};
+// The codes of ScseCodes, as hex digits.
+void SetScseIds(const ScseCodes& codes, ScseIds& ids);
+
 // Both codes of a level as drawn, working in b; false without cells or man,
 // or when a digest fails.
 bool ComputeScseIds(IdBuffers& b, const DrawnGrid& level, ScseIds& ids);
+bool ComputeScseCodes(IdBuffers& b, const DrawnGrid& level, ScseCodes& codes);
 bool ComputeScseIds(IdBuffers& b, const Level& level, ScseIds& ids);
 // ComputeScseIds in buffers of its own (slower: for a single level).
 bool ComputeScseIds(const Level& level, ScseIds& ids);

@@ -136,9 +136,13 @@ bool ReadAhead::FindTask(Task& task) {
       return true;
     }
     if (file->state == AheadFile::State::kRead && file->nextChunk < file->chunkCount) {
-      task = Task{file, Task::Kind::kForms, file->nextChunk++};
-      ++file->busy;
-      return true;
+      const bool large = file->chunks[file->nextChunk].large;
+      if (!large || largeBusy_ < kLargeAtOnce) {
+        largeBusy_ += large ? 1 : 0;
+        task = Task{file, Task::Kind::kForms, file->nextChunk++};
+        ++file->busy;
+        return true;
+      }
     }
     if (file->state == AheadFile::State::kListed && (levelsAhead_ < kLevelsAhead || index <= 1)) {
       file->state = AheadFile::State::kReading;
@@ -178,6 +182,10 @@ void ReadAhead::Work(FormMaker& maker) {
     }
     lock.lock();
     --file.busy;
+    if (task.kind == Task::Kind::kForms && file.chunks[task.chunk].large) {
+      --largeBusy_;
+      WakeWorkers(1);  // one may wait for room for another
+    }
     if (task.kind == Task::Kind::kRead && !read) {
       file.state = AheadFile::State::kPieces;
       file.piecesLeft = static_cast<uint32_t>(file.pieces.size());
@@ -293,18 +301,45 @@ void ReadAhead::MadeReady(AheadFile& file) {
   const Collection& collection = *file.collection;
   file.levels = collection.LevelCount();
   if (collection.binary || !setup_.makeForms) return;  // no level is searched, or no form made
-  file.chunkCount = (file.levels + kChunkLevels - 1) / kChunkLevels;
+  CutChunks(file);
+}
+
+void ReadAhead::CutChunks(AheadFile& file) {
+  file.chunkOf.resize(file.levels);
+  std::vector<uint32_t> ends;
+  std::vector<bool> large;
+  uint32_t begin = 0;
+  uint64_t cells = 0;
+  for (uint32_t i = 0; i < file.levels; ++i) {
+    const Level* level = file.collection->LevelAt(i);
+    if (level != nullptr && level->cells) {
+      cells += static_cast<uint64_t>(level->width) * static_cast<uint64_t>(level->height);
+    }
+    file.chunkOf[i] = static_cast<uint32_t>(ends.size());
+    if (i + 1 - begin == kChunkLevels || cells >= kChunkCells || i + 1 == file.levels) {
+      ends.push_back(i + 1);
+      large.push_back(cells >= kLargeChunkCells);
+      begin = i + 1;
+      cells = 0;
+    }
+  }
+  file.chunkCount = static_cast<uint32_t>(ends.size());
   file.chunks.reset(new AheadFile::Chunk[file.chunkCount]);
+  begin = 0;
+  for (uint32_t c = 0; c < file.chunkCount; ++c) {
+    file.chunks[c].begin = begin;
+    file.chunks[c].end = ends[c];
+    file.chunks[c].large = large[c];
+    begin = ends[c];
+  }
 }
 
 void ReadAhead::MakeChunk(FormMaker& maker, AheadFile& file, uint32_t chunk) {
-  const uint32_t begin = chunk * kChunkLevels;
-  const uint32_t end = begin + kChunkLevels < file.levels ? begin + kChunkLevels : file.levels;
   AheadFile::Chunk& c = file.chunks[chunk];
-  c.forms.reset(new TurnForms[end - begin]);
-  for (uint32_t i = begin; i < end; ++i) {
+  c.forms.reset(new TurnForms[c.end - c.begin]);
+  for (uint32_t i = c.begin; i < c.end; ++i) {
     const Level* level = file.collection->LevelAt(i);
-    TurnForms& forms = c.forms[i - begin];
+    TurnForms& forms = c.forms[i - c.begin];
     if (level == nullptr) {
       forms.made = false;
       continue;
@@ -343,14 +378,14 @@ AheadFile* ReadAhead::Take(const std::string& path, const ReadFormats& formats) 
 
 const TurnForms* ReadAhead::FormsOf(AheadFile& file, uint32_t i, const uint8_t** bytes) {
   if (i >= file.levels || file.chunks == nullptr) return nullptr;
-  AheadFile::Chunk& c = file.chunks[i / kChunkLevels];
+  AheadFile::Chunk& c = file.chunks[file.chunkOf[i]];
   if (!c.done.load(std::memory_order_acquire)) {
     std::unique_lock<std::mutex> lock(mutex_);
     loopWaits_ = true;
     ready_.wait(lock, [&] { return c.done.load(std::memory_order_acquire); });
     loopWaits_ = false;
   }
-  const TurnForms& forms = c.forms[i % kChunkLevels];
+  const TurnForms& forms = c.forms[i - c.begin];
   if (!forms.made) return nullptr;
   *bytes = c.bytes.data();
   return &forms;
@@ -358,9 +393,9 @@ const TurnForms* ReadAhead::FormsOf(AheadFile& file, uint32_t i, const uint8_t**
 
 const TurnForms* ReadAhead::PeekForms(const AheadFile& file, uint32_t i) const {
   if (i >= file.levels || file.chunks == nullptr) return nullptr;
-  const AheadFile::Chunk& c = file.chunks[i / kChunkLevels];
+  const AheadFile::Chunk& c = file.chunks[file.chunkOf[i]];
   if (!c.done.load(std::memory_order_acquire)) return nullptr;
-  const TurnForms& forms = c.forms[i % kChunkLevels];
+  const TurnForms& forms = c.forms[i - c.begin];
   return forms.made ? &forms : nullptr;
 }
 
@@ -381,8 +416,8 @@ void ReadAhead::PrefetchLevel(const AheadFile& file, uint32_t i) const {
   if (level != nullptr) PrefetchObject(level);
   if (file.chunks == nullptr) return;
   // A chunk's forms exist once its worker made them.
-  const AheadFile::Chunk& c = file.chunks[i / kChunkLevels];
-  if (c.done.load(std::memory_order_acquire)) PrefetchObject(&c.forms[i % kChunkLevels].main);
+  const AheadFile::Chunk& c = file.chunks[file.chunkOf[i]];
+  if (c.done.load(std::memory_order_acquire)) PrefetchObject(&c.forms[i - c.begin].main);
 }
 
 void ReadAhead::PrefetchFormBytes(const AheadFile& file, uint32_t i) const {

@@ -54,8 +54,11 @@ struct AheadFile {
   friend class ReadAhead;
   struct Chunk {
     std::atomic<bool> done{false};
-    std::vector<uint8_t> bytes;          // the forms' encodings
-    std::unique_ptr<TurnForms[]> forms;  // one per level, made by the chunk's worker
+    uint32_t begin = 0;  // its levels: [begin, end)
+    uint32_t end = 0;
+    bool large = false;                  // of kLargeChunkCells cells or more
+    std::vector<uint8_t> bytes;          // the forms' encodings and the identities' rows
+    std::unique_ptr<TurnForms[]> forms;  // of its levels, made by the chunk's worker
   };
   // A piece of a file read in pieces; its pool outlives its collection.
   struct Piece {
@@ -71,9 +74,10 @@ struct AheadFile {
   uint32_t nextChunk = 0;  // the next chunk to hand to a worker
   uint32_t busy = 0;       // chunks or reading being worked on
   std::unique_ptr<Chunk[]> chunks;
-  std::vector<Piece> pieces;  // while it is read in pieces
-  uint32_t nextPiece = 0;     // the next piece to hand to a worker
-  uint32_t piecesLeft = 0;    // pieces not read yet
+  std::vector<uint32_t> chunkOf;  // the chunk of each level
+  std::vector<Piece> pieces;      // while it is read in pieces
+  uint32_t nextPiece = 0;         // the next piece to hand to a worker
+  uint32_t piecesLeft = 0;        // pieces not read yet
   std::unique_ptr<LevelPool> pool;
 };
 
@@ -106,7 +110,15 @@ class ReadAhead {
   bool MakesForms() const { return setup_.makeForms; }
   const FormSettings& Forms() const { return setup_.forms; }
 
+  // A chunk holds at most this many levels, and ends after a level that
+  // takes it to this many cells: a large level is made beside the next
+  // ones, not before them on the same worker.
   static constexpr uint32_t kChunkLevels = 32;
+  static constexpr uint64_t kChunkCells = 1 << 16;
+  // Chunks of this many cells or more are made at most kLargeAtOnce at a
+  // time: each takes the memory of its cells several times over.
+  static constexpr uint64_t kLargeChunkCells = 1 << 20;
+  static constexpr int kLargeAtOnce = 2;
 
  private:
   explicit ReadAhead(ReadAheadSetup setup);
@@ -135,6 +147,7 @@ class ReadAhead {
   void JoinPieces(AheadFile& file);  // once every piece is read
   void MadeReady(AheadFile& file);   // the forms' room, once the file is read
   std::unique_ptr<LevelPool> TakePool();
+  static void CutChunks(AheadFile& file);  // the chunks of a file read
   void MakeChunk(FormMaker& maker, AheadFile& file, uint32_t chunk);
   void Listed(const std::string& path);
   void Free(AheadFile* file);
@@ -154,7 +167,8 @@ class ReadAhead {
   uint64_t levelsAhead_ = 0;                       // levels of files read and not released
   bool listed_ = false;                            // the listing walk ended
   bool loopWaits_ = false;
-  int idle_ = 0;  // workers waiting for a task
+  int idle_ = 0;       // workers waiting for a task
+  int largeBusy_ = 0;  // large chunks being made
   std::atomic<bool> stop_{false};
   bool off_ = false;  // the walk went elsewhere: Take gives nothing more (loop only)
 };

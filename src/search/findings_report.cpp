@@ -150,8 +150,14 @@ void FindingsReport::OnLevelJudged(const LevelRecord& l) {
   const CountedString* author = l.level != nullptr ? &l.level->author : nullptr;
   f.hasAuthor = author != nullptr && !author->IsEmpty();
   f.author.assign(f.hasAuthor ? author->Text() : "", f.hasAuthor ? author->Size() : 0);
-  f.hasIdentity = l.idJob != nullptr;
-  if (f.hasIdentity) pending.job = *l.idJob;  // the storage of the slot's copy is reused
+  f.hasIdentity = l.idJob != nullptr || l.madeIdentity != nullptr;
+  computeOpen_ = l.idJob != nullptr;
+  pending.expand = l.madeIdentity != nullptr;
+  if (pending.expand) {
+    CopyMadeIdentity(*l.madeIdentity, l.madeStore, pending.made, pending.madeRows);
+  } else if (l.idJob != nullptr) {
+    pending.job = *l.idJob;  // the storage of the slot's copy is reused
+  }
   f.matches.clear();
   f.unique = false;
   f.uniqueListed = false;
@@ -211,7 +217,7 @@ void FindingsReport::CloseLevel() {
     std::string().swap(p.line);  // nothing to copy
     p.line.reserve(room);
   }
-  queue_->Push(p.findings.hasIdentity);
+  queue_->Push(computeOpen_);
   EmitDone(false);
 }
 

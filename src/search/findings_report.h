@@ -79,6 +79,7 @@ class FindingsReport : public ReportSink, public LevelRenderer {
   bool errorIsTerminal_ = false;
   const bool everyMatch_;
   bool open_ = false;          // queue_->Back() is the open level: its pairs may follow
+  bool computeOpen_ = false;   // the open level's identity is still to be computed
   size_t pendingMatches_ = 0;  // pairs of the levels pushed and not written
   std::unique_ptr<IdentityQueue> queue_;
   // Every file's names, for the run: a deque keeps them in place.

@@ -1,12 +1,15 @@
 // Levels waiting for their identities, in the order they came: a bounded
-// ring whose jobs worker threads compute while the run goes on.
+// ring whose jobs worker threads compute and render while the run goes on.
 //
 // Thread safety: the public members are for the owner's thread alone. A
 // slot belongs to the owner until Push hands it over and again once Front
-// returns it done; in between one worker writes it. The slot counters and
-// the done marks are shared under mutex_; each worker has its own Analysis.
+// sees it done; in between one worker writes it. The owner publishes the
+// levels pushed and reads the done marks without a lock; the workers take
+// them in batches under mutex_, so that no lock is taken per level. Each
+// worker has its own Analysis.
 #pragma once
 
+#include <atomic>
 #include <cassert>
 #include <condition_variable>
 #include <cstddef>
@@ -29,8 +32,14 @@ struct PendingLevel {
   std::string line;
   LevelFindings findings;
   IdJob job;
+  // Or the identity made ahead, its rows copied in madeRows (from 0): the
+  // worker expands it into findings.identity.
+  bool expand = false;
+  MadeIdentity made;
+  std::vector<uint8_t> madeRows;
   bool compute = false;  // the job is to be computed (set by Push)
-  bool done = false;     // findings.identity is computed (read under the queue's lock)
+  // The job is done and the line rendered (set by its worker, with release).
+  std::atomic<bool> done{false};
 };
 
 // Owned by one thread (the report's); only the workers it starts share it.
@@ -52,7 +61,8 @@ class IdentityQueue {
     return slots_[pushed_ % slots_.size()];
   }
   // Hands the Back() level (or line) over; the level's identity is computed
-  // when compute is set, then its line rendered. The identity of a level of
+  // when compute is set, or expanded when its slot's expand is set, then its
+  // line rendered. The identity of a level of
   // more than kLargeJobCells cells is computed here, in the owner's thread,
   // so that no more than one analysis grows to such a size.
   void Push(bool compute);
@@ -80,11 +90,11 @@ class IdentityQueue {
   Analysis inline_;      // for the inline case
   std::vector<std::unique_ptr<Worker>> workers_;
   std::mutex mutex_;
-  std::condition_variable work_;  // a job or the stop for the workers
-  std::condition_variable done_;  // a job done, for the owner
-  uint64_t queued_ = 0;           // jobs handed to the workers (under mutex_)
-  uint64_t taken_ = 0;            // jobs the workers took (under mutex_)
-  int idle_ = 0;                  // workers waiting for a job (under mutex_)
-  bool ownerWaiting_ = false;     // the owner waits in Front (under mutex_)
-  bool stop_ = false;
+  std::condition_variable work_;       // a job or the stop for the workers
+  std::condition_variable done_;       // a job done, for the owner
+  std::atomic<uint64_t> queued_{0};    // levels handed to the workers (stored by the owner)
+  std::atomic<uint64_t> taken_{0};     // levels the workers took (changed under mutex_)
+  std::atomic<int> idle_{0};           // workers waiting for a job (changed under mutex_)
+  std::atomic<bool> ownerWaiting_{0};  // the owner waits in Front (set under mutex_)
+  bool stop_ = false;                  // under mutex_
 };

@@ -9,6 +9,16 @@
 
 namespace {
 
+// The first `bytes` bytes as hex digits, two per byte, high nibble first.
+template <size_t kDigits>
+void Hex(const uint8_t* digest, bool upperCase, char (&out)[kDigits]) {
+  const char* digits = upperCase ? "0123456789ABCDEF" : "0123456789abcdef";
+  for (size_t i = 0; i < kDigits / 2; ++i) {
+    out[2 * i] = digits[digest[i] >> 4];
+    out[2 * i + 1] = digits[digest[i] & 15];
+  }
+}
+
 void IdentifyForm(IdBuffers& b, const FormRef& form, LevelIdentity& out) {
   out.hasIds = IdsOfBuiltForm(b, form, out.ids);                 // the run's own form
   if (out.hasIds) DrawFormRows(b.classes, form, out.canonical);  // decoded by IdsOfForm
@@ -97,4 +107,63 @@ void ComputeIdentity(Analysis& a, const IdJob& job, LevelIdentity& out) {
   const NormalForm form = Analyze(copy, AnalysisMode{}, a);  // the default mode, whatever the run's
   IdentifyForm(a.ids, FormOfForm(form), out);
   KeepScratchSmall(a, static_cast<int64_t>(job.cells.size()));
+}
+
+void MakeIdentity(Analysis& a, const Level& level, const NormalForm* form, MadeIdentity& out,
+                  std::vector<uint8_t>& store) {
+  out.hasIds = out.hasScse = false;
+  const int32_t man = level.manPos;
+  const int64_t cellCount = int64_t{level.width} * level.height;
+  if (!level.cells || man < 0 || cellCount <= 0 || man >= cellCount) return;
+  ScseCodes scse;
+  out.hasScse = ComputeScseCodes(a.ids, GridOfLevel(level), scse);
+  if (out.hasScse) {
+    Hex(scse.uniqueId, true, out.scseUniqueId);
+    Hex(scse.exactId, true, out.scseExactId);
+  }
+  NormalForm built;
+  if (form == nullptr) {
+    built = Analyze(level, AnalysisMode{}, a);  // the default mode, whatever the run's
+    form = &built;
+  }
+  const size_t start = store.size();
+  IdDigests ids;
+  out.hasIds = IdDigestsOfBuiltForm(a.ids, FormOfForm(*form), ids, &store);
+  if (!out.hasIds) {
+    store.resize(start);
+    return;
+  }
+  Hex(ids.id, false, out.id);
+  Hex(ids.exactId, false, out.exactId);
+  out.rowWidth = form->width;
+  out.rowCount = form->height;
+  out.rowsOffset = static_cast<uint32_t>(start);
+}
+
+void CopyMadeIdentity(const MadeIdentity& made, const uint8_t* store, MadeIdentity& copy,
+                      std::vector<uint8_t>& rows) {
+  copy = made;
+  copy.rowsOffset = 0;
+  const size_t size =
+      made.hasIds ? static_cast<size_t>(made.rowCount) * (static_cast<size_t>(made.rowWidth) + 1)
+                  : 0;
+  rows.assign(store + made.rowsOffset, store + made.rowsOffset + size);
+}
+
+void ExpandIdentity(const MadeIdentity& made, const uint8_t* store, LevelIdentity& out) {
+  out.hasIds = made.hasIds;
+  out.hasScse = made.hasScse;
+  if (made.hasScse) {
+    out.scse.uniqueId.assign(made.scseUniqueId, sizeof made.scseUniqueId);
+    out.scse.exactId.assign(made.scseExactId, sizeof made.scseExactId);
+  }
+  if (!made.hasIds) return;
+  out.ids.id.assign(made.id, sizeof made.id);
+  out.ids.exactId.assign(made.exactId, sizeof made.exactId);
+  out.canonical.resize(static_cast<size_t>(made.rowCount));
+  const char* row = reinterpret_cast<const char*>(store + made.rowsOffset);
+  for (std::string& r : out.canonical) {
+    r.assign(row, static_cast<size_t>(made.rowWidth));
+    row += made.rowWidth + 1;  // over the line feed
+  }
 }

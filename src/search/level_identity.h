@@ -40,6 +40,35 @@ struct IdJob {
   int32_t formMan = -1;
 };
 
+// A level's identities made ahead of its report (on the thread that made its
+// forms), compact: the digests, and the canonical rows in a byte store of
+// the maker's, so that making them allocates nothing per level.
+struct MadeIdentity {
+  bool hasIds = false;  // ids and rows are set
+  char id[32];          // LevelIds, as their hex digits
+  char exactId[32];
+  bool hasScse = false;
+  char scseUniqueId[16];  // ScseIds, as their hex digits
+  char scseExactId[16];
+  int32_t rowWidth = 0;  // the canonical rows: rowCount rows of rowWidth bytes,
+  int32_t rowCount = 0;  // each ended by '\n', at rowsOffset in the store
+  uint32_t rowsOffset = 0;
+};
+
+// The identities of a level as drawn, working in a, what ComputeIdentity
+// gives for a job taken from it; form: the main turn's form when the run
+// builds it in the default mode (so it is the default form), else null and
+// the default form is built here. The rows are appended to store.
+void MakeIdentity(Analysis& a, const Level& level, const NormalForm* form, MadeIdentity& out,
+                  std::vector<uint8_t>& store);
+// A copy of a made identity that owes nothing to its store: its rows go
+// into rows (storage reused) and the copy's offset is 0.
+void CopyMadeIdentity(const MadeIdentity& made, const uint8_t* store, MadeIdentity& copy,
+                      std::vector<uint8_t>& rows);
+// The identity a report shows, from one made ahead (store: the maker's
+// store); out's storage is reused.
+void ExpandIdentity(const MadeIdentity& made, const uint8_t* store, LevelIdentity& out);
+
 // The form of an entry (a registered normal form).
 FormRef FormOfEntry(const LevelEntry& e);
 

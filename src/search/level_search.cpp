@@ -79,21 +79,25 @@ bool LevelSearch::RunTurn(const Level& level, uint32_t index, LevelTurn turn,
                                                     : nullptr;
   if (made != nullptr) {
     FormOfTurn(*made, bytes, aheadForm_);
-    const bool manMovedTurn = SearchTurn(level, index, turn, aheadForm_, made);
+    // The level's identity, made with its main turn's form.
+    const TurnForms* identity = turn == LevelTurn::kMain && ahead->hasIdentity ? ahead : nullptr;
+    const bool manMovedTurn = SearchTurn(level, index, turn, aheadForm_, made, identity, bytes);
     // A huge level's form is not kept until the next one.
     if (aheadForm_.encoding.capacity() > kKeptScratchBytes) aheadForm_.encoding = {};
     return manMovedTurn;
   }
-  return SearchTurn(level, index, turn, Analyze(level, mode_, run_.analysis, turn), nullptr);
+  return SearchTurn(level, index, turn, Analyze(level, mode_, run_.analysis, turn), nullptr,
+                    nullptr, nullptr);
 }
 
 bool LevelSearch::SearchTurn(const Level& level, uint32_t index, LevelTurn turn,
-                             const NormalForm& form, const TurnForm* made) {
+                             const NormalForm& form, const TurnForm* made,
+                             const TurnForms* identity, const uint8_t* bytes) {
   const int32_t number = static_cast<int32_t>(index) + 1;
   KeepScratchSmall(run_.analysis, int64_t{level.width} * level.height);
   SendDumps(level, form, number);
   LevelEntry* e = turn == LevelTurn::kMain
-                      ? BuildMainEntry(level, form, number)
+                      ? BuildMainEntry(level, form, number, identity, bytes)
                       : BuildRegistryEntry(run_.registries, run_.settings.secondPass, level, form,
                                            LevelTurn::kManMoved);
   if (e == nullptr) return false;
@@ -109,9 +113,11 @@ bool LevelSearch::SearchTurn(const Level& level, uint32_t index, LevelTurn turn,
   return manMovedTurn;
 }
 
-// The main turn's entry: counted and judged. Null only when it could not be built.
-LevelEntry* LevelSearch::BuildMainEntry(const Level& level, const NormalForm& form,
-                                        int32_t number) {
+// The main turn's entry: counted and judged. Null only when it could not be
+// built. ahead: the level's identity made with its forms, if any (bytes:
+// their store).
+LevelEntry* LevelSearch::BuildMainEntry(const Level& level, const NormalForm& form, int32_t number,
+                                        const TurnForms* ahead, const uint8_t* bytes) {
   RunContext& run = run_;
   ++run.counters.totalLevels;
   turn_.duplicateCounted = false;
@@ -122,8 +128,9 @@ LevelEntry* LevelSearch::BuildMainEntry(const Level& level, const NormalForm& fo
   IdJob& job = run.idJob;  // its buffers keep their room
   job.hasLevel = false;
   job.hasForm = false;
-  if (keepDrawn && !IdsFromEntry(run.settings)) TakeDrawnLevel(level, job);
-  if (identify && e != nullptr && IdsFromEntry(run.settings)) {
+  const bool fromEntry = IdsFromEntry(run.settings);
+  if (ahead == nullptr && keepDrawn && !fromEntry) TakeDrawnLevel(level, job);
+  if (ahead == nullptr && identify && e != nullptr && fromEntry) {
     TakeDrawnLevel(level, job);
     TakeBuiltForm(*e, job);
   }
@@ -131,7 +138,14 @@ LevelEntry* LevelSearch::BuildMainEntry(const Level& level, const NormalForm& fo
   turn_.problem = problem;
   CountProblem(run.counters, problem);
   LevelRecord record = RecordOfLevel(file_, level, e, &form, number, form.counts, problem);
-  record.idJob = keepDrawn ? &job : nullptr;
+  if (ahead == nullptr) {
+    record.idJob = keepDrawn ? &job : nullptr;
+  } else if (e != nullptr || !fromEntry) {
+    record.madeIdentity = &ahead->identity;
+    record.madeStore = bytes;
+  } else {
+    record.idJob = &job;  // no entry, so no form to identify (as a job taken without one)
+  }
   if (run.settings.solutions) record.solutions = &run.solutions.Current();
   run.sink->OnLevelJudged(record);
   // The sinks took their copies: a huge level's is not kept until the next level.

@@ -43,10 +43,12 @@ class LevelSearch {
   bool RunTurn(const Level& level, uint32_t index, LevelTurn turn, const TurnForms* ahead,
                const uint8_t* bytes);
   // The rest of the turn once its form is made; made: the turn's form made
-  // ahead, or null.
+  // ahead, or null; identity: the level's identity made with it, or null
+  // (bytes: their store).
   bool SearchTurn(const Level& level, uint32_t index, LevelTurn turn, const NormalForm& form,
-                  const TurnForm* made);
-  LevelEntry* BuildMainEntry(const Level& level, const NormalForm& form, int32_t number);
+                  const TurnForm* made, const TurnForms* identity, const uint8_t* bytes);
+  LevelEntry* BuildMainEntry(const Level& level, const NormalForm& form, int32_t number,
+                             const TurnForms* ahead, const uint8_t* bytes);
   void SendDumps(const Level& level, const NormalForm& form, int32_t number);
   // hash: HashForm(e).
   void Route(LevelEntry* e, uint32_t hash, const Level& level, uint32_t index,

@@ -97,6 +97,9 @@ struct LevelRecord {
   LevelProblem problem;
   const char* title;             // null when none is known
   const IdJob* idJob = nullptr;  // what its identities come from, when the run shows them
+  // Else its identities made ahead with its forms (madeStore: their store).
+  const MadeIdentity* madeIdentity = nullptr;
+  const uint8_t* madeStore = nullptr;
   // Its stored solutions as checked (--solutions); null when not asked for.
   const LevelSolutions* solutions = nullptr;
 };

@@ -24,8 +24,15 @@ void Take(const NormalForm& f, TurnForm& out, std::vector<uint8_t>& store) {
 
 void FormMaker::Make(const FormSettings& settings, const Level& level, TurnForms& out,
                      std::vector<uint8_t>& store) {
+  MakeForms(settings, level, out, store);
+  KeepScratchSmall(analysis_, int64_t{level.width} * level.height);  // its turns are over
+}
+
+void FormMaker::MakeForms(const FormSettings& settings, const Level& level, TurnForms& out,
+                          std::vector<uint8_t>& store) {
   out.made = false;
   out.hasVariant = false;
+  out.hasIdentity = false;
   if (level.manPos <= 0 || level.refusedCells != 0) return;  // the search builds no form for it
   AnalysisMode mode;
   mode.checkMode = settings.checkMode;
@@ -33,18 +40,24 @@ void FormMaker::Make(const FormSettings& settings, const Level& level, TurnForms
   const NormalForm main = Analyze(level, mode, analysis_, LevelTurn::kMain);
   Take(main, out.main, store);
   out.made = true;
-  if (settings.reportManMoved && main.manMoved) {
-    Take(Analyze(level, mode, analysis_, LevelTurn::kManMoved), out.variant, store);
-    out.hasVariant = true;
+  if (settings.identities) {
+    // The main form is the default one when the run reduces as the default
+    // mode does and strips nothing.
+    const bool isDefault =
+        settings.checkMode == CheckMode::kDefault && settings.stripMode == StripMode::kNone;
+    MakeIdentity(analysis_, level, isDefault ? &main : nullptr, out.identity, store);
+    out.hasIdentity = true;
   }
-  KeepScratchSmall(analysis_, int64_t{level.width} * level.height);  // its turns are over
+  if (!settings.reportManMoved || !main.manMoved) return;
+  Take(Analyze(level, mode, analysis_, LevelTurn::kManMoved), out.variant, store);
+  out.hasVariant = true;
 }
 
 bool FormsServe(const FormSettings& made, const FormSettings& settings, const AnalysisMode& mode) {
   return made.checkMode == settings.checkMode && made.stripMode == settings.stripMode &&
-         made.reportManMoved == settings.reportManMoved && mode.checkMode == settings.checkMode &&
-         mode.strip == settings.stripMode && mode.cleanDump == DumpMode::kOff &&
-         mode.normDump == DumpMode::kOff && !mode.trace;
+         made.reportManMoved == settings.reportManMoved && made.identities == settings.identities &&
+         mode.checkMode == settings.checkMode && mode.strip == settings.stripMode &&
+         mode.cleanDump == DumpMode::kOff && mode.normDump == DumpMode::kOff && !mode.trace;
 }
 
 void FormOfTurn(const TurnForm& f, const uint8_t* bytes, NormalForm& out) {

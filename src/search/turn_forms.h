@@ -14,6 +14,7 @@
 #include "analysis/analysis.h"
 #include "analysis/normal_form.h"
 #include "collection/level.h"
+#include "search/level_identity.h"
 #include "search/search_settings.h"
 
 // What the forms of a level depend on.
@@ -21,6 +22,7 @@ struct FormSettings {
   CheckMode checkMode = CheckMode::kDefault;
   StripMode stripMode = StripMode::kNone;
   bool reportManMoved = false;  // -m: the man-moved turn's form too
+  bool identities = false;      // the level's identities too (the data formats)
 };
 
 // One turn's NormalForm without its dumps and trace, its encoding in a store.
@@ -45,6 +47,8 @@ struct TurnForms {
   bool hasVariant = false;
   TurnForm main;
   TurnForm variant;
+  bool hasIdentity = false;  // identity is made (settings.identities)
+  MadeIdentity identity;
 };
 
 // The scratch of one thread making forms: its analysis.
@@ -55,11 +59,14 @@ class FormMaker {
   FormMaker& operator=(const FormMaker&) = delete;
 
   // The forms the level search would make for level's turns under settings
-  // (without dumps), their bytes appended to store.
+  // (without dumps), and the level's identities when settings ask for them,
+  // their bytes appended to store.
   void Make(const FormSettings& settings, const Level& level, TurnForms& out,
             std::vector<uint8_t>& store);
 
  private:
+  void MakeForms(const FormSettings& settings, const Level& level, TurnForms& out,
+                 std::vector<uint8_t>& store);
   Analysis analysis_;
 };
 
