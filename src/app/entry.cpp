@@ -258,6 +258,7 @@ int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat for
   std::unique_ptr<ReadAhead> ahead = StartReadAhead(run, argc, argv, jobs);
   RunFolderPass(run, ahead.get());
   RunSecondPass(run, argc, argv, ahead.get());
+  StartDuplicateReads(run, jobs);  // -l: the folder files read while the read-ahead ends
   ahead.reset();
   run.inputFailures += FinishExport(run, jobs);
   if (!RunStopped(run)) run.sink->OnRunEnd();

@@ -42,6 +42,7 @@ bool SourceLines::StillSame() const {
 void SourceLines::Close() {
   if (consumed_ >= 0) stream_.Close();
   consumed_ = -1;
+  viewLeft_ = 0;
 }
 
 void SourceLines::Open(const char* path) {
@@ -63,12 +64,14 @@ void SourceLines::Reopen(const char* path) {
   }
   OpenStamped(path);
   if (!indexedPath_.empty()) stream_.HoldWholeFile(kHeldLimit);
+  viewLeft_ = 0;
 }
 
 void SourceLines::Rewind() {
   if (consumed_ < 0) return;
   stream_.SeekKeepingReadAhead(0);
   consumed_ = 0;
+  viewLeft_ = 0;
 }
 
 void SourceLines::OpenStamped(const char* path) {
@@ -79,19 +82,25 @@ void SourceLines::OpenStamped(const char* path) {
 }
 
 bool SourceLines::NextLine(const char** text, uint32_t* size) {
-  uint32_t want = 1;
-  const uint8_t* p = stream_.Peek(want);
-  const uint32_t taken = p != nullptr ? BytesBeforeLineEnd(p, want) : 0;
-  if (p != nullptr && taken + 1 < want) {
+  if (viewLeft_ < 2) {
+    uint32_t want = 1;
+    view_ = stream_.Peek(want);
+    viewLeft_ = view_ != nullptr ? want : 0;
+  }
+  const uint32_t taken = BytesBeforeLineEnd(view_, viewLeft_);
+  if (taken + 1 < viewLeft_) {
     // The line and the byte after its end are in the window: no copy.
-    *text = reinterpret_cast<const char*>(p);
+    *text = reinterpret_cast<const char*>(view_);
     *size = taken;
-    stream_.Advance(p[taken] == '\r' && p[taken + 1] == '\n' ? taken + 2 : taken + 1);
-  } else if (stream_.ReadLine(&lineText_)) {
+    const uint32_t n = view_[taken] == '\r' && view_[taken + 1] == '\n' ? taken + 2 : taken + 1;
+    stream_.Advance(n);
+    view_ += n;
+    viewLeft_ -= n;
+  } else {
+    viewLeft_ = 0;
+    if (!stream_.ReadLine(&lineText_)) return false;
     *text = lineText_.data();
     *size = static_cast<uint32_t>(lineText_.size());
-  } else {
-    return false;
   }
   ++linesRead_;
   // The reader passes over a UTF-8 byte order mark at the start: so do the copies.
@@ -113,6 +122,7 @@ void SourceLines::JumpTowards(int64_t lines) {
   if (k >= lineIndex_.size()) k = lineIndex_.size() - 1;
   if (static_cast<int64_t>(k) * kIndexStep <= consumed_) return;
   stream_.SeekKeepingReadAhead(lineIndex_[k]);
+  viewLeft_ = 0;
   consumed_ = static_cast<int32_t>(k) * kIndexStep;
 }
 

@@ -76,11 +76,12 @@ class SourceLines {
  private:
   // Reads one line and points text and size at its characters, valid until
   // the next read: in the stream's window when the line and its end lie
-  // there, else copied into lineText_. On success counts it and notes every
+  // there (the window asked for once, not per line), else copied into
+  // lineText_. On success counts it and notes every
   // kIndexStep-th line start the index does not hold yet.
   bool NextLine(const char** text, uint32_t* size);
   // No byte left before the end of the source (or no source).
-  bool AtEnd() { return stream_.GetPosition() >= stream_.GetSize(); }
+  bool AtEnd() { return viewLeft_ == 0 && stream_.GetPosition() >= stream_.GetSize(); }
   // Moves forward to the furthest indexed line start at or before the start
   // of line `lines` + 1.
   void JumpTowards(int64_t lines);
@@ -91,7 +92,11 @@ class SourceLines {
   uint64_t linesRead_ = 0;
   // lineIndex_[k]: offset after k * kIndexStep lines.
   std::vector<int64_t> lineIndex_;
-  std::string lineText_;              // the line being copied; keeps its capacity
+  std::string lineText_;  // the line being copied; keeps its capacity
+  // The unread bytes of the stream's window, from its position on, while
+  // nothing else moved or filled it (0: ask the stream).
+  const uint8_t* view_ = nullptr;
+  uint32_t viewLeft_ = 0;
   std::string indexedPath_;           // the source the index describes; empty: none
   platform::FileStamp indexedStamp_;  // the source's stamp when it was opened
 };

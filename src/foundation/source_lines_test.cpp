@@ -149,9 +149,10 @@ std::string ModelCopy(const std::string& source, int first, int last) {
 }
 
 // Copies through the small window of Open, the window of OpenStamped
-// moved back by Rewind and the source held whole by Reopen give the model's
-// lines, with line ends split across window ends and lines longer than a
-// window.
+// (moved back by Rewind only when a range starts behind it, else jumping
+// ahead by its line index) and the source held whole by Reopen give the
+// model's lines, with line ends split across window ends and lines longer
+// than a window.
 TEST(SourceLinesCopy, EveryWindowCopiesAsTheModel) {
   std::mt19937 random(31);
   const std::string pieces[] = {"#####", "#@$.#", "", "  ", "\t", std::string(3000, '#')};
@@ -179,7 +180,7 @@ TEST(SourceLinesCopy, EveryWindowCopiesAsTheModel) {
     LineText c;
     small.Open(src.c_str());
     small.CopyLines(first, last, a);
-    rewound.Rewind();
+    if (first - 1 < rewound.ConsumedLines()) rewound.Rewind();  // else it jumps ahead
     rewound.CopyLines(first, last, b);
     held.Reopen(src.c_str());
     held.CopyLines(first, last, c);

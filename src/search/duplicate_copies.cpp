@@ -83,7 +83,12 @@ void DuplicateCopies::Add(const char* folder, const char* name, int32_t number, 
   }
   const uint32_t file = found->second;
   files_[file].copies.push_back(static_cast<uint32_t>(copies_.size()));
-  copies_.push_back(Copy{file, number, first, last, drawn, label, std::move(after)});
+  int32_t afterIndex = -1;
+  if (!after.empty()) {
+    afterIndex = static_cast<int32_t>(afters_.size());
+    afters_.push_back(std::move(after));
+  }
+  copies_.push_back(Copy{file, number, first, last, label, afterIndex, drawn});
 }
 
 int32_t DuplicateCopies::Pieces::Close() {
@@ -156,11 +161,15 @@ void DuplicateCopies::CopyRanges(SourceFile& file, bool withDrawn) {
     if (withDrawn || !copies_[index].drawn) order.push_back(index);
   }
   if (order.empty()) return;
-  std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
+  auto byLines = [this](uint32_t a, uint32_t b) {
     const Copy& x = copies_[a];
     const Copy& y = copies_[b];
     return x.first != y.first ? x.first < y.first : x.last < y.last;
-  });
+  };
+  // Copies often come in file order already.
+  if (!std::is_sorted(order.begin(), order.end(), byLines)) {
+    std::sort(order.begin(), order.end(), byLines);
+  }
   SourceLines source;
   source.OpenStamped(file.path.c_str());
   if (source.ConsumedLines() >= 0) ++file.lineCost.opens;
@@ -233,48 +242,62 @@ void DuplicateCopies::SettleFile(SourceFile& file) {
   }
 }
 
-void DuplicateCopies::ReadFiles(uint32_t workers) {
-  // Task 2k checks the levels of file k, task 2k + 1 copies its lines and
-  // writes its labels; the two touch distinct fields, and the tasks share
-  // nothing else but the counter that hands them out.
-  std::atomic<size_t> next{0};
-  struct Work {
-    DuplicateCopies* copies;
-    std::atomic<size_t>* next;
-  } work{this, &next};
-  auto body = [](void* arg) {
-    Work& w = *static_cast<Work*>(arg);
-    const size_t tasks = 2 * w.copies->files_.size();
-    for (size_t i = (*w.next)++; i < tasks; i = (*w.next)++) {
-      SourceFile& file = w.copies->files_[i / 2];
-      if (i % 2 == 0) {
-        w.copies->CheckLevels(file);
-      } else {
-        w.copies->WriteLabels(file);
-        w.copies->CopyRanges(file, false);
-      }
-    }
-  };
-  const size_t wanted = std::min<size_t>(workers, 2 * files_.size());
-  std::vector<std::unique_ptr<Thread>> threads;
-  for (size_t t = 1; t < wanted; ++t) {
-    threads.push_back(std::make_unique<Thread>());
-    if (!threads.back()->Start(body, &work)) {
-      threads.pop_back();
-      break;  // the threads that started, and this one, read them all
+DuplicateCopies::~DuplicateCopies() {
+  if (reads_) {
+    for (auto& thread : reads_->threads) thread->Join();
+  }
+}
+
+void DuplicateCopies::RunTasks(void* self) {
+  DuplicateCopies& copies = *static_cast<DuplicateCopies*>(self);
+  const size_t tasks = 2 * copies.files_.size();
+  for (size_t i = copies.reads_->next++; i < tasks; i = copies.reads_->next++) {
+    SourceFile& file = copies.files_[i / 2];
+    if (i % 2 == 0) {
+      copies.CheckLevels(file);
+    } else {
+      copies.WriteLabels(file);
+      copies.CopyRanges(file, false);
     }
   }
-  body(&work);
-  for (auto& thread : threads) thread->Join();
+}
+
+void DuplicateCopies::StartReads(const ReadFormats& formats, ExportFormat form, uint32_t workers) {
+  if (reads_) return;
+  form_ = form;
+  formats_ = formats;
+  reads_ = std::make_unique<Reads>();
+  const size_t wanted = std::min<size_t>(workers > 1 ? workers - 1 : 0, 2 * files_.size());
+  for (size_t t = 0; t < wanted; ++t) {
+    reads_->threads.push_back(std::make_unique<Thread>());
+    if (!reads_->threads.back()->Start(RunTasks, this)) {
+      reads_->threads.pop_back();
+      break;  // the threads that started, and the finishing one, read them all
+    }
+  }
+}
+
+void DuplicateCopies::FinishReads() {
+  RunTasks(this);
+  for (auto& thread : reads_->threads) thread->Join();
   for (SourceFile& file : files_) SettleFile(file);
+}
+
+void DuplicateCopies::Clear() {
+  fileIndex_.clear();
+  files_.clear();
+  copies_.clear();
+  afters_.clear();
+  registered_.clear();
+  reads_.reset();
 }
 
 uint32_t DuplicateCopies::WriteAll(ExportWriter& writer, ReportSink& sink,
                                    const ReadFormats& formats, ExportFormat form,
                                    uint32_t workers) {
-  form_ = form;
-  formats_ = formats;
-  ReadFiles(workers);
+  // Up to workers threads in all: this one finishes the reads.
+  StartReads(formats, form, workers);
+  FinishReads();
   Cost cost;
   uint32_t leftOut = 0;
   for (const SourceFile& file : files_) {
@@ -293,10 +316,12 @@ uint32_t DuplicateCopies::WriteAll(ExportWriter& writer, ReportSink& sink,
     if (copy.piece >= 0) (copy.fromDrawing ? file.drawings : file.lines).Write(copy.piece, writer);
     // Solution lines (--solutions) follow plain and RLE copies; an SLC
     // document has no place for them.
-    if (!copy.after.empty() && form != ExportFormat::kSlc) writer.WriteText(copy.after);
+    if (copy.after >= 0 && form != ExportFormat::kSlc) {
+      writer.WriteText(afters_[static_cast<size_t>(copy.after)]);
+    }
     file.labels.Write(copy.labelPiece, writer);
   }
-  *this = DuplicateCopies();
+  Clear();
   cost_ = cost;
   return leftOut;
 }

@@ -5,8 +5,10 @@
 // pass read there: a file rewritten or replaced meanwhile gives no copy.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,6 +20,7 @@
 #include "foundation/report_out.h"
 #include "foundation/source_lines.h"
 #include "platform/file.h"
+#include "platform/thread.h"
 #include "search/export_format.h"
 #include "search/report_sink.h"
 
@@ -34,6 +37,11 @@ struct CopyLabel {
 
 class DuplicateCopies {
  public:
+  DuplicateCopies() = default;
+  DuplicateCopies(const DuplicateCopies&) = delete;
+  DuplicateCopies& operator=(const DuplicateCopies&) = delete;
+  ~DuplicateCopies();  // waits for reads StartReads began
+
   // Keeps the digests of the levels of the folder file registered as name.
   void NoteFolderFile(const char* name, const Collection& collection);
   // Notes one copy: level number (lines first .. last; drawn: its drawing,
@@ -50,6 +58,10 @@ class DuplicateCopies {
   // The folder files are read on up to workers threads (this one included).
   uint32_t WriteAll(ExportWriter& writer, ReportSink& sink, const ReadFormats& formats,
                     ExportFormat form, uint32_t workers = 1);
+  // Begins the reads of WriteAll (which then finishes them) on up to
+  // workers - 1 threads of their own, so that they run while the caller
+  // does other work; nothing when workers < 2. No Add after it.
+  void StartReads(const ReadFormats& formats, ExportFormat form, uint32_t workers);
 
   // What the last WriteAll read: folder files opened and their lines read
   // (skipped lines included). Each file is opened twice (its levels, then
@@ -61,14 +73,15 @@ class DuplicateCopies {
   Cost LastCost() const { return cost_; }
 
  private:
+  // Kept small: a run notes one per duplicate, on the search's thread.
   struct Copy {
     uint32_t file;  // index into files_
     int32_t number;
     int32_t first;
     int32_t last;
-    bool drawn;
     CopyLabel label;
-    std::string after;
+    int32_t after;  // index into afters_; -1: nothing after the level
+    bool drawn;
     // Set by the check of the file's levels: the index of its drawing in
     // the file's drawings (-1: none), and whether it is left out.
     int32_t drawing = -1;
@@ -122,8 +135,20 @@ class DuplicateCopies {
   // After both: the copies' pieces, or all of them changed when the two
   // reads did not see the same file.
   void SettleFile(SourceFile& file);
-  // CheckLevels and CopyRanges of every file, on up to workers threads.
-  void ReadFiles(uint32_t workers);
+  // The reads' tasks, handed out by a counter: task 2k checks the levels of
+  // file k, task 2k + 1 copies its lines and writes its labels. The two
+  // touch distinct fields; the tasks share nothing else.
+  struct Reads {
+    std::atomic<size_t> next{0};
+    std::vector<std::unique_ptr<Thread>> threads;
+  };
+  // Runs tasks until none is left (on any thread).
+  static void RunTasks(void* self);
+  // Takes the tasks not yet taken on this thread, waits for the others,
+  // then settles every file.
+  void FinishReads();
+  // Forgets everything noted.
+  void Clear();
   // True when the level read now at number is the one the folder pass read
   // (registered: the file's digests, null when it has none).
   static bool Unchanged(const std::vector<uint64_t>* registered, const Copy& copy,
@@ -133,8 +158,11 @@ class DuplicateCopies {
   // files_ never moves its elements, so fileIndex_ keys are views of their names.
   std::deque<SourceFile> files_;
   std::unordered_map<std::string_view, uint32_t> fileIndex_;  // by name
-  std::vector<Copy> copies_;
+  // Deques: growing them moves nothing, and touches each page once.
+  std::deque<Copy> copies_;
+  std::deque<std::string> afters_;
   ExportFormat form_ = ExportFormat::kPlain;
   ReadFormats formats_;
   Cost cost_;
+  std::unique_ptr<Reads> reads_;  // once the reads began
 };

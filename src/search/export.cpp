@@ -152,6 +152,13 @@ uint32_t FinishExport(RunContext& run, int workers) {
   return leftOut;
 }
 
+void StartDuplicateReads(RunContext& run, int workers) {
+  ExportTarget& target = run.exportTarget;
+  if (target.writer == nullptr || run.settings.exportMode != ExportMode::kDuplicates) return;
+  target.duplicates.StartReads(run.settings.formats, run.settings.exportFormat,
+                               workers > 1 ? static_cast<uint32_t>(workers) : 1u);
+}
+
 void ResetCopySource(RunContext& run) {
   if (!ExportsUnique(run.settings.exportMode) || run.exportTarget.writer == nullptr) return;
   run.exportTarget.source.Close();

@@ -34,5 +34,9 @@ void StartExport(RunContext& run);
 // because their file changed (each reported on standard error): input
 // failures. The folder files are read on up to workers threads.
 uint32_t FinishExport(RunContext& run, int workers = 1);
+// -l: begins FinishExport's reads of the folder files on up to workers - 1
+// threads, so that they run while the caller tears down what it no longer
+// needs. No copy may be noted after it.
+void StartDuplicateReads(RunContext& run, int workers);
 // A new collection file: the unique export must open it afresh.
 void ResetCopySource(RunContext& run);

@@ -44,14 +44,6 @@ void OverlapTally::Share::Add(int32_t lowNumber, int32_t highNumber) {
   }
 }
 
-void OverlapTally::AddShare(Member a, Member b) {
-  if (a.file < 0 || b.file < 0 || a.file == b.file) return;
-  if (a.file > b.file) std::swap(a, b);
-  const uint64_t key =
-      uint64_t{static_cast<uint32_t>(a.file)} << 32 | static_cast<uint32_t>(b.file);
-  groupShares_[key].Add(a.number, b.number);
-}
-
 void OverlapTally::AddPair(const PairRecord& p) {
   if (!p.listed || p.candidateName == nullptr) return;
   const int32_t file = CurrentFile();
@@ -80,8 +72,26 @@ void OverlapTally::AddGroupMember(const ListedLevel& member) {
 }
 
 void OverlapTally::CloseGroup() {
+  // The group's levels by file, each once: (file, its levels in the group).
+  std::sort(group_.begin(), group_.end(), [](const Member& a, const Member& b) {
+    return a.file != b.file ? a.file < b.file : a.number < b.number;
+  });
+  std::vector<Member> files;
   for (size_t i = 0; i < group_.size(); ++i) {
-    for (size_t j = i + 1; j < group_.size(); ++j) AddShare(group_[i], group_[j]);
+    const Member& m = group_[i];
+    if (m.file < 0) continue;
+    if (i > 0 && m.file == group_[i - 1].file && m.number == group_[i - 1].number) continue;
+    if (files.empty() || files.back().file != m.file) files.push_back(Member{m.file, 0});
+    ++files.back().number;
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    for (size_t j = i + 1; j < files.size(); ++j) {
+      const uint64_t key = uint64_t{static_cast<uint32_t>(files[i].file)} << 32 |
+                           static_cast<uint32_t>(files[j].file);
+      GroupShare& share = groupShares_[key];
+      share.low += static_cast<uint32_t>(files[i].number);
+      share.high += static_cast<uint32_t>(files[j].number);
+    }
   }
   group_.clear();
 }
@@ -95,8 +105,8 @@ const std::vector<OverlapRow>& OverlapTally::Rows() {
     OverlapRow row;
     row.other = static_cast<uint32_t>(key >> 32);
     row.file = static_cast<uint32_t>(key & 0xFFFFFFFFu);
-    row.shared = DistinctCount(share.high);
-    row.otherShared = DistinctCount(share.low);
+    row.shared = share.high;
+    row.otherShared = share.low;
     rows_.push_back(row);
   }
   groupShares_.clear();

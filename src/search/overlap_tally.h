@@ -35,7 +35,8 @@ class OverlapTally {
   // A pair: the level of the file read last and its candidate. Pairs not
   // listed, and pairs within one file, count nothing.
   void AddPair(const PairRecord& p);
-  // The -C listing: a head opens a group, its members follow.
+  // The -C listing: a head opens a group, its members follow. A level is
+  // listed in one group at most, so groups add up their counts.
   void AddGroupHead(const ListedLevel& head);
   void AddGroupMember(const ListedLevel& member);
 
@@ -63,7 +64,6 @@ class OverlapTally {
   };
   // The shares of the file read last become rows: no pair names it again.
   void CloseFile();
-  void AddShare(Member a, Member b);
   void CloseGroup();
 
   std::vector<OverlapFile> files_;
@@ -76,7 +76,12 @@ class OverlapTally {
   std::deque<OverlapRow> closed_;  // grows by blocks: no copy of all rows
   std::vector<OverlapRow> rows_;   // what Rows() gave
   // Groups are listed after the folder pass, which reports no pair; they
-  // join folder files only (key: low file << 32 | high file).
-  std::unordered_map<uint64_t, Share> groupShares_;
+  // join folder files only. Per two files (key: low file << 32 | high
+  // file), the levels of each in groups with the other.
+  struct GroupShare {
+    uint32_t low = 0;
+    uint32_t high = 0;
+  };
+  std::unordered_map<uint64_t, GroupShare> groupShares_;
   std::vector<Member> group_;
 };

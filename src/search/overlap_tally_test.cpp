@@ -94,4 +94,17 @@ TEST(OverlapTally, AGroupSharesEachOfItsLevelsWithEveryOtherFileOfTheGroup) {
             (std::vector<Row>{{"C/c.txt", "C/a.txt", 1, 2}, {"C/c.txt", "C/b.txt", 1, 1}}));
 }
 
+TEST(OverlapTally, GroupsOfTheSameTwoFilesAddUp) {
+  OverlapTally t;
+  t.AddFile(File("C\\a.txt", "a.txt", false, 2));
+  t.AddFile(File("C\\c.txt", "c.txt", false, 9));
+  t.AddGroupHead(Listed("a.txt", 1));
+  t.AddGroupMember(Listed("c.txt", 7));
+  t.AddGroupHead(Listed("c.txt", 8));
+  t.AddGroupMember(Listed("a.txt", 2));
+  t.AddGroupMember(Listed("c.txt", 9));
+  t.AddGroupMember(Listed("lost.txt", 1));  // no folder file of that name: counts nothing
+  EXPECT_EQ(RowsOf(t), (std::vector<Row>{{"C/c.txt", "C/a.txt", 3, 2}}));
+}
+
 }  // namespace
