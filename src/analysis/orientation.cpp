@@ -1,8 +1,10 @@
 #include "analysis/orientation.h"
 
+#include <cstring>
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/bit_writer.h"
 #include "analysis/byte_lanes.h"
 #include "analysis/encoding.h"
 #include "analysis/line_runs.h"
@@ -41,6 +43,24 @@ uint8_t* FillClassGrid(std::vector<uint8_t>& own, uint8_t* room, size_t roomSize
   return classes;
 }
 
+// Encodes the n classes at cells as one line, read backwards when
+// `backward` is set: each run of equal classes in turn. Returns the bytes.
+int32_t EncodeLine(const uint8_t* cells, int32_t n, bool backward, uint8_t* out) {
+  BitWriter writer(out);
+  const int32_t step = backward ? -1 : 1;
+  const uint8_t* at = backward ? cells + n - 1 : cells;
+  for (int32_t left = n; left > 0;) {
+    const uint8_t cellClass = *at;
+    int32_t length = 1;
+    while (length < left && at[step * length] == cellClass) ++length;
+    PutRun(writer, cellClass, length);
+    at += step * length;
+    left -= length;
+  }
+  writer.Finish();
+  return writer.Written();
+}
+
 }  // namespace
 
 int32_t OrientedManIndex(const TrimmedView& grid, uint32_t code) {
@@ -55,6 +75,52 @@ int32_t OrientedManIndex(const TrimmedView& grid, uint32_t code) {
   return static_cast<int32_t>(r * columns + c);
 }
 
+namespace {
+
+// Trial order of the codes: the first best is kept.
+constexpr uint32_t kOrder[8] = {0, 7, 6, 4, 5, 1, 3, 2};
+
+// ChooseBestOrientation for a grid of one row or one column (not both): its
+// cells in order are the one line of every orientation, read forwards or
+// backwards, so two encodings made from the class grid decide, with no run
+// table (whose lines of one cell the other way would take slots per cell).
+OrientationChoice ChooseThinOrientation(OrientationBuffers& b, const TrimmedView& grid,
+                                        const uint8_t* classes, const uint8_t** encoding) {
+  const int32_t rows = grid.rows;
+  const int32_t columns = grid.columns;
+  const int32_t cellCount = rows * columns;
+  const size_t capacity = static_cast<size_t>(EncodedCapacity(cellCount));
+  GrowTo(b.bestCode, capacity);
+  GrowTo(b.candidateCode, capacity);
+  const uint8_t* forward = b.bestCode.data();
+  const uint8_t* backward = b.candidateCode.data();
+  const int32_t length = EncodeLine(classes, cellCount, false, b.bestCode.data());
+  EncodeLine(classes, cellCount, true, b.candidateCode.data());  // as long: the same runs
+  // A code reads the line backwards when it reverses the one line (the rows
+  // of a row, the columns of a column) or the one-cell lines across it.
+  const uint32_t reversing = rows == 1 ? 2 : 1;
+  auto bytesOf = [&](uint32_t code) {
+    const bool across = (code & 4) != 0;
+    return code & (across ? 3 ^ reversing : reversing) ? backward : forward;
+  };
+  OrientationChoice best{kOrder[0], length, columns, OrientedManIndex(grid, kOrder[0])};
+  const uint8_t* bestBytes = bytesOf(kOrder[0]);
+  for (int32_t at = 1; at < 8; ++at) {
+    const uint32_t code = kOrder[at];
+    const int32_t width = code & 4 ? rows : columns;
+    const int32_t man = OrientedManIndex(grid, code);
+    const int32_t order = std::memcmp(bytesOf(code), bestBytes, static_cast<size_t>(length));
+    if (order > 0) continue;
+    if (order == 0 && (width > best.width || (width == best.width && man >= best.man))) continue;
+    best = OrientationChoice{code, length, width, man};
+    bestBytes = bytesOf(code);
+  }
+  *encoding = bestBytes;
+  return best;
+}
+
+}  // namespace
+
 OrientationChoice ChooseBestOrientation(OrientationBuffers& b, const TrimmedView& grid,
                                         const uint8_t** encoding, uint8_t* room, size_t roomSize) {
   LineRuns& rowRuns = b.rowRuns;
@@ -63,6 +129,7 @@ OrientationChoice ChooseBestOrientation(OrientationBuffers& b, const TrimmedView
   const int32_t columns = grid.columns;
   const int32_t cellCount = rows * columns;
   const uint8_t* classes = FillClassGrid(b.classes, room, roomSize, grid);
+  if ((rows == 1) != (columns == 1)) return ChooseThinOrientation(b, grid, classes, encoding);
   BuildRowRuns(rowRuns, classes, rows, columns);
   if (columns <= 64) {
     BuildColumnRuns(columnRuns, classes, rows, columns);
@@ -88,7 +155,6 @@ OrientationChoice ChooseBestOrientation(OrientationBuffers& b, const TrimmedView
   GrowTo(b.candidateCode, capacity);
   // The best so far and each challenger are encoded in step up to their
   // first differing byte; only the final winner is encoded to its end.
-  static constexpr uint32_t kOrder[8] = {0, 7, 6, 4, 5, 1, 3, 2};
   int32_t at = 0;
   while ((3 * symbols[kOrder[at]] + 7) / 8 != length) ++at;
   const uint32_t firstCode = kOrder[at];

@@ -126,13 +126,14 @@ TEST(ChooseBestOrientation, SameChoiceAsEncodingEveryTurnedGrid) {
 
 // Grids of more cells than the run slots sized for the worst case: their
 // lines grow the slots as they go, in long rows, long columns, and a grid
-// of more runs than that first size.
+// of more runs than that first size; a single row and a single column.
 TEST(ChooseBestOrientation, LargeGridsGrowTheirRunSlotsLineByLine) {
   std::mt19937 engine(77);
   struct Shape {
     int32_t rows, columns, runLength;
   };
-  for (const Shape& shape : {Shape{20, 60000, 5}, Shape{60000, 20, 5}, Shape{1100, 1100, 1}}) {
+  for (const Shape& shape : {Shape{20, 60000, 5}, Shape{60000, 20, 5}, Shape{1100, 1100, 1},
+                             Shape{1, 200000, 1}, Shape{200000, 1, 2}}) {
     std::vector<uint8_t> grid(static_cast<size_t>(shape.rows) * shape.columns);
     uint8_t code = kCellFloor;
     for (uint8_t& cell : grid) {
@@ -154,6 +155,11 @@ TEST(ChooseBestOrientation, LargeGridsGrowTheirRunSlotsLineByLine) {
     EXPECT_EQ(got.code, expected.code) << shape.rows << " x " << shape.columns;
     EXPECT_EQ(got.man, expected.man);
     EXPECT_EQ(std::vector<uint8_t>(encoding, encoding + got.length), expected.bytes);
+    // A grid of one row or column needs no run table (one per cell the
+    // other way).
+    if (shape.rows == 1 || shape.columns == 1) {
+      EXPECT_TRUE(buffers.rowRuns.runStart.empty() && buffers.columnRuns.runStart.empty());
+    }
   }
 }
 

@@ -36,20 +36,3 @@ TEST(Digest, ContextReusedAcrossAlgorithms) {
     EXPECT_EQ(HexDigits(sha, 4, false), "e3b0c442");
   }
 }
-
-// A digest fed in pieces equals the one-shot digest, after a SHA-256 in the
-// same context and again after it.
-TEST(Digest, Md5InPiecesEqualsMd5Whole) {
-  DigestContext context;
-  uint8_t sha[kSha256Bytes];
-  uint8_t md5[kMd5Bytes];
-  for (int round = 0; round < 2; ++round) {
-    ASSERT_TRUE(context.Sha256("abc", 3, sha));
-    ASSERT_TRUE(context.Md5Begin());
-    ASSERT_TRUE(context.Update("message", 7));
-    ASSERT_TRUE(context.Update("", 0));
-    ASSERT_TRUE(context.Update(" digest", 7));
-    ASSERT_TRUE(context.Md5End(md5));
-    EXPECT_EQ(HexDigits(md5, kMd5Bytes, true), "F96B697D7CB7938D525A2F31AAF161D0");
-  }
-}

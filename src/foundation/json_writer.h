@@ -35,6 +35,9 @@ class JsonWriter {
   // The text written so far; Clear() starts the next value.
   const std::string& Text() const { return out_; }
   void Clear();
+  // Room for `bytes` of text in all, so that a long text does not grow by
+  // doubling (and copying) as it is written.
+  void Reserve(size_t bytes) { out_.reserve(bytes); }
   // Swaps the text written so far into text (its storage too, so a long
   // text is not copied), then clears as Clear() does.
   void TakeText(std::string& text);

@@ -20,6 +20,10 @@ constexpr size_t kPendingMatches = 1 << 15;
 // level with many pairs leaves no lasting memory behind.
 constexpr size_t kKeptMatches = 8;
 constexpr size_t kKeptLineBytes = 2 << 10;
+// Lines are reserved up to this room before their identities: a huge
+// level's room is left to the renderer, which knows it once they are made
+// (and their buffers are given back).
+constexpr size_t kReservedLineBytes = size_t{1} << 20;
 
 }  // namespace
 
@@ -213,7 +217,7 @@ void FindingsReport::CloseLevel() {
   PendingLevel& p = queue_->Back();
   pendingMatches_ += p.findings.matches.size();
   const size_t room = LineRoom(p.findings);
-  if (room > p.line.capacity()) {
+  if (room > p.line.capacity() && room <= kReservedLineBytes) {
     std::string().swap(p.line);  // nothing to copy
     p.line.reserve(room);
   }

@@ -58,8 +58,10 @@ void IdentityQueue::Push(bool compute) {
     return;
   }
   if (compute && !p.isLine && IsLarge(p.job)) {
-    // Not handed over yet: no worker looks at it.
+    // Not handed over yet: no worker looks at it. Its copy goes before
+    // the line is rendered.
     ComputeIdentity(inline_, p.job, p.findings.identity);
+    p.job = IdJob();
     compute = false;
   }
   p.compute = compute;
@@ -108,6 +110,7 @@ void IdentityQueue::Complete(Analysis& analysis, PendingLevel& p, bool compute) 
   if (p.isLine) return;
   if (compute) ComputeIdentity(analysis, p.job, p.findings.identity);
   if (p.expand) ExpandIdentity(p.made, p.madeRows.data(), p.findings.identity);
+  if (workers_.empty() && IsLarge(p.job)) p.job = IdJob();  // its copy goes before the line
   renderer_.RenderLevel(p.findings, p.line);
 }
 

@@ -51,6 +51,7 @@ TEST(IdentityQueue, KeepsTheOrderAndTheIdsOfInlineComputation) {
           const LevelIdentity& want = expected[p->findings.number % levels.size()];
           EXPECT_EQ(p->findings.identity.scse.uniqueId, want.scse.uniqueId);
           EXPECT_EQ(p->findings.identity.canonical, want.canonical);
+          EXPECT_EQ(p->findings.identity.canonicalWidth, want.canonicalWidth);
         }
         got.push_back(p->line);
         queue.Pop();

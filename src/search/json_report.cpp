@@ -162,7 +162,10 @@ void WriteLevel(JsonWriter& w, const LevelFindings& l) {
   w.Key("canonical");
   if (ids) {
     w.BeginArray();
-    for (const std::string& row : id.canonical) PutText(w, row);
+    const size_t width = id.canonicalWidth > 0 ? static_cast<size_t>(id.canonicalWidth) : 0;
+    for (size_t at = 0; width > 0 && at < id.canonical.size(); at += width) {
+      w.String(id.canonical.data() + at, width);
+    }
     w.EndArray();
   } else {
     w.Null();
@@ -231,6 +234,13 @@ void JsonReport::Text(const char* text) {
 void JsonReport::RenderLevel(const LevelFindings& level, std::string& line) const {
   JsonWriter w;
   w.TakeText(line);  // the object is built in the room the slot's line kept
+  // A huge level's canonical rows are most of its line (each a string and a
+  // comma): room for them now that they are made.
+  const LevelIdentity& id = level.identity;
+  if (id.canonical.size() > (size_t{1} << 16)) {
+    const size_t width = id.canonicalWidth > 0 ? static_cast<size_t>(id.canonicalWidth) : 1;
+    w.Reserve(id.canonical.size() + 3 * (id.canonical.size() / width) + (size_t{1} << 16));
+  }
   WriteLevel(w, level);
   w.TakeText(line);  // no NUL: the writer escapes it; a huge level's text is not copied
   line += '\n';

@@ -20,8 +20,10 @@ void Hex(const uint8_t* digest, bool upperCase, char (&out)[kDigits]) {
 }
 
 void IdentifyForm(IdBuffers& b, const FormRef& form, LevelIdentity& out) {
-  out.hasIds = IdsOfBuiltForm(b, form, out.ids);                 // the run's own form
-  if (out.hasIds) DrawFormRows(b.classes, form, out.canonical);  // decoded by IdsOfForm
+  out.hasIds = IdsOfBuiltForm(b, form, out.ids);  // the run's own form
+  if (!out.hasIds) return;
+  DrawFormRows(b.classes, form, out.canonical);  // decoded by IdsOfForm
+  out.canonicalWidth = form.width;
 }
 
 FormRef FormOfJob(const IdJob& job) {
@@ -46,20 +48,15 @@ FormRef FormOfEntry(const LevelEntry& e) {
   return form;
 }
 
-void DrawFormRows(const std::vector<uint8_t>& classes, const FormRef& form,
-                  std::vector<std::string>& rows) {
+void DrawFormRows(const std::vector<uint8_t>& classes, const FormRef& form, std::string& rows) {
   static constexpr char kClassChar[] = {' ', '$', '.', '*', '#'};
-  const size_t width = static_cast<size_t>(form.width);
-  rows.resize(width > 0 ? classes.size() / width : 0);
-  size_t k = 0;
-  for (std::string& row : rows) {
-    row.resize(width);
-    for (char& c : row) {
-      const uint8_t cls = classes[k];
-      c = cls <= kFormWall ? kClassChar[cls] : '?';
-      if (static_cast<int64_t>(k) == form.man) c = cls == kFormGoal ? '+' : '@';
-      ++k;
-    }
+  const size_t width = form.width > 0 ? static_cast<size_t>(form.width) : 0;
+  rows.resize(width > 0 ? classes.size() / width * width : 0);
+  for (size_t k = 0; k < rows.size(); ++k) {
+    const uint8_t cls = classes[k];
+    char c = cls <= kFormWall ? kClassChar[cls] : '?';
+    if (static_cast<int64_t>(k) == form.man) c = cls == kFormGoal ? '+' : '@';
+    rows[k] = c;
   }
 }
 
@@ -160,10 +157,12 @@ void ExpandIdentity(const MadeIdentity& made, const uint8_t* store, LevelIdentit
   if (!made.hasIds) return;
   out.ids.id.assign(made.id, sizeof made.id);
   out.ids.exactId.assign(made.exactId, sizeof made.exactId);
-  out.canonical.resize(static_cast<size_t>(made.rowCount));
+  const size_t width = made.rowWidth > 0 ? static_cast<size_t>(made.rowWidth) : 0;
+  out.canonical.resize(static_cast<size_t>(made.rowCount) * width);
+  out.canonicalWidth = made.rowWidth;
   const char* row = reinterpret_cast<const char*>(store + made.rowsOffset);
-  for (std::string& r : out.canonical) {
-    r.assign(row, static_cast<size_t>(made.rowWidth));
-    row += made.rowWidth + 1;  // over the line feed
+  for (size_t at = 0; at < out.canonical.size(); at += width) {
+    out.canonical.replace(at, width, row, width);
+    row += width + 1;  // over the line feed
   }
 }

@@ -19,7 +19,11 @@
 struct LevelIdentity {
   bool hasIds = false;  // ids and canonical are set
   LevelIds ids;
-  std::vector<std::string> canonical;  // the normal form's rows, the man drawn
+  // The normal form's rows, the man drawn, one after another, each
+  // canonicalWidth characters (one string: a form of a million rows of one
+  // square is a million characters, not a million strings).
+  std::string canonical;
+  int32_t canonicalWidth = 0;
   bool hasScse = false;
   ScseIds scse;
 };
@@ -72,10 +76,10 @@ void ExpandIdentity(const MadeIdentity& made, const uint8_t* store, LevelIdentit
 // The form of an entry (a registered normal form).
 FormRef FormOfEntry(const LevelEntry& e);
 
-// The rows of a decoded form (one class per cell, form.width a row): '#' ' '
-// '$' '.' '*', and the man's cell form.man as '@' or '+'.
-void DrawFormRows(const std::vector<uint8_t>& classes, const FormRef& form,
-                  std::vector<std::string>& rows);
+// The rows of a decoded form (one class per cell, form.width a row), one
+// after another in rows: '#' ' ' '$' '.' '*', and the man's cell form.man as
+// '@' or '+'.
+void DrawFormRows(const std::vector<uint8_t>& classes, const FormRef& form, std::string& rows);
 
 // Copies a level as drawn (cells not stripped yet) into job; hasForm unset.
 void TakeDrawnLevel(const Level& level, IdJob& job);

@@ -45,6 +45,8 @@ void FormMaker::MakeForms(const FormSettings& settings, const Level& level, Turn
     // mode does and strips nothing.
     const bool isDefault =
         settings.checkMode == CheckMode::kDefault && settings.stripMode == StripMode::kNone;
+    // A huge level's form scratch goes before its codes take theirs.
+    KeepScratchSmall(analysis_, int64_t{level.width} * level.height);
     MakeIdentity(analysis_, level, isDefault ? &main : nullptr, out.identity, store);
     out.hasIdentity = true;
   }

@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""Runs the real binary on huge levels under an address-space limit of six
+bytes per drawn cell over what a tiny level needs.
+
+  memory_per_cell.py BINARY
+
+For each set of options (text, JSON, TSV, -m, a -u export) the limit a tiny
+level runs in is found first, by halving; each huge level (a one-row corridor,
+a box and goal row the cleaning keeps whole, a square room as one RLE line)
+must then run under that limit plus six bytes per cell of its drawing, with
+the same standard output, standard error, status and export as without a
+limit. Exits 77 (skipped) for a sanitizer build, whose shadow memory does not
+fit under such a limit.
+"""
+import os
+import resource
+import subprocess
+import sys
+import tempfile
+
+SKIPPED = 77
+BYTES_PER_CELL = 6
+WIDTH = 1000000  # the rows' width: 3 million drawn cells
+
+
+def sanitized(binary):
+    with open(binary, "rb") as f:
+        data = f.read()
+        return b"__asan_init" in data or b"__tsan_init" in data
+
+
+def one_row(inner):
+    wall = "#" * (len(inner) + 2)
+    return wall + "\n#" + inner + "#\n" + wall + "\n", 3 * (len(inner) + 2)
+
+
+def levels():
+    k = (WIDTH - 3) // 4
+    return [
+        ("tiny", "#####\n#@$.#\n#####\n", 15),
+        ("one-row corridor", *one_row("@$." + " " * (WIDTH - 5))),
+        ("box and goal row", *one_row(".$" * k + "@" + "$." * k)),
+        ("2000 x 2000 room", "2000#|#@$.1995-#|1997(#1998-#|)2000#\n", 2000 * 2000),
+    ]
+
+
+def run(binary, options, work, limit_kib=None):
+    def limit():
+        resource.setrlimit(resource.RLIMIT_AS, (limit_kib * 1024, limit_kib * 1024))
+
+    export = os.path.join(work, "export.txt")
+    if os.path.exists(export):
+        os.remove(export)
+    args = [binary, "-c!", "--jobs=1"] + [o.replace("EXPORT", export) for o in options]
+    proc = subprocess.run(args + ["level.txt"], cwd=work, capture_output=True,
+                          stdin=subprocess.DEVNULL, timeout=300,
+                          preexec_fn=limit if limit_kib else None)
+    kept = None
+    if os.path.exists(export):
+        with open(export, "rb") as f:
+            kept = f.read()
+    return proc.returncode, proc.stdout, proc.stderr, kept
+
+
+def smallest_limit(binary, options, work, expected):
+    """The smallest limit (KiB, within 256) under which the run gives expected."""
+    low, high = 1024, 1024 * 1024
+    if run(binary, options, work, high) != expected:
+        return None
+    while high - low > 256:
+        middle = (low + high) // 2
+        if run(binary, options, work, middle) == expected:
+            high = middle
+        else:
+            low = middle
+    return high
+
+
+def main():
+    binary = os.path.abspath(sys.argv[1])
+    if sanitized(binary):
+        print("skipped: sanitizer build")
+        return SKIPPED
+    ok = True
+    option_sets = [[], ["--format=json"], ["--format=tsv"], ["-m"], ["-uEXPORT"]]
+    with tempfile.TemporaryDirectory(prefix="sokotwin-cells-") as work:
+        path = os.path.join(work, "level.txt")
+        made = levels()
+        for options in option_sets:
+            shown = " ".join(options) or "text"
+            base = None
+            for name, text, cells in made:
+                with open(path, "w") as f:
+                    f.write(text)
+                expected = run(binary, options, work)
+                if b"out of memory" in expected[2]:
+                    print(f"FAIL {name} [{shown}]: out of memory without a limit")
+                    ok = False
+                    continue
+                if base is None:
+                    base = smallest_limit(binary, options, work, expected)
+                    if base is None:
+                        print(f"FAIL tiny level [{shown}]: fails under 1 GiB")
+                        ok = False
+                        break
+                    continue
+                limit_kib = base + (BYTES_PER_CELL * cells + 1023) // 1024
+                got = run(binary, options, work, limit_kib)
+                if got != expected:
+                    print(f"FAIL {name} [{shown}] under {limit_kib} KiB ({base} KiB and "
+                          f"{BYTES_PER_CELL} bytes a cell): status {got[0]}, "
+                          f"stderr tail {got[2][-200:]!r}")
+                    ok = False
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
