@@ -118,7 +118,7 @@ class ReadAhead {
   // Chunks of this many cells or more are made at most kLargeAtOnce at a
   // time: each takes the memory of its cells several times over.
   static constexpr uint64_t kLargeChunkCells = 1 << 20;
-  static constexpr int kLargeAtOnce = 2;
+  static constexpr int kLargeAtOnce = 4;
 
  private:
   explicit ReadAhead(ReadAheadSetup setup);
