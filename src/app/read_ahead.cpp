@@ -7,6 +7,7 @@
 #include "collection/cut_reading.h"
 #include "collection/slc_reader.h"
 #include "foundation/file_stream.h"
+#include "platform/file.h"
 
 namespace {
 
@@ -259,7 +260,12 @@ bool ReadAhead::Read(AheadFile& file) {
 // A large text file is cut right after empty lines near equal shares; an
 // SLC file, or one whose solutions are kept, is read whole.
 bool ReadAhead::PlanPieces(AheadFile& file) {
-  if (setup_.formats.solutions) return false;
+  // Only a regular file is opened twice (a pipe's bytes would go to the first open).
+  int64_t regularSize = 0;
+  if (setup_.formats.solutions || !platform::RegularFileSize(file.path.c_str(), &regularSize) ||
+      regularSize < kCutBytes) {
+    return false;
+  }
   FileStream stream;
   if (!stream.Open(file.path.c_str(), OpenMode::kReadExisting).ok()) return false;
   stream.FixSize();
@@ -322,7 +328,6 @@ void ReadAhead::MadeReady(AheadFile& file) {
   const Collection& collection = *file.collection;
   file.levels = collection.LevelCount();
   if (collection.binary || !setup_.makeForms) return;  // no level is searched, or no form made
-  file.forms.resize(file.levels);
   CutChunks(file);
 }
 
@@ -358,9 +363,10 @@ void ReadAhead::CutChunks(AheadFile& file) {
 
 void ReadAhead::MakeChunk(FormMaker& maker, AheadFile& file, uint32_t chunk) {
   AheadFile::Chunk& c = file.chunks[chunk];
+  c.forms.reset(new TurnForms[c.end - c.begin]);
   for (uint32_t i = c.begin; i < c.end; ++i) {
     const Level* level = file.collection->LevelAt(i);
-    TurnForms& forms = file.forms[i];
+    TurnForms& forms = c.forms[i - c.begin];
     if (level == nullptr) {
       forms.made = false;
       continue;
@@ -408,7 +414,7 @@ const TurnForms* ReadAhead::FormsOf(AheadFile& file, uint32_t i, const uint8_t**
     awaited_ = nullptr;
     loopWaits_ = false;
   }
-  const TurnForms& forms = file.forms[i];
+  const TurnForms& forms = c.forms[i - c.begin];
   if (!forms.made) return nullptr;
   *bytes = c.bytes.data();
   return &forms;
@@ -416,8 +422,9 @@ const TurnForms* ReadAhead::FormsOf(AheadFile& file, uint32_t i, const uint8_t**
 
 const TurnForms* ReadAhead::PeekForms(const AheadFile& file, uint32_t i) const {
   if (i >= file.levels || file.chunks == nullptr) return nullptr;
-  if (!file.chunks[file.chunkOf[i]].done.load(std::memory_order_acquire)) return nullptr;
-  const TurnForms& forms = file.forms[i];
+  const AheadFile::Chunk& c = file.chunks[file.chunkOf[i]];
+  if (!c.done.load(std::memory_order_acquire)) return nullptr;
+  const TurnForms& forms = c.forms[i - c.begin];
   return forms.made ? &forms : nullptr;
 }
 
@@ -436,7 +443,10 @@ void ReadAhead::PrefetchLevel(const AheadFile& file, uint32_t i) const {
   if (i >= file.levels) return;
   const Level* level = file.collection->LevelAt(i);
   if (level != nullptr) PrefetchObject(level);
-  if (file.chunks != nullptr) PrefetchObject(&file.forms[i].main);
+  if (file.chunks == nullptr) return;
+  // A chunk's forms exist once its worker made them.
+  const AheadFile::Chunk& c = file.chunks[file.chunkOf[i]];
+  if (c.done.load(std::memory_order_acquire)) PrefetchObject(&c.forms[i - c.begin].main);
 }
 
 void ReadAhead::PrefetchFormBytes(const AheadFile& file, uint32_t i) const {

@@ -56,8 +56,9 @@ struct AheadFile {
     std::atomic<bool> done{false};
     uint32_t begin = 0;  // its levels: [begin, end)
     uint32_t end = 0;
-    bool large = false;          // of kLargeChunkCells cells or more
-    std::vector<uint8_t> bytes;  // the forms' encodings and the identities' rows
+    bool large = false;                  // of kLargeChunkCells cells or more
+    std::vector<uint8_t> bytes;          // the forms' encodings and the identities' rows
+    std::unique_ptr<TurnForms[]> forms;  // of its levels, made by the chunk's worker
   };
   // A piece of a file read in pieces; its pool outlives its collection.
   struct Piece {
@@ -75,7 +76,6 @@ struct AheadFile {
   int reader = -1;         // the worker that read it (its memory came from there)
   std::unique_ptr<Chunk[]> chunks;
   std::vector<uint32_t> chunkOf;  // the chunk of each level
-  std::vector<TurnForms> forms;   // one per level
   std::vector<Piece> pieces;      // while it is read in pieces
   uint32_t nextPiece = 0;         // the next piece to hand to a worker
   uint32_t piecesLeft = 0;        // pieces not read yet
@@ -119,7 +119,7 @@ class ReadAhead {
   // Chunks of this many cells or more are made at most kLargeAtOnce at a
   // time: each takes the memory of its cells several times over.
   static constexpr uint64_t kLargeChunkCells = 1 << 20;
-  static constexpr int kLargeAtOnce = 2;
+  static constexpr int kLargeAtOnce = 4;
 
  private:
   explicit ReadAhead(ReadAheadSetup setup);
