@@ -15,6 +15,8 @@ namespace {
 // (beyond the file the loop waits for): the memory of the read-ahead stays
 // bounded whatever the input, when the loop is the slower.
 constexpr size_t kFilesAhead = 256;
+// Files taken by the loop before the listing walk, once at kFilesAhead, is woken.
+constexpr size_t kRoomBatch = 32;
 constexpr uint64_t kLevelsAhead = 1 << 15;
 // Levels of released files waiting for the workers that read them to free
 // them, at most: past that any worker frees the oldest.
@@ -461,12 +463,31 @@ void ReadAhead::Release(AheadFile* file) {
   loopWaits_ = true;
   ready_.wait(lock, [&] { return file->busy == 0; });
   loopWaits_ = false;
+  const bool capped = levelsAhead_ >= kLevelsAhead;
   files_.pop_front();
   levelsAhead_ -= file->levels;
   finished_.push_back(file);  // a worker frees it, where its memory came from
   levelsFinished_ += file->levels;
-  WakeWorkers(1);
-  room_.notify_all();
+  if (ReleaseMadeWork(capped)) WakeWorkers(1);
+  // The listing walk waits at kFilesAhead files: it is woken once a batch
+  // of them is through, not for each one.
+  if (files_.size() == kFilesAhead - kRoomBatch) room_.notify_all();
+}
+
+// Whether a release just gave the workers work that no task before it did:
+// the reading the file now second in line may always have, reading at all
+// when the levels read ahead were at their bound, or frees once many wait.
+// (The worker that read the file frees it when it next looks for work.)
+bool ReadAhead::ReleaseMadeWork(bool capped) const {
+  if (levelsFinished_ >= kLevelsFinished) return true;
+  for (size_t i = 0; i < files_.size() && i < 2; ++i) {
+    if (files_[i]->state == AheadFile::State::kListed) return true;
+  }
+  if (!capped || levelsAhead_ >= kLevelsAhead) return false;
+  for (const AheadFile* f : files_) {
+    if (f->state == AheadFile::State::kListed) return true;
+  }
+  return false;
 }
 
 void ReadAhead::Free(AheadFile* file) {

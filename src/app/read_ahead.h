@@ -155,7 +155,8 @@ class ReadAhead {
   void Listed(const std::string& path);
   void Free(AheadFile* file);
   void Stop();
-  void WakeWorkers(uint32_t tasks);  // under mutex_
+  void WakeWorkers(uint32_t tasks);         // under mutex_
+  bool ReleaseMadeWork(bool capped) const;  // under mutex_
 
   ReadAheadSetup setup_;
   std::vector<std::unique_ptr<Worker>> workers_;
