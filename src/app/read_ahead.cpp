@@ -7,6 +7,7 @@
 #include "collection/cut_reading.h"
 #include "collection/slc_reader.h"
 #include "foundation/file_stream.h"
+#include "platform/file.h"
 
 namespace {
 
@@ -15,6 +16,9 @@ namespace {
 // bounded whatever the input, when the loop is the slower.
 constexpr size_t kFilesAhead = 256;
 constexpr uint64_t kLevelsAhead = 1 << 15;
+// Levels of released files waiting for the workers that read them to free
+// them, at most: past that any worker frees the oldest.
+constexpr uint64_t kLevelsFinished = 1 << 13;
 // Room for the levels of most files at once: the list grows by a tenth.
 constexpr uint32_t kLevelSlots = 256;
 // A text file this large is read in pieces of at least kPieceBytes, two
@@ -49,6 +53,7 @@ std::unique_ptr<ReadAhead> ReadAhead::Start(ReadAheadSetup setup) {
   for (int i = 0; i < ahead->setup_.workers; ++i) {
     auto worker = std::make_unique<Worker>();
     worker->owner = ahead.get();
+    worker->index = i;
     if (!worker->thread.Start(&ReadAhead::WorkBody, worker.get())) break;
     ahead->workers_.push_back(std::move(worker));
   }
@@ -115,18 +120,37 @@ void ReadAhead::Listed(const std::string& path) {
 
 void ReadAhead::WorkBody(void* worker) {
   Worker* w = static_cast<Worker*>(worker);
-  w->owner->Work(w->maker);
+  w->owner->Work(w->index, w->maker);
+}
+
+// A file released by the loop, to free: one this worker read, whose memory
+// goes back to its own heap without taking the lock of another's; the
+// oldest one once those waiting hold many levels, so that they stay few.
+bool ReadAhead::FindFree(int self, Task& task) {
+  if (finished_.empty()) return false;
+  size_t pick = finished_.size();
+  for (size_t i = 0; i < finished_.size(); ++i) {
+    if (finished_[i]->reader == self) {
+      pick = i;
+      break;
+    }
+  }
+  if (pick == finished_.size()) {
+    if (levelsFinished_ < kLevelsFinished) return false;
+    pick = 0;
+  }
+  AheadFile* file = finished_[pick];
+  finished_.erase(finished_.begin() + static_cast<std::ptrdiff_t>(pick));
+  levelsFinished_ -= file->levels;
+  task = Task{file, Task::Kind::kFree, 0};
+  return true;
 }
 
 // The earliest work: the next chunk of forms of a file read, else the
 // reading of the next file listed while the levels read ahead leave room
 // (the loop's file and the one after it are always read).
-bool ReadAhead::FindTask(Task& task) {
-  if (!finished_.empty()) {
-    task = Task{finished_.back(), Task::Kind::kFree, 0};
-    finished_.pop_back();
-    return true;
-  }
+bool ReadAhead::FindTask(int self, Task& task) {
+  if (FindFree(self, task)) return true;
   size_t index = 0;
   for (AheadFile* file : files_) {
     if (file->state == AheadFile::State::kPieces && file->nextPiece < file->pieces.size()) {
@@ -145,6 +169,7 @@ bool ReadAhead::FindTask(Task& task) {
     }
     if (file->state == AheadFile::State::kListed && (levelsAhead_ < kLevelsAhead || index <= 1)) {
       file->state = AheadFile::State::kReading;
+      file->reader = self;
       task = Task{file, Task::Kind::kRead, 0};
       ++file->busy;
       return true;
@@ -154,11 +179,11 @@ bool ReadAhead::FindTask(Task& task) {
   return false;
 }
 
-void ReadAhead::Work(FormMaker& maker) {
+void ReadAhead::Work(int self, FormMaker& maker) {
   std::unique_lock<std::mutex> lock(mutex_);
   while (!stop_.load(std::memory_order_relaxed)) {
     Task task;
-    if (!FindTask(task)) {
+    if (!FindTask(self, task)) {
       ++idle_;
       work_.wait(lock);
       --idle_;
@@ -204,7 +229,10 @@ void ReadAhead::Work(FormMaker& maker) {
       levelsAhead_ += file.levels;
       WakeWorkers(file.chunkCount);
     }
-    if (loopWaits_) ready_.notify_all();
+    // A loop waiting for one chunk is woken by that chunk only.
+    const bool awaited = awaited_ == nullptr ||
+                         (task.kind == Task::Kind::kForms && awaited_ == &file.chunks[task.chunk]);
+    if (loopWaits_ && awaited) ready_.notify_all();
   }
 }
 
@@ -232,7 +260,12 @@ bool ReadAhead::Read(AheadFile& file) {
 // A large text file is cut right after empty lines near equal shares; an
 // SLC file, or one whose solutions are kept, is read whole.
 bool ReadAhead::PlanPieces(AheadFile& file) {
-  if (setup_.formats.solutions) return false;
+  // Only a regular file is opened twice (a pipe's bytes would go to the first open).
+  int64_t regularSize = 0;
+  if (setup_.formats.solutions || !platform::RegularFileSize(file.path.c_str(), &regularSize) ||
+      regularSize < kCutBytes) {
+    return false;
+  }
   FileStream stream;
   if (!stream.Open(file.path.c_str(), OpenMode::kReadExisting).ok()) return false;
   stream.FixSize();
@@ -295,7 +328,6 @@ void ReadAhead::MadeReady(AheadFile& file) {
   const Collection& collection = *file.collection;
   file.levels = collection.LevelCount();
   if (collection.binary || !setup_.makeForms) return;  // no level is searched, or no form made
-  file.forms.resize(file.levels);
   CutChunks(file);
 }
 
@@ -331,9 +363,10 @@ void ReadAhead::CutChunks(AheadFile& file) {
 
 void ReadAhead::MakeChunk(FormMaker& maker, AheadFile& file, uint32_t chunk) {
   AheadFile::Chunk& c = file.chunks[chunk];
+  c.forms.reset(new TurnForms[c.end - c.begin]);
   for (uint32_t i = c.begin; i < c.end; ++i) {
     const Level* level = file.collection->LevelAt(i);
-    TurnForms& forms = file.forms[i];
+    TurnForms& forms = c.forms[i - c.begin];
     if (level == nullptr) {
       forms.made = false;
       continue;
@@ -376,10 +409,12 @@ const TurnForms* ReadAhead::FormsOf(AheadFile& file, uint32_t i, const uint8_t**
   if (!c.done.load(std::memory_order_acquire)) {
     std::unique_lock<std::mutex> lock(mutex_);
     loopWaits_ = true;
+    awaited_ = &c;
     ready_.wait(lock, [&] { return c.done.load(std::memory_order_acquire); });
+    awaited_ = nullptr;
     loopWaits_ = false;
   }
-  const TurnForms& forms = file.forms[i];
+  const TurnForms& forms = c.forms[i - c.begin];
   if (!forms.made) return nullptr;
   *bytes = c.bytes.data();
   return &forms;
@@ -387,8 +422,9 @@ const TurnForms* ReadAhead::FormsOf(AheadFile& file, uint32_t i, const uint8_t**
 
 const TurnForms* ReadAhead::PeekForms(const AheadFile& file, uint32_t i) const {
   if (i >= file.levels || file.chunks == nullptr) return nullptr;
-  if (!file.chunks[file.chunkOf[i]].done.load(std::memory_order_acquire)) return nullptr;
-  const TurnForms& forms = file.forms[i];
+  const AheadFile::Chunk& c = file.chunks[file.chunkOf[i]];
+  if (!c.done.load(std::memory_order_acquire)) return nullptr;
+  const TurnForms& forms = c.forms[i - c.begin];
   return forms.made ? &forms : nullptr;
 }
 
@@ -407,13 +443,16 @@ void ReadAhead::PrefetchLevel(const AheadFile& file, uint32_t i) const {
   if (i >= file.levels) return;
   const Level* level = file.collection->LevelAt(i);
   if (level != nullptr) PrefetchObject(level);
-  if (file.chunks != nullptr) PrefetchObject(&file.forms[i].main);
+  if (file.chunks == nullptr) return;
+  // A chunk's forms exist once its worker made them.
+  const AheadFile::Chunk& c = file.chunks[file.chunkOf[i]];
+  if (c.done.load(std::memory_order_acquire)) PrefetchObject(&c.forms[i - c.begin].main);
 }
 
 void ReadAhead::PrefetchFormBytes(const AheadFile& file, uint32_t i) const {
   const TurnForms* forms = PeekForms(file, i);
   if (forms == nullptr || forms->main.size <= 0) return;
-  __builtin_prefetch(file.chunks[i / kChunkLevels].bytes.data() + forms->main.byteOffset);
+  __builtin_prefetch(file.chunks[file.chunkOf[i]].bytes.data() + forms->main.byteOffset);
 }
 
 void ReadAhead::Release(AheadFile* file) {
@@ -425,6 +464,7 @@ void ReadAhead::Release(AheadFile* file) {
   files_.pop_front();
   levelsAhead_ -= file->levels;
   finished_.push_back(file);  // a worker frees it, where its memory came from
+  levelsFinished_ += file->levels;
   WakeWorkers(1);
   room_.notify_all();
 }

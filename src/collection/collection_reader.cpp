@@ -105,6 +105,13 @@ void FinishReports(ReadPass& pass) {
 // they pass this size, so a long line is not held twice beside its level.
 constexpr size_t kKeptBufferLimit = 1 << 20;
 
+// The cells a piece's levels take, and whether one was refused: the join
+// tells from them what the file's budget would have done.
+__attribute__((noinline)) void TallyPieceLevel(FilePiece& piece, const Level& level) {
+  if (level.cells) piece.cells += uint64_t(level.width) * uint64_t(level.height);
+  if (level.refusedCells != 0) piece.refused = true;
+}
+
 // Appends the level (built or refused, numbered levelCount) of the open
 // block, which ended at lastLine, to the collection; the block is closed in
 // any case. Returns the level (owned by the collection) or null for none.
@@ -124,6 +131,7 @@ Level* TakeBlockLevel(ReadPass& pass, Level* level, int32_t lastLine) {
     return nullptr;
   }
   pass.cells.Spend(*level);
+  if (pass.piece != nullptr) TallyPieceLevel(*pass.piece, *level);
   if (rle) level->source = LevelSource::kRle;
   if ((rle || pass.formats.keepDrawings) && level->cells) KeepDrawing(*level);
   level->textTitle = pass.blockTitle;
@@ -579,7 +587,11 @@ void ReadTail(Stream& stream, ReadPass& pass, int64_t position) {
     ++pass.lineNumber;
     HandleLine(pass, result);
     if (pass.stopped) {
-      while (pass.collection.LevelCount() > levels) pass.collection.RemoveLast();
+      while (pass.collection.LevelCount() > levels) {
+        const Level& last = *pass.collection.LevelAt(pass.collection.LevelCount() - 1);
+        if (last.cells) pass.piece->cells -= uint64_t(last.width) * uint64_t(last.height);
+        pass.collection.RemoveLast();
+      }
       pass.collection.diagnostics.resize(reports);
       pass.blockStart = 0;
       return;

@@ -52,6 +52,8 @@ struct FilePiece {
   int32_t stopLine = 0;            // line past the cut that opens the next piece's first level
   std::string cutTitle;            // the title waiting for the next level at the cut
   std::vector<uint32_t> mouseSet;  // levels whose mouse a keyword line set
+  uint64_t cells = 0;              // the grid cells of its levels
+  bool refused = false;            // a level of it was refused a grid
 };
 
 // The title a piece's first level takes until the join gives it the one

@@ -1,6 +1,7 @@
 #include "collection/cut_reading.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace {
 
@@ -37,7 +38,16 @@ bool Rebase(Collection& all, Collection& piece, const FilePiece& plan, const Fil
             int32_t first, int32_t lineOffset) {
   const char* ownAuthor = piece.author.Text();
   size_t set = 0;  // plan.mouseSet, ascending
-  for (uint32_t i = 0; i < piece.LevelCount(); ++i) {
+  // The levels were written on other cores and are mostly out of cache:
+  // the ones a few steps ahead are fetched while this one is changed.
+  constexpr uint32_t kAhead = 16;
+  const uint32_t count = piece.LevelCount();
+  for (uint32_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) {
+      const char* ahead = reinterpret_cast<const char*>(piece.LevelAt(i + kAhead));
+      __builtin_prefetch(ahead, 1);
+      __builtin_prefetch(ahead + offsetof(Level, author), 1);
+    }
     Level& level = *piece.MutableLevelAt(i);
     level.number += first;
     level.firstLine += lineOffset;
@@ -106,11 +116,8 @@ bool JoinPieces(Collection* const* collections, const FilePiece* pieces, size_t 
     const Collection& piece = *collections[i];
     if (plan.fault || piece.binary || plan.fileSize != pieces[0].fileSize) return false;
     if (i + 1 < count && plan.stopLine - plan.cutLines != pieces[i + 1].firstLine) return false;
-    for (uint32_t j = 0; j < piece.LevelCount(); ++j) {
-      const Level& level = *piece.LevelAt(j);
-      if (level.refusedCells != 0) return false;
-      if (level.cells) cells += uint64_t(level.width) * uint64_t(level.height);
-    }
+    if (plan.refused) return false;
+    cells += plan.cells;
     lines += i + 1 < count ? plan.cutLines : plan.lines;
     levels += piece.LevelCount();
   }

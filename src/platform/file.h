@@ -67,6 +67,10 @@ bool TryLockExclusive(const FileHandle& file);
 // it cannot be read. Lets the walk recognise the export file.
 bool FileIdentity(const char* path, uint64_t* device, uint64_t* inode);
 
+// The size of the regular file a path names (links followed); false for
+// anything else (a pipe, a device, a folder) or when it cannot be read.
+bool RegularFileSize(const char* path, int64_t* size);
+
 // What fstat tells of an open file: whether a path still names it and the
 // stamps that change when its bytes do.
 struct FileStamp {

@@ -277,6 +277,14 @@ bool FileIdentity(const char* path, uint64_t* device, uint64_t* inode) {
   return true;
 }
 
+bool RegularFileSize(const char* path, int64_t* size) {
+  if (!path) return false;
+  struct stat st;
+  if (stat(NativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  *size = static_cast<int64_t>(st.st_size);
+  return true;
+}
+
 bool StampOf(const FileHandle& file, FileStamp* stamp) {
   struct stat st;
   if (!file.IsOpen() || fstat(file.fd, &st) != 0) return false;

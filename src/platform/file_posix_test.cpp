@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -103,6 +104,21 @@ TEST(FilePosix, HandlesKeepTheirOwnState) {
   EXPECT_EQ(platform::FileSize(again, &error), 3000);
   ASSERT_EQ(platform::ReadAt(again, 0, out, 1000, &error), 1000);
   EXPECT_EQ(std::string(out, 1000), b.substr(0, 1000));
+}
+
+// Only a regular file has a size to cut it by; a pipe, a folder or a
+// missing path gives none.
+TEST(FilePosix, RegularFileSizeIsOnlyForRegularFiles) {
+  TestTempDir dir;
+  const std::string file = dir.Write("f.txt", "12345");
+  const std::string fifo = dir / "pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int64_t size = -1;
+  EXPECT_TRUE(platform::RegularFileSize(file.c_str(), &size));
+  EXPECT_EQ(size, 5);
+  for (const std::string& other : {fifo, dir.path(), dir / "missing"}) {
+    EXPECT_FALSE(platform::RegularFileSize(other.c_str(), &size)) << other;
+  }
 }
 
 }  // namespace
