@@ -16,6 +16,9 @@ namespace {
 // bounded whatever the input, when the loop is the slower.
 constexpr size_t kFilesAhead = 256;
 constexpr uint64_t kLevelsAhead = 1 << 15;
+// Levels of released files waiting for the workers that read them to free
+// them, at most: past that any worker frees the oldest.
+constexpr uint64_t kLevelsFinished = 1 << 13;
 // Room for the levels of most files at once: the list grows by a tenth.
 constexpr uint32_t kLevelSlots = 256;
 // A text file this large is read in pieces of at least kPieceBytes, two
@@ -50,6 +53,7 @@ std::unique_ptr<ReadAhead> ReadAhead::Start(ReadAheadSetup setup) {
   for (int i = 0; i < ahead->setup_.workers; ++i) {
     auto worker = std::make_unique<Worker>();
     worker->owner = ahead.get();
+    worker->index = i;
     if (!worker->thread.Start(&ReadAhead::WorkBody, worker.get())) break;
     ahead->workers_.push_back(std::move(worker));
   }
@@ -116,18 +120,37 @@ void ReadAhead::Listed(const std::string& path) {
 
 void ReadAhead::WorkBody(void* worker) {
   Worker* w = static_cast<Worker*>(worker);
-  w->owner->Work(w->maker);
+  w->owner->Work(w->index, w->maker);
+}
+
+// A file released by the loop, to free: one this worker read, whose memory
+// goes back to its own heap without taking the lock of another's; the
+// oldest one once those waiting hold many levels, so that they stay few.
+bool ReadAhead::FindFree(int self, Task& task) {
+  if (finished_.empty()) return false;
+  size_t pick = finished_.size();
+  for (size_t i = 0; i < finished_.size(); ++i) {
+    if (finished_[i]->reader == self) {
+      pick = i;
+      break;
+    }
+  }
+  if (pick == finished_.size()) {
+    if (levelsFinished_ < kLevelsFinished) return false;
+    pick = 0;
+  }
+  AheadFile* file = finished_[pick];
+  finished_.erase(finished_.begin() + static_cast<std::ptrdiff_t>(pick));
+  levelsFinished_ -= file->levels;
+  task = Task{file, Task::Kind::kFree, 0};
+  return true;
 }
 
 // The earliest work: the next chunk of forms of a file read, else the
 // reading of the next file listed while the levels read ahead leave room
 // (the loop's file and the one after it are always read).
-bool ReadAhead::FindTask(Task& task) {
-  if (!finished_.empty()) {
-    task = Task{finished_.back(), Task::Kind::kFree, 0};
-    finished_.pop_back();
-    return true;
-  }
+bool ReadAhead::FindTask(int self, Task& task) {
+  if (FindFree(self, task)) return true;
   size_t index = 0;
   for (AheadFile* file : files_) {
     if (file->state == AheadFile::State::kPieces && file->nextPiece < file->pieces.size()) {
@@ -146,6 +169,7 @@ bool ReadAhead::FindTask(Task& task) {
     }
     if (file->state == AheadFile::State::kListed && (levelsAhead_ < kLevelsAhead || index <= 1)) {
       file->state = AheadFile::State::kReading;
+      file->reader = self;
       task = Task{file, Task::Kind::kRead, 0};
       ++file->busy;
       return true;
@@ -155,11 +179,11 @@ bool ReadAhead::FindTask(Task& task) {
   return false;
 }
 
-void ReadAhead::Work(FormMaker& maker) {
+void ReadAhead::Work(int self, FormMaker& maker) {
   std::unique_lock<std::mutex> lock(mutex_);
   while (!stop_.load(std::memory_order_relaxed)) {
     Task task;
-    if (!FindTask(task)) {
+    if (!FindTask(self, task)) {
       ++idle_;
       work_.wait(lock);
       --idle_;
@@ -205,7 +229,10 @@ void ReadAhead::Work(FormMaker& maker) {
       levelsAhead_ += file.levels;
       WakeWorkers(file.chunkCount);
     }
-    if (loopWaits_) ready_.notify_all();
+    // A loop waiting for one chunk is woken by that chunk only.
+    const bool awaited = awaited_ == nullptr ||
+                         (task.kind == Task::Kind::kForms && awaited_ == &file.chunks[task.chunk]);
+    if (loopWaits_ && awaited) ready_.notify_all();
   }
 }
 
@@ -382,7 +409,9 @@ const TurnForms* ReadAhead::FormsOf(AheadFile& file, uint32_t i, const uint8_t**
   if (!c.done.load(std::memory_order_acquire)) {
     std::unique_lock<std::mutex> lock(mutex_);
     loopWaits_ = true;
+    awaited_ = &c;
     ready_.wait(lock, [&] { return c.done.load(std::memory_order_acquire); });
+    awaited_ = nullptr;
     loopWaits_ = false;
   }
   const TurnForms& forms = c.forms[i - c.begin];
@@ -423,7 +452,7 @@ void ReadAhead::PrefetchLevel(const AheadFile& file, uint32_t i) const {
 void ReadAhead::PrefetchFormBytes(const AheadFile& file, uint32_t i) const {
   const TurnForms* forms = PeekForms(file, i);
   if (forms == nullptr || forms->main.size <= 0) return;
-  __builtin_prefetch(file.chunks[i / kChunkLevels].bytes.data() + forms->main.byteOffset);
+  __builtin_prefetch(file.chunks[file.chunkOf[i]].bytes.data() + forms->main.byteOffset);
 }
 
 void ReadAhead::Release(AheadFile* file) {
@@ -435,6 +464,7 @@ void ReadAhead::Release(AheadFile* file) {
   files_.pop_front();
   levelsAhead_ -= file->levels;
   finished_.push_back(file);  // a worker frees it, where its memory came from
+  levelsFinished_ += file->levels;
   WakeWorkers(1);
   room_.notify_all();
 }

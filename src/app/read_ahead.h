@@ -73,6 +73,7 @@ struct AheadFile {
   uint32_t chunkCount = 0;
   uint32_t nextChunk = 0;  // the next chunk to hand to a worker
   uint32_t busy = 0;       // chunks or reading being worked on
+  int reader = -1;         // the worker that read it (its memory came from there)
   std::unique_ptr<Chunk[]> chunks;
   std::vector<uint32_t> chunkOf;  // the chunk of each level
   std::vector<Piece> pieces;      // while it is read in pieces
@@ -124,6 +125,7 @@ class ReadAhead {
   explicit ReadAhead(ReadAheadSetup setup);
   struct Worker {
     ReadAhead* owner = nullptr;
+    int index = 0;
     FormMaker maker;
     Thread thread;
   };
@@ -137,8 +139,9 @@ class ReadAhead {
   static void ListBody(void* self);
   static void WorkBody(void* worker);
   void List();
-  void Work(FormMaker& maker);
-  bool FindTask(Task& task);  // under mutex_
+  void Work(int self, FormMaker& maker);
+  bool FindTask(int self, Task& task);  // under mutex_
+  bool FindFree(int self, Task& task);  // under mutex_
   // Reads the file, or plans its pieces (true) when it is large enough.
   bool Read(AheadFile& file);
   bool PlanPieces(AheadFile& file);
@@ -163,12 +166,14 @@ class ReadAhead {
   std::condition_variable ready_;                  // a file read or a chunk done (the loop)
   std::deque<AheadFile*> files_;                   // in walk order, owned; the front may be taken
   std::vector<AheadFile*> finished_;               // released by the loop, to be freed
+  uint64_t levelsFinished_ = 0;                    // the levels of finished_
   std::vector<std::unique_ptr<LevelPool>> pools_;  // free level pools
   uint64_t levelsAhead_ = 0;                       // levels of files read and not released
   bool listed_ = false;                            // the listing walk ended
   bool loopWaits_ = false;
-  int idle_ = 0;       // workers waiting for a task
-  int largeBusy_ = 0;  // large chunks being made
+  const AheadFile::Chunk* awaited_ = nullptr;  // the chunk the loop waits for; null: any change
+  int idle_ = 0;                               // workers waiting for a task
+  int largeBusy_ = 0;                          // large chunks being made
   std::atomic<bool> stop_{false};
   bool off_ = false;  // the walk went elsewhere: Take gives nothing more (loop only)
 };
