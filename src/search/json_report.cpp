@@ -250,8 +250,12 @@ size_t JsonReport::LineRoom(const LevelFindings& l) const {
   // The keys and numbers of a level object, of a match and of a solution
   // stay below these; names without escapes take their own size.
   constexpr size_t kLevel = 1024, kMatch = 192, kSolution = 256;
-  size_t room = kLevel + l.file->path.size() + l.file->display.size() + l.title.size() +
-                l.author.size() + size_t(l.rows + 2) * size_t(l.columns + 6);
+  size_t room =
+      kLevel + l.file->path.size() + l.file->display.size() + l.title.size() + l.author.size();
+  // Only a valid level shows its canonical rows.
+  if (l.problem == LevelProblem::kNone && l.hasIdentity) {
+    room += size_t(l.rows + 2) * size_t(l.columns + 6);
+  }
   for (const MatchFinding& m : l.matches) {
     room += kMatch + m.file->path.size() + m.file->display.size();
   }
