@@ -219,6 +219,9 @@ void ReadAhead::Work(int self, FormMaker& maker) {
       continue;
     }
     if (task.kind == Task::Kind::kPiece && --file.piecesLeft == 0) {
+      // Out of kPieces before the pieces are joined (and cleared) unlocked:
+      // no other worker looks at them from here.
+      file.state = AheadFile::State::kJoining;
       ++file.busy;
       lock.unlock();
       JoinPieces(file);

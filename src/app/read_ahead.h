@@ -66,7 +66,7 @@ struct AheadFile {
     std::unique_ptr<LevelPool> pool;
     std::unique_ptr<Collection> collection;
   };
-  enum class State { kListed, kReading, kPieces, kRead };
+  enum class State { kListed, kReading, kPieces, kJoining, kRead };
   State state = State::kListed;
   bool taken = false;
   uint32_t levels = 0;

@@ -13,7 +13,8 @@ titles above levels and Title:, Author: and Mouse: lines below them, comments
 and separators, RLE levels, lines with control characters, CR LF line ends
 in a stretch, blank lines before and after keyword lines, no final line end.
 The second holds a binary line in its middle, so its pieces are refused
-and it is read again in one pass.
+and it is read again in one pass. The two are also read in one run, so that
+the workers look at the second while the first one's pieces are joined.
 """
 import os
 import random
@@ -99,12 +100,14 @@ def main():
         rng = random.Random(30)
         write_mixed(os.path.join(root, "mixed.txt"), rng, 6 << 20)
         write_binary_middle(os.path.join(root, "binary.txt"), rng, 6 << 20)
+        # Both files at once: workers look for the next file's work while the
+        # first file's pieces are joined.
         for name, options in (("mixed.txt", ["-c!"]), ("mixed.txt", ["-c!", "-*", "-m"]),
-                              ("binary.txt", ["-c!"])):
+                              ("binary.txt", ["-c!"]), ("mixed.txt binary.txt", ["-c!"])):
             for fmt in ("--format=text", "--format=json", "--format=tsv"):
                 runs = {}
                 for jobs in ("--jobs=1", "--jobs=3", "--jobs=8", None):
-                    args = [binary, fmt] + ([jobs] if jobs else []) + options + [name]
+                    args = [binary, fmt] + ([jobs] if jobs else []) + options + name.split()
                     p = subprocess.run(args, cwd=root, capture_output=True)
                     out = p.stdout.split(b"\n", 1)[1] if fmt == "--format=json" else p.stdout
                     runs[jobs or "the default"] = (out, p.stderr, p.returncode)
@@ -112,7 +115,7 @@ def main():
                     print(f"FAIL {name} {' '.join(options)} {fmt}: the runs differ between " +
                           ", ".join(runs))
                     failed += 1
-                elif name == "mixed.txt" and runs["--jobs=1"][0].count(b"\n") < 1000:
+                elif name.startswith("mixed.txt") and runs["--jobs=1"][0].count(b"\n") < 1000:
                     print(f"FAIL {name} {' '.join(options)} {fmt}: hardly any output")
                     failed += 1
     finally:
