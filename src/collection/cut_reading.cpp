@@ -92,6 +92,10 @@ std::vector<FilePiece> FindCuts(Stream& stream, int64_t size, uint32_t count) {
     const int64_t cut = AfterEmptyLine(stream, from, size);
     if (cut > begins.back()) begins.push_back(cut);
   }
+  return PiecesBeginningAt(begins, size);
+}
+
+std::vector<FilePiece> PiecesBeginningAt(const std::vector<int64_t>& begins, int64_t size) {
   std::vector<FilePiece> pieces(begins.size());
   for (size_t i = 0; i < begins.size(); ++i) {
     pieces[i].begin = begins[i];

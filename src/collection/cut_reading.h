@@ -19,6 +19,10 @@
 // near enough; the limits and sizes are set for ReadCollectionPiece.
 std::vector<FilePiece> FindCuts(Stream& stream, int64_t size, uint32_t count);
 
+// The pieces of a file of size bytes that begin at begins (0 first, each
+// after an empty line, ascending), their cuts and limits set.
+std::vector<FilePiece> PiecesBeginningAt(const std::vector<int64_t>& begins, int64_t size);
+
 // Joins the pieces, read in order into collections[i], into collections[0].
 // False when they cannot give what one reading would (a piece is a fault,
 // or the joined levels pass the file's cell budget, or a level was refused

@@ -77,18 +77,6 @@ std::string ReadCut(const std::string& path, std::vector<FilePiece> pieces,
   return Describe(*owned[0]);
 }
 
-// The pieces that begin at the given positions (each after an empty line).
-std::vector<FilePiece> PiecesAt(const std::vector<int64_t>& begins, int64_t size) {
-  std::vector<FilePiece> pieces(begins.size());
-  for (size_t i = 0; i < begins.size(); ++i) {
-    pieces[i].begin = begins[i];
-    pieces[i].cut = i + 1 < begins.size() ? begins[i + 1] : -1;
-    pieces[i].limit = i + 2 < begins.size() ? begins[i + 2] : size;
-    pieces[i].fileSize = size;
-  }
-  return pieces;
-}
-
 // Line ends: LF, CR LF, CR, or any of them line by line.
 enum class Ends { kLf, kCrLf, kCr, kMixed };
 
@@ -220,7 +208,7 @@ TEST(CutReading, PiecesJoinToTheOnePassReading) {
         plans.push_back(begins);
       }
       for (const auto& begins : plans) {
-        const std::vector<FilePiece> pieces = PiecesAt(begins, size);
+        const std::vector<FilePiece> pieces = PiecesBeginningAt(begins, size);
         const std::string cut = ReadCut(path, pieces, formats);
         if (cut.empty()) {
           EXPECT_FALSE(EachPieceHasALevel(text, pieces, whole)) << seed << " at " << begins[1];
@@ -281,7 +269,8 @@ TEST(CutReading, WhatAPieceCannotShowIsRefused) {
     for (size_t i = 1; i < c.text.size(); ++i) {
       if (c.text[i - 1] == '\n' && c.text[i] == '\n') begins.push_back(static_cast<int64_t>(i) + 1);
     }
-    EXPECT_EQ(ReadCut(path, PiecesAt(begins, static_cast<int64_t>(c.text.size())), formats), "")
+    EXPECT_EQ(
+        ReadCut(path, PiecesBeginningAt(begins, static_cast<int64_t>(c.text.size())), formats), "")
         << c.name;
   }
   // Within the budget, to the cell, the pieces join.
