@@ -75,8 +75,7 @@ void AppendTsvLevelHead(const LevelFacts& f, std::string& out) {
   AppendDecimal(out, f.lastLine);
 }
 
-void AppendTsvLevelBody(const LevelFacts& f, bool valid, const IdentityView& id,
-                        std::string& out) {
+void AppendTsvLevelBody(const LevelFacts& f, bool valid, const IdentityView& id, std::string& out) {
   const bool ids = valid && id.hasIds;
   const bool scse = valid && id.hasScse;
   if (ids) out.append(id.id, id.idSize);
@@ -101,8 +100,8 @@ void AppendTsvLevelBody(const LevelFacts& f, bool valid, const IdentityView& id,
   if (problem != nullptr) out += problem;
 }
 
-void AppendTsvLevelLine(const LevelFindings& l, bool solutions, const char* pieces,
-                        size_t headSize, size_t bodySize, std::string& line) {
+void AppendTsvLevelLine(const LevelFindings& l, bool solutions, const char* pieces, size_t headSize,
+                        size_t bodySize, std::string& line) {
   const LevelFacts facts = pieces == nullptr ? FactsOfFindings(l) : LevelFacts();
   AppendNames(*l.file, line);
   line += '\t';
