@@ -3,9 +3,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "search/json_level_line.h"
 #include "search/level_verdict.h"
-#include "search/tsv_level_line.h"
 
 LevelFacts FactsOfLevel(const Level& level, const LevelCounts& counts) {
   LevelFacts f;
@@ -71,29 +69,6 @@ IdentityView ViewOfIdentity(const LevelIdentity& identity) {
     v.scseExactIdSize = identity.scse.exactId.size();
   }
   return v;
-}
-
-void MakeLinePieces(LineFormat format, const LevelFacts& facts, const IdentityView& identity,
-                    std::string& out, LinePieces& pieces) {
-  pieces.made = false;
-  if (format == LineFormat::kNone) return;
-  const size_t start = out.size();
-  const bool valid = facts.problem == LevelProblem::kNone;
-  if (format == LineFormat::kJson) {
-    AppendJsonLevelHead(facts, out);
-  } else {
-    AppendTsvLevelHead(facts, out);
-  }
-  const size_t head = out.size() - start;
-  if (format == LineFormat::kJson) {
-    AppendJsonLevelBody(valid, identity, out);
-  } else {
-    AppendTsvLevelBody(facts, valid, identity, out);
-  }
-  pieces.made = true;
-  pieces.offset = static_cast<uint32_t>(start);
-  pieces.headSize = static_cast<uint32_t>(head);
-  pieces.bodySize = static_cast<uint32_t>(out.size() - start - head);
 }
 
 void AppendDecimal(std::string& out, int64_t n) {

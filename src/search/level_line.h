@@ -63,10 +63,5 @@ LevelFacts FactsOfLevel(const Level& level, const LevelCounts& counts);
 IdentityView ViewOfMade(const MadeIdentity& made, const uint8_t* store);
 IdentityView ViewOfIdentity(const LevelIdentity& identity);
 
-// Appends a level's head and then its body in format to out, and says where
-// they are (offset: out's size before). out must not hold the view's bytes.
-void MakeLinePieces(LineFormat format, const LevelFacts& facts, const IdentityView& identity,
-                    std::string& out, LinePieces& pieces);
-
 // Appends n in decimal, as printf's %d gives it.
 void AppendDecimal(std::string& out, int64_t n);

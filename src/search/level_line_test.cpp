@@ -46,7 +46,8 @@ TEST(LevelLine, PiecesMadeAheadGiveTheLineOfTheFindings) {
     std::string author;
   } cases[] = {
       {{"#####", "#@$.#", "#####"}, nullptr, ""},
-      {{"######", "#@ $.#", "# $. #", "######"}, "quote \" back \\ tab \t \x01 \xff caf\xc3\xa9",
+      {{"######", "#@ $.#", "# $. #", "######"},
+       "quote \" back \\ tab \t \x01 \xff caf\xc3\xa9",
        std::string("nul\0and\ttab\\", 12)},
       {{"######", "#@$$.#", "######"}, "boxes and goals differ", ""},  // invalid
       {{"#####", "#@$. ", "#####"}, "open", "someone"},                // not closed

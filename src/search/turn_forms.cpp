@@ -1,7 +1,9 @@
 #include "search/turn_forms.h"
 
 #include "analysis/scratch_limit.h"
+#include "search/json_level_line.h"
 #include "search/level_registry.h"
+#include "search/tsv_level_line.h"
 
 namespace {
 
@@ -18,6 +20,31 @@ void Take(const NormalForm& f, TurnForm& out, std::vector<uint8_t>& store) {
   out.byteOffset = static_cast<uint32_t>(store.size());
   store.insert(store.end(), f.encoding.begin(), f.encoding.end());
   out.hash = HashFormBytes(out.size, out.width, out.height, f.encoding.data());
+}
+
+// Appends a level's head and then its body in format to out, and says where
+// they are (offset: out's size before). out must not hold the view's bytes.
+void MakeLinePieces(LineFormat format, const LevelFacts& facts, const IdentityView& identity,
+                    std::string& out, LinePieces& pieces) {
+  pieces.made = false;
+  if (format == LineFormat::kNone) return;
+  const size_t start = out.size();
+  const bool valid = facts.problem == LevelProblem::kNone;
+  if (format == LineFormat::kJson) {
+    AppendJsonLevelHead(facts, out);
+  } else {
+    AppendTsvLevelHead(facts, out);
+  }
+  const size_t head = out.size() - start;
+  if (format == LineFormat::kJson) {
+    AppendJsonLevelBody(valid, identity, out);
+  } else {
+    AppendTsvLevelBody(facts, valid, identity, out);
+  }
+  pieces.made = true;
+  pieces.offset = static_cast<uint32_t>(start);
+  pieces.headSize = static_cast<uint32_t>(head);
+  pieces.bodySize = static_cast<uint32_t>(out.size() - start - head);
 }
 
 }  // namespace
