@@ -108,6 +108,21 @@ void WriteSolutions(JsonWriter& w, const LevelFindings& l) {
   w.EndArray();
 }
 
+// True when every byte of the canonical rows stands for itself in a JSON
+// string (printable ASCII but '"' and '\\'), as the drawing's characters do.
+bool RowsArePlain(const IdentityView& id) {
+  unsigned escaped = 0;  // no early exit: the loop over a row can run in vector lanes
+  for (size_t r = 0; r < id.rowCount; ++r) {
+    const uint8_t* row = reinterpret_cast<const uint8_t*>(id.rows + r * id.rowStride);
+    for (size_t i = 0; i < id.rowWidth; ++i) {
+      const uint8_t c = row[i];
+      escaped |= static_cast<unsigned>(c < 0x20) | static_cast<unsigned>(c >= 0x80) |
+                 static_cast<unsigned>(c == '"') | static_cast<unsigned>(c == '\\');
+    }
+  }
+  return escaped == 0;
+}
+
 // The names of a file: kept once per file when the report made them.
 void AppendNames(const FileNames& file, std::string& out) {
   if (file.namesMade) {
@@ -194,21 +209,36 @@ void AppendJsonLevelBody(bool valid, const IdentityView& id, std::string& out) {
     out += "null";
     return;
   }
-  out += '[';
-  for (size_t r = 0; r < id.rowCount; ++r) {
-    if (r > 0) out += ',';
-    AppendJsonString(out, id.rows + r * id.rowStride, id.rowWidth);
+  if (!RowsArePlain(id)) {
+    out += '[';
+    for (size_t r = 0; r < id.rowCount; ++r) {
+      if (r > 0) out += ',';
+      AppendJsonString(out, id.rows + r * id.rowStride, id.rowWidth);
+    }
+    out += ']';
+    return;
   }
-  out += ']';
+  // Each row quoted as it is, the commas between: sized once, then filled.
+  const size_t at = out.size();
+  const size_t quoted = id.rowWidth + 2;
+  out.resize(at + 2 + id.rowCount * quoted + (id.rowCount > 0 ? id.rowCount - 1 : 0));
+  char* p = &out[at];
+  *p++ = '[';
+  for (size_t r = 0; r < id.rowCount; ++r) {
+    if (r > 0) *p++ = ',';
+    *p++ = '"';
+    std::memcpy(p, id.rows + r * id.rowStride, id.rowWidth);
+    p += id.rowWidth;
+    *p++ = '"';
+  }
+  *p = ']';
 }
 
 void AppendJsonLevelLine(const LevelFindings& l, const char* pieces, size_t headSize,
                          size_t bodySize, std::string& line) {
   line += "{\"type\":\"level\",";
   AppendNames(*l.file, line);
-  line += ",\"pass\":";
-  AppendText(line, PassName(l.secondPass));
-  line += ",\"number\":";
+  line += l.secondPass ? ",\"pass\":\"argument\",\"number\":" : ",\"pass\":\"folder\",\"number\":";
   AppendDecimal(line, l.number);
   const bool valid = l.problem == LevelProblem::kNone;
   if (pieces != nullptr) {
@@ -216,8 +246,9 @@ void AppendJsonLevelLine(const LevelFindings& l, const char* pieces, size_t head
   } else {
     AppendJsonLevelHead(FactsOfFindings(l), line);
   }
-  line += ",\"status\":";
-  AppendText(line, l.Status());
+  line += ",\"status\":\"";  // a status is a plain word
+  line += l.Status();
+  line += '"';
   if (pieces != nullptr) {
     line.append(pieces + headSize, bodySize);
   } else {
@@ -232,8 +263,7 @@ void AppendJsonLevelLine(const LevelFindings& l, const char* pieces, size_t head
     AppendJsonString(line, m.mark.data(), m.mark.size());
     line += ',';
     AppendNames(*m.file, line);
-    line += ",\"pass\":";
-    AppendText(line, PassName(!m.folder));
+    line += m.folder ? ",\"pass\":\"folder\"" : ",\"pass\":\"argument\"";
     AppendPlace(line, m.number, m.firstLine, m.lastLine);
     line += ",\"transform\":";
     AppendText(line, TransformName(m.transform));

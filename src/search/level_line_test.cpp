@@ -103,6 +103,37 @@ TEST(LevelLine, PiecesMadeAheadGiveTheLineOfTheFindings) {
   }
 }
 
+// The canonical rows as JSON strings: quoted as they are when no byte needs
+// an escape, escaped one row at a time otherwise.
+TEST(LevelLine, CanonicalRowsAsJsonStrings) {
+  struct Case {
+    std::string rows;  // each row followed by one byte the view steps over
+    size_t width;
+    size_t count;
+    std::string canonical;
+  } cases[] = {
+      {"#@$.#|# *+#|", 5, 2, R"(["#@$.#","# *+#"])"},
+      {"", 3, 0, "[]"},
+      {"a\"b|c\\d|", 3, 2, R"(["a\"b","c\\d"])"},
+      {"\x01\xff|", 2, 1, "[\"\\u0001\xEF\xBF\xBD\"]"},  // U+FFFD for the stray byte
+  };
+  for (const Case& c : cases) {
+    IdentityView id;
+    id.hasIds = true;
+    id.id = id.exactId = "0123";
+    id.idSize = id.exactIdSize = 4;
+    id.rows = c.rows.data();
+    id.rowWidth = c.width;
+    id.rowStride = c.width + 1;
+    id.rowCount = c.count;
+    std::string body;
+    AppendJsonLevelBody(true, id, body);
+    const std::string key = ",\"canonical\":";
+    ASSERT_NE(body.find(key), std::string::npos);
+    EXPECT_EQ(body.substr(body.find(key) + key.size()), c.canonical) << c.rows;
+  }
+}
+
 TEST(LevelLine, NoPiecesWithoutALineFormat) {
   std::unique_ptr<Level> level = BuildRows({"#####", "#@$.#", "#####"});
   ASSERT_NE(level, nullptr);
