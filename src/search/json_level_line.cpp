@@ -108,19 +108,40 @@ void WriteSolutions(JsonWriter& w, const LevelFindings& l) {
   w.EndArray();
 }
 
+// Whether any byte of the 8 in x needs an escape in a JSON string: below
+// 0x20, 0x80 or above (not ASCII), '"' or '\\'.
+inline bool AnyEscaped(uint64_t x) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  const uint64_t quote = x ^ (kOnes * '"'), backslash = x ^ (kOnes * '\\');
+  const uint64_t below = (x - kOnes * 0x20) & ~x;  // a byte below 0x20 (or at 0x80 and above)
+  const uint64_t zero = ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash);
+  return ((x | below | zero) & kHighs) != 0;
+}
+
 // True when every byte of the canonical rows stands for itself in a JSON
-// string (printable ASCII but '"' and '\\'), as the drawing's characters do.
+// string, as the drawing's characters do.
 bool RowsArePlain(const IdentityView& id) {
-  unsigned escaped = 0;  // no early exit: the loop over a row can run in vector lanes
   for (size_t r = 0; r < id.rowCount; ++r) {
-    const uint8_t* row = reinterpret_cast<const uint8_t*>(id.rows + r * id.rowStride);
-    for (size_t i = 0; i < id.rowWidth; ++i) {
-      const uint8_t c = row[i];
-      escaped |= static_cast<unsigned>(c < 0x20) | static_cast<unsigned>(c >= 0x80) |
-                 static_cast<unsigned>(c == '"') | static_cast<unsigned>(c == '\\');
+    const char* row = id.rows + r * id.rowStride;
+    size_t i = 0;
+    for (; i + 8 <= id.rowWidth; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, row + i, 8);
+      if (AnyEscaped(word)) return false;
+    }
+    for (; i < id.rowWidth; ++i) {
+      const uint8_t c = static_cast<uint8_t>(row[i]);
+      if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') return false;
     }
   }
-  return escaped == 0;
+  return true;
+}
+
+// A string of hexadecimal digits (an id), which need no escape.
+void AppendDigits(std::string& out, const char* digits, size_t size) {
+  out += '"';
+  out.append(digits, size);
+  out += '"';
 }
 
 // The names of a file: kept once per file when the report made them.
@@ -196,14 +217,22 @@ void AppendJsonLevelHead(const LevelFacts& f, std::string& out) {
 void AppendJsonLevelBody(bool valid, const IdentityView& id, std::string& out) {
   const bool ids = valid && id.hasIds;
   const bool scse = valid && id.hasScse;
-  out += ",\"id\":";
-  AppendTextOrNull(out, ids ? id.id : nullptr, id.idSize);
-  out += ",\"exact_id\":";
-  AppendTextOrNull(out, ids ? id.exactId : nullptr, id.exactIdSize);
-  out += ",\"scse_unique_id\":";
-  AppendTextOrNull(out, scse ? id.scseUniqueId : nullptr, id.scseUniqueIdSize);
-  out += ",\"scse_exact_id\":";
-  AppendTextOrNull(out, scse ? id.scseExactId : nullptr, id.scseExactIdSize);
+  if (ids) {
+    out += ",\"id\":";
+    AppendDigits(out, id.id, id.idSize);
+    out += ",\"exact_id\":";
+    AppendDigits(out, id.exactId, id.exactIdSize);
+  } else {
+    out += ",\"id\":null,\"exact_id\":null";
+  }
+  if (scse) {
+    out += ",\"scse_unique_id\":";
+    AppendDigits(out, id.scseUniqueId, id.scseUniqueIdSize);
+    out += ",\"scse_exact_id\":";
+    AppendDigits(out, id.scseExactId, id.scseExactIdSize);
+  } else {
+    out += ",\"scse_unique_id\":null,\"scse_exact_id\":null";
+  }
   out += ",\"canonical\":";
   if (!ids) {
     out += "null";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "collection/testing/build_level_text.h"
+#include "foundation/json_writer.h"
 #include "search/json_level_line.h"
 #include "search/level_verdict.h"
 #include "search/tsv_level_line.h"
@@ -131,6 +132,36 @@ TEST(LevelLine, CanonicalRowsAsJsonStrings) {
     const std::string key = ",\"canonical\":";
     ASSERT_NE(body.find(key), std::string::npos);
     EXPECT_EQ(body.substr(body.find(key) + key.size()), c.canonical) << c.rows;
+  }
+}
+
+// Every byte value at every place of a row wide enough for the word-wide
+// check: the rows as AppendJsonString gives them, one string each.
+TEST(LevelLine, CanonicalRowsEscapeEveryByteThatNeedsIt) {
+  const size_t width = 17;
+  for (int byte = 0; byte < 256; ++byte) {
+    for (size_t at = 0; at < width; ++at) {
+      std::string rows = std::string(width, '#') + '\n' + std::string(width, ' ') + '\n';
+      rows[width + 1 + at] = static_cast<char>(byte);
+      IdentityView id;
+      id.hasIds = true;
+      id.id = id.exactId = "0";
+      id.idSize = id.exactIdSize = 1;
+      id.rows = rows.data();
+      id.rowWidth = width;
+      id.rowStride = width + 1;
+      id.rowCount = 2;
+      std::string body;
+      AppendJsonLevelBody(true, id, body);
+      std::string want = "[";
+      AppendJsonString(want, rows.data(), width);
+      want += ',';
+      AppendJsonString(want, rows.data() + width + 1, width);
+      want += ']';
+      const size_t canonical = body.find(",\"canonical\":");
+      ASSERT_NE(canonical, std::string::npos);
+      ASSERT_EQ(body.substr(canonical + 13), want) << byte << " at " << at;
+    }
   }
 }
 
