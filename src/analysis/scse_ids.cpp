@@ -10,6 +10,7 @@
 #include "collection/cells.h"
 #include "foundation/digest.h"
 #include "foundation/md5_lanes.h"
+#include "platform/thread.h"
 
 namespace {
 
@@ -161,6 +162,71 @@ void DrawRegionByRows(IdBuffers& b, const DrawnGrid& level, const Frame& f) {
   }
 }
 
+// Bytes of the drawing of the whole grid while it is filled: an open cell
+// not reached yet is its class plus one, below every square's character.
+struct ReachedTable {
+  bool of[256];
+  constexpr ReachedTable() : of() {
+    of[static_cast<unsigned char>(' ')] = of[static_cast<unsigned char>('$')] = true;
+    of[static_cast<unsigned char>('.')] = of[static_cast<unsigned char>('*')] = true;
+  }
+};
+constexpr ReachedTable kReached;
+
+// DrawPlayable for a wide or large level, in the drawing alone: the whole
+// grid is drawn, its open cells pending; the fill draws what it reaches;
+// the frame is then moved to the drawing's start, row by row (each byte
+// to a place no later than its own), what was not reached drawn as wall.
+// count + height is below 2^31.
+Frame DrawPlayableInPlace(IdBuffers& b, const DrawnGrid& level) {
+  const int32_t width = level.width;
+  const int32_t height = level.height;
+  const int32_t stride = width + 1;
+  b.drawing.resize(static_cast<size_t>(height) * stride);
+  char* d = b.drawing.data();
+  const uint8_t* cells = level.cells;
+  for (int32_t r = 0; r < height; ++r) {
+    const uint8_t* row = cells + static_cast<size_t>(r) * width;
+    char* out = d + static_cast<size_t>(r) * stride;
+    for (int32_t c = 0; c < width; ++c) {
+      out[c] = IsWallLike(row[c]) ? '#' : static_cast<char>(((row[c] >> 5) & 3) + 1);
+    }
+    out[width] = '\n';
+  }
+  static const char kSquares[4] = {' ', '$', '.', '*'};
+  const int32_t man = level.manPos / width * stride + level.manPos % width;
+  d[man] = IsWallLike(cells[level.manPos]) ? ' ' : kSquares[d[man] - 1];
+  FillRuns(
+      b.queue, man, stride, height * stride,
+      [d](int32_t n) { return static_cast<uint8_t>(d[n] - 1) < 4; },
+      [d](int32_t n) { d[n] = kSquares[d[n] - 1]; });
+  int32_t top = height, bottom = 0, left = width, right = 0;
+  for (int32_t r = 0; r < height; ++r) {
+    const uint8_t* row = reinterpret_cast<const uint8_t*>(d) + static_cast<size_t>(r) * stride;
+    int32_t c = 0;
+    while (c < width && !kReached.of[row[c]]) ++c;
+    if (c == width) continue;
+    top = r < top ? r : top;
+    bottom = r;
+    left = c < left ? c : left;
+    c = width - 1;
+    while (!kReached.of[row[c]]) --c;
+    right = c > right ? c : right;
+  }
+  const Frame f{top - 1, left - 1, bottom - top + 3, right - left + 3};
+  char* out = d;
+  for (int32_t r = f.top; r < f.top + f.rows; ++r) {
+    const char* row = d + static_cast<size_t>(r) * stride + f.left;
+    for (int32_t c = 0; c < f.columns; ++c) {
+      const char square = row[c];
+      *out++ = kReached.of[static_cast<uint8_t>(square)] ? square : '#';
+    }
+    *out++ = '\n';
+  }
+  b.drawing.resize(static_cast<size_t>(f.rows) * (f.columns + 1));
+  return f;
+}
+
 // Draws the playable part with the man on his square into b.drawing, every
 // row ended by a line feed: what the man reaches, boxes not stopping him
 // (b.marks), in its frame. False without cells or man. The border ring is
@@ -172,6 +238,11 @@ bool DrawPlayable(IdBuffers& b, const DrawnGrid& level, Frame& f) {
   if (level.cells == nullptr || man < 0 || man >= count || count > INT32_MAX) return false;
   if (width <= kBitRowCells && count <= kSmallLevelCells) {
     f = DrawPlayableByRows(b, level);
+    b.drawing[f.DrawnAt(man, width)] = Drawn(level.cells[man], true);
+    return true;
+  }
+  if (count + level.height <= INT32_MAX) {
+    f = DrawPlayableInPlace(b, level);
     b.drawing[f.DrawnAt(man, width)] = Drawn(level.cells[man], true);
     return true;
   }
@@ -383,6 +454,47 @@ uint64_t SmallestOfOrientations(IdBuffers& b, const Frame& f) {
   return smallest;
 }
 
+// The Exact-Id digested from the drawing of the man's region, on a thread
+// beside the turns': the drawing read back in pieces with every man but
+// the one on his square drawn as the floor or goal he stands on.
+struct ExactAside {
+  const char* drawing = nullptr;
+  size_t size = 0;
+  size_t man = 0;  // where the drawing shows the man's square
+  bool done = false;
+  uint8_t digest[kMd5Bytes] = {};
+};
+
+struct ExactTable {
+  char of[256];
+  constexpr ExactTable() : of() {
+    for (int c = 0; c < 256; ++c) of[c] = static_cast<char>(c);
+    of[static_cast<unsigned char>('@')] = ' ';
+    of[static_cast<unsigned char>('+')] = '.';
+  }
+};
+constexpr ExactTable kExactOfRegion;
+
+void DigestExact(void* arg) {
+  ExactAside& e = *static_cast<ExactAside*>(arg);
+  constexpr size_t kPiece = size_t{1} << 16;
+  std::vector<char> piece(kPiece);
+  DigestContext digest;
+  bool ok = digest.Md5Begin();
+  for (size_t at = 0; ok && at < e.size; at += kPiece) {
+    const size_t n = e.size - at < kPiece ? e.size - at : kPiece;
+    for (size_t i = 0; i < n; ++i)
+      piece[i] = kExactOfRegion.of[static_cast<uint8_t>(e.drawing[at + i])];
+    if (e.man >= at && e.man < at + n) piece[e.man - at] = e.drawing[e.man];
+    ok = digest.Update(piece.data(), n);
+  }
+  e.done = ok && digest.Md5End(e.digest);
+}
+
+// Drawings of this many bytes or more have their Exact-Id digested aside
+// when the caller lets them.
+constexpr size_t kAsideBytes = size_t{1} << 20;
+
 }  // namespace
 
 DrawnGrid GridOfLevel(const Level& level) {
@@ -411,17 +523,29 @@ bool ComputeScseIds(IdBuffers& b, const Level& level, ScseIds& ids) {
   return ComputeScseIds(b, GridOfLevel(level), ids);
 }
 
-bool ComputeScseCodes(IdBuffers& b, const DrawnGrid& level, ScseCodes& codes) {
+bool ComputeScseCodes(IdBuffers& b, const DrawnGrid& level, ScseCodes& codes, bool aside) {
   Frame f;
-  uint8_t digest[kMd5Bytes];
-  if (!DrawPlayable(b, level, f) || !b.digest.Md5(b.drawing.data(), b.drawing.size(), digest)) {
-    return false;
-  }
-  std::memcpy(codes.exactId, digest, kCodeBytes);
+  if (!DrawPlayable(b, level, f)) return false;
   // The marks served the drawing: a huge level's go before its turns are digested.
   if (b.marks.capacity() > kKeptScratchBytes) std::vector<uint8_t>().swap(b.marks);
-  DrawRegionAsMen(b, level, f);
+  ExactAside exact;
+  Thread thread;
+  bool started = false;
+  if (aside && b.drawing.size() >= kAsideBytes) {
+    exact.drawing = b.drawing.data();
+    exact.size = b.drawing.size();
+    exact.man = f.DrawnAt(level.manPos, level.width);
+    DrawRegionAsMen(b, level, f);
+    started = thread.Start(&DigestExact, &exact);
+    if (!started) DigestExact(&exact);
+  } else {
+    exact.done = b.digest.Md5(b.drawing.data(), b.drawing.size(), exact.digest);
+    DrawRegionAsMen(b, level, f);
+  }
   const uint64_t smallest = SmallestOfOrientations(b, f);
+  if (started) thread.Join();
+  if (!exact.done) return false;
+  std::memcpy(codes.exactId, exact.digest, kCodeBytes);
   for (size_t i = 0; i < kCodeBytes; ++i) {
     codes.uniqueId[i] = static_cast<uint8_t>(smallest >> (56 - 8 * i));
   }

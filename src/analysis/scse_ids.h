@@ -41,7 +41,9 @@ void SetScseIds(const ScseCodes& codes, ScseIds& ids);
 // Both codes of a level as drawn, working in b; false without cells or man,
 // or when a digest fails.
 bool ComputeScseIds(IdBuffers& b, const DrawnGrid& level, ScseIds& ids);
-bool ComputeScseCodes(IdBuffers& b, const DrawnGrid& level, ScseCodes& codes);
+// aside: a huge drawing's Exact-Id is digested on a thread of its own beside
+// the Unique-Id's turns (here when none can start).
+bool ComputeScseCodes(IdBuffers& b, const DrawnGrid& level, ScseCodes& codes, bool aside = false);
 bool ComputeScseIds(IdBuffers& b, const Level& level, ScseIds& ids);
 // ComputeScseIds in buffers of its own (slower: for a single level).
 bool ComputeScseIds(const Level& level, ScseIds& ids);

@@ -152,6 +152,19 @@ TEST(ScseIds, HugeDrawingGetsTheCodeOfItsWholeTurns) {
   for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(smallest >> (56 - 8 * i));
   const std::string expected = HexDigits(bytes, 8, true);
   for (uint32_t code = 0; code < 8; ++code) EXPECT_EQ(Ids(turns[code]).uniqueId, expected) << code;
+  // The Exact-Id digested on a thread of its own beside the turns.
+  auto level = BuildRows(rows);
+  ASSERT_TRUE(level);
+  IdBuffers buffers;
+  ScseCodes inline_, aside;
+  ASSERT_TRUE(ComputeScseCodes(buffers, GridOfLevel(*level), inline_, false));
+  ASSERT_TRUE(ComputeScseCodes(buffers, GridOfLevel(*level), aside, true));
+  EXPECT_EQ(HexDigits(aside.exactId, 8, true), HexDigits(inline_.exactId, 8, true));
+  EXPECT_EQ(HexDigits(aside.uniqueId, 8, true), expected);
+  uint8_t exact[kMd5Bytes];
+  const std::string text = TurnedText(rows, 0);
+  ASSERT_TRUE(Md5(text.data(), text.size(), exact));
+  EXPECT_EQ(HexDigits(aside.exactId, 8, true), HexDigits(exact, 8, true));
 }
 
 // Narrow levels are filled a row at a time: random levels give the codes

@@ -1,7 +1,10 @@
 #include "search/turn_forms.h"
 
 #include "analysis/scratch_limit.h"
+#include "analysis/scse_ids.h"
+#include "platform/thread.h"
 #include "search/level_registry.h"
+#include "search/level_verdict.h"
 
 namespace {
 
@@ -18,6 +21,20 @@ void Take(const NormalForm& f, TurnForm& out, std::vector<uint8_t>& store) {
   out.byteOffset = static_cast<uint32_t>(store.size());
   store.insert(store.end(), f.encoding.begin(), f.encoding.end());
   out.hash = HashFormBytes(out.size, out.width, out.height, f.encoding.data());
+}
+
+// A huge level's community codes, made on a thread of their own.
+struct ScseAside {
+  const Level* level = nullptr;
+  bool exactAside = false;  // the Exact-Id on one more thread
+  bool made = false;
+  ScseCodes codes;
+};
+
+void MakeScse(void* arg) {
+  ScseAside& job = *static_cast<ScseAside*>(arg);
+  IdBuffers buffers;  // the level's own, freed with it
+  job.made = ComputeScseCodes(buffers, GridOfLevel(*job.level), job.codes, job.exactAside);
 }
 
 }  // namespace
@@ -41,18 +58,50 @@ void FormMaker::MakeForms(const FormSettings& settings, const Level& level, Turn
   Take(main, out.main, store);
   out.made = true;
   if (settings.identities) {
-    // The main form is the default one when the run reduces as the default
-    // mode does and strips nothing.
-    const bool isDefault =
-        settings.checkMode == CheckMode::kDefault && settings.stripMode == StripMode::kNone;
-    // A huge level's form scratch goes before its codes take theirs.
-    KeepScratchSmall(analysis_, int64_t{level.width} * level.height);
-    MakeIdentity(analysis_, level, isDefault ? &main : nullptr, out.identity, store);
+    // The reports show no identities of an invalid level: none are made.
+    out.identity = MadeIdentity();
+    if (JudgeLevel(main.counts) == LevelProblem::kNone)
+      MakeIdentities(settings, level, main, out, store);
     out.hasIdentity = true;
   }
   if (!settings.reportManMoved || !main.manMoved) return;
   Take(Analyze(level, mode, analysis_, LevelTurn::kManMoved), out.variant, store);
   out.hasVariant = true;
+}
+
+void FormMaker::MakeIdentities(const FormSettings& settings, const Level& level,
+                               const NormalForm& main, TurnForms& out,
+                               std::vector<uint8_t>& store) {
+  // The main form is the default one when the run reduces as the default
+  // mode does and strips nothing.
+  const bool isDefault =
+      settings.checkMode == CheckMode::kDefault && settings.stripMode == StripMode::kNone;
+  const NormalForm* form = isDefault ? &main : nullptr;
+  const int64_t cells = int64_t{level.width} * level.height;
+  // A huge level's form scratch goes before its codes take theirs.
+  KeepScratchSmall(analysis_, cells);
+  // A huge level's community codes are made on a thread beside its own ids,
+  // the Exact-Id on one more when there is one.
+  ScseAside scse;
+  Thread thread;
+  int taken = 0;
+  if (cells >= kSplitCells && helpers_ != nullptr && helpers_->Take()) {
+    taken = 1;
+    scse.level = &level;
+    scse.exactAside = helpers_->Take();
+    taken += scse.exactAside ? 1 : 0;
+    if (!thread.Start(&MakeScse, &scse)) {
+      for (; taken > 0; --taken) helpers_->Give();
+    }
+  }
+  if (taken == 0) {
+    MakeIdentity(analysis_, level, form, out.identity, store);
+    return;
+  }
+  MakeFormIdentity(analysis_, level, form, out.identity, store);
+  thread.Join();
+  for (; taken > 0; --taken) helpers_->Give();
+  SetMadeScse(scse.made ? &scse.codes : nullptr, out.identity);
 }
 
 bool FormsServe(const FormSettings& made, const FormSettings& settings, const AnalysisMode& mode) {
