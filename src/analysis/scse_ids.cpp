@@ -441,17 +441,22 @@ void DigestOrientations(IdBuffers& b, const Frame& f, uint8_t (&digests)[kMd5Lan
   Md5Lanes(sizes, messages, digests);
 }
 
-// The smallest leading number of the MD5s of the 8 orientations of the
-// unique drawing in b.drawing.
-uint64_t SmallestOfOrientations(IdBuffers& b, const Frame& f) {
-  uint8_t digests[kMd5Lanes][16];
-  DigestOrientations(b, f, digests);
+// The smallest leading number of 8 digests.
+uint64_t SmallestOf(const uint8_t (&digests)[kMd5Lanes][16]) {
   uint64_t smallest = Leading(digests[0]);
   for (int code = 1; code < kMd5Lanes; ++code) {
     const uint64_t value = Leading(digests[code]);
     smallest = value < smallest ? value : smallest;
   }
   return smallest;
+}
+
+// The smallest leading number of the MD5s of the 8 orientations of the
+// unique drawing in b.drawing.
+uint64_t SmallestOfOrientations(IdBuffers& b, const Frame& f) {
+  uint8_t digests[kMd5Lanes][16];
+  DigestOrientations(b, f, digests);
+  return SmallestOf(digests);
 }
 
 // The Exact-Id digested from the drawing of the man's region, on a thread
@@ -495,6 +500,73 @@ void DigestExact(void* arg) {
 // when the caller lets them.
 constexpr size_t kAsideBytes = size_t{1} << 20;
 
+// Some of the 8 turns of a huge drawing digested one by one, on a thread
+// of their own: turn `code` for every code = first (mod step).
+struct TurnsAside {
+  const IdBuffers* b = nullptr;
+  Frame f;
+  uint32_t first = 0;
+  uint32_t step = 1;
+  bool done = false;
+  uint8_t digests[kMd5Lanes][16] = {};
+};
+
+void DigestTurns(void* arg) {
+  TurnsAside& t = *static_cast<TurnsAside*>(arg);
+  Orientations source(*t.b, t.f);
+  // A turn that transposes has a line feed per column instead of per row.
+  const size_t cells = static_cast<size_t>(t.f.rows) * t.f.columns;
+  constexpr size_t kPiece = size_t{1} << 16;
+  std::vector<uint8_t> piece(kPiece);
+  DigestContext digest;
+  bool ok = true;
+  for (uint32_t code = t.first; ok && code < kMd5Lanes; code += t.step) {
+    const size_t size = cells + static_cast<size_t>(code & 4 ? t.f.columns : t.f.rows);
+    ok = digest.Md5Begin();
+    for (size_t at = 0; ok && at < size; at += kPiece) {
+      const size_t n = size - at < kPiece ? size - at : kPiece;
+      source.Fill(static_cast<int>(code), piece.data(), n);
+      ok = digest.Update(piece.data(), n);
+    }
+    ok = ok && digest.Md5End(t.digests[code]);
+  }
+  t.done = ok;
+}
+
+// Threads the turns of a huge drawing are split over at most, and at
+// least: on fewer, the lanes of one thread digest them sooner.
+constexpr int kTurnThreads = kScseThreadsMost;
+constexpr int kFewestTurnThreads = kScseThreadsSplitting;
+
+// The MD5s of the 8 turns of the drawing in b.drawing on `threads` threads
+// (the caller's among them), or false when a digest failed.
+bool DigestTurnsApart(const IdBuffers& b, const Frame& f, int threads,
+                      uint8_t (&digests)[kMd5Lanes][16]) {
+  TurnsAside parts[kTurnThreads];
+  Thread started[kTurnThreads];
+  for (int i = 0; i < threads; ++i) {
+    parts[i].b = &b;
+    parts[i].f = f;
+    parts[i].first = static_cast<uint32_t>(i);
+    parts[i].step = static_cast<uint32_t>(threads);
+  }
+  bool ran[kTurnThreads] = {};
+  for (int i = 1; i < threads; ++i) ran[i] = started[i].Start(&DigestTurns, &parts[i]);
+  for (int i = 0; i < threads; ++i) {
+    if (i > 0 && ran[i]) continue;
+    DigestTurns(&parts[i]);  // the caller's part, and any whose thread did not start
+  }
+  bool ok = true;
+  for (int i = 0; i < threads; ++i) {
+    if (ran[i]) started[i].Join();
+    ok = ok && parts[i].done;
+    for (uint32_t code = parts[i].first; code < kMd5Lanes; code += parts[i].step) {
+      std::memcpy(digests[code], parts[i].digests[code], 16);
+    }
+  }
+  return ok;
+}
+
 }  // namespace
 
 DrawnGrid GridOfLevel(const Level& level) {
@@ -523,7 +595,7 @@ bool ComputeScseIds(IdBuffers& b, const Level& level, ScseIds& ids) {
   return ComputeScseIds(b, GridOfLevel(level), ids);
 }
 
-bool ComputeScseCodes(IdBuffers& b, const DrawnGrid& level, ScseCodes& codes, bool aside) {
+bool ComputeScseCodes(IdBuffers& b, const DrawnGrid& level, ScseCodes& codes, int threads) {
   Frame f;
   if (!DrawPlayable(b, level, f)) return false;
   // The marks served the drawing: a huge level's go before its turns are digested.
@@ -531,7 +603,7 @@ bool ComputeScseCodes(IdBuffers& b, const DrawnGrid& level, ScseCodes& codes, bo
   ExactAside exact;
   Thread thread;
   bool started = false;
-  if (aside && b.drawing.size() >= kAsideBytes) {
+  if (threads > 0 && b.drawing.size() >= kAsideBytes) {
     exact.drawing = b.drawing.data();
     exact.size = b.drawing.size();
     exact.man = f.DrawnAt(level.manPos, level.width);
@@ -542,8 +614,20 @@ bool ComputeScseCodes(IdBuffers& b, const DrawnGrid& level, ScseCodes& codes, bo
     exact.done = b.digest.Md5(b.drawing.data(), b.drawing.size(), exact.digest);
     DrawRegionAsMen(b, level, f);
   }
-  const uint64_t smallest = SmallestOfOrientations(b, f);
-  if (started) thread.Join();
+  // The threads left to the turns, the caller's among them.
+  const int turnThreads = threads - (started ? 1 : 0) + 1;
+  uint64_t smallest = 0;
+  if (started && turnThreads >= kFewestTurnThreads) {
+    uint8_t digests[kMd5Lanes][16];
+    const bool turned =
+        DigestTurnsApart(b, f, turnThreads < kTurnThreads ? turnThreads : kTurnThreads, digests);
+    thread.Join();
+    if (!turned) return false;
+    smallest = SmallestOf(digests);
+  } else {
+    smallest = SmallestOfOrientations(b, f);
+    if (started) thread.Join();
+  }
   if (!exact.done) return false;
   std::memcpy(codes.exactId, exact.digest, kCodeBytes);
   for (size_t i = 0; i < kCodeBytes; ++i) {

@@ -152,19 +152,20 @@ TEST(ScseIds, HugeDrawingGetsTheCodeOfItsWholeTurns) {
   for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(smallest >> (56 - 8 * i));
   const std::string expected = HexDigits(bytes, 8, true);
   for (uint32_t code = 0; code < 8; ++code) EXPECT_EQ(Ids(turns[code]).uniqueId, expected) << code;
-  // The Exact-Id digested on a thread of its own beside the turns.
+  // The digests on threads of their own: the Exact-Id beside the turns,
+  // then the turns split over several threads too.
   auto level = BuildRows(rows);
   ASSERT_TRUE(level);
-  IdBuffers buffers;
-  ScseCodes inline_, aside;
-  ASSERT_TRUE(ComputeScseCodes(buffers, GridOfLevel(*level), inline_, false));
-  ASSERT_TRUE(ComputeScseCodes(buffers, GridOfLevel(*level), aside, true));
-  EXPECT_EQ(HexDigits(aside.exactId, 8, true), HexDigits(inline_.exactId, 8, true));
-  EXPECT_EQ(HexDigits(aside.uniqueId, 8, true), expected);
   uint8_t exact[kMd5Bytes];
   const std::string text = TurnedText(rows, 0);
   ASSERT_TRUE(Md5(text.data(), text.size(), exact));
-  EXPECT_EQ(HexDigits(aside.exactId, 8, true), HexDigits(exact, 8, true));
+  IdBuffers buffers;
+  for (int threads : {0, 1, 3, 4, 5, 8}) {
+    ScseCodes codes;
+    ASSERT_TRUE(ComputeScseCodes(buffers, GridOfLevel(*level), codes, threads)) << threads;
+    EXPECT_EQ(HexDigits(codes.exactId, 8, true), HexDigits(exact, 8, true)) << threads;
+    EXPECT_EQ(HexDigits(codes.uniqueId, 8, true), expected) << threads;
+  }
 }
 
 // Narrow levels are filled a row at a time: random levels give the codes

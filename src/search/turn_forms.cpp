@@ -26,7 +26,7 @@ void Take(const NormalForm& f, TurnForm& out, std::vector<uint8_t>& store) {
 // A huge level's community codes, made on a thread of their own.
 struct ScseAside {
   const Level* level = nullptr;
-  bool exactAside = false;  // the Exact-Id on one more thread
+  int threads = 0;  // that its digests may take besides its own
   bool made = false;
   ScseCodes codes;
 };
@@ -34,7 +34,7 @@ struct ScseAside {
 void MakeScse(void* arg) {
   ScseAside& job = *static_cast<ScseAside*>(arg);
   IdBuffers buffers;  // the level's own, freed with it
-  job.made = ComputeScseCodes(buffers, GridOfLevel(*job.level), job.codes, job.exactAside);
+  job.made = ComputeScseCodes(buffers, GridOfLevel(*job.level), job.codes, job.threads);
 }
 
 }  // namespace
@@ -81,17 +81,22 @@ void FormMaker::MakeIdentities(const FormSettings& settings, const Level& level,
   // A huge level's form scratch goes before its codes take theirs.
   KeepScratchSmall(analysis_, cells);
   // A huge level's community codes are made on a thread beside its own ids,
-  // the Exact-Id on one more when there is one.
+  // their digests on more when there are enough.
   ScseAside scse;
   Thread thread;
   int taken = 0;
   if (cells >= kSplitCells && helpers_ != nullptr && helpers_->Take()) {
-    taken = 1;
+    int more = helpers_->TakeUpTo(kScseThreadsMost);
+    if (more > 1 && more < kScseThreadsSplitting) {
+      helpers_->Give(more - 1);  // one does as much
+      more = 1;
+    }
+    taken = 1 + more;
     scse.level = &level;
-    scse.exactAside = helpers_->Take();
-    taken += scse.exactAside ? 1 : 0;
+    scse.threads = more;
     if (!thread.Start(&MakeScse, &scse)) {
-      for (; taken > 0; --taken) helpers_->Give();
+      helpers_->Give(taken);
+      taken = 0;
     }
   }
   if (taken == 0) {
@@ -100,7 +105,7 @@ void FormMaker::MakeIdentities(const FormSettings& settings, const Level& level,
   }
   MakeFormIdentity(analysis_, level, form, out.identity, store);
   thread.Join();
-  for (; taken > 0; --taken) helpers_->Give();
+  helpers_->Give(taken);
   SetMadeScse(scse.made ? &scse.codes : nullptr, out.identity);
 }
 

@@ -64,7 +64,13 @@ class IdentityHelpers {
     }
     return free > 0;
   }
-  void Give() { free_.fetch_add(1); }
+  // Up to n threads more, as many as are left; returns how many.
+  int TakeUpTo(int n) {
+    int taken = 0;
+    while (taken < n && Take()) ++taken;
+    return taken;
+  }
+  void Give(int n = 1) { free_.fetch_add(n); }
 
  private:
   std::atomic<int> free_;
