@@ -1,5 +1,6 @@
 #include "search/level_picture.h"
 
+#include <cstring>
 #include <utility>
 
 #include "analysis/form_cells.h"
@@ -23,11 +24,16 @@ char ManSquareOf(uint8_t code) {
   return HasGoal(code) ? '+' : '@';
 }
 
-// KindOf every code, looked up.
+// KindOf every code, looked up, times the weight of each place in a byte.
 struct KindTable {
-  uint8_t kind[256];
+  uint8_t kind[3][256];
   KindTable() {
-    for (int code = 0; code < 256; ++code) kind[code] = KindOf(static_cast<uint8_t>(code));
+    for (int code = 0; code < 256; ++code) {
+      const uint8_t k = KindOf(static_cast<uint8_t>(code));
+      kind[0][code] = k;
+      kind[1][code] = static_cast<uint8_t>(k * 5);
+      kind[2][code] = static_cast<uint8_t>(k * 25);
+    }
   }
 };
 
@@ -52,6 +58,9 @@ int64_t FormCellOf(const PictureForm& f, int32_t row, int32_t column) {
   if (r < 0 || r >= f.height || c < 0 || c >= f.width) return -1;
   return int64_t{r} * f.width + c;
 }
+
+// Cells up to which a picture's outside is filled on a stack.
+constexpr int64_t kSmallFill = int64_t{1} << 16;
 
 bool Bit(const std::vector<uint64_t>& bits, size_t i) {
   return (bits[i / 64] >> (i % 64) & 1) != 0;
@@ -82,20 +91,26 @@ PackedSquares PackSquares(const uint8_t* cells, int32_t width, int32_t height, i
   store.resize(p.at + (squares + 2) / 3);
   uint8_t* out = store.data() + p.at;
   uint32_t value = 0;
-  uint32_t weight = 1;
+  int place = 0;  // of the next square in the byte being filled
+  auto put = [&](uint8_t code) {
+    value += kTable.kind[place][code];
+    if (++place == 3) {
+      *out++ = static_cast<uint8_t>(value);
+      value = 0;
+      place = 0;
+    }
+  };
   for (int32_t r = 1; r + 1 < height; ++r) {
     const uint8_t* row = cells + size_t(r) * size_t(width) + 1;
-    for (int32_t c = 0; c < columns; ++c) {
-      value += kTable.kind[row[c]] * weight;
-      weight *= 5;
-      if (weight == 125) {
-        *out++ = static_cast<uint8_t>(value);
-        value = 0;
-        weight = 1;
-      }
+    int32_t c = 0;
+    while (c < columns && place != 0) put(row[c++]);
+    for (; c + 3 <= columns; c += 3) {
+      *out++ = static_cast<uint8_t>(kTable.kind[0][row[c]] + kTable.kind[1][row[c + 1]] +
+                                    kTable.kind[2][row[c + 2]]);
     }
+    while (c < columns) put(row[c++]);
   }
-  if (weight > 1) *out = static_cast<uint8_t>(value);
+  if (place != 0) *out = static_cast<uint8_t>(value);
   if (man >= width && man < width * (height - 1) && man % width != 0 && man % width != width - 1) {
     p.man = int64_t{man / width - 1} * columns + man % width - 1;
     p.manSquare = ManSquareOf(cells[man]);
@@ -110,6 +125,22 @@ LevelPicture::LevelPicture(const uint8_t* store, const PackedSquares& s)
       man_(s.man),
       manSquare_(s.manSquare) {}
 
+void LevelPicture::DecodeSquares(size_t from, size_t count, char* out) const {
+  const uint8_t* byte = packed_ + from / 3;
+  size_t place = from % 3;
+  size_t left = count;
+  char* to = out;
+  if (place != 0) {  // the rest of a byte begun
+    const char* three = kPackedSquareBytes.squares[*byte++];
+    for (; place < 3 && left > 0; ++place, --left) *to++ = three[place];
+  }
+  for (; left >= 3; left -= 3, to += 3) std::memcpy(to, kPackedSquareBytes.squares[*byte++], 3);
+  if (left > 0) std::memcpy(to, kPackedSquareBytes.squares[*byte], left);
+  if (man_ >= static_cast<int64_t>(from) && man_ < static_cast<int64_t>(from + count)) {
+    out[static_cast<size_t>(man_) - from] = manSquare_;
+  }
+}
+
 std::vector<uint64_t> LevelPicture::InsideBlanks() const {
   // The picture in a ring of cells that are not blank, so that no step of
   // the fill leaves it or wraps from one row to the next.
@@ -119,22 +150,38 @@ std::vector<uint64_t> LevelPicture::InsideBlanks() const {
   for (int32_t r = 0; r < rows_; ++r) {
     const size_t from = size_t(r) * size_t(columns_);
     const size_t to = static_cast<size_t>((r + 1) * width + 1);
-    for (int32_t c = 0; c < columns_; ++c) {
-      if (At(from + c) == ' ') SetBit(open, to + c);
-    }
+    ForEachPiece(from, size_t(columns_), [&](size_t first, const char* squares, size_t n) {
+      const size_t at = to + (first - from);
+      for (size_t j = 0; j < n; ++j) {
+        if (squares[j] == ' ') SetBit(open, at + j);
+      }
+    });
   }
-  // A level's grid holds the ring already, so count fits the fill's range.
-  std::vector<int32_t> ring;
   auto enter = [&open](int32_t n) {
     if (!Bit(open, static_cast<size_t>(n))) return false;
     ClearBit(open, static_cast<size_t>(n));
     return true;
   };
+  // A small picture is filled depth first on a stack; a large one breadth
+  // first in a ring that holds the frontier only. A level's grid holds the
+  // ring of cells already, so count fits the fill's range.
+  const bool small = count <= kSmallFill;
+  std::vector<int32_t> list;
   auto seed = [&](int32_t r, int32_t c) {
-    const int64_t n = (r + 1) * width + c + 1;
-    if (enter(static_cast<int32_t>(n))) {
-      FillFrom(ring, static_cast<int32_t>(n), static_cast<int32_t>(width),
-               static_cast<int32_t>(count), enter);
+    const int32_t n = static_cast<int32_t>((r + 1) * width + c + 1);
+    if (!enter(n)) return;
+    if (!small) {
+      FillFrom(list, n, static_cast<int32_t>(width), static_cast<int32_t>(count), enter);
+      return;
+    }
+    list.push_back(n);
+    while (!list.empty()) {
+      const int32_t at = list.back();
+      list.pop_back();
+      for (const int32_t next :
+           {at - 1, at + 1, at - static_cast<int32_t>(width), at + static_cast<int32_t>(width)}) {
+        if (enter(next)) list.push_back(next);
+      }
     }
   };
   for (int32_t c = 0; c < columns_; ++c) {
@@ -158,16 +205,19 @@ void LevelPicture::MarkIgnoredSquares(const PictureForm& form) {
   const size_t width = size_t(columns_) + 2;
   faded_.assign((size_t(rows_) * size_t(columns_) + 63) / 64, 0);
   for (int32_t r = 0; r < rows_; ++r) {
-    for (int32_t c = 0; c < columns_; ++c) {
-      const size_t i = size_t(r) * size_t(columns_) + size_t(c);
-      const char square = At(i);
-      if (square == '#' || (square == ' ' && !Bit(inside, (r + 1) * width + c + 1))) continue;
-      const int64_t k = FormCellOf(form, r + 1, c + 1);  // the grid has its border ring
-      if (k < 0 || classes[static_cast<size_t>(k)] == kFormWall) {
-        SetBit(faded_, i);
-        anyFaded_ = true;
+    const size_t from = size_t(r) * size_t(columns_);
+    ForEachPiece(from, size_t(columns_), [&](size_t first, const char* squares, size_t n) {
+      for (size_t j = 0; j < n; ++j) {
+        const char square = squares[j];
+        const int32_t c = static_cast<int32_t>(first + j - from);
+        if (square == '#' || (square == ' ' && !Bit(inside, (r + 1) * width + c + 1))) continue;
+        const int64_t k = FormCellOf(form, r + 1, c + 1);  // the grid has its border ring
+        if (k < 0 || classes[static_cast<size_t>(k)] == kFormWall) {
+          SetBit(faded_, first + j);
+          anyFaded_ = true;
+        }
       }
-    }
+    });
   }
   if (!anyFaded_) std::vector<uint64_t>().swap(faded_);
 }

@@ -57,6 +57,22 @@ class LevelPicture {
     if (static_cast<int64_t>(i) == man_) return manSquare_;
     return kPackedSquareBytes.squares[packed_[i / 3]][i % 3];
   }
+  // At of squares from .. from + count - 1, in turn, into out.
+  void DecodeSquares(size_t from, size_t count, char* out) const;
+  // f(first, squares, count) over the squares from .. from + count - 1 in
+  // pieces of at most kPieceSquares, squares[j] being At(first + j).
+  static constexpr size_t kPieceSquares = 4096;
+  template <typename F>
+  void ForEachPiece(size_t from, size_t count, F&& f) const {
+    char piece[kPieceSquares];
+    while (count > 0) {
+      const size_t n = count < kPieceSquares ? count : kPieceSquares;
+      DecodeSquares(from, n, piece);
+      f(from, piece, n);
+      from += n;
+      count -= n;
+    }
+  }
   // Marks the squares of the level (outside space aside) that its normal
   // form holds as wall or has trimmed away: unreachable squares, dead boxes
   // and filled corridors. Nothing is marked without a form.

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -14,6 +15,17 @@ class PieceWriter {
   void Put(char c) {
     if (used_ == sizeof piece_) Flush();
     piece_[used_++] = c;
+  }
+  void Put(const char* text, size_t n) {
+    while (n > 0) {
+      if (used_ == sizeof piece_) Flush();
+      const size_t room = sizeof piece_ - used_;
+      const size_t k = n < room ? n : room;
+      std::memcpy(piece_ + used_, text, k);
+      used_ += k;
+      text += k;
+      n -= k;
+    }
   }
   void PutNumber(int32_t value) {
     char digits[12];
@@ -53,7 +65,13 @@ void AppendPictureRows(std::string& out, const LevelPicture& picture, const Turn
     if (r > 0) w.Put('\n');
     int32_t end = turn.Columns();
     while (end > 0 && picture.At(turn.SourceOf(r, end - 1)) == ' ') --end;
-    for (int32_t c = 0; c < end; ++c) w.Put(picture.At(turn.SourceOf(r, c)));
+    if (turn.Columns() > 1 && turn.SourceOf(r, 1) == turn.SourceOf(r, 0) + 1) {
+      // The row as it lies in the picture: read in order.
+      picture.ForEachPiece(turn.SourceOf(r, 0), size_t(end),
+                           [&w](size_t, const char* squares, size_t n) { w.Put(squares, n); });
+    } else {
+      for (int32_t c = 0; c < end; ++c) w.Put(picture.At(turn.SourceOf(r, c)));
+    }
   }
 }
 
