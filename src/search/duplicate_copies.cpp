@@ -238,10 +238,11 @@ void DuplicateCopies::WriteLabels(SourceFile& file) {
 
 void DuplicateCopies::SettleFile(SourceFile& file) {
   if (file.levelError != 0) {
-    for (uint32_t index : file.copies) {
-      copies_[index].changed = true;
-      copies_[index].error = file.levelError;
-    }
+    // Labels only, as for a path that names no file (the paths rebuilt from
+    // some folder names do): that is no failure of the run, every other
+    // reason is.
+    if (file.levelError == ENOENT) return;
+    for (uint32_t index : file.copies) copies_[index].error = file.levelError;
     return;
   }
   // A drawn copy whose level has no drawing is copied from its lines too:
@@ -261,13 +262,18 @@ void DuplicateCopies::SettleFile(SourceFile& file) {
                     (file.ranges == 0 || (file.linesStamped && file.lineStamp == file.levelStamp));
   for (uint32_t index : file.copies) {
     Copy& copy = copies_[index];
-    if (!copy.changed && copy.drawing < 0 && copy.lines == kLinesFailed) {
-      copy.changed = true;
-      // A file that ended early was cut since it was read: it changed.
-      copy.error = file.lineError > 0 ? file.lineError : 0;
-    }
     if (!same) copy.changed = true;
     if (copy.changed) continue;
+    if (copy.drawing < 0 && copy.lines == kLinesFailed) {
+      // Its lines could not all be read: its label only. A file that ended
+      // early was cut since it was read: it changed.
+      if (file.lineError > 0) {
+        copy.error = file.lineError;
+      } else {
+        copy.changed = true;
+      }
+      continue;
+    }
     copy.fromDrawing = copy.drawing >= 0;
     copy.piece = copy.fromDrawing ? copy.drawing : copy.lines;
   }
@@ -336,7 +342,7 @@ uint32_t DuplicateCopies::WriteAll(ExportWriter& writer, ReportSink& sink,
     cost.lines += file.levelCost.lines + file.lineCost.lines;
     for (uint32_t index : file.copies) {
       const Copy& copy = copies_[index];
-      if (!copy.changed) continue;
+      if (!copy.changed && copy.error == 0) continue;
       sink.OnCopyRefused(CopyRefusal{file.path.c_str(), copy.number, copy.error});
       ++leftOut;
     }

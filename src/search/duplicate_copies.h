@@ -2,9 +2,9 @@
 // all are written at the end, in the order noted. The copies are gathered
 // per folder file, so each file is read once whatever the order of its
 // duplicates, and each copied level is checked against the level the folder
-// pass read there: a file rewritten or replaced meanwhile gives no copy, nor
-// does one that cannot be opened or read again. A copy is written whole or
-// not at all, its label with it.
+// pass read there: a file rewritten or replaced meanwhile gives no copy, and
+// one that cannot be opened or read again gives its labels only. No level is
+// written in part.
 #pragma once
 
 #include <atomic>
@@ -53,9 +53,12 @@ class DuplicateCopies {
   void Add(const char* folder, const char* name, int32_t number, int32_t first, int32_t last,
            bool drawn, CopyLabel label, std::string after = std::string());
   // Writes the copies noted, in order and in the form asked for, and
-  // forgets them. A level that is not in its file as registered, or whose
-  // file or lines cannot be read, is left out, label too, after its
-  // CopyRefusal record to sink. Returns the number of levels so left out.
+  // forgets them. A level that is not in its file as registered is left
+  // out, label too; one whose file cannot be opened or whose lines cannot
+  // all be read gives its label and line ends only (silently for a path
+  // that names no file: the paths rebuilt from some folder names name none).
+  // Each other level not copied gets a CopyRefusal record to sink first.
+  // Returns the number of those records: input failures.
   // The folder files are read on up to workers threads (this one included).
   uint32_t WriteAll(ExportWriter& writer, ReportSink& sink, const ReadFormats& formats,
                     ExportFormat form, uint32_t workers = 1);
@@ -90,7 +93,7 @@ class DuplicateCopies {
     // the file's drawings (-1: none), and whether it is left out.
     int32_t drawing = -1;
     bool changed = false;
-    int error = 0;  // set when settled: why it is left out (0: its file changed)
+    int error = 0;  // set when settled: the errno that kept its lines out
     // Set by the copy of the file's lines: its label's piece of the file's
     // labels, and the piece of its lines (-1: none; kLinesFailed: a read
     // failed before its last line).
@@ -117,7 +120,7 @@ class DuplicateCopies {
     std::string name;
     std::vector<uint32_t> copies;  // indexes into copies_, in order noted
     // The check of the levels.
-    int levelError = 0;  // errno of a failed open or read: no copy at all
+    int levelError = 0;  // errno of a failed open or read: labels only
     bool levelsRead = false;
     platform::FileStamp levelStamp;
     Pieces drawings;

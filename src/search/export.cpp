@@ -40,8 +40,8 @@ void UniqueRange(ExportMode exportMode, const Collection& collection, const Leve
   last = lastLevel ? -1 : e.lastLine;
 }
 
-// Level index (0-based) of the file is left out of the export: it could
-// not be copied (error: SourceLines::ReadError()). An input failure.
+// The lines of level index (0-based) of the file could not be copied
+// (error: SourceLines::ReadError()): an input failure.
 void RefuseCopy(RunContext& run, const FileRecord& file, int32_t index, int error) {
   // A file that ended early was cut since it was read: it changed.
   run.sink->OnCopyRefused(CopyRefusal{file.path, index + 1, error > 0 ? error : 0});
@@ -130,8 +130,8 @@ void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index, const Col
   if (collection.LevelCount() > 2) {
     UniqueRange(run.settings.exportMode, collection, e, index, first, last);
   }
-  // The lines are written once all were read: a level is exported whole or
-  // not at all.
+  // The lines are written once all were read: a level whose lines cannot
+  // all be read gives its line ends only, as one whose file cannot be opened.
   LineText& lines = run.exportTarget.level;
   lines.text.clear();
   source.CopyLines(first, last, lines);
@@ -139,10 +139,7 @@ void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index, const Col
   if (error == 0) writer->WriteText(lines.text);
   // A huge level's text is not kept for the levels after it.
   if (lines.text.capacity() > kKeptLevelBytes) std::string().swap(lines.text);
-  if (error != 0) {
-    RefuseCopy(run, file, index, error);
-    return;
-  }
+  if (error != 0) RefuseCopy(run, file, index, error);
   ExportLevelSolutions(run, *writer, first, last);
   writer->WriteLineEnds(2);
 }

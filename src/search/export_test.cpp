@@ -93,7 +93,7 @@ void NoteFolderFile(RunContext& ctx, const std::string& folder, const char* name
 
 // -l copies the candidate's lines from the folder in the order the pairs
 // came, each file read once, then labels them with the level that matched;
-// a copy from a source that is gone is left out, label too, and reported.
+// a source whose path names no file leaves label and line ends.
 TEST_F(ExportTest, DuplicateExportCopiesAndLabels) {
   Write(folder_ + "/a.txt", "title\n#####\n#@$.#\n#####\nend\n");
   Write(folder_ + "/b.txt", "######\n#@$ .#\n######\n");
@@ -122,15 +122,12 @@ TEST_F(ExportTest, DuplicateExportCopiesAndLabels) {
   ExportDuplicate(ctx, *b, *e, 7);
   ExportDuplicate(ctx, *gone, *e, 8);
   ExportDuplicate(ctx, *a, *e, 9);
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(FinishExport(ctx, 3), 1u);  // the three files read on three threads
-  out.Flush();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Can not copy level 1 of <" + folder_ + "/gone.txt>: No such file or directory\n");
+  EXPECT_EQ(FinishExport(ctx, 3), 0u);  // the three files read on three threads
   ctx.exportTarget.writer.reset();
   EXPECT_EQ(Contents(folder_ + "/out.txt"),
             "#####\r\n#@$.#\r\n#####\r\na.txt 7 (40 -48)\r\n\r\n"
             "######\r\n#@$ .#\r\n######\r\nb.txt 8 (40 -48)\r\n\r\n"
+            "gone.txt 9 (40 -48)\r\n\r\n"
             "#####\r\n#@$.#\r\n#####\r\na.txt 10 (40 -48)\r\n\r\n");
   std::remove((folder_ + "/b.txt").c_str());
 }
@@ -241,22 +238,25 @@ TEST_F(ExportTest, DuplicateExportLeavesOutLevelsOfAChangedFile) {
 }
 
 // A folder file whose reading fails at the end of the run: a read of its
-// levels that fails leaves out all its copies; a read of its lines that
-// fails leaves out the copies from the failure on, each whole, label too.
+// levels that fails gives all its copies as labels only; a read of its lines
+// that fails, the copies from the failure on. Each is reported; no level is
+// written in part.
 TEST_F(ExportTest, DuplicateExportLeavesOutLevelsItCannotRead) {
   const std::string text =
       "#####\n#@$.#\n#####\n\n######\n#@$ .#\n######\n\n#######\n#@$  .#\n#######\n";
   const int64_t inThird = static_cast<int64_t>(text.find("#@$  .#"));
-  const std::string first = "#####\r\n#@$.#\r\n#####\r\na.txt 1 (5 -7)\r\n\r\n";
-  const std::string second = "######\r\n#@$ .#\r\n######\r\na.txt 2 (5 -7)\r\n\r\n";
+  const std::string label[] = {"", "a.txt 1 (5 -7)\r\n\r\n", "a.txt 2 (5 -7)\r\n\r\n",
+                               "a.txt 3 (5 -7)\r\n\r\n"};
+  const std::string first = "#####\r\n#@$.#\r\n#####\r\n" + label[1];
+  const std::string second = "######\r\n#@$ .#\r\n######\r\n" + label[2];
   struct Case {
     const char* what;
     int sound;  // streams made before the failing ones: 0 the levels', 1 the lines'
     std::vector<int> leftOut;
     std::string exported;
   } cases[] = {
-      {"the levels cannot be read", 0, {1, 2, 3}, ""},
-      {"the lines cannot be read", 1, {3}, first + second},
+      {"the levels cannot be read", 0, {1, 2, 3}, label[1] + label[2] + label[3]},
+      {"the lines cannot be read", 1, {3}, first + second + label[3]},
   };
   for (const Case& c : cases) {
     Write(folder_ + "/a.txt", text);
@@ -297,8 +297,10 @@ TEST_F(ExportTest, DuplicateExportLeavesOutLevelsItCannotRead) {
 }
 
 // -u and -U copy a file's unique levels as they are found: a read of the
-// file that fails leaves out the level it falls in and every later one,
-// each reported, an input failure; the levels before it are whole.
+// file that fails keeps the lines of the level it falls in and of every
+// later one out (their line ends stay), each reported, an input failure;
+// the levels before it are whole. -U in RLE leaves out a level whose text
+// before it cannot be read.
 TEST_F(ExportTest, UniqueExportLeavesOutLevelsItCannotRead) {
   const std::string text =
       "one\n#####\n#@$.#\n#####\n\ntwo\n######\n#@$ .#\n######\n\nthree\n"
@@ -322,7 +324,7 @@ TEST_F(ExportTest, UniqueExportLeavesOutLevelsItCannotRead) {
        ExportFormat::kPlain,
        ExportMode::kUnique,
        inSecond,
-       one,
+       one + "\r\n\r\n\r\n\r\n",
        {2, 3}},
       {"-U in RLE, a read fails in the text before level 3",
        ExportFormat::kRle,

@@ -11,9 +11,9 @@ to make from a.txt. A level no longer found as registered must be left out
 with "Can not copy level N of <C/a.txt>: the file changed" on standard
 error (and, in JSON, an error record of kind "changed") and status 1; a
 level still there as read is copied as usual. A folder file that can no
-longer be read (a folder now stands at its name) leaves out every copy from
-it with the system's reason ("unreadable" in JSON), also when --html feeds
-a page beside the report.
+longer be read (a folder now stands at its name) gives the labels of its
+copies only, each reported with the system's reason ("unreadable" in JSON).
+The reports are the same when --html feeds a page beside the report.
 """
 import json
 import os
@@ -84,8 +84,11 @@ def run_case(binary, what, how, text, left_out, json_report=False, html=False):
         faults.append("%s: status %d, not %d" % (what, run.returncode, status))
     expected = ""
     for n, (level, lines) in enumerate([(ONE, "1 -3"), (TWO, "5 -8")], 1):
+        label = "a.txt %d (%s)\r\n\r\n" % (n, lines)
         if n not in left_out:
-            expected += level.replace("\n", "\r\n") + "a.txt %d (%s)\r\n\r\n" % (n, lines)
+            expected += level.replace("\n", "\r\n") + label
+        elif how == "folder":
+            expected += label
     if export != expected:
         faults.append("%s: export %r" % (what, export))
     return faults
