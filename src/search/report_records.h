@@ -13,6 +13,8 @@
 #include "search/run_counters.h"
 #include "search/solution_carry.h"
 
+struct LinePieces;  // search/level_line.h
+
 // A walk message: a path entered, one that names nothing, or an entry the
 // walk cannot read or passes over with a word.
 enum class WalkEvent : uint8_t {
@@ -100,6 +102,9 @@ struct LevelRecord {
   // Else its identities made ahead with its forms (madeStore: their store).
   const MadeIdentity* madeIdentity = nullptr;
   const uint8_t* madeStore = nullptr;
+  // With it, the pieces of its report line made ahead (in madeStore), when
+  // the run's format has them; else null.
+  const LinePieces* linePieces = nullptr;
   // Its stored solutions as checked (--solutions); null when not asked for.
   const LevelSolutions* solutions = nullptr;
 };
