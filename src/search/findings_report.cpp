@@ -101,9 +101,10 @@ void FindingsReport::FileMessages(const FileRecord& file) {
 }
 
 void FindingsReport::OnCopyRefused(const CopyRefusal& refusal) {
-  const std::string text = FormatText(kCopyFileChanged, refusal.number, refusal.path);
+  const std::string text = CopyRefusalMessage(refusal, refusal.path);
   DeliverMessage(text);
-  EmitError(SystemPath(refusal.path), "changed", WithoutLineEnd(text));
+  EmitError(SystemPath(refusal.path), refusal.error == 0 ? "changed" : "unreadable",
+            WithoutLineEnd(text));
 }
 
 void FindingsReport::OnFolderPassEnd() {

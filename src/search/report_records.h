@@ -53,11 +53,14 @@ struct FileRecord {
   const char* copyPath = nullptr;
 };
 
-// A -l copy left out at the end of the run: level number of the folder
-// file at path no longer is the level the folder pass read there.
+// An exported level left out: level number of the file at path no longer
+// is the level read there (error 0), or its file could not be opened or
+// read again to copy it (error: the errno). -l reports them at the end of
+// the run, -u and -U as they meet them.
 struct CopyRefusal {
-  const char* path;  // as the copy opened it (the folder, '/', the file's name)
+  const char* path;  // as the copy opened it (-l: the folder, '/', the file's name)
   int32_t number;
+  int error = 0;
 };
 
 // Why a level takes no part in the export unless -I.
