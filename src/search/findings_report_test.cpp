@@ -58,8 +58,8 @@ struct Levels {
       const Level& level = *levels[k];
       const TurnForm& main = forms[k].main;
       const LevelProblem problem = JudgeLevel(main.counts);
-      LevelRecord record = RecordOfLevel(file, level, nullptr, nullptr, int32_t(k) + 1,
-                                         main.counts, problem);
+      LevelRecord record =
+          RecordOfLevel(file, level, nullptr, nullptr, int32_t(k) + 1, main.counts, problem);
       if (made && k % 7 != 3) {
         record.madeIdentity = &forms[k].identity;
         record.madeStore = stores[k].data();
