@@ -11,7 +11,13 @@ void OverlapTally::AddFile(const FileRecord& f) {
   file.display = f.displayName != nullptr ? f.displayName : "";
   file.secondPass = f.secondPass;
   file.levels = f.levels;
-  if (!f.secondPass) folderFiles_[file.display] = static_cast<int32_t>(files_.size());
+  if (!f.secondPass) {
+    int32_t& index = folderFiles_.try_emplace(file.display, -1).first->second;
+    // A name looked up before stands for this file now (none was kept for a
+    // name that stood for no file).
+    if (index >= 0) folderByText_.clear();
+    index = static_cast<int32_t>(files_.size());
+  }
   files_.push_back(std::move(file));
 }
 
@@ -19,6 +25,16 @@ int32_t OverlapTally::FolderFile(const char* display) const {
   if (display == nullptr) return -1;
   auto it = folderFiles_.find(display);
   return it == folderFiles_.end() ? -1 : it->second;
+}
+
+int32_t OverlapTally::FolderFileOfPair(const char* display) {
+  const auto known = folderByText_.find(display);
+  if (known != folderByText_.end() && files_[known->second].display == display) {
+    return known->second;
+  }
+  const int32_t file = FolderFile(display);
+  if (file >= 0) folderByText_[display] = file;
+  return file;
 }
 
 namespace {
@@ -55,7 +71,7 @@ void OverlapTally::AddPair(const PairRecord& p) {
   const int32_t file = CurrentFile();
   // The pairs of a level mostly name one file after another: no hashing.
   const bool same = lastShare_ != nullptr && files_[lastOther_].display == p.candidateName;
-  const int32_t other = same ? lastOther_ : FolderFile(p.candidateName);
+  const int32_t other = same ? lastOther_ : FolderFileOfPair(p.candidateName);
   // The candidate's file was read before: its index is below the current one.
   if (other < 0 || other >= file) return;
   if (!same) {

@@ -82,6 +82,10 @@ class OverlapTally {
   // unordered_map stay in place), for the pairs of a level that follow.
   int32_t lastOther_ = -1;
   Share* lastShare_ = nullptr;
+  // FolderFile's answers by the address of the name (-* names many files
+  // in turn), each checked against the name; cleared with a new folder file.
+  std::unordered_map<const char*, int32_t> folderByText_;
+  int32_t FolderFileOfPair(const char* display);
   std::deque<OverlapRow> closed_;  // grows by blocks: no copy of all rows
   std::vector<OverlapRow> rows_;   // what Rows() gave
   // Groups are listed after the folder pass, which reports no pair; they
