@@ -73,6 +73,11 @@ ReadAhead::~ReadAhead() {
   for (AheadFile* file : finished_) delete file;
 }
 
+void ReadAhead::Finish() {
+  off_ = true;
+  Stop();
+}
+
 void ReadAhead::Stop() {
   std::lock_guard<std::mutex> lock(mutex_);
   stop_.store(true, std::memory_order_relaxed);
@@ -128,7 +133,7 @@ void ReadAhead::WorkBody(void* worker) {
 // A file released by the loop, to free: one this worker read, whose memory
 // goes back to its own heap without taking the lock of another's; the
 // oldest one once those waiting hold many levels, so that they stay few.
-bool ReadAhead::FindFree(int self, Task& task) {
+bool ReadAhead::FindFree(int self, Task& task, bool any) {
   if (finished_.empty()) return false;
   size_t pick = finished_.size();
   for (size_t i = 0; i < finished_.size(); ++i) {
@@ -138,7 +143,7 @@ bool ReadAhead::FindFree(int self, Task& task) {
     }
   }
   if (pick == finished_.size()) {
-    if (levelsFinished_ < kLevelsFinished) return false;
+    if (!any && levelsFinished_ < kLevelsFinished) return false;
     pick = 0;
   }
   AheadFile* file = finished_[pick];
@@ -238,6 +243,28 @@ void ReadAhead::Work(int self, FormMaker& maker) {
     const bool awaited = awaited_ == nullptr ||
                          (task.kind == Task::Kind::kForms && awaited_ == &file.chunks[task.chunk]);
     if (loopWaits_ && awaited) ready_.notify_all();
+  }
+  Drain(self, lock);
+}
+
+// Once stopped, the released files and the pools kept are freed by all
+// workers at once (each first the files it read), not one by one by the
+// thread that joins them.
+void ReadAhead::Drain(int self, std::unique_lock<std::mutex>& lock) {
+  for (;;) {
+    Task task;
+    if (FindFree(self, task, true)) {
+      lock.unlock();
+      Free(task.file);
+      lock.lock();
+      continue;
+    }
+    if (pools_.empty()) return;
+    std::unique_ptr<LevelPool> pool = std::move(pools_.back());
+    pools_.pop_back();
+    lock.unlock();
+    pool.reset();
+    lock.lock();
   }
 }
 

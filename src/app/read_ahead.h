@@ -91,6 +91,11 @@ class ReadAhead {
   ReadAhead& operator=(const ReadAhead&) = delete;
   ~ReadAhead();  // stops and joins every thread
 
+  // Ends the read-ahead without waiting for it: the workers free what is
+  // left of the files and pools, side by side, then end; the destructor
+  // waits for them. Take gives nothing after it.
+  void Finish();
+
   // The next file of the walk, once read, when it is path and read in
   // formats; null when the walk went elsewhere (the read-ahead then stops
   // and the loop reads every later file itself). Release it when done.
@@ -141,7 +146,9 @@ class ReadAhead {
   void List();
   void Work(int self, FormMaker& maker);
   bool FindTask(int self, Task& task);  // under mutex_
-  bool FindFree(int self, Task& task);  // under mutex_
+  // under mutex_; any: the oldest when none is self's, however few wait
+  bool FindFree(int self, Task& task, bool any = false);
+  void Drain(int self, std::unique_lock<std::mutex>& lock);  // once stopped
   // Reads the file, or plans its pieces (true) when it is large enough.
   bool Read(AheadFile& file);
   bool PlanPieces(AheadFile& file);
