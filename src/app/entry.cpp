@@ -189,7 +189,7 @@ void RunFolderPass(RunContext& run, ReadAhead* ahead) {
   run.settings.secondPass = false;
   if (run.settings.collectionFolder.Equals("!")) return;
   if (run.progress != nullptr) run.progress->OnPath();
-  ProcessPath(run, run.settings.collectionFolder.Text(), ahead);
+  ProcessPath(run, run.settings.collectionFolder.Text(), ahead, ahead);
   if (RunStopped(run)) return;
   run.sink->OnFolderPassEnd();
   ReportFolder(run);
@@ -222,7 +222,7 @@ void RunSecondPass(RunContext& run, int argc, char** argv, ReadAhead* ahead) {
     }
     ClearArgumentCounters(run.counters);
     if (run.progress != nullptr) run.progress->OnPath();
-    ProcessPath(run, arg, ahead);
+    ProcessPath(run, arg, ahead, ahead);
     if (!RunStopped(run)) ReportArgumentTotals(run, arg);
   }
   if (!run.settings.readStandardInput || RunStopped(run)) return;

@@ -18,6 +18,11 @@ constexpr size_t kFilesAhead = 256;
 // Files taken by the loop before the listing walk, once at kFilesAhead, is woken.
 constexpr size_t kRoomBatch = 32;
 constexpr uint64_t kLevelsAhead = 1 << 15;
+// Folder searches of the listing walk kept at most for the run's walk (a
+// tree of empty folders holds no file to stop the listing walk), and the
+// searches taken before the listing walk, once there, is woken.
+constexpr size_t kListingsAhead = 1024;
+constexpr size_t kListingBatch = 64;
 // Levels of released files waiting for the workers that read them to free
 // them, at most: past that any worker frees the oldest.
 constexpr uint64_t kLevelsFinished = 1 << 13;
@@ -43,6 +48,7 @@ class ReadAhead::Lister : public WalkVisitor {
            (s.pageKnown && data.device == s.pageDevice && data.inode == s.pageInode);
   }
   void OnFile(const std::string& path) override { owner_.Listed(path); }
+  void OnListing(const WalkListing& listing) override { owner_.PutListing(listing); }
 
  private:
   ReadAhead& owner_;
@@ -52,6 +58,8 @@ ReadAhead::ReadAhead(ReadAheadSetup setup) : setup_(std::move(setup)) {}
 
 std::unique_ptr<ReadAhead> ReadAhead::Start(ReadAheadSetup setup) {
   std::unique_ptr<ReadAhead> ahead(new ReadAhead(std::move(setup)));
+  // The listing walk first: it finds the first files while the workers start.
+  if (!ahead->lister_.Start(&ReadAhead::ListBody, ahead.get())) return nullptr;
   for (int i = 0; i < ahead->setup_.workers; ++i) {
     auto worker = std::make_unique<Worker>();
     worker->owner = ahead.get();
@@ -59,9 +67,7 @@ std::unique_ptr<ReadAhead> ReadAhead::Start(ReadAheadSetup setup) {
     if (!worker->thread.Start(&ReadAhead::WorkBody, worker.get())) break;
     ahead->workers_.push_back(std::move(worker));
   }
-  if (ahead->workers_.empty() || !ahead->lister_.Start(&ReadAhead::ListBody, ahead.get())) {
-    return nullptr;  // the destructor stops the workers that started
-  }
+  if (ahead->workers_.empty()) return nullptr;  // the destructor stops the listing walk
   return ahead;
 }
 
@@ -123,6 +129,36 @@ void ReadAhead::Listed(const std::string& path) {
   files_.push_back(file);
   WakeWorkers(1);
   if (loopWaits_) ready_.notify_all();
+}
+
+void ReadAhead::PutListing(const WalkListing& listing) {
+  WalkListing copy = listing;
+  std::unique_lock<std::mutex> lock(mutex_);
+  room_.wait(lock, [&] {
+    return stop_.load(std::memory_order_relaxed) || listings_.size() < kListingsAhead;
+  });
+  if (stop_.load(std::memory_order_relaxed)) return;
+  listings_.push_back(std::move(copy));
+  if (loopWaits_) ready_.notify_all();
+}
+
+bool ReadAhead::TakeListing(const std::string& pattern, WalkListing& out) {
+  if (listingsOff_) return false;
+  std::unique_lock<std::mutex> lock(mutex_);
+  loopWaits_ = true;
+  ready_.wait(
+      lock, [&] { return !listings_.empty() || listed_ || stop_.load(std::memory_order_relaxed); });
+  loopWaits_ = false;
+  if (listings_.empty() || listings_.front().pattern != pattern) {
+    // The walk went elsewhere (a folder changed meanwhile), or the listing
+    // walk stopped: from here on the run's walk searches itself.
+    listingsOff_ = true;
+    return false;
+  }
+  out = std::move(listings_.front());
+  listings_.pop_front();
+  if (listings_.size() == kListingsAhead - kListingBatch) room_.notify_all();
+  return true;
 }
 
 void ReadAhead::WorkBody(void* worker) {
@@ -283,7 +319,7 @@ std::unique_ptr<LevelPool> ReadAhead::TakePool() {
 
 bool ReadAhead::Read(AheadFile& file) {
   file.pool = TakePool();
-  if (workers_.size() > 1 && PlanPieces(file)) return true;
+  if (setup_.workers > 1 && PlanPieces(file)) return true;
   ReadWhole(file);
   MadeReady(file);
   return false;
@@ -304,7 +340,7 @@ bool ReadAhead::PlanPieces(AheadFile& file) {
   const int64_t size = stream.GetSize();
   bool cut = size >= kCutBytes && !(setup_.formats.slc && StartsLikeSlc(stream));
   if (cut) {
-    const int64_t most = 2 * static_cast<int64_t>(workers_.size());
+    const int64_t most = 2 * static_cast<int64_t>(setup_.workers);
     const int64_t count = size / kPieceBytes < most ? size / kPieceBytes : most;
     std::vector<FilePiece> plans = FindCuts(stream, size, static_cast<uint32_t>(count));
     cut = plans.size() > 1;

@@ -1,6 +1,7 @@
 // Files read, and the normal forms of their levels made, ahead of the level
 // loop on worker threads, in the order the run's walk will ask for them: a
-// walk of the same paths that only lists files runs on a thread of its own,
+// walk of the same paths that only lists files runs on a thread of its own
+// (the run's walk takes its folder searches as it made them),
 // the workers read several files at once (a large text file in pieces cut
 // at level boundaries, joined once all are read) and make the forms of their
 // levels in chunks; the loop takes each file, then each level's forms, in order.
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/walk.h"
 #include "collection/collection_reader.h"
 #include "collection/level.h"
 #include "collection/read_formats.h"
@@ -82,14 +84,14 @@ struct AheadFile {
   std::unique_ptr<LevelPool> pool;
 };
 
-class ReadAhead {
+class ReadAhead : public ListingSource {
  public:
   // Starts the listing walk and up to setup.workers workers; null when no
   // worker (or no listing thread) could start.
   static std::unique_ptr<ReadAhead> Start(ReadAheadSetup setup);
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
-  ~ReadAhead();  // stops and joins every thread
+  ~ReadAhead() override;  // stops and joins every thread
 
   // Ends the read-ahead without waiting for it: the workers free what is
   // left of the files and pools, side by side, then end; the destructor
@@ -112,6 +114,8 @@ class ReadAhead {
   void PrefetchFormBytes(const AheadFile& file, uint32_t i) const;
   // Ends a taken file (its levels go back to a pool of the read-ahead).
   void Release(AheadFile* file);
+  // The listing walk's next folder search, waiting for it (see ListingSource).
+  bool TakeListing(const std::string& pattern, WalkListing& out) override;
   // What the forms were made under; false when none are made.
   bool MakesForms() const { return setup_.makeForms; }
   const FormSettings& Forms() const { return setup_.forms; }
@@ -160,12 +164,15 @@ class ReadAhead {
   static void CutChunks(AheadFile& file);  // the chunks of a file read
   void MakeChunk(FormMaker& maker, AheadFile& file, uint32_t chunk);
   void Listed(const std::string& path);
+  void PutListing(const WalkListing& listing);
   void Free(AheadFile* file);
   void Stop();
   void WakeWorkers(uint32_t tasks);         // under mutex_
   bool ReleaseMadeWork(bool capped) const;  // under mutex_
 
   ReadAheadSetup setup_;
+  // Touched by the starting thread only (the workers may run while it
+  // grows): they go by setup_.workers.
   std::vector<std::unique_ptr<Worker>> workers_;
   Thread lister_;
   std::mutex mutex_;
@@ -173,6 +180,7 @@ class ReadAhead {
   std::condition_variable room_;                   // room for another file (the listing walk)
   std::condition_variable ready_;                  // a file read or a chunk done (the loop)
   std::deque<AheadFile*> files_;                   // in walk order, owned; the front may be taken
+  std::deque<WalkListing> listings_;               // searches of the listing walk, not taken yet
   std::vector<AheadFile*> finished_;               // released by the loop, to be freed
   uint64_t levelsFinished_ = 0;                    // the levels of finished_
   std::vector<std::unique_ptr<LevelPool>> pools_;  // free level pools
@@ -183,5 +191,6 @@ class ReadAhead {
   int idle_ = 0;                               // workers waiting for a task
   int largeBusy_ = 0;                          // large chunks being made
   std::atomic<bool> stop_{false};
-  bool off_ = false;  // the walk went elsewhere: Take gives nothing more (loop only)
+  bool off_ = false;          // the walk went elsewhere: Take gives nothing more (loop only)
+  bool listingsOff_ = false;  // the same for TakeListing (loop only)
 };
