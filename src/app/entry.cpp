@@ -124,7 +124,8 @@ std::unique_ptr<ReadAhead> StartReadAhead(const RunContext& run, int argc, char*
   }
   setup.formats = s.formats;
   setup.makeForms = !AsksForDumps(s, argc, argv);
-  setup.forms = FormSettings{s.checkMode, s.stripMode, s.reportManMoved, s.levelIdentities};
+  setup.forms =
+      FormSettings{s.checkMode, s.stripMode, s.reportManMoved, s.levelIdentities, s.levelLines};
   const ExportTarget& t = run.exportTarget;
   setup.exportKnown = t.writer != nullptr && t.identityKnown;
   setup.exportDevice = t.device;
@@ -318,6 +319,9 @@ int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out,
     ReportOut messagesOnError(stderr, stderr);
     format = FormatOfArguments(argc, argv, format);
     run.settings.levelIdentities = format != ReportFormat::kText;
+    run.settings.levelLines = format == ReportFormat::kJson  ? LineFormat::kJson
+                              : format == ReportFormat::kTsv ? LineFormat::kTsv
+                                                             : LineFormat::kNone;
     const int jobs = JobsOfArguments(argc, argv);
     std::unique_ptr<ReportSink> sink =
         MakeSink(format, out, messagesOnError, run.settings, argc, argv, terminals, jobs);

@@ -29,9 +29,10 @@ CountedString DisplayName(const std::string& path, bool secondPass) {
 bool FormsServeRun(const ReadAhead* readAhead, const AheadFile* file, const RunContext& run) {
   if (file == nullptr || !readAhead->MakesForms()) return false;
   const SearchSettings& s = run.settings;
-  return FormsServe(readAhead->Forms(),
-                    FormSettings{s.checkMode, s.stripMode, s.reportManMoved, s.levelIdentities},
-                    AnalysisModeOf(s));
+  return FormsServe(
+      readAhead->Forms(),
+      FormSettings{s.checkMode, s.stripMode, s.reportManMoved, s.levelIdentities, s.levelLines},
+      AnalysisModeOf(s));
 }
 
 // How far ahead of the current level the search starts loading what each

@@ -261,3 +261,7 @@ uint32_t FileStream::Write(const void* src, uint32_t count) {
   position_ += n;
   return static_cast<uint32_t>(n);
 }
+
+std::unique_ptr<FileStream> FileStreams::Make() const {
+  return std::unique_ptr<FileStream>(new (std::nothrow) FileStream);
+}

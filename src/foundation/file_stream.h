@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/stream.h"
 #include "platform/file.h"
@@ -78,4 +79,13 @@ class FileStream : public Stream {
 
   platform::FileHandle file_;  // owns the descriptor and its read-ahead
   int64_t fixedSize_ = -1;     // -1: reads go to the end of the file as it is
+};
+
+// Makes the file streams a late reader opens (the -l copies): a seam for
+// streams that fail on purpose. The default makes plain ones.
+class FileStreams {
+ public:
+  virtual ~FileStreams() = default;
+  // A stream holding no file yet; null when no memory is left.
+  virtual std::unique_ptr<FileStream> Make() const;
 };

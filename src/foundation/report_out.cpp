@@ -56,6 +56,11 @@ void ReportOut::Write(const char* text) {
   Check(std::fputs(text, out_) >= 0, OutName());
 }
 
+void ReportOut::Write(const char* text, size_t size) {
+  if (progress_ != nullptr) progress_->Erase();
+  Check(std::fwrite(text, 1, size, out_) == size, OutName());
+}
+
 void ReportOut::PrintError(const char* format, ...) {
   va_list args;
   va_start(args, format);

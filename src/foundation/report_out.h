@@ -32,6 +32,8 @@ class ReportOut {
   }
   // The text as it is onto the output stream.
   void Write(const char* text);
+  // size bytes of text onto the output stream (NUL bytes included).
+  void Write(const char* text, size_t size);
   // Flushes the output stream, then printf onto the error stream.
   void PrintError(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Flushes both streams.

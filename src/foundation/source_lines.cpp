@@ -1,5 +1,6 @@
 #include "foundation/source_lines.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -35,56 +36,79 @@ bool SourceLines::Stamp(platform::FileStamp* stamp) const {
 
 bool SourceLines::StillSame() const {
   platform::FileStamp now;
-  return consumed_ >= 0 && !indexedPath_.empty() && platform::StampOf(stream_.Handle(), &now) &&
+  return consumed_ >= 0 && !indexedPath_.empty() && platform::StampOf(stream_->Handle(), &now) &&
          now == indexedStamp_;
 }
 
 void SourceLines::Close() {
-  if (consumed_ >= 0) stream_.Close();
+  if (consumed_ >= 0) stream_->Close();
   consumed_ = -1;
   viewLeft_ = 0;
+}
+
+bool SourceLines::NoteFailure() {
+  // The error first: asking the size clears it.
+  if (stream_->Error() == StreamError::kSystem && stream_->SystemError() != 0) {
+    error_ = stream_->SystemError();
+  } else if (stream_->GetPosition() < stream_->GetSize()) {
+    error_ = ENOMEM;  // bytes left, yet none delivered: no window to read them into
+  } else {
+    return false;
+  }
+  viewLeft_ = 0;
+  return true;
 }
 
 void SourceLines::Open(const char* path) {
   Close();
   lineIndex_.assign(1, 0);
   indexedPath_.clear();
-  if (path && stream_.Open(path, OpenMode::kReadExisting).ok()) consumed_ = 0;
-  stream_.FixSize();
+  error_ = 0;
+  if (path != nullptr) {
+    const OpenResult opened = stream_->Open(path, OpenMode::kReadExisting);
+    if (opened.ok()) {
+      consumed_ = 0;
+    } else {
+      error_ = opened.error != 0 ? opened.error : EIO;
+    }
+  }
+  stream_->FixSize();
 }
 
 void SourceLines::Reopen(const char* path) {
   // The path is looked up only when it changes; for the same path one fstat
   // tells whether the open file was deleted, replaced or written since.
   platform::FileStamp stamp;
-  if (path && consumed_ >= 0 && stream_.HasFile() && indexedPath_ == path &&
-      platform::StampOf(stream_.Handle(), &stamp) && stamp.linked && stamp == indexedStamp_) {
+  if (path && consumed_ >= 0 && stream_->HasFile() && indexedPath_ == path &&
+      platform::StampOf(stream_->Handle(), &stamp) && stamp.linked && stamp == indexedStamp_) {
     Rewind();
+    error_ = 0;
     return;
   }
   OpenStamped(path);
-  if (!indexedPath_.empty()) stream_.HoldWholeFile(kHeldLimit);
+  if (!indexedPath_.empty()) stream_->HoldWholeFile(kHeldLimit);
   viewLeft_ = 0;
 }
 
 void SourceLines::Rewind() {
   if (consumed_ < 0) return;
-  stream_.SeekKeepingReadAhead(0);
+  stream_->SeekKeepingReadAhead(0);
   consumed_ = 0;
   viewLeft_ = 0;
 }
 
 void SourceLines::OpenStamped(const char* path) {
   Open(path);
-  stream_.SetWindowSize(kWindow);
-  if (consumed_ < 0 || !platform::StampOf(stream_.Handle(), &indexedStamp_)) return;
+  stream_->SetWindowSize(kWindow);
+  if (consumed_ < 0 || !platform::StampOf(stream_->Handle(), &indexedStamp_)) return;
   indexedPath_ = path;
 }
 
 bool SourceLines::NextLine(const char** text, uint32_t* size) {
+  if (error_ > 0) return false;
   if (viewLeft_ < 2) {
     uint32_t want = 1;
-    view_ = stream_.Peek(want);
+    view_ = stream_->Peek(want);
     viewLeft_ = view_ != nullptr ? want : 0;
   }
   const uint32_t taken = BytesBeforeLineEnd(view_, viewLeft_);
@@ -93,12 +117,17 @@ bool SourceLines::NextLine(const char** text, uint32_t* size) {
     *text = reinterpret_cast<const char*>(view_);
     *size = taken;
     const uint32_t n = view_[taken] == '\r' && view_[taken + 1] == '\n' ? taken + 2 : taken + 1;
-    stream_.Advance(n);
+    stream_->Advance(n);
     view_ += n;
     viewLeft_ -= n;
   } else {
     viewLeft_ = 0;
-    if (!stream_.ReadLine(&lineText_)) return false;
+    const bool read = stream_->ReadLine(&lineText_);
+    // A line cut by a failed read is no line.
+    if (stream_->Error() == StreamError::kSystem || !read) {
+      NoteFailure();
+      return false;
+    }
     *text = lineText_.data();
     *size = static_cast<uint32_t>(lineText_.size());
   }
@@ -111,7 +140,7 @@ bool SourceLines::NextLine(const char** text, uint32_t* size) {
   ++consumed_;
   if (consumed_ % kIndexStep == 0 &&
       static_cast<size_t>(consumed_ / kIndexStep) == lineIndex_.size()) {
-    lineIndex_.push_back(stream_.GetPosition());
+    lineIndex_.push_back(stream_->GetPosition());
   }
   return true;
 }
@@ -121,7 +150,7 @@ void SourceLines::JumpTowards(int64_t lines) {
   size_t k = static_cast<size_t>(lines / kIndexStep);
   if (k >= lineIndex_.size()) k = lineIndex_.size() - 1;
   if (static_cast<int64_t>(k) * kIndexStep <= consumed_) return;
-  stream_.SeekKeepingReadAhead(lineIndex_[k]);
+  stream_->SeekKeepingReadAhead(lineIndex_[k]);
   viewLeft_ = 0;
   consumed_ = static_cast<int32_t>(k) * kIndexStep;
 }
@@ -129,27 +158,33 @@ void SourceLines::JumpTowards(int64_t lines) {
 void SourceLines::CopyLines(int32_t first, int32_t last, LineTarget& target) {
   const char* text = nullptr;
   uint32_t size = 0;
+  const bool source = stream_->HasFile();
+  if (source && error_ > 0) return;  // nothing after a failed read
   int64_t skipTo = int64_t{first} - 1;
   JumpTowards(skipTo);
   while (consumed_ < skipTo) {
     if (!NextLine(&text, &size)) {
+      if (source && error_ > 0) return;
       consumed_ = static_cast<int32_t>(skipTo);  // at the end the count still advances
       break;
     }
   }
   bool inBlankRun = false;
-  if (AtEnd()) return;
-  for (;;) {
-    if (last >= 0 && consumed_ >= last) break;
-    // A source that shrank, or cannot be read, ends the copy.
-    if (!NextLine(&text, &size)) break;
-    if (!IsBlank(text, size)) {
-      inBlankRun = false;
-      target.PutLine(text, size);
-    } else if (!inBlankRun) {
-      inBlankRun = true;
-      target.PutLine("", 0);
+  if (!AtEnd()) {
+    for (;;) {
+      if (last >= 0 && consumed_ >= last) break;
+      // A read that fails ends the copy (ReadError() tells).
+      if (!NextLine(&text, &size)) break;
+      if (!IsBlank(text, size)) {
+        inBlankRun = false;
+        target.PutLine(text, size);
+      } else if (!inBlankRun) {
+        inBlankRun = true;
+        target.PutLine("", 0);
+      }
+      if (AtEnd()) break;
     }
-    if (AtEnd()) break;
   }
+  // The file ended before the last line asked for: it is no longer as read.
+  if (source && error_ == 0 && last >= first && consumed_ < last) error_ = kEndedEarly;
 }

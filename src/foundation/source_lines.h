@@ -33,8 +33,13 @@ class SourceLines {
   SourceLines(const SourceLines&) = delete;
   SourceLines& operator=(const SourceLines&) = delete;
 
+  // Reads through stream (not owned; null: a stream of its own) from the
+  // next open on: a seam for streams that fail on purpose.
+  void UseStream(FileStream* stream) { stream_ = stream != nullptr ? stream : &ownStream_; }
+
   // Closes an open source; opens path (may be null) for reading. A source
-  // that cannot be opened leaves ConsumedLines() at -1: copies then write nothing.
+  // that cannot be opened leaves ConsumedLines() at -1: copies then write
+  // nothing, and ReadError() holds the reason.
   void Open(const char* path);
   // Open, except that the source already open from the same path, neither
   // deleted, replaced nor written since, is only moved back to its start:
@@ -59,13 +64,21 @@ class SourceLines {
   // Lines read from the sources since construction, skipped ones included:
   // the cost of the copies, which a caller can hold against the lines copied.
   uint64_t LinesRead() const { return linesRead_; }
+  // Why the source fails: the errno of its failed open or of a read that
+  // failed since (ENOMEM when no window could be had), kEndedEarly when a
+  // copy met the end of the file before the last line it was asked for;
+  // 0 when nothing failed. Cleared by an open. After a failed read copies
+  // copy nothing more from this source, so nothing after a gap is taken for
+  // the lines that belong there.
+  int ReadError() const { return error_; }
+  static constexpr int kEndedEarly = -1;
 
   // Copies lines first .. last (last < 0: to the end) into target, folding
   // runs of blank lines (empty, or only blanks and tabs) into one empty
   // line; never moves backwards, so a range already passed starts at the
   // next unread line. Without a source the count still advances to first - 1.
-  // A line that cannot be read (the source shrank, or a read failed) ends
-  // the copy.
+  // A line that cannot be read ends the copy and sets ReadError(); the
+  // lines before it are in target.
   void CopyLines(int32_t first, int32_t last, LineTarget& target);
 
   // A source up to this size is held whole while it stays the source.
@@ -78,17 +91,23 @@ class SourceLines {
   // the next read: in the stream's window when the line and its end lie
   // there (the window asked for once, not per line), else copied into
   // lineText_. On success counts it and notes every
-  // kIndexStep-th line start the index does not hold yet.
+  // kIndexStep-th line start the index does not hold yet. False at the end
+  // of the source and when a read fails (ReadError() then set).
   bool NextLine(const char** text, uint32_t* size);
+  // After a read that gave no line or a cut one: notes the stream's failure,
+  // if any; true when there was one.
+  bool NoteFailure();
   // No byte left before the end of the source (or no source).
-  bool AtEnd() { return viewLeft_ == 0 && stream_.GetPosition() >= stream_.GetSize(); }
+  bool AtEnd() { return viewLeft_ == 0 && stream_->GetPosition() >= stream_->GetSize(); }
   // Moves forward to the furthest indexed line start at or before the start
   // of line `lines` + 1.
   void JumpTowards(int64_t lines);
 
   static constexpr int32_t kIndexStep = 32;
-  FileStream stream_;
+  FileStream ownStream_;
+  FileStream* stream_ = &ownStream_;
   int32_t consumed_ = -1;
+  int error_ = 0;
   uint64_t linesRead_ = 0;
   // lineIndex_[k]: offset after k * kIndexStep lines.
   std::vector<int64_t> lineIndex_;

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "foundation/testing/failing_file_stream.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -220,6 +223,86 @@ TEST(SourceLinesCopy, ReopenedSourceFollowsAChangedFile) {
     lines.Reopen(src.c_str());
     lines.CopyLines(2, 2, out);
     EXPECT_EQ(out.text, c.expected) << c.what;
+  }
+}
+
+// A read that fails in the middle of the source ends the copy with its
+// reason: the target holds whole lines only, those before the failure, and
+// nothing more is copied from the source until it is opened again.
+TEST(SourceLinesCopy, FailedReadEndsTheCopyWithItsReason) {
+  std::string source;
+  for (int i = 1; i <= 400; ++i)
+    source += "line " + std::to_string(i) + std::string(i % 7, '#') + "\n";
+  TestTempDir dir;
+  const std::string src = dir.Write("src", source);
+  const std::string whole = ModelCopy(source, 1, -1);
+  for (int64_t failAt : {int64_t{0}, int64_t{1}, int64_t{9}, int64_t{1000}, int64_t{1023},
+                         int64_t{1024}, int64_t{1025}, static_cast<int64_t>(source.size() - 1)}) {
+    for (int how = 0; how < 3; ++how) {  // the windows of Open, OpenStamped and Reopen
+      FailingFileStream failing(failAt);
+      SourceLines lines;
+      lines.UseStream(&failing);
+      if (how == 0) lines.Open(src.c_str());
+      if (how == 1) lines.OpenStamped(src.c_str());
+      if (how == 2) lines.Reopen(src.c_str());
+      LineText out;
+      lines.CopyLines(1, how == 1 ? 400 : -1, out);
+      EXPECT_EQ(lines.ReadError(), EIO) << failAt << " " << how;
+      // Whole lines, each one ending before the failure.
+      const auto lineCount = std::count(source.begin(), source.begin() + failAt, '\n');
+      std::string expected;
+      for (size_t at = 0, n = 0; n < static_cast<size_t>(lineCount); ++n) {
+        const size_t end = whole.find("\r\n", at) + 2;
+        expected += whole.substr(at, end - at);
+        at = end;
+      }
+      EXPECT_EQ(out.text, expected) << failAt << " " << how;
+      LineText later;
+      lines.CopyLines(390, 400, later);
+      EXPECT_EQ(later.text, "") << failAt << " " << how;
+      EXPECT_EQ(lines.ReadError(), EIO);
+    }
+  }
+  // Opened again, it reads anew.
+  FailingFileStream failing(10);
+  SourceLines lines;
+  lines.UseStream(&failing);
+  lines.Open(src.c_str());
+  LineText out;
+  lines.CopyLines(1, 1, out);
+  EXPECT_EQ(out.text, "line 1#\r\n");
+  lines.CopyLines(2, 2, out);
+  EXPECT_EQ(lines.ReadError(), EIO);
+  lines.UseStream(nullptr);
+  lines.Open(src.c_str());
+  EXPECT_EQ(lines.ReadError(), 0);
+  lines.CopyLines(2, 2, out);
+  EXPECT_EQ(out.text, "line 1#\r\nline 2##\r\n");
+}
+
+// What ReadError() tells of sources that open or end otherwise than asked.
+TEST(SourceLinesCopy, ReadErrorOfOpensAndEnds) {
+  TestTempDir dir;
+  const std::string src = dir.Write("src", "a\nb\nc");
+  struct Case {
+    const char* what;
+    std::string path;
+    int first, last;
+    int error;
+  } cases[] = {
+      {"whole range", src, 1, 3, 0},
+      {"to the end", src, 2, -1, 0},
+      {"beyond the end", src, 2, 5, SourceLines::kEndedEarly},
+      {"past the end", src, 7, 9, SourceLines::kEndedEarly},
+      {"no such file", dir / "missing", 1, 2, ENOENT},
+      {"a folder", dir.path(), 1, 2, EISDIR},
+  };
+  for (const Case& c : cases) {
+    SourceLines lines;
+    LineText out;
+    lines.Open(c.path.c_str());
+    lines.CopyLines(c.first, c.last, out);
+    EXPECT_EQ(lines.ReadError(), c.error) << c.what;
   }
 }
 

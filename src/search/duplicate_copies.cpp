@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <map>
@@ -112,17 +113,29 @@ bool DuplicateCopies::Unchanged(const std::vector<uint64_t>* registered, const C
 }
 
 void DuplicateCopies::CheckLevels(SourceFile& file) {
-  FileStream stream;
-  if (!stream.Open(file.path.c_str(), OpenMode::kReadExisting).ok()) return;  // labels only
+  const std::unique_ptr<FileStream> made = streams_ != nullptr ? streams_->Make() : nullptr;
+  FileStream plain;
+  FileStream& stream = made ? *made : plain;
+  const OpenResult opened = stream.Open(file.path.c_str(), OpenMode::kReadExisting);
+  if (!opened.ok()) {
+    file.levelError = opened.error != 0 ? opened.error : EIO;
+    return;
+  }
   ++file.levelCost.opens;
   stream.SetWindowSize(SourceLines::kWindow);
   const bool stamped = platform::StampOf(stream.Handle(), &file.levelStamp);
   auto collection = std::unique_ptr<Collection>(new (std::nothrow) Collection);
-  if (!collection) return;  // no memory to check it: labels only
-  file.opened = true;
+  if (!collection) {
+    file.levelError = ENOMEM;
+    return;
+  }
   ReadFormats quiet = formats_;
   quiet.reports = false;
   const int readError = ReadCollectionFrom(*collection, stream, file.path.c_str(), quiet);
+  if (readError > 0) {
+    file.levelError = readError;  // a read failed (a file that shrank changed)
+    return;
+  }
   // The levels are the file's only when it did not change while read.
   platform::FileStamp after;
   file.levelsRead = readError == 0 && stamped && platform::StampOf(stream.Handle(), &after) &&
@@ -170,7 +183,9 @@ void DuplicateCopies::CopyRanges(SourceFile& file, bool withDrawn) {
   if (!std::is_sorted(order.begin(), order.end(), byLines)) {
     std::sort(order.begin(), order.end(), byLines);
   }
+  const std::unique_ptr<FileStream> made = streams_ != nullptr ? streams_->Make() : nullptr;
   SourceLines source;
+  source.UseStream(made.get());
   source.OpenStamped(file.path.c_str());
   if (source.ConsumedLines() >= 0) ++file.lineCost.opens;
   file.linesStamped = source.Stamp(&file.lineStamp);
@@ -183,7 +198,10 @@ void DuplicateCopies::CopyRanges(SourceFile& file, bool withDrawn) {
       // source moves back only for a range that overlaps one before it.
       if (copy.first - 1 < source.ConsumedLines()) source.Rewind();
       source.CopyLines(copy.first, copy.last, file.lines.out);
-      piece = file.lines.Close();
+      const int32_t closed = file.lines.Close();
+      // A read that failed ends the copies: this range is cut, the later
+      // ones are not read.
+      piece = source.ReadError() == 0 ? closed : kLinesFailed;
       ++file.ranges;
     }
     copy.lines = piece;
@@ -191,6 +209,7 @@ void DuplicateCopies::CopyRanges(SourceFile& file, bool withDrawn) {
   }
   // The lines are the file's only when it did not change while copied.
   if (!source.StillSame()) file.linesStamped = false;
+  file.lineError = source.ReadError();
   file.lineCost.lines += source.LinesRead();
 }
 
@@ -218,7 +237,14 @@ void DuplicateCopies::WriteLabels(SourceFile& file) {
 }
 
 void DuplicateCopies::SettleFile(SourceFile& file) {
-  if (!file.opened) return;  // labels only
+  if (file.levelError != 0) {
+    // Labels only, as for a path that names no file (the paths rebuilt from
+    // some folder names do): that is no failure of the run, every other
+    // reason is.
+    if (file.levelError == ENOENT) return;
+    for (uint32_t index : file.copies) copies_[index].error = file.levelError;
+    return;
+  }
   // A drawn copy whose level has no drawing is copied from its lines too:
   // rare, so then all lines are copied again, from one more read.
   for (uint32_t index : file.copies) {
@@ -227,6 +253,7 @@ void DuplicateCopies::SettleFile(SourceFile& file) {
       file.lines = Pieces();
       file.linesStamped = false;
       file.ranges = 0;
+      file.lineError = 0;
       CopyRanges(file, true);
       break;
     }
@@ -237,6 +264,16 @@ void DuplicateCopies::SettleFile(SourceFile& file) {
     Copy& copy = copies_[index];
     if (!same) copy.changed = true;
     if (copy.changed) continue;
+    if (copy.drawing < 0 && copy.lines == kLinesFailed) {
+      // Its lines could not all be read: its label only. A file that ended
+      // early was cut since it was read: it changed.
+      if (file.lineError > 0) {
+        copy.error = file.lineError;
+      } else {
+        copy.changed = true;
+      }
+      continue;
+    }
     copy.fromDrawing = copy.drawing >= 0;
     copy.piece = copy.fromDrawing ? copy.drawing : copy.lines;
   }
@@ -305,8 +342,8 @@ uint32_t DuplicateCopies::WriteAll(ExportWriter& writer, ReportSink& sink,
     cost.lines += file.levelCost.lines + file.lineCost.lines;
     for (uint32_t index : file.copies) {
       const Copy& copy = copies_[index];
-      if (!copy.changed) continue;
-      sink.OnCopyRefused(CopyRefusal{file.path.c_str(), copy.number});
+      if (!copy.changed && copy.error == 0) continue;
+      sink.OnCopyRefused(CopyRefusal{file.path.c_str(), copy.number, copy.error});
       ++leftOut;
     }
   }

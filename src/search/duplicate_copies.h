@@ -2,7 +2,9 @@
 // all are written at the end, in the order noted. The copies are gathered
 // per folder file, so each file is read once whatever the order of its
 // duplicates, and each copied level is checked against the level the folder
-// pass read there: a file rewritten or replaced meanwhile gives no copy.
+// pass read there: a file rewritten or replaced meanwhile gives no copy, and
+// one that cannot be opened or read again gives its labels only. No level is
+// written in part.
 #pragma once
 
 #include <atomic>
@@ -51,10 +53,12 @@ class DuplicateCopies {
   void Add(const char* folder, const char* name, int32_t number, int32_t first, int32_t last,
            bool drawn, CopyLabel label, std::string after = std::string());
   // Writes the copies noted, in order and in the form asked for, and
-  // forgets them. A file that cannot be opened gives its labels and line
-  // ends only; a level that is not in its file as registered is left out,
-  // label too, after its CopyRefusal record to sink. Returns the number of
-  // levels so left out.
+  // forgets them. A level that is not in its file as registered is left
+  // out, label too; one whose file cannot be opened or whose lines cannot
+  // all be read gives its label and line ends only (silently for a path
+  // that names no file: the paths rebuilt from some folder names name none).
+  // Each other level not copied gets a CopyRefusal record to sink first.
+  // Returns the number of those records: input failures.
   // The folder files are read on up to workers threads (this one included).
   uint32_t WriteAll(ExportWriter& writer, ReportSink& sink, const ReadFormats& formats,
                     ExportFormat form, uint32_t workers = 1);
@@ -62,6 +66,9 @@ class DuplicateCopies {
   // workers - 1 threads of their own, so that they run while the caller
   // does other work; nothing when workers < 2. No Add after it.
   void StartReads(const ReadFormats& formats, ExportFormat form, uint32_t workers);
+  // The folder files are opened through streams made by streams (not owned;
+  // null: plain ones), for tests whose files fail on purpose.
+  void UseStreams(const FileStreams* streams) { streams_ = streams; }
 
   // What the last WriteAll read: folder files opened and their lines read
   // (skipped lines included). Each file is opened twice (its levels, then
@@ -86,8 +93,10 @@ class DuplicateCopies {
     // the file's drawings (-1: none), and whether it is left out.
     int32_t drawing = -1;
     bool changed = false;
+    int error = 0;  // set when settled: the errno that kept its lines out
     // Set by the copy of the file's lines: its label's piece of the file's
-    // labels, and the piece of its lines (-1: none).
+    // labels, and the piece of its lines (-1: none; kLinesFailed: a read
+    // failed before its last line).
     int32_t labelPiece = -1;
     int32_t lines = -1;
     // Set once the file is read: the text to write (-1: nothing).
@@ -111,7 +120,7 @@ class DuplicateCopies {
     std::string name;
     std::vector<uint32_t> copies;  // indexes into copies_, in order noted
     // The check of the levels.
-    bool opened = false;  // false: no copy, labels only
+    int levelError = 0;  // errno of a failed open or read: labels only
     bool levelsRead = false;
     platform::FileStamp levelStamp;
     Pieces drawings;
@@ -121,6 +130,7 @@ class DuplicateCopies {
     platform::FileStamp lineStamp;
     Pieces lines;
     uint32_t ranges = 0;  // line ranges copied
+    int lineError = 0;    // SourceLines::ReadError() of the copy
     Pieces labels;
     Cost lineCost;
   };
@@ -161,6 +171,8 @@ class DuplicateCopies {
   // Deques: growing them moves nothing, and touches each page once.
   std::deque<Copy> copies_;
   std::deque<std::string> afters_;
+  static constexpr int32_t kLinesFailed = -2;
+  const FileStreams* streams_ = nullptr;
   ExportFormat form_ = ExportFormat::kPlain;
   ReadFormats formats_;
   Cost cost_;

@@ -13,6 +13,9 @@
 
 namespace {
 
+// Room a level's copied lines keep for the next level.
+constexpr size_t kKeptLevelBytes = size_t{1} << 20;
+
 bool Below(int32_t value, int32_t bound) {
   return bound >= 0 && value < bound;
 }
@@ -37,8 +40,17 @@ void UniqueRange(ExportMode exportMode, const Collection& collection, const Leve
   last = lastLevel ? -1 : e.lastLine;
 }
 
+// The lines of level index (0-based) of the file could not be copied
+// (error: SourceLines::ReadError()): an input failure.
+void RefuseCopy(RunContext& run, const FileRecord& file, int32_t index, int error) {
+  // A file that ended early was cut since it was read: it changed.
+  run.sink->OnCopyRefused(CopyRefusal{file.path, index + 1, error > 0 ? error : 0});
+  ++run.inputFailures;
+}
+
 // The text lines between the previous level and this one, without blank
-// lines: the comments of -U in the RLE form.
+// lines: the comments of -U in the RLE form. SourceLines::ReadError() tells
+// whether all could be read.
 std::vector<std::string> TextBefore(SourceLines& source, const Collection& collection,
                                     const Level& level, int32_t index, const char* path) {
   const Level* previous = index == 0 ? nullptr : collection.LevelAt(index - 1);
@@ -48,6 +60,7 @@ std::vector<std::string> TextBefore(SourceLines& source, const Collection& colle
   if (source.ConsumedLines() < 0) source.Open(path);
   LineText text;
   if (level.firstLine - 1 >= first) source.CopyLines(first, level.firstLine - 1, text);
+  if (source.ReadError() != 0) return lines;
   for (size_t at = 0; at < text.text.size();) {
     const size_t end = text.text.find("\r\n", at);
     const size_t stop = end == std::string::npos ? text.text.size() : end;
@@ -59,16 +72,21 @@ std::vector<std::string> TextBefore(SourceLines& source, const Collection& colle
 
 // -u / -U in the SLC or RLE form: the level's drawing as read, named by its
 // title or its file (as reported) and number; under -U in RLE the text
-// before it (read from path) as comments.
+// before it (read from path) as comments: without them, no level.
 void WriteUniqueInForm(RunContext& run, const Level& level, int32_t index,
-                       const Collection& collection, const char* path, const char* shown) {
+                       const Collection& collection, const char* path, const FileRecord& file) {
   const ExportFormat form = run.settings.exportFormat;
   std::vector<std::string> comments;
   if (form == ExportFormat::kRle && run.settings.exportMode == ExportMode::kUniqueWithText) {
-    comments = TextBefore(run.exportTarget.source, collection, level, index, path);
+    SourceLines& source = run.exportTarget.source;
+    comments = TextBefore(source, collection, level, index, path);
+    if (source.ReadError() != 0) {
+      RefuseCopy(run, file, index, source.ReadError());
+      return;
+    }
   }
   ExportWriter& writer = *run.exportTarget.writer;
-  WriteFormattedLevel(form, level, ExportId(level, shown, index + 1), comments, writer);
+  WriteFormattedLevel(form, level, ExportId(level, file.path, index + 1), comments, writer);
   if (form != ExportFormat::kRle) return;
   ExportLevelSolutions(run, writer, 0, 0);  // --solutions: all that solve it
   writer.WriteLineEnds(1);
@@ -97,7 +115,7 @@ void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index, const Col
   SourceLines& source = run.exportTarget.source;
   const Level* level = collection.LevelAt(static_cast<uint32_t>(index));
   if (run.settings.exportFormat != ExportFormat::kPlain) {
-    if (level != nullptr) WriteUniqueInForm(run, *level, index, collection, path, file.path);
+    if (level != nullptr) WriteUniqueInForm(run, *level, index, collection, path, file);
     return;
   }
   if (level != nullptr && !level->drawing.IsEmpty()) {
@@ -112,7 +130,16 @@ void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index, const Col
   if (collection.LevelCount() > 2) {
     UniqueRange(run.settings.exportMode, collection, e, index, first, last);
   }
-  source.CopyLines(first, last, *writer);
+  // The lines are written once all were read: a level whose lines cannot
+  // all be read gives its line ends only, as one whose file cannot be opened.
+  LineText& lines = run.exportTarget.level;
+  lines.text.clear();
+  source.CopyLines(first, last, lines);
+  const int error = source.ReadError();
+  if (error == 0) writer->WriteText(lines.text);
+  // A huge level's text is not kept for the levels after it.
+  if (lines.text.capacity() > kKeptLevelBytes) std::string().swap(lines.text);
+  if (error != 0) RefuseCopy(run, file, index, error);
   ExportLevelSolutions(run, *writer, first, last);
   writer->WriteLineEnds(2);
 }

@@ -15,7 +15,11 @@
 bool PassesExportFilter(const SearchSettings& s, const Level& level, const LevelCounts& counts,
                         LevelProblem problem);
 // Copies unique level `index` of the collection at path with its text (-u:
-// up to the next level, -U: from the previous one), then two line ends.
+// up to the next level, -U: from the previous one), then two line ends. A
+// level whose lines cannot all be read (the file gone, a read failed, or it
+// ended early) gives its line ends only, reported through the sink and
+// counted in run.inputFailures; -U in RLE leaves out a level whose text
+// before it cannot be read.
 void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index, const Collection& collection,
                   const FileRecord& file);
 // -l: notes the copy of the candidate's level from its folder file, then

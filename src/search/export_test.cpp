@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "collection/collection_reader.h"
+#include "foundation/testing/failing_file_stream.h"
 #include "search/search_test_util.h"
 
 namespace {
@@ -92,7 +93,7 @@ void NoteFolderFile(RunContext& ctx, const std::string& folder, const char* name
 
 // -l copies the candidate's lines from the folder in the order the pairs
 // came, each file read once, then labels them with the level that matched;
-// a source that is gone leaves label and line ends.
+// a source whose path names no file leaves label and line ends.
 TEST_F(ExportTest, DuplicateExportCopiesAndLabels) {
   Write(folder_ + "/a.txt", "title\n#####\n#@$.#\n#####\nend\n");
   Write(folder_ + "/b.txt", "######\n#@$ .#\n######\n");
@@ -233,6 +234,142 @@ TEST_F(ExportTest, DuplicateExportLeavesOutLevelsOfAChangedFile) {
           << c.what;
       EXPECT_EQ(Contents(folder_ + "/out.txt"), "") << c.what;
     }
+  }
+}
+
+// A folder file whose reading fails at the end of the run: a read of its
+// levels that fails gives all its copies as labels only; a read of its lines
+// that fails, the copies from the failure on. Each is reported; no level is
+// written in part.
+TEST_F(ExportTest, DuplicateExportLeavesOutLevelsItCannotRead) {
+  const std::string text =
+      "#####\n#@$.#\n#####\n\n######\n#@$ .#\n######\n\n#######\n#@$  .#\n#######\n";
+  const int64_t inThird = static_cast<int64_t>(text.find("#@$  .#"));
+  const std::string label[] = {"", "a.txt 1 (5 -7)\r\n\r\n", "a.txt 2 (5 -7)\r\n\r\n",
+                               "a.txt 3 (5 -7)\r\n\r\n"};
+  const std::string first = "#####\r\n#@$.#\r\n#####\r\n" + label[1];
+  const std::string second = "######\r\n#@$ .#\r\n######\r\n" + label[2];
+  struct Case {
+    const char* what;
+    int sound;  // streams made before the failing ones: 0 the levels', 1 the lines'
+    std::vector<int> leftOut;
+    std::string exported;
+  } cases[] = {
+      {"the levels cannot be read", 0, {1, 2, 3}, label[1] + label[2] + label[3]},
+      {"the lines cannot be read", 1, {3}, first + second + label[3]},
+  };
+  for (const Case& c : cases) {
+    Write(folder_ + "/a.txt", text);
+    ctx.settings.collectionFolder.Assign(folder_.c_str());
+    ctx.settings.exportMode = ExportMode::kDuplicates;
+    ctx.messages = &messages_;
+    std::remove((folder_ + "/out.txt").c_str());
+    ctx.exportTarget.writer.reset(new ExportWriter((folder_ + "/out.txt").c_str(), messages_));
+    NoteFolderFile(ctx, folder_, "a.txt");
+    FailingFileStreams streams(inThird, c.sound);
+    ctx.exportTarget.duplicates.UseStreams(&streams);
+    std::unique_ptr<LevelEntry> e(MakeEntry("x"));
+    e->firstLine = 5;
+    e->lastLine = 7;
+    for (int32_t n = 1; n <= 3; ++n) {
+      std::unique_ptr<LevelEntry> a(MakeEntry("x", 1, 1, 1));
+      a->number = n;
+      a->firstLine = 4 * n - 3;
+      a->lastLine = 4 * n - 1;
+      a->collectionName.Assign("a.txt");
+      ExportDuplicate(ctx, *a, *e, n - 1);
+    }
+    testing::internal::CaptureStderr();
+    const uint32_t leftOut = FinishExport(ctx);  // one thread: levels first, then lines
+    out.Flush();
+    const std::string err = testing::internal::GetCapturedStderr();
+    ctx.exportTarget.duplicates.UseStreams(nullptr);
+    ctx.exportTarget.writer.reset();
+    std::string expectedErr;
+    for (int n : c.leftOut) {
+      expectedErr += "Can not copy level " + std::to_string(n) + " of <" + folder_ +
+                     "/a.txt>: Input/output error\n";
+    }
+    EXPECT_EQ(leftOut, c.leftOut.size()) << c.what;
+    EXPECT_EQ(err, expectedErr) << c.what;
+    EXPECT_EQ(Contents(folder_ + "/out.txt"), c.exported) << c.what;
+  }
+}
+
+// -u and -U copy a file's unique levels as they are found: a read of the
+// file that fails keeps the lines of the level it falls in and of every
+// later one out (their line ends stay), each reported, an input failure;
+// the levels before it are whole. -U in RLE leaves out a level whose text
+// before it cannot be read.
+TEST_F(ExportTest, UniqueExportLeavesOutLevelsItCannotRead) {
+  const std::string text =
+      "one\n#####\n#@$.#\n#####\n\ntwo\n######\n#@$ .#\n######\n\nthree\n"
+      "#######\n#@$  .#\n#######\n";
+  const int64_t inSecond = static_cast<int64_t>(text.find("#@$ .#"));
+  const int64_t inThirdTitle = static_cast<int64_t>(text.find("hree"));
+  // -u: each level with the text up to the next one, then two line ends.
+  const std::string one = "#####\r\n#@$.#\r\n#####\r\n\r\ntwo\r\n\r\n\r\n";
+  const std::string two = "######\r\n#@$ .#\r\n######\r\n\r\nthree\r\n\r\n\r\n";
+  const std::string three = "#######\r\n#@$  .#\r\n#######\r\n\r\n\r\n";
+  struct Case {
+    const char* what;
+    ExportFormat form;
+    ExportMode mode;
+    int64_t failAt;
+    std::string exported;
+    std::vector<int> leftOut;
+  } cases[] = {
+      {"-u, all read", ExportFormat::kPlain, ExportMode::kUnique, INT64_MAX, one + two + three, {}},
+      {"-u, a read fails in level 2",
+       ExportFormat::kPlain,
+       ExportMode::kUnique,
+       inSecond,
+       one + "\r\n\r\n\r\n\r\n",
+       {2, 3}},
+      {"-U in RLE, a read fails in the text before level 3",
+       ExportFormat::kRle,
+       ExportMode::kUniqueWithText,
+       inThirdTitle,
+       "; one\r\n5#|#@$.#|5#\r\nTitle: one\r\n\r\n; two\r\n6#|#@$-.#|6#\r\nTitle: two\r\n\r\n",
+       {3}},
+  };
+  const std::string path = folder_ + "/a.txt";
+  Write(path, text);
+  for (const Case& c : cases) {
+    ReadFormats formats;
+    formats.keepDrawings = c.form != ExportFormat::kPlain;
+    Collection collection;
+    ASSERT_EQ(ReadCollection(collection, path.c_str(), formats), 0);
+    ASSERT_EQ(collection.LevelCount(), 3u);
+    ctx.settings.exportMode = c.mode;
+    ctx.settings.exportFormat = c.form;
+    ctx.inputFailures = 0;
+    std::remove((folder_ + "/out.txt").c_str());
+    ctx.exportTarget.writer.reset(new ExportWriter((folder_ + "/out.txt").c_str(), messages_));
+    FailingFileStream failing(c.failAt);
+    ctx.exportTarget.source.UseStream(&failing);
+    ctx.exportTarget.source.Close();
+    const FileRecord file{path.c_str(), "a.txt"};
+    testing::internal::CaptureStderr();
+    for (int32_t i = 0; i < 3; ++i) {
+      std::unique_ptr<LevelEntry> e(MakeEntry("x"));
+      e->firstLine = collection.LevelAt(i)->firstLine;
+      e->lastLine = collection.LevelAt(i)->lastLine;
+      ExportUnique(ctx, *e, i, collection, file);
+    }
+    out.Flush();
+    const std::string err = testing::internal::GetCapturedStderr();
+    ctx.exportTarget.source.Close();
+    ctx.exportTarget.source.UseStream(nullptr);
+    ctx.exportTarget.writer.reset();
+    std::string expectedErr;
+    for (int n : c.leftOut) {
+      expectedErr +=
+          "Can not copy level " + std::to_string(n) + " of <" + path + ">: Input/output error\n";
+    }
+    EXPECT_EQ(err, expectedErr) << c.what;
+    EXPECT_EQ(ctx.inputFailures, c.leftOut.size()) << c.what;
+    EXPECT_EQ(Contents(folder_ + "/out.txt"), c.exported) << c.what;
   }
 }
 

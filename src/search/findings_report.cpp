@@ -7,6 +7,7 @@
 #include "collection/collection_reader.h"
 #include "search/identity_queue.h"
 #include "search/input_messages.h"
+#include "search/level_line.h"
 #include "search/report_lines.h"
 
 namespace {
@@ -100,9 +101,10 @@ void FindingsReport::FileMessages(const FileRecord& file) {
 }
 
 void FindingsReport::OnCopyRefused(const CopyRefusal& refusal) {
-  const std::string text = FormatText(kCopyFileChanged, refusal.number, refusal.path);
+  const std::string text = CopyRefusalMessage(refusal, refusal.path);
   DeliverMessage(text);
-  EmitError(SystemPath(refusal.path), "changed", WithoutLineEnd(text));
+  EmitError(SystemPath(refusal.path), refusal.error == 0 ? "changed" : "unreadable",
+            WithoutLineEnd(text));
 }
 
 void FindingsReport::OnFolderPassEnd() {
@@ -111,9 +113,11 @@ void FindingsReport::OnFolderPassEnd() {
 
 void FindingsReport::OnFileStart(const FileRecord& file) {
   CloseLevel();
-  files_.push_back(
-      FileNames{SystemPath(file.path), file.displayName != nullptr ? file.displayName : ""});
+  files_.emplace_back();
+  files_.back().path = SystemPath(file.path);
+  files_.back().display = file.displayName != nullptr ? file.displayName : "";
   current_ = &files_.back();
+  MakeNames(files_.back());
   if (!file.secondPass) {
     folderFiles_[current_->display] = current_;
     lastFolder_ = nullptr;  // the name may stand for this file now
@@ -149,14 +153,26 @@ void FindingsReport::OnLevelJudged(const LevelRecord& l) {
   f.boxes = l.boxes;
   f.goals = l.goals;
   f.problem = l.problem;
-  f.hasTitle = l.title != nullptr;
-  f.title = f.hasTitle ? l.title : "";
-  const CountedString* author = l.level != nullptr ? &l.level->author : nullptr;
-  f.hasAuthor = author != nullptr && !author->IsEmpty();
-  f.author.assign(f.hasAuthor ? author->Text() : "", f.hasAuthor ? author->Size() : 0);
   f.hasIdentity = l.idJob != nullptr || l.madeIdentity != nullptr;
   computeOpen_ = l.idJob != nullptr;
-  pending.expand = l.madeIdentity != nullptr;
+  pending.ready = l.linePieces != nullptr;
+  pending.expand = !pending.ready && l.madeIdentity != nullptr;
+  if (pending.ready) {
+    // Its line is made from these: no title, author or identity to copy.
+    const LinePieces& line = *l.linePieces;
+    pending.headSize = line.headSize;
+    pending.bodySize = line.bodySize;
+    pending.pieces.assign(reinterpret_cast<const char*>(l.madeStore + line.offset),
+                          size_t{line.headSize} + line.bodySize);
+    f.hasTitle = false;
+    f.hasAuthor = false;
+  } else {
+    f.hasTitle = l.title != nullptr;
+    f.title = f.hasTitle ? l.title : "";
+    const CountedString* author = l.level != nullptr ? &l.level->author : nullptr;
+    f.hasAuthor = author != nullptr && !author->IsEmpty();
+    f.author.assign(f.hasAuthor ? author->Text() : "", f.hasAuthor ? author->Size() : 0);
+  }
   if (pending.expand) {
     CopyMadeIdentity(*l.madeIdentity, l.madeStore, pending.made, pending.madeRows);
   } else if (l.idJob != nullptr) {
@@ -215,26 +231,47 @@ void FindingsReport::CloseLevel() {
   if (!open_) return;
   open_ = false;
   PendingLevel& p = queue_->Back();
-  pendingMatches_ += p.findings.matches.size();
-  const size_t room = LineRoom(p.findings);
-  if (room > p.line.capacity() && room <= kReservedLineBytes) {
-    std::string().swap(p.line);  // nothing to copy
-    p.line.reserve(room);
+  if (p.ready) {
+    ComposeLevel(p.findings, p.pieces.data(), p.headSize, p.bodySize, p.line);
+    if (queue_->Empty()) {
+      // Nothing before it waits: written now, its slot left for the next level.
+      WriteLevelLine(p.line);
+      TrimSlot(p);
+      return;
+    }
+  } else {
+    const size_t room = LineRoom(p.findings);
+    if (room > p.line.capacity() && room <= kReservedLineBytes) {
+      std::string().swap(p.line);  // nothing to copy
+      p.line.reserve(room);
+    }
   }
+  pendingMatches_ += p.findings.matches.size();
   queue_->Push(computeOpen_);
   EmitDone(false);
+}
+
+void FindingsReport::TrimSlot(PendingLevel& p) {
+  std::vector<MatchFinding>& matches = p.findings.matches;
+  if (matches.capacity() > kKeptMatches) std::vector<MatchFinding>().swap(matches);
+  if (p.line.capacity() > kKeptLineBytes) std::string().swap(p.line);
+  if (p.pieces.capacity() > kKeptLineBytes) std::string().swap(p.pieces);
+}
+
+void FindingsReport::WriteLevelLine(const std::string& line) {
+  out_.Write(line.data(), line.size());  // a level's line holds no NUL: its fields are escaped
 }
 
 void FindingsReport::EmitDone(bool wait) {
   // Waiting, the first level is emitted whatever follows.
   for (PendingLevel* p = queue_->Front(wait); p != nullptr; p = queue_->Front(false)) {
-    Write(p->line, p->toError);  // a level's line rendered with its identity
-    if (!p->isLine) {
-      std::vector<MatchFinding>& matches = p->findings.matches;
-      pendingMatches_ -= matches.size();
-      if (matches.capacity() > kKeptMatches) std::vector<MatchFinding>().swap(matches);
+    if (p->isLine) {
+      Write(p->line, p->toError);
+    } else {
+      WriteLevelLine(p->line);  // rendered with its identity
+      pendingMatches_ -= p->findings.matches.size();
     }
-    if (p->line.capacity() > kKeptLineBytes) std::string().swap(p->line);
+    TrimSlot(*p);
     queue_->Pop();
   }
 }
@@ -280,7 +317,10 @@ const FileNames& FindingsReport::FolderFile(const char* display) {
     lastFolder_ = it->second;
   } else {
     FileNames& unknown = unknownFiles_[display];
-    unknown.display = display;
+    if (!unknown.namesMade) {
+      unknown.display = display;
+      MakeNames(unknown);
+    }
     lastFolder_ = &unknown;
   }
   return *lastFolder_;

@@ -14,6 +14,7 @@
 #include "search/report_sink.h"
 
 class IdentityQueue;
+struct PendingLevel;
 
 // "folder" or "argument".
 const char* PassName(bool secondPass);
@@ -73,6 +74,8 @@ class FindingsReport : public ReportSink, public LevelRenderer {
 
  private:
   void EmitDone(bool wait);
+  void WriteLevelLine(const std::string& line);
+  static void TrimSlot(PendingLevel& p);         // what a written slot keeps
   void DeliverMessage(const std::string& text);  // a message line onto standard error
   void Write(const std::string& text, bool toError);
 

@@ -31,8 +31,13 @@ void ReleaseLarge(PendingLevel& p) {
 }  // namespace
 
 IdentityQueue::IdentityQueue(int threads, size_t capacity, const LevelRenderer& renderer)
-    : renderer_(renderer), slots_(capacity > 0 ? capacity : 1) {
-  for (int t = 0; threads > 1 && t < threads; ++t) {
+    : renderer_(renderer), threads_(threads), slots_(capacity > 0 ? capacity : 1) {}
+
+// A run whose levels all come with their lines made needs no worker: none
+// starts before a level that does.
+void IdentityQueue::StartWorkers() {
+  started_ = true;
+  for (int t = 0; threads_ > 1 && t < threads_; ++t) {
     std::unique_ptr<Worker> w(new Worker);
     w->queue = this;
     if (!w->thread.Start(&IdentityQueue::WorkerBody, w.get())) break;  // the started ones do
@@ -50,6 +55,7 @@ IdentityQueue::~IdentityQueue() {
 }
 
 void IdentityQueue::Push(bool compute) {
+  if (!started_) StartWorkers();
   PendingLevel& p = Back();
   ++pushed_;
   if (workers_.empty()) {
@@ -107,7 +113,7 @@ void IdentityQueue::Pop() {
 }
 
 void IdentityQueue::Complete(Analysis& analysis, PendingLevel& p, bool compute) const {
-  if (p.isLine) return;
+  if (p.isLine || p.ready) return;
   if (compute) ComputeIdentity(analysis, p.job, p.findings.identity);
   if (p.expand) ExpandIdentity(p.made, p.madeRows.data(), p.findings.identity);
   if (workers_.empty() && IsLarge(p.job)) p.job = IdJob();  // its copy goes before the line

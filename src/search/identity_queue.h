@@ -37,6 +37,11 @@ struct PendingLevel {
   bool expand = false;
   MadeIdentity made;
   std::vector<uint8_t> madeRows;
+  // Or its line made by the owner (from pieces made ahead): nothing to do.
+  bool ready = false;
+  std::string pieces;  // the head and body made ahead, copied
+  uint32_t headSize = 0;
+  uint32_t bodySize = 0;
   bool compute = false;  // the job is to be computed (set by Push)
   // The job is done and the line rendered (set by its worker, with release).
   std::atomic<bool> done{false};
@@ -46,8 +51,8 @@ struct PendingLevel {
 class IdentityQueue {
  public:
   // Up to `threads` workers (1 or less, or none could start: computed inline
-  // by Push) and room for `capacity` levels; each level's line is rendered
-  // by renderer once its identity is done.
+  // by Push), started by the first Push, and room for `capacity` levels;
+  // each level's line is rendered by renderer once its identity is done.
   IdentityQueue(int threads, size_t capacity, const LevelRenderer& renderer);
   IdentityQueue(const IdentityQueue&) = delete;
   IdentityQueue& operator=(const IdentityQueue&) = delete;
@@ -79,11 +84,14 @@ class IdentityQueue {
     Analysis analysis;  // its own buffers
     Thread thread;
   };
+  void StartWorkers();
   static void WorkerBody(void* worker);
   void Complete(Analysis& analysis, PendingLevel& p, bool compute) const;
   void Work(Analysis& analysis);
 
   const LevelRenderer& renderer_;
+  int threads_;           // workers asked for
+  bool started_ = false;  // StartWorkers ran
   std::vector<PendingLevel> slots_;
   uint64_t front_ = 0;   // levels handed back by Front/Pop
   uint64_t pushed_ = 0;  // levels pushed (the next Back() is this one)

@@ -25,6 +25,10 @@ class NumberAndId : public LevelRenderer {
   void RenderLevel(const LevelFindings& level, std::string& line) const override {
     line = std::to_string(level.number) + " " + level.identity.ids.id;
   }
+  void ComposeLevel(const LevelFindings&, const char* pieces, size_t headSize, size_t bodySize,
+                    std::string& line) const override {
+    line.assign(pieces, headSize + bodySize);
+  }
 };
 
 // Pushes levels (and a line after every seventh) through a small ring and

@@ -71,6 +71,11 @@ std::string NotSlcMessage(const FileRecord& file) {
   return FormatText(kNotSlc, file.otherRoot != nullptr ? file.otherRoot : "");
 }
 
+std::string CopyRefusalMessage(const CopyRefusal& refusal, const char* name) {
+  if (refusal.error == 0) return FormatText(kCopyFileChanged, refusal.number, name);
+  return FormatText(kCopyFailed, refusal.number, name, std::strerror(refusal.error));
+}
+
 std::string DiagnosticMessage(const DiagnosticRecord& record, const char* name) {
   const ReadDiagnostic& d = *record.diagnostic;
   std::string text = record.first ? "\n" : "";

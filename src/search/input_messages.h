@@ -17,6 +17,9 @@ const char* WalkErrorKind(WalkEvent event);
 // than SokobanLevels (file.xmlFault, file.otherRoot set), line end included.
 std::string XmlFaultMessage(const FileRecord& file);
 std::string NotSlcMessage(const FileRecord& file);
+// The standard-error line of an exported level left out, its file shown as
+// name, line end included.
+std::string CopyRefusalMessage(const CopyRefusal& refusal, const char* name);
 
 // The report of a diagnostic of the file shown as name, line end included;
 // the file's first diagnostic starts with the "\n" that ends its reading line.

@@ -5,6 +5,7 @@
 #include "analysis/render.h"
 #include "collection/collection_reader.h"
 #include "search/input_messages.h"
+#include "search/json_level_line.h"
 #include "search/near_spelling.h"
 
 namespace {
@@ -29,171 +30,6 @@ void PutPlace(JsonWriter& w, int32_t number, int32_t firstLine, int32_t lastLine
   w.Int(firstLine);
   w.Key("last_line");
   w.Int(lastLine);
-}
-
-// A count of a solving replay; null for one that does not solve.
-void PutCount(JsonWriter& w, const char* key, bool solves, uint32_t count) {
-  w.Key(key);
-  if (solves) {
-    w.Int(count);
-  } else {
-    w.Null();
-  }
-}
-
-// The level's stored solutions (saved games apart) and the carried ones.
-void WriteSolutions(JsonWriter& w, const LevelFindings& l) {
-  for (const bool saved : {false, true}) {
-    w.Key(saved ? "saved_games" : "solutions");
-    w.BeginArray();
-    for (const CheckedSolution& s : l.solutions) {
-      if (s.savedGame != saved) continue;
-      const ReplayResult& r = s.result;
-      w.BeginObject();
-      w.Key("moves");
-      PutText(w, s.moves);
-      w.Key("first_line");
-      w.Int(s.firstLine);
-      w.Key("last_line");
-      w.Int(s.lastLine);
-      if (!saved) {
-        PutCount(w, "move_count", r.solves, r.moves);
-        PutCount(w, "push_count", r.solves, r.pushes);
-        w.Key("solves");
-        w.Bool(r.solves);
-        w.Key("fails_at");
-        if (r.solves) {
-          w.Null();
-        } else {
-          w.Int(r.failsAt);
-        }
-        w.Key("reason");
-        if (r.solves) {
-          w.Null();
-        } else if (r.stop == ReplayStop::kBadLetter) {
-          std::string reason = "'";
-          reason += r.letter;
-          reason += "' is ";
-          reason += ReplayStopText(r.stop);
-          PutText(w, reason);
-        } else {
-          PutText(w, ReplayStopText(r.stop));
-        }
-      }
-      w.EndObject();
-    }
-    w.EndArray();
-  }
-  w.Key("carried");
-  w.BeginArray();
-  for (const CarriedFinding& c : l.carried) {
-    w.BeginObject();
-    w.Key("path");
-    PutText(w, c.file->path);
-    w.Key("display");
-    PutText(w, c.file->display);
-    w.Key("pass");
-    PutText(w, PassName(!c.folder));
-    w.Key("number");
-    w.Int(c.number);
-    w.Key("moves");
-    PutText(w, c.solution.moves);
-    w.Key("walk");
-    w.Int(c.solution.walk);
-    w.Key("move_count");
-    w.Int(c.solution.moveCount);
-    w.Key("push_count");
-    w.Int(c.solution.pushCount);
-    w.EndObject();
-  }
-  w.EndArray();
-}
-
-// The level's object into w.
-void WriteLevel(JsonWriter& w, const LevelFindings& l) {
-  const bool valid = l.problem == LevelProblem::kNone;
-  const LevelIdentity& id = l.identity;
-  const bool ids = valid && l.hasIdentity && id.hasIds;
-  const bool scse = valid && l.hasIdentity && id.hasScse;
-  w.BeginObject();
-  w.Key("type");
-  PutText(w, "level");
-  w.Key("path");
-  PutText(w, l.file->path);
-  w.Key("display");
-  PutText(w, l.file->display);
-  w.Key("pass");
-  PutText(w, PassName(l.secondPass));
-  PutPlace(w, l.number, l.firstLine, l.lastLine);
-  w.Key("title");
-  if (l.hasTitle) {
-    PutText(w, l.title);
-  } else {
-    w.Null();
-  }
-  w.Key("author");
-  if (l.hasAuthor) {
-    PutText(w, l.author);
-  } else {
-    w.Null();
-  }
-  w.Key("rows");
-  w.Int(l.rows);
-  w.Key("columns");
-  w.Int(l.columns);
-  w.Key("boxes");
-  w.Int(l.boxes);
-  w.Key("goals");
-  w.Int(l.goals);
-  w.Key("valid");
-  w.Bool(valid);
-  w.Key("problem");
-  PutText(w, ProblemName(l.problem));
-  w.Key("status");
-  PutText(w, l.Status());
-  w.Key("id");
-  PutText(w, ids ? id.ids.id.c_str() : nullptr);
-  w.Key("exact_id");
-  PutText(w, ids ? id.ids.exactId.c_str() : nullptr);
-  w.Key("scse_unique_id");
-  PutText(w, scse ? id.scse.uniqueId.c_str() : nullptr);
-  w.Key("scse_exact_id");
-  PutText(w, scse ? id.scse.exactId.c_str() : nullptr);
-  w.Key("canonical");
-  if (ids) {
-    w.BeginArray();
-    const size_t width = id.canonicalWidth > 0 ? static_cast<size_t>(id.canonicalWidth) : 0;
-    for (size_t at = 0; width > 0 && at < id.canonical.size(); at += width) {
-      w.String(id.canonical.data() + at, width);
-    }
-    w.EndArray();
-  } else {
-    w.Null();
-  }
-  w.Key("matches");
-  w.BeginArray();
-  for (const MatchFinding& m : l.matches) {
-    w.BeginObject();
-    w.Key("mark");
-    PutText(w, m.mark);
-    w.Key("path");
-    PutText(w, m.file->path);
-    w.Key("display");
-    PutText(w, m.file->display);
-    w.Key("pass");
-    PutText(w, PassName(!m.folder));
-    PutPlace(w, m.number, m.firstLine, m.lastLine);
-    w.Key("transform");
-    PutText(w, TransformName(m.transform));
-    w.Key("listed");
-    w.Bool(m.listed);
-    w.EndObject();
-  }
-  w.EndArray();
-  w.Key("listed");
-  w.Bool(l.matches.empty() ? l.uniqueListed : l.matches.front().listed);
-  if (l.showSolutions) WriteSolutions(w, l);
-  w.EndObject();
 }
 
 }  // namespace
@@ -232,18 +68,27 @@ void JsonReport::Text(const char* text) {
 }
 
 void JsonReport::RenderLevel(const LevelFindings& level, std::string& line) const {
-  JsonWriter w;
-  w.TakeText(line);  // the object is built in the room the slot's line kept
+  line.clear();
   // A huge level's canonical rows are most of its line (each a string and a
   // comma): room for them now that they are made.
   const LevelIdentity& id = level.identity;
   if (id.canonical.size() > (size_t{1} << 16)) {
     const size_t width = id.canonicalWidth > 0 ? static_cast<size_t>(id.canonicalWidth) : 1;
-    w.Reserve(id.canonical.size() + 3 * (id.canonical.size() / width) + (size_t{1} << 16));
+    line.reserve(id.canonical.size() + 3 * (id.canonical.size() / width) + (size_t{1} << 16));
   }
-  WriteLevel(w, level);
-  w.TakeText(line);  // no NUL: the writer escapes it; a huge level's text is not copied
-  line += '\n';
+  AppendJsonLevelLine(level, nullptr, 0, 0, line);
+}
+
+void JsonReport::ComposeLevel(const LevelFindings& level, const char* pieces, size_t headSize,
+                              size_t bodySize, std::string& line) const {
+  line.clear();
+  AppendJsonLevelLine(level, pieces, headSize, bodySize, line);
+}
+
+void JsonReport::MakeNames(FileNames& file) const {
+  file.names.clear();
+  AppendJsonFileNames(file, file.names);
+  file.namesMade = true;
 }
 
 size_t JsonReport::LineRoom(const LevelFindings& l) const {

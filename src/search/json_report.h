@@ -36,6 +36,9 @@ class JsonReport : public FindingsReport {
  private:
   void RenderLevel(const LevelFindings& level, std::string& line) const override;
   size_t LineRoom(const LevelFindings& level) const override;
+  void ComposeLevel(const LevelFindings& level, const char* pieces, size_t headSize,
+                    size_t bodySize, std::string& line) const override;
+  void MakeNames(FileNames& file) const override;
   void EmitGroup();
   void EmitLine();
   void Text(const std::string& text) { w_.String(text); }

@@ -15,6 +15,9 @@
 struct FileNames {
   std::string path;     // as the system names it ('/' separators)
   std::string display;  // as the text report names it
+  // The names as the report's lines show them, made once (MakeNames).
+  bool namesMade = false;
+  std::string names;
 };
 
 // One pair of a level, copied out of its record.
@@ -83,6 +86,14 @@ class LevelRenderer {
   // before a worker renders it: a long line then grows in no worker's heap,
   // where its room would stay. 0: no estimate.
   virtual size_t LineRoom(const LevelFindings& /*level*/) const { return 0; }
+  // The level's line from the head and body made ahead with its identity
+  // (pieces: headSize bytes, then bodySize), the same bytes RenderLevel
+  // gives; on the owner's thread.
+  virtual void ComposeLevel(const LevelFindings& level, const char* pieces, size_t headSize,
+                            size_t bodySize, std::string& line) const = 0;
+  // The file's names as the lines show them, kept in file; on the owner's
+  // thread, before any line names the file.
+  virtual void MakeNames(FileNames& /*file*/) const {}
 
  protected:
   ~LevelRenderer() = default;

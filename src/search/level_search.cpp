@@ -143,6 +143,7 @@ LevelEntry* LevelSearch::BuildMainEntry(const Level& level, const NormalForm& fo
   } else if (e != nullptr || !fromEntry) {
     record.madeIdentity = &ahead->identity;
     record.madeStore = bytes;
+    if (ahead->line.made) record.linePieces = &ahead->line;
   } else {
     record.idJob = &job;  // no entry, so no form to identify (as a job taken without one)
   }

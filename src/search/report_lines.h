@@ -27,6 +27,9 @@ constexpr const char* kCanNotRead = "Can not read <%s>: %s\n";
 // At the end of the run, for a -l copy left out (standard error): its level
 // number and the folder file, changed since the folder pass read it.
 constexpr const char* kCopyFileChanged = "Can not copy level %d of <%s>: the file changed\n";
+// For an exported level whose file could not be opened or read again to
+// copy it (standard error): its number, the file and the system's reason.
+constexpr const char* kCopyFailed = "Can not copy level %d of <%s>: %s\n";
 // After the reading line of an SLC file (standard error): malformed XML
 // (path, line, reason), a root element other than SokobanLevels.
 constexpr const char* kXmlFault = "  ***** XML error in file %s at line %llu: %s\n";

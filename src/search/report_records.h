@@ -13,6 +13,8 @@
 #include "search/run_counters.h"
 #include "search/solution_carry.h"
 
+struct LinePieces;  // search/level_line.h
+
 // A walk message: a path entered, one that names nothing, or an entry the
 // walk cannot read or passes over with a word.
 enum class WalkEvent : uint8_t {
@@ -51,11 +53,14 @@ struct FileRecord {
   const char* copyPath = nullptr;
 };
 
-// A -l copy left out at the end of the run: level number of the folder
-// file at path no longer is the level the folder pass read there.
+// An exported level left out: level number of the file at path no longer
+// is the level read there (error 0), or its file could not be opened or
+// read again to copy it (error: the errno). -l reports them at the end of
+// the run, -u and -U as they meet them.
 struct CopyRefusal {
-  const char* path;  // as the copy opened it (the folder, '/', the file's name)
+  const char* path;  // as the copy opened it (-l: the folder, '/', the file's name)
   int32_t number;
+  int error = 0;
 };
 
 // Why a level takes no part in the export unless -I.
@@ -100,6 +105,9 @@ struct LevelRecord {
   // Else its identities made ahead with its forms (madeStore: their store).
   const MadeIdentity* madeIdentity = nullptr;
   const uint8_t* madeStore = nullptr;
+  // With it, the pieces of its report line made ahead (in madeStore), when
+  // the run's format has them; else null.
+  const LinePieces* linePieces = nullptr;
   // Its stored solutions as checked (--solutions); null when not asked for.
   const LevelSolutions* solutions = nullptr;
 };

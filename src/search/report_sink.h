@@ -31,6 +31,7 @@ class ReportSink {
   virtual void OnArgumentTotals(const TotalsRecord&) {}
   virtual void OnNearSection(const NearSectionRecord&) {}  // --near, after totals
   // After the last path argument of a run that read its paths to the end.
-  virtual void OnCopyRefused(const CopyRefusal&) {}  // -l, before OnRunEnd
+  // An exported level left out: -u/-U as met, -l before OnRunEnd.
+  virtual void OnCopyRefused(const CopyRefusal&) {}
   virtual void OnRunEnd() {}
 };

@@ -9,6 +9,7 @@
 #include "collection/read_formats.h"
 #include "foundation/counted_string.h"
 #include "search/export_format.h"
+#include "search/level_line_format.h"
 
 // -u / -U / -l: which levels go into the export file. kUnique writes a
 // unique level with the text after it, kUniqueWithText with the text before.
@@ -46,6 +47,9 @@ struct SearchSettings {
   // The report shows level identities and keeps standard output for data:
   // the reader's control-character reports go to standard error.
   bool levelIdentities = false;
+  // With them, the format whose level lines are made in pieces with the
+  // identities (kNone: a report that has no such lines).
+  LineFormat levelLines = LineFormat::kNone;
   int32_t nearLimit = -1;  // --near=K: K (0 to 8); -1 without --near
   // A renderer draws the levels: the main turn keeps a copy of each level
   // as drawn (RunContext::idJob) before -b or -t strips its cells.

@@ -11,6 +11,10 @@ class TeeSink : public ReportSink {
     a_.OnSetupRefused(r);
     b_.OnSetupRefused(r);
   }
+  void OnCopyRefused(const CopyRefusal& r) override {
+    a_.OnCopyRefused(r);
+    b_.OnCopyRefused(r);
+  }
   void OnRunStart() override {
     a_.OnRunStart();
     b_.OnRunStart();

@@ -34,7 +34,7 @@ void TextReport::OnWalk(const WalkRecord& walk) {
 }
 
 void TextReport::OnCopyRefused(const CopyRefusal& refusal) {
-  out_.PrintError(kCopyFileChanged, refusal.number, Name(refusal.path, true));
+  out_.PrintError("%s", CopyRefusalMessage(refusal, Name(refusal.path, true)).c_str());
 }
 
 void TextReport::OnFileStart(const FileRecord& file) {

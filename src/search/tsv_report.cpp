@@ -15,37 +15,7 @@ void AppendNumber(std::string& out, int32_t n) {
   out += std::to_string(n);
 }
 
-// The match a level's line shows: its first (a level's pairs are listed
-// all or none, so the first is listed whenever any is).
-const MatchFinding* ShownMatch(const LevelFindings& l) {
-  return l.matches.empty() ? nullptr : &l.matches.front();
-}
-
 }  // namespace
-
-void AppendTsvField(std::string& out, const std::string& bytes) {
-  for (char c : bytes) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\0':
-        out += "\\0";
-        break;
-      default:
-        out += c;
-    }
-  }
-}
 
 TsvReport::TsvReport(ReportOut& out, ReportOut& messages, int jobs, bool solutions)
     : FindingsReport(out, messages, jobs, false), solutions_(solutions) {}
@@ -61,58 +31,21 @@ TsvReport::~TsvReport() {
   Settle();
 }
 
-void TsvReport::RenderLevel(const LevelFindings& l, std::string& s) const {
-  const bool valid = l.problem == LevelProblem::kNone;
-  const LevelIdentity& id = l.identity;
-  const bool ids = valid && l.hasIdentity && id.hasIds;
-  const bool scse = valid && l.hasIdentity && id.hasScse;
-  const MatchFinding* m = ShownMatch(l);
-  s.clear();
-  AppendTsvField(s, l.file->path);
-  s += '\t';
-  AppendNumber(s, l.number);
-  s += '\t';
-  AppendNumber(s, l.firstLine);
-  s += '\t';
-  AppendNumber(s, l.lastLine);
-  s += '\t';
-  s += l.Status();
-  s += '\t';
-  if (m != nullptr) s += m->mark;
-  s += '\t';
-  if (m != nullptr) AppendTsvField(s, m->file->path);
-  s += '\t';
-  if (m != nullptr) AppendNumber(s, m->number);
-  s += '\t';
-  if (ids) s += id.ids.id;
-  s += '\t';
-  if (ids) s += id.ids.exactId;
-  s += '\t';
-  if (scse) s += id.scse.uniqueId;
-  s += '\t';
-  if (scse) s += id.scse.exactId;
-  s += '\t';
-  if (l.hasTitle) AppendTsvField(s, l.title);
-  s += '\t';
-  AppendNumber(s, l.rows);
-  s += '\t';
-  AppendNumber(s, l.columns);
-  s += '\t';
-  AppendNumber(s, l.boxes);
-  s += '\t';
-  AppendNumber(s, l.goals);
-  s += '\t';
-  const char* problem = ProblemName(l.problem);
-  if (problem != nullptr) s += problem;
-  if (solutions_) {
-    uint32_t stored = 0;
-    for (const CheckedSolution& c : l.solutions) stored += c.savedGame ? 0 : 1;
-    s += '\t';
-    AppendNumber(s, static_cast<int32_t>(stored));
-    s += '\t';
-    AppendNumber(s, static_cast<int32_t>(l.carried.size()));
-  }
-  s += '\n';
+void TsvReport::RenderLevel(const LevelFindings& l, std::string& line) const {
+  line.clear();
+  AppendTsvLevelLine(l, solutions_, nullptr, 0, 0, line);
+}
+
+void TsvReport::ComposeLevel(const LevelFindings& l, const char* pieces, size_t headSize,
+                             size_t bodySize, std::string& line) const {
+  line.clear();
+  AppendTsvLevelLine(l, solutions_, pieces, headSize, bodySize, line);
+}
+
+void TsvReport::MakeNames(FileNames& file) const {
+  file.names.clear();
+  AppendTsvFileNames(file, file.names);
+  file.namesMade = true;
 }
 
 void TsvReport::OnNearSection(const NearSectionRecord& section) {

@@ -6,10 +6,7 @@
 
 #include "foundation/report_out.h"
 #include "search/findings_report.h"
-
-// Appends bytes as one TSV field: '\\' '\t' '\n' '\r' and NUL become the
-// two-character escapes "\\\\" "\\t" "\\n" "\\r" "\\0"; other bytes are kept.
-void AppendTsvField(std::string& out, const std::string& bytes);
+#include "search/tsv_level_line.h"
 
 class TsvReport : public FindingsReport {
  public:
@@ -31,5 +28,8 @@ class TsvReport : public FindingsReport {
 
  private:
   void RenderLevel(const LevelFindings& level, std::string& line) const override;
+  void ComposeLevel(const LevelFindings& level, const char* pieces, size_t headSize,
+                    size_t bodySize, std::string& line) const override;
+  void MakeNames(FileNames& file) const override;
   bool solutions_;
 };

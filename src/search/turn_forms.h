@@ -9,12 +9,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "analysis/analysis.h"
 #include "analysis/normal_form.h"
 #include "collection/level.h"
 #include "search/level_identity.h"
+#include "search/level_line.h"
 #include "search/search_settings.h"
 
 // What the forms of a level depend on.
@@ -23,6 +25,8 @@ struct FormSettings {
   StripMode stripMode = StripMode::kNone;
   bool reportManMoved = false;  // -m: the man-moved turn's form too
   bool identities = false;      // the level's identities too (the data formats)
+  // With them, the pieces of the level's report line in this format.
+  LineFormat lines = LineFormat::kNone;
 };
 
 // One turn's NormalForm without its dumps and trace, its encoding in a store.
@@ -49,6 +53,7 @@ struct TurnForms {
   TurnForm variant;
   bool hasIdentity = false;  // identity is made (settings.identities)
   MadeIdentity identity;
+  LinePieces line;  // made with the identity (settings.lines)
 };
 
 // The scratch of one thread making forms: its analysis.
@@ -59,15 +64,18 @@ class FormMaker {
   FormMaker& operator=(const FormMaker&) = delete;
 
   // The forms the level search would make for level's turns under settings
-  // (without dumps), and the level's identities when settings ask for them,
-  // their bytes appended to store.
+  // (without dumps), and the level's identities and line pieces when
+  // settings ask for them, their bytes appended to store.
   void Make(const FormSettings& settings, const Level& level, TurnForms& out,
             std::vector<uint8_t>& store);
 
  private:
   void MakeForms(const FormSettings& settings, const Level& level, TurnForms& out,
                  std::vector<uint8_t>& store);
+  void MakeLine(LineFormat format, const Level& level, const LevelCounts& counts, TurnForms& out,
+                std::vector<uint8_t>& store);
   Analysis analysis_;
+  std::string line_;  // the pieces, before they join the store
 };
 
 // True when forms made under made serve a run now under settings and mode:

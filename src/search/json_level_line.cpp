@@ -1,0 +1,256 @@
+#include "search/json_level_line.h"
+
+#include <cstring>
+
+#include "analysis/transform_names.h"
+#include "foundation/json_writer.h"
+#include "search/findings_report.h"
+
+namespace {
+
+// A string, or null for none.
+void AppendTextOrNull(std::string& out, const char* text, size_t size) {
+  if (text == nullptr) {
+    out += "null";
+  } else {
+    AppendJsonString(out, text, size);
+  }
+}
+
+void AppendText(std::string& out, const char* text) {
+  AppendTextOrNull(out, text, text != nullptr ? std::strlen(text) : 0);
+}
+
+void PutText(JsonWriter& w, const char* text) {
+  if (text == nullptr) {
+    w.Null();
+    return;
+  }
+  w.String(text, std::strlen(text));
+}
+
+// A count of a solving replay; null for one that does not solve.
+void PutCount(JsonWriter& w, const char* key, bool solves, uint32_t count) {
+  w.Key(key);
+  if (solves) {
+    w.Int(count);
+  } else {
+    w.Null();
+  }
+}
+
+// The level's stored solutions (saved games apart) and the carried ones, as
+// members of the object open in w.
+void WriteSolutions(JsonWriter& w, const LevelFindings& l) {
+  for (const bool saved : {false, true}) {
+    w.Key(saved ? "saved_games" : "solutions");
+    w.BeginArray();
+    for (const CheckedSolution& s : l.solutions) {
+      if (s.savedGame != saved) continue;
+      const ReplayResult& r = s.result;
+      w.BeginObject();
+      w.Key("moves");
+      w.String(s.moves);
+      w.Key("first_line");
+      w.Int(s.firstLine);
+      w.Key("last_line");
+      w.Int(s.lastLine);
+      if (!saved) {
+        PutCount(w, "move_count", r.solves, r.moves);
+        PutCount(w, "push_count", r.solves, r.pushes);
+        w.Key("solves");
+        w.Bool(r.solves);
+        w.Key("fails_at");
+        if (r.solves) {
+          w.Null();
+        } else {
+          w.Int(r.failsAt);
+        }
+        w.Key("reason");
+        if (r.solves) {
+          w.Null();
+        } else if (r.stop == ReplayStop::kBadLetter) {
+          std::string reason = "'";
+          reason += r.letter;
+          reason += "' is ";
+          reason += ReplayStopText(r.stop);
+          w.String(reason);
+        } else {
+          PutText(w, ReplayStopText(r.stop));
+        }
+      }
+      w.EndObject();
+    }
+    w.EndArray();
+  }
+  w.Key("carried");
+  w.BeginArray();
+  for (const CarriedFinding& c : l.carried) {
+    w.BeginObject();
+    w.Key("path");
+    w.String(c.file->path);
+    w.Key("display");
+    w.String(c.file->display);
+    w.Key("pass");
+    PutText(w, PassName(!c.folder));
+    w.Key("number");
+    w.Int(c.number);
+    w.Key("moves");
+    w.String(c.solution.moves);
+    w.Key("walk");
+    w.Int(c.solution.walk);
+    w.Key("move_count");
+    w.Int(c.solution.moveCount);
+    w.Key("push_count");
+    w.Int(c.solution.pushCount);
+    w.EndObject();
+  }
+  w.EndArray();
+}
+
+// The names of a file: kept once per file when the report made them.
+void AppendNames(const FileNames& file, std::string& out) {
+  if (file.namesMade) {
+    out += file.names;
+  } else {
+    AppendJsonFileNames(file, out);
+  }
+}
+
+// The number of a level or match and its first and last line.
+void AppendPlace(std::string& out, int32_t number, int32_t firstLine, int32_t lastLine) {
+  out += ",\"number\":";
+  AppendDecimal(out, number);
+  out += ",\"first_line\":";
+  AppendDecimal(out, firstLine);
+  out += ",\"last_line\":";
+  AppendDecimal(out, lastLine);
+}
+
+LevelFacts FactsOfFindings(const LevelFindings& l) {
+  LevelFacts f;
+  f.firstLine = l.firstLine;
+  f.lastLine = l.lastLine;
+  f.rows = l.rows;
+  f.columns = l.columns;
+  f.boxes = l.boxes;
+  f.goals = l.goals;
+  f.problem = l.problem;
+  if (l.hasTitle) {
+    f.title = l.title.data();
+    f.titleSize = l.title.size();
+  }
+  if (l.hasAuthor) {
+    f.author = l.author.data();
+    f.authorSize = l.author.size();
+  }
+  return f;
+}
+
+}  // namespace
+
+void AppendJsonFileNames(const FileNames& file, std::string& out) {
+  out += "\"path\":";
+  AppendJsonString(out, file.path.data(), file.path.size());
+  out += ",\"display\":";
+  AppendJsonString(out, file.display.data(), file.display.size());
+}
+
+void AppendJsonLevelHead(const LevelFacts& f, std::string& out) {
+  out += ",\"first_line\":";
+  AppendDecimal(out, f.firstLine);
+  out += ",\"last_line\":";
+  AppendDecimal(out, f.lastLine);
+  out += ",\"title\":";
+  AppendTextOrNull(out, f.title, f.titleSize);
+  out += ",\"author\":";
+  AppendTextOrNull(out, f.author, f.authorSize);
+  out += ",\"rows\":";
+  AppendDecimal(out, f.rows);
+  out += ",\"columns\":";
+  AppendDecimal(out, f.columns);
+  out += ",\"boxes\":";
+  AppendDecimal(out, f.boxes);
+  out += ",\"goals\":";
+  AppendDecimal(out, f.goals);
+  out += f.problem == LevelProblem::kNone ? ",\"valid\":true" : ",\"valid\":false";
+  out += ",\"problem\":";
+  AppendText(out, ProblemName(f.problem));
+}
+
+void AppendJsonLevelBody(bool valid, const IdentityView& id, std::string& out) {
+  const bool ids = valid && id.hasIds;
+  const bool scse = valid && id.hasScse;
+  out += ",\"id\":";
+  AppendTextOrNull(out, ids ? id.id : nullptr, id.idSize);
+  out += ",\"exact_id\":";
+  AppendTextOrNull(out, ids ? id.exactId : nullptr, id.exactIdSize);
+  out += ",\"scse_unique_id\":";
+  AppendTextOrNull(out, scse ? id.scseUniqueId : nullptr, id.scseUniqueIdSize);
+  out += ",\"scse_exact_id\":";
+  AppendTextOrNull(out, scse ? id.scseExactId : nullptr, id.scseExactIdSize);
+  out += ",\"canonical\":";
+  if (!ids) {
+    out += "null";
+    return;
+  }
+  out += '[';
+  for (size_t r = 0; r < id.rowCount; ++r) {
+    if (r > 0) out += ',';
+    AppendJsonString(out, id.rows + r * id.rowStride, id.rowWidth);
+  }
+  out += ']';
+}
+
+void AppendJsonLevelLine(const LevelFindings& l, const char* pieces, size_t headSize,
+                         size_t bodySize, std::string& line) {
+  line += "{\"type\":\"level\",";
+  AppendNames(*l.file, line);
+  line += ",\"pass\":";
+  AppendText(line, PassName(l.secondPass));
+  line += ",\"number\":";
+  AppendDecimal(line, l.number);
+  const bool valid = l.problem == LevelProblem::kNone;
+  if (pieces != nullptr) {
+    line.append(pieces, headSize);
+  } else {
+    AppendJsonLevelHead(FactsOfFindings(l), line);
+  }
+  line += ",\"status\":";
+  AppendText(line, l.Status());
+  if (pieces != nullptr) {
+    line.append(pieces + headSize, bodySize);
+  } else {
+    AppendJsonLevelBody(valid, l.hasIdentity ? ViewOfIdentity(l.identity) : IdentityView(), line);
+  }
+  line += ",\"matches\":[";
+  bool first = true;
+  for (const MatchFinding& m : l.matches) {
+    if (!first) line += ',';
+    first = false;
+    line += "{\"mark\":";
+    AppendJsonString(line, m.mark.data(), m.mark.size());
+    line += ',';
+    AppendNames(*m.file, line);
+    line += ",\"pass\":";
+    AppendText(line, PassName(!m.folder));
+    AppendPlace(line, m.number, m.firstLine, m.lastLine);
+    line += ",\"transform\":";
+    AppendText(line, TransformName(m.transform));
+    line += m.listed ? ",\"listed\":true}" : ",\"listed\":false}";
+  }
+  line += ']';
+  const bool listed = l.matches.empty() ? l.uniqueListed : l.matches.front().listed;
+  line += listed ? ",\"listed\":true" : ",\"listed\":false";
+  if (l.showSolutions) {
+    // Written as an object of their own, whose members join the level's.
+    JsonWriter w;
+    w.BeginObject();
+    WriteSolutions(w, l);
+    w.EndObject();
+    const std::string& text = w.Text();
+    line += ',';
+    line.append(text, 1, text.size() - 2);
+  }
+  line += "}\n";
+}
