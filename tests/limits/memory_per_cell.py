@@ -4,13 +4,13 @@ bytes per drawn cell over what a tiny level needs.
 
   memory_per_cell.py BINARY
 
-For each set of options (text, JSON, TSV, -m, a -u export) the limit a tiny
-level runs in is found first, by halving; each huge level (a one-row corridor,
-a box and goal row the cleaning keeps whole, a square room as one RLE line)
-must then run under that limit plus six bytes per cell of its drawing, with
-the same standard output, standard error, status and export as without a
-limit. Exits 77 (skipped) for a sanitizer build, whose shadow memory does not
-fit under such a limit.
+For each set of options (text, JSON, TSV, -m, -i, a -u export, an HTML page,
+--near) the limit a tiny level runs in is found first, by halving; each huge
+level (a one-row corridor, a box and goal row the cleaning keeps whole, a
+square room as one RLE line) must then run under that limit plus six bytes
+per cell of its drawing, with the same standard output, standard error,
+status and export (or page) as without a limit. Exits 77 (skipped) for a
+sanitizer build, whose shadow memory does not fit under such a limit.
 """
 import os
 import resource
@@ -82,7 +82,8 @@ def main():
         print("skipped: sanitizer build")
         return SKIPPED
     ok = True
-    option_sets = [[], ["--format=json"], ["--format=tsv"], ["-m"], ["-uEXPORT"]]
+    option_sets = [[], ["--format=json"], ["--format=tsv"], ["-m"], ["-i"], ["-uEXPORT"],
+                   ["--html=EXPORT"], ["--near"]]
     with tempfile.TemporaryDirectory(prefix="sokotwin-cells-") as work:
         path = os.path.join(work, "level.txt")
         made = levels()
