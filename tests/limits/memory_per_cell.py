@@ -2,9 +2,10 @@
 """Runs the real binary on huge levels under an address-space limit of six
 bytes per drawn cell over what a tiny level needs.
 
-  memory_per_cell.py BINARY
+  memory_per_cell.py BINARY [TEXT]
 
-For each set of options (text, JSON, TSV, -m, a -u export) the limit a tiny
+For each set of options (text, JSON, TSV, -m, a -u export plain, in RLE and
+in SLC, the last two with -I so that the invalid corridor is written too) the limit a tiny
 level runs in is found first, by halving; each huge level (a one-row corridor,
 a box and goal row the cleaning keeps whole, a square room as one RLE line)
 must then run under that limit plus six bytes per cell of its drawing, with
@@ -82,7 +83,11 @@ def main():
         print("skipped: sanitizer build")
         return SKIPPED
     ok = True
-    option_sets = [[], ["--format=json"], ["--format=tsv"], ["-m"], ["-uEXPORT"]]
+    option_sets = [[], ["--format=json"], ["--format=tsv"], ["-m"], ["-uEXPORT"],
+                   ["-I", "-uEXPORT", "--export-format=rle"],
+                   ["-I", "-uEXPORT", "--export-format=slc"]]
+    if len(sys.argv) > 2:  # only the sets whose options hold this text
+        option_sets = [o for o in option_sets if sys.argv[2] in " ".join(o)]
     with tempfile.TemporaryDirectory(prefix="sokotwin-cells-") as work:
         path = os.path.join(work, "level.txt")
         made = levels()
