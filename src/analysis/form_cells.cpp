@@ -78,7 +78,13 @@ bool DecodeBuiltForm(const uint8_t* bytes, int32_t size, int32_t width, int32_t 
     if (s < 0) return false;
     ReadRun(s, r, cellClass, length);
     if (length == 0 || at + length > cellCount) return false;
-    std::memset(classes.data() + at, cellClass, static_cast<size_t>(length));
+    if (length <= 8 && at + 8 <= cellCount) {
+      // A short run as one word: the cells past it are written by the runs after it.
+      const uint64_t word = 0x0101010101010101ull * cellClass;
+      std::memcpy(classes.data() + at, &word, sizeof word);
+    } else {
+      std::memset(classes.data() + at, cellClass, static_cast<size_t>(length));
+    }
     at += length;
   }
   return cellCount > 0 || size == 0;

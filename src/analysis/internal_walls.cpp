@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "analysis/grid_fill.h"
 #include "analysis/playfield.h"
 #include "collection/cells.h"
 
@@ -22,37 +23,6 @@ void ClearThinWalls(uint8_t* cells, uint8_t* grid, int32_t width, int32_t height
   }
 }
 
-// Stores the cells of the interior ring at the front of the work list;
-// returns their number.
-int32_t SeedInteriorRing(Playfield& pf, int32_t width, int32_t height) {
-  int32_t* list = pf.workList.data();
-  int32_t count = 0;
-  for (int32_t r = 1; r <= height - 2; ++r) {
-    list[count++] = r * width + 1;
-    list[count++] = r * width + width - 2;
-  }
-  for (int32_t c = width - 3; c >= 2; --c) {
-    list[count++] = width + c;
-    list[count++] = (height - 2) * width + c;
-  }
-  return count;
-}
-
-// Visit step of the wall search from the ring.
-bool WallVisitStep(Playfield& pf, int32_t position, int32_t& writePos) {
-  const int32_t c = pf.workList[position];
-  uint8_t* grid = pf.grid.get();
-  if (grid[c] == kCellOutside) return false;
-  grid[c] = kCellOutside;
-  for (const int32_t n : {c - 1, c + 1, c - pf.width, c + pf.width}) {
-    if (grid[n] != kCellWall) continue;
-    grid[n] = kCellQueued;
-    pf.workList[writePos] = n;
-    writePos += pf.writeStep;
-  }
-  return false;
-}
-
 }  // namespace
 
 void RemoveInternalWalls(Playfield& pf, uint8_t* cells) {
@@ -61,9 +31,29 @@ void RemoveInternalWalls(Playfield& pf, uint8_t* cells) {
   if (width < 3 || height < 3) return;  // no interior
   uint8_t* grid = pf.grid.get();
   std::memcpy(grid, cells, pf.cellCount);
-  pf.SizeWorkList();  // the two frontiers share the list: room for every cell
   ClearThinWalls(cells, grid, width, height);
-  RunPasses(pf, SeedInteriorRing(pf, width, height), WallVisitStep);
+  // The walls joined to the interior ring: each cell of the ring is marked
+  // and the walls beside it filled from it, breadth first in the fills'
+  // ring, which holds the frontier only (the border cells are no walls, so
+  // no step leaves the grid or wraps to another row).
+  auto enterWall = [grid](int32_t n) {
+    const bool wall = grid[n] == kCellWall;
+    grid[n] = wall ? kCellOutside : grid[n];
+    return wall;
+  };
+  auto fromRingCell = [&](int32_t c) {
+    if (grid[c] == kCellOutside) return;  // a wall reached already
+    grid[c] = kCellOutside;
+    FillFrom(pf.workList, c, width, pf.cellCount, enterWall);
+  };
+  for (int32_t r = 1; r <= height - 2; ++r) {
+    fromRingCell(r * width + 1);
+    fromRingCell(r * width + width - 2);
+  }
+  for (int32_t c = width - 3; c >= 2; --c) {
+    fromRingCell(width + c);
+    fromRingCell((height - 2) * width + c);
+  }
   // Walls the search did not reach from the ring stand free inside.
   for (int32_t r = 1; r <= height - 2; ++r) {
     for (int32_t c = 1; c <= width - 2; ++c) {

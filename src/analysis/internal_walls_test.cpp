@@ -33,7 +33,6 @@ Rows RemoveFrom(const Rows& drawn) {
   playfield.width = level->width;
   playfield.cellCount = level->width * level->height;
   playfield.grid.reset(new uint8_t[playfield.cellCount]);
-  playfield.SizeWorkList();
   RemoveInternalWalls(playfield, level->cells.get());
   playfield.grid.reset();
   return DrawInterior(level->cells.get(), level->width, level->height, level->manPos);

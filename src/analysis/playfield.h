@@ -17,11 +17,6 @@ struct Playfield {
   int32_t cellCount = 0;
   std::unique_ptr<uint8_t[]> grid;  // null between operations
   std::vector<int32_t> workList;    // the fills' queue, kept for the whole run
-  int32_t writeStep = 0;            // +1 or -1
-
-  // Resizes workList to cellCount entries (kept ones stay, new ones 0), as
-  // RunPasses needs.
-  void SizeWorkList();
 };
 
 // A scratch grid of `cells` bytes: the lent grid while one of that many
@@ -48,10 +43,3 @@ inline void QueueIfOpen(uint8_t* grid, int32_t* list, int32_t n, int32_t& pos, i
   list[pos] = n;
   pos += open ? step : 0;
 }
-
-// Visit step of a pass: handles pf.workList[position], queueing cells at
-// writePos (moved by pf.writeStep); true ends the passes.
-using VisitFn = bool (*)(Playfield& pf, int32_t position, int32_t& writePos);
-// Runs two-frontier passes over an existing first frontier of `count`
-// entries at the front of pf.workList. True when a visit step returned true.
-bool RunPasses(Playfield& pf, int32_t count, VisitFn visit);

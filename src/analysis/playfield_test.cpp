@@ -100,7 +100,6 @@ std::vector<uint8_t> PrepareFill(const Level& level) {
   playfield.width = level.width;
   playfield.cellCount = level.width * level.height;
   playfield.grid.reset(new uint8_t[playfield.cellCount]);
-  playfield.SizeWorkList();
   return std::vector<uint8_t>(level.cells.get(), level.cells.get() + playfield.cellCount);
 }
 

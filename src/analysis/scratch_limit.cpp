@@ -46,6 +46,7 @@ void FreeLargeScratch(Analysis& a) {
   FreeIfLarge(a.traceBefore);
   IdBuffers& ids = a.ids;
   FreeIfLarge(ids.marks);
+  FreeIfLarge(ids.rowBits);
   FreeIfLarge(ids.queue);
   FreeIfLarge(ids.classes);
   FreeIfLarge(ids.formCheck.runs);

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "analysis/byte_lanes.h"
 #include "analysis/grid_fill.h"
 #include "analysis/scratch_limit.h"
 #include "collection/cells.h"
 #include "foundation/digest.h"
 #include "foundation/md5_lanes.h"
+#include "platform/thread.h"
 
 namespace {
 
@@ -52,6 +54,179 @@ Frame FrameOfMarks(const IdBuffers& b, int32_t width) {
   return Frame{top - 1, left - 1, bottom - top + 3, right - left + 3};
 }
 
+// Small levels at most this many cells wide are filled a row at a time, a
+// row's cells as the bits of a word (three words a row).
+constexpr int32_t kBitRowCells = 64;
+
+// The runs of open bits that hold a bit of seeds (seeds within open).
+inline uint64_t FillRowRuns(uint64_t seeds, uint64_t open) {
+  // Upwards by the carry of an addition, which runs from each seed through
+  // the open bits above it; downwards by doubling steps.
+  uint64_t g = seeds | (((open + seeds) ^ open) & open);
+  uint64_t p = open;
+  for (int shift = 1; shift < 64; shift *= 2) {
+    g |= p & (g >> shift);
+    p &= p >> shift;
+  }
+  return g;
+}
+
+// Fills reach (all clear) from bit `column` of row `row` over the open bits
+// of the rows joined to it, a step being one bit along a row or the same
+// bit of the row before or after. stack holds the rows to look at again.
+void FillBitRows(const uint64_t* open, uint64_t* reach, int32_t rows, int32_t row, int32_t column,
+                 std::vector<int32_t>& stack) {
+  reach[row] = FillRowRuns(uint64_t{1} << column, open[row] | uint64_t{1} << column);
+  stack.clear();
+  stack.push_back(row - 1);
+  stack.push_back(row + 1);
+  while (!stack.empty()) {
+    const int32_t r = stack.back();
+    stack.pop_back();
+    if (r < 0 || r >= rows) continue;
+    const uint64_t near = (r > 0 ? reach[r - 1] : 0) | (r + 1 < rows ? reach[r + 1] : 0);
+    const uint64_t seeds = near & open[r] & ~reach[r];
+    if (seeds == 0) continue;
+    reach[r] |= FillRowRuns(seeds, open[r]);
+    stack.push_back(r - 1);
+    stack.push_back(r + 1);
+  }
+}
+
+// DrawPlayable for a level at most kBitRowCells wide: b.rowBits holds the
+// open rows, the box rows and the reached rows, each level.height words.
+Frame DrawPlayableByRows(IdBuffers& b, const DrawnGrid& level) {
+  const int32_t width = level.width;
+  const int32_t height = level.height;
+  const size_t count = static_cast<size_t>(width) * height;
+  b.rowBits.assign(3 * static_cast<size_t>(height), 0);
+  uint64_t* open = b.rowBits.data();
+  uint64_t* boxes = open + height;
+  uint64_t* reach = boxes + height;
+  const uint64_t inRow = width == 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1;
+  const uint8_t* cells = level.cells;
+  for (int32_t r = 0; r < height; ++r) {
+    uint64_t walls = 0;
+    GridRowBitsTwice(cells + static_cast<size_t>(r) * width, width, kWallMask, kCellBox,
+                     cells + count, &walls, &boxes[r]);
+    open[r] = ~walls & inRow;
+  }
+  FillBitRows(open, reach, height, level.manPos / width, level.manPos % width, b.queue);
+  int32_t top = height, bottom = 0, left = width, right = 0;
+  for (int32_t r = 0; r < height; ++r) {
+    if (reach[r] == 0) continue;
+    top = r < top ? r : top;
+    bottom = r;
+    const int32_t first = __builtin_ctzll(reach[r]);
+    const int32_t last = 63 - __builtin_clzll(reach[r]);
+    left = first < left ? first : left;
+    right = last > right ? last : right;
+  }
+  const Frame f{top - 1, left - 1, bottom - top + 3, right - left + 3};
+  b.drawing.resize(static_cast<size_t>(f.rows) * (f.columns + 1));
+  // A cell not reached is wall; the man's is drawn after.
+  static const char kSquares[8] = {' ', '$', '.', '*', '#', '#', '#', '#'};
+  char* out = b.drawing.data();
+  for (int32_t r = f.top; r < f.top + f.rows; ++r) {
+    const uint8_t* row = cells + static_cast<size_t>(r) * width;
+    const uint64_t away = ~reach[r];
+    for (int32_t c = f.left; c < f.left + f.columns; ++c) {
+      *out++ = kSquares[((row[c] >> 5) & 3) | ((away >> c) & 1) << 2];
+    }
+    *out++ = '\n';
+  }
+  return f;
+}
+
+// DrawRegionAsMen for a level DrawPlayableByRows drew: the region is filled
+// over the reached rows without boxes, into the box rows.
+void DrawRegionByRows(IdBuffers& b, const DrawnGrid& level, const Frame& f) {
+  const int32_t height = level.height;
+  uint64_t* open = b.rowBits.data();
+  uint64_t* boxes = open + height;
+  const uint64_t* reach = boxes + height;
+  for (int32_t r = 0; r < height; ++r) {
+    open[r] = reach[r] & ~boxes[r];
+    boxes[r] = 0;
+  }
+  uint64_t* region = boxes;
+  FillBitRows(open, region, height, level.manPos / level.width, level.manPos % level.width,
+              b.queue);
+  char* drawing = b.drawing.data();
+  for (int32_t r = f.top + 1; r < f.top + f.rows - 1; ++r) {
+    char* row = drawing + static_cast<size_t>(r - f.top) * (f.columns + 1);
+    for (uint64_t bits = region[r]; bits != 0; bits &= bits - 1) {
+      char& square = row[__builtin_ctzll(bits) - f.left];
+      if (OpenToMan(square)) DrawMan(square);  // the man's own square is drawn already
+    }
+  }
+}
+
+// Bytes of the drawing of the whole grid while it is filled: an open cell
+// not reached yet is its class plus one, below every square's character.
+struct ReachedTable {
+  bool of[256];
+  constexpr ReachedTable() : of() {
+    of[static_cast<unsigned char>(' ')] = of[static_cast<unsigned char>('$')] = true;
+    of[static_cast<unsigned char>('.')] = of[static_cast<unsigned char>('*')] = true;
+  }
+};
+constexpr ReachedTable kReached;
+
+// DrawPlayable for a wide or large level, in the drawing alone: the whole
+// grid is drawn, its open cells pending; the fill draws what it reaches;
+// the frame is then moved to the drawing's start, row by row (each byte
+// to a place no later than its own), what was not reached drawn as wall.
+// count + height is below 2^31.
+Frame DrawPlayableInPlace(IdBuffers& b, const DrawnGrid& level) {
+  const int32_t width = level.width;
+  const int32_t height = level.height;
+  const int32_t stride = width + 1;
+  b.drawing.resize(static_cast<size_t>(height) * stride);
+  char* d = b.drawing.data();
+  const uint8_t* cells = level.cells;
+  for (int32_t r = 0; r < height; ++r) {
+    const uint8_t* row = cells + static_cast<size_t>(r) * width;
+    char* out = d + static_cast<size_t>(r) * stride;
+    for (int32_t c = 0; c < width; ++c) {
+      out[c] = IsWallLike(row[c]) ? '#' : static_cast<char>(((row[c] >> 5) & 3) + 1);
+    }
+    out[width] = '\n';
+  }
+  static const char kSquares[4] = {' ', '$', '.', '*'};
+  const int32_t man = level.manPos / width * stride + level.manPos % width;
+  d[man] = IsWallLike(cells[level.manPos]) ? ' ' : kSquares[d[man] - 1];
+  FillRuns(
+      b.queue, man, stride, height * stride,
+      [d](int32_t n) { return static_cast<uint8_t>(d[n] - 1) < 4; },
+      [d](int32_t n) { d[n] = kSquares[d[n] - 1]; });
+  int32_t top = height, bottom = 0, left = width, right = 0;
+  for (int32_t r = 0; r < height; ++r) {
+    const uint8_t* row = reinterpret_cast<const uint8_t*>(d) + static_cast<size_t>(r) * stride;
+    int32_t c = 0;
+    while (c < width && !kReached.of[row[c]]) ++c;
+    if (c == width) continue;
+    top = r < top ? r : top;
+    bottom = r;
+    left = c < left ? c : left;
+    c = width - 1;
+    while (!kReached.of[row[c]]) --c;
+    right = c > right ? c : right;
+  }
+  const Frame f{top - 1, left - 1, bottom - top + 3, right - left + 3};
+  char* out = d;
+  for (int32_t r = f.top; r < f.top + f.rows; ++r) {
+    const char* row = d + static_cast<size_t>(r) * stride + f.left;
+    for (int32_t c = 0; c < f.columns; ++c) {
+      const char square = row[c];
+      *out++ = kReached.of[static_cast<uint8_t>(square)] ? square : '#';
+    }
+    *out++ = '\n';
+  }
+  b.drawing.resize(static_cast<size_t>(f.rows) * (f.columns + 1));
+  return f;
+}
+
 // Draws the playable part with the man on his square into b.drawing, every
 // row ended by a line feed: what the man reaches, boxes not stopping him
 // (b.marks), in its frame. False without cells or man. The border ring is
@@ -61,6 +236,16 @@ bool DrawPlayable(IdBuffers& b, const DrawnGrid& level, Frame& f) {
   const int64_t count = int64_t{width} * level.height;
   const int32_t man = level.manPos;
   if (level.cells == nullptr || man < 0 || man >= count || count > INT32_MAX) return false;
+  if (width <= kBitRowCells && count <= kSmallLevelCells) {
+    f = DrawPlayableByRows(b, level);
+    b.drawing[f.DrawnAt(man, width)] = Drawn(level.cells[man], true);
+    return true;
+  }
+  if (count + level.height <= INT32_MAX) {
+    f = DrawPlayableInPlace(b, level);
+    b.drawing[f.DrawnAt(man, width)] = Drawn(level.cells[man], true);
+    return true;
+  }
   b.marks.assign(static_cast<size_t>(count), 0);
   uint8_t* marks = b.marks.data();
   const uint8_t* cells = level.cells;
@@ -89,6 +274,10 @@ bool DrawPlayable(IdBuffers& b, const DrawnGrid& level, Frame& f) {
 // Draws the man's region in b.drawing as men: every floor or goal square
 // he reaches from his square without pushing.
 void DrawRegionAsMen(IdBuffers& b, const DrawnGrid& level, const Frame& f) {
+  if (level.width <= kBitRowCells && int64_t{level.width} * level.height <= kSmallLevelCells) {
+    DrawRegionByRows(b, level, f);
+    return;
+  }
   const int32_t stride = f.columns + 1;
   const size_t start = f.DrawnAt(level.manPos & INT32_MAX, level.width);
   char* drawing = b.drawing.data();
@@ -121,9 +310,6 @@ class Orientations : public LaneSource {
       l.at = (code & 1 ? (l.rows - 1) * down : 0) + (code & 2 ? (l.columns - 1) * across : 0);
       l.rowStart = l.at;
     }
-  }
-  size_t Size(int code) const {
-    return static_cast<size_t>(lanes_[code].rows) * (lanes_[code].columns + 1);
   }
   void Fill(int lane, uint8_t* out, size_t n) override {
     Lane& l = lanes_[lane];
@@ -174,20 +360,211 @@ uint64_t Leading(const uint8_t* digest) {
   return value;
 }
 
-// The smallest leading number of the MD5s of the 8 orientations of the
-// unique drawing in b.drawing, hashed side by side.
-uint64_t SmallestOfOrientations(const IdBuffers& b, const Frame& f) {
-  Orientations source(b, f);
+// Drawings of at most this many bytes have their turns written out whole
+// and hashed in place (a few cache lines each); larger ones are read in
+// their turns as the digest asks, with no copy.
+constexpr size_t kWrittenTurnBytes = size_t{1} << 14;
+
+// Writes the rows x columns drawing at in (rows `stride` bytes apart) to
+// out, every row ended by a line feed: its rows in reverse order when
+// reverseRows is set, each row reversed when reverseCells is set.
+char* WriteRows(const char* in, ptrdiff_t stride, int32_t rows, int32_t columns, bool reverseRows,
+                bool reverseCells, char* out) {
+  const ptrdiff_t step = reverseRows ? -stride : stride;
+  const char* row = in + (reverseRows ? (rows - 1) * stride : 0);
+  for (int32_t r = 0; r < rows; ++r, row += step) {
+    if (!reverseCells) {
+      std::memcpy(out, row, static_cast<size_t>(columns));
+    } else {
+      // Eight bytes at a time, swapped whole, from the row's end.
+      int32_t c = 0;
+      for (; c + 8 <= columns; c += 8) {
+        uint64_t word;
+        std::memcpy(&word, row + columns - c - 8, sizeof word);
+        word = __builtin_bswap64(word);
+        std::memcpy(out + c, &word, sizeof word);
+      }
+      for (; c < columns; ++c) out[c] = row[columns - 1 - c];
+    }
+    out += columns;
+    *out++ = '\n';
+  }
+  return out;
+}
+
+// Writes the drawing of f at in transposed (orientation 4) to out, every
+// row ended by a line feed.
+char* WriteTransposed(const char* in, const Frame& f, char* out) {
+  const ptrdiff_t stride = f.columns + 1;
+  for (int32_t c = 0; c < f.columns; ++c) {
+    const char* from = in + c;
+    for (int32_t r = 0; r < f.rows; ++r, from += stride) *out++ = *from;
+    *out++ = '\n';
+  }
+  return out;
+}
+
+// The MD5s of the 8 orientations of the drawing in b.drawing, side by side.
+void DigestOrientations(IdBuffers& b, const Frame& f, uint8_t (&digests)[kMd5Lanes][16]) {
+  // A turn that transposes has a line feed per column instead of per row.
+  const size_t cells = static_cast<size_t>(f.rows) * f.columns;
+  const size_t plain = b.drawing.size();
+  const size_t transposed = cells + static_cast<size_t>(f.columns);
   size_t sizes[kMd5Lanes];
-  for (int code = 0; code < kMd5Lanes; ++code) sizes[code] = source.Size(code);
-  uint8_t digests[kMd5Lanes][16];
-  Md5Lanes(sizes, source, digests);
+  for (uint32_t code = 0; code < kMd5Lanes; ++code) sizes[code] = code & 4 ? transposed : plain;
+  if (plain > kWrittenTurnBytes) {
+    Orientations source(b, f);
+    Md5Lanes(sizes, source, digests);
+    return;
+  }
+  // Orientation 0 is the drawing and 4 its transposition; the others are
+  // theirs with the rows, the cells of each row or both reversed.
+  const size_t room = 3 * plain + 4 * transposed;
+  if (b.turns.size() < room) b.turns.resize(room);
+  const char* drawing = b.drawing.data();
+  char* turns = b.turns.data();
+  const uint8_t* messages[kMd5Lanes];
+  auto message = [](const char* text) { return reinterpret_cast<const uint8_t*>(text); };
+  messages[0] = message(drawing);
+  char* at = turns;
+  for (uint32_t code = 1; code < 4; ++code) {
+    messages[code] = message(at);
+    at = WriteRows(drawing, f.columns + 1, f.rows, f.columns, code & 1, code & 2, at);
+  }
+  const char* turned = at;
+  messages[4] = message(turned);
+  at = WriteTransposed(drawing, f, at);
+  for (uint32_t code = 5; code < 8; ++code) {
+    messages[code] = message(at);
+    at = WriteRows(turned, f.rows + 1, f.columns, f.rows, code & 1, code & 2, at);
+  }
+  Md5Lanes(sizes, messages, digests);
+}
+
+// The smallest leading number of 8 digests.
+uint64_t SmallestOf(const uint8_t (&digests)[kMd5Lanes][16]) {
   uint64_t smallest = Leading(digests[0]);
   for (int code = 1; code < kMd5Lanes; ++code) {
     const uint64_t value = Leading(digests[code]);
     smallest = value < smallest ? value : smallest;
   }
   return smallest;
+}
+
+// The smallest leading number of the MD5s of the 8 orientations of the
+// unique drawing in b.drawing.
+uint64_t SmallestOfOrientations(IdBuffers& b, const Frame& f) {
+  uint8_t digests[kMd5Lanes][16];
+  DigestOrientations(b, f, digests);
+  return SmallestOf(digests);
+}
+
+// The Exact-Id digested from the drawing of the man's region, on a thread
+// beside the turns': the drawing read back in pieces with every man but
+// the one on his square drawn as the floor or goal he stands on.
+struct ExactAside {
+  const char* drawing = nullptr;
+  size_t size = 0;
+  size_t man = 0;  // where the drawing shows the man's square
+  bool done = false;
+  uint8_t digest[kMd5Bytes] = {};
+};
+
+struct ExactTable {
+  char of[256];
+  constexpr ExactTable() : of() {
+    for (int c = 0; c < 256; ++c) of[c] = static_cast<char>(c);
+    of[static_cast<unsigned char>('@')] = ' ';
+    of[static_cast<unsigned char>('+')] = '.';
+  }
+};
+constexpr ExactTable kExactOfRegion;
+
+void DigestExact(void* arg) {
+  ExactAside& e = *static_cast<ExactAside*>(arg);
+  constexpr size_t kPiece = size_t{1} << 16;
+  std::vector<char> piece(kPiece);
+  DigestContext digest;
+  bool ok = digest.Md5Begin();
+  for (size_t at = 0; ok && at < e.size; at += kPiece) {
+    const size_t n = e.size - at < kPiece ? e.size - at : kPiece;
+    for (size_t i = 0; i < n; ++i)
+      piece[i] = kExactOfRegion.of[static_cast<uint8_t>(e.drawing[at + i])];
+    if (e.man >= at && e.man < at + n) piece[e.man - at] = e.drawing[e.man];
+    ok = digest.Update(piece.data(), n);
+  }
+  e.done = ok && digest.Md5End(e.digest);
+}
+
+// Drawings of this many bytes or more have their Exact-Id digested aside
+// when the caller lets them.
+constexpr size_t kAsideBytes = size_t{1} << 20;
+
+// Some of the 8 turns of a huge drawing digested one by one, on a thread
+// of their own: turn `code` for every code = first (mod step).
+struct TurnsAside {
+  const IdBuffers* b = nullptr;
+  Frame f;
+  uint32_t first = 0;
+  uint32_t step = 1;
+  bool done = false;
+  uint8_t digests[kMd5Lanes][16] = {};
+};
+
+void DigestTurns(void* arg) {
+  TurnsAside& t = *static_cast<TurnsAside*>(arg);
+  Orientations source(*t.b, t.f);
+  // A turn that transposes has a line feed per column instead of per row.
+  const size_t cells = static_cast<size_t>(t.f.rows) * t.f.columns;
+  constexpr size_t kPiece = size_t{1} << 16;
+  std::vector<uint8_t> piece(kPiece);
+  DigestContext digest;
+  bool ok = true;
+  for (uint32_t code = t.first; ok && code < kMd5Lanes; code += t.step) {
+    const size_t size = cells + static_cast<size_t>(code & 4 ? t.f.columns : t.f.rows);
+    ok = digest.Md5Begin();
+    for (size_t at = 0; ok && at < size; at += kPiece) {
+      const size_t n = size - at < kPiece ? size - at : kPiece;
+      source.Fill(static_cast<int>(code), piece.data(), n);
+      ok = digest.Update(piece.data(), n);
+    }
+    ok = ok && digest.Md5End(t.digests[code]);
+  }
+  t.done = ok;
+}
+
+// Threads the turns of a huge drawing are split over at most, and at
+// least: on fewer, the lanes of one thread digest them sooner.
+constexpr int kTurnThreads = kScseThreadsMost;
+constexpr int kFewestTurnThreads = kScseThreadsSplitting;
+
+// The MD5s of the 8 turns of the drawing in b.drawing on `threads` threads
+// (the caller's among them), or false when a digest failed.
+bool DigestTurnsApart(const IdBuffers& b, const Frame& f, int threads,
+                      uint8_t (&digests)[kMd5Lanes][16]) {
+  TurnsAside parts[kTurnThreads];
+  Thread started[kTurnThreads];
+  for (int i = 0; i < threads; ++i) {
+    parts[i].b = &b;
+    parts[i].f = f;
+    parts[i].first = static_cast<uint32_t>(i);
+    parts[i].step = static_cast<uint32_t>(threads);
+  }
+  bool ran[kTurnThreads] = {};
+  for (int i = 1; i < threads; ++i) ran[i] = started[i].Start(&DigestTurns, &parts[i]);
+  for (int i = 0; i < threads; ++i) {
+    if (i > 0 && ran[i]) continue;
+    DigestTurns(&parts[i]);  // the caller's part, and any whose thread did not start
+  }
+  bool ok = true;
+  for (int i = 0; i < threads; ++i) {
+    if (ran[i]) started[i].Join();
+    ok = ok && parts[i].done;
+    for (uint32_t code = parts[i].first; code < kMd5Lanes; code += parts[i].step) {
+      std::memcpy(digests[code], parts[i].digests[code], 16);
+    }
+  }
+  return ok;
 }
 
 }  // namespace
@@ -218,17 +595,41 @@ bool ComputeScseIds(IdBuffers& b, const Level& level, ScseIds& ids) {
   return ComputeScseIds(b, GridOfLevel(level), ids);
 }
 
-bool ComputeScseCodes(IdBuffers& b, const DrawnGrid& level, ScseCodes& codes) {
+bool ComputeScseCodes(IdBuffers& b, const DrawnGrid& level, ScseCodes& codes, int threads) {
   Frame f;
-  uint8_t digest[kMd5Bytes];
-  if (!DrawPlayable(b, level, f) || !b.digest.Md5(b.drawing.data(), b.drawing.size(), digest)) {
-    return false;
-  }
-  std::memcpy(codes.exactId, digest, kCodeBytes);
+  if (!DrawPlayable(b, level, f)) return false;
   // The marks served the drawing: a huge level's go before its turns are digested.
   if (b.marks.capacity() > kKeptScratchBytes) std::vector<uint8_t>().swap(b.marks);
-  DrawRegionAsMen(b, level, f);
-  const uint64_t smallest = SmallestOfOrientations(b, f);
+  ExactAside exact;
+  Thread thread;
+  bool started = false;
+  if (threads > 0 && b.drawing.size() >= kAsideBytes) {
+    exact.drawing = b.drawing.data();
+    exact.size = b.drawing.size();
+    exact.man = f.DrawnAt(level.manPos, level.width);
+    DrawRegionAsMen(b, level, f);
+    started = thread.Start(&DigestExact, &exact);
+    if (!started) DigestExact(&exact);
+  } else {
+    exact.done = b.digest.Md5(b.drawing.data(), b.drawing.size(), exact.digest);
+    DrawRegionAsMen(b, level, f);
+  }
+  // The threads left to the turns, the caller's among them.
+  const int turnThreads = threads - (started ? 1 : 0) + 1;
+  uint64_t smallest = 0;
+  if (started && turnThreads >= kFewestTurnThreads) {
+    uint8_t digests[kMd5Lanes][16];
+    const bool turned =
+        DigestTurnsApart(b, f, turnThreads < kTurnThreads ? turnThreads : kTurnThreads, digests);
+    thread.Join();
+    if (!turned) return false;
+    smallest = SmallestOf(digests);
+  } else {
+    smallest = SmallestOfOrientations(b, f);
+    if (started) thread.Join();
+  }
+  if (!exact.done) return false;
+  std::memcpy(codes.exactId, exact.digest, kCodeBytes);
   for (size_t i = 0; i < kCodeBytes; ++i) {
     codes.uniqueId[i] = static_cast<uint8_t>(smallest >> (56 - 8 * i));
   }

@@ -41,7 +41,14 @@ void SetScseIds(const ScseCodes& codes, ScseIds& ids);
 // Both codes of a level as drawn, working in b; false without cells or man,
 // or when a digest fails.
 bool ComputeScseIds(IdBuffers& b, const DrawnGrid& level, ScseIds& ids);
-bool ComputeScseCodes(IdBuffers& b, const DrawnGrid& level, ScseCodes& codes);
+// threads: how many threads a huge drawing's digests may take besides the
+// caller's (its Exact-Id on one, its eight turns over the others when
+// there are enough); here whatever cannot start.
+bool ComputeScseCodes(IdBuffers& b, const DrawnGrid& level, ScseCodes& codes, int threads = 0);
+// The threads ComputeScseCodes uses at most besides the caller's, and the
+// fewest that split the turns (with fewer it uses one).
+constexpr int kScseThreadsMost = 8;
+constexpr int kScseThreadsSplitting = 4;
 bool ComputeScseIds(IdBuffers& b, const Level& level, ScseIds& ids);
 // ComputeScseIds in buffers of its own (slower: for a single level).
 bool ComputeScseIds(const Level& level, ScseIds& ids);

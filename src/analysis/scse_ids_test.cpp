@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -151,4 +152,57 @@ TEST(ScseIds, HugeDrawingGetsTheCodeOfItsWholeTurns) {
   for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(smallest >> (56 - 8 * i));
   const std::string expected = HexDigits(bytes, 8, true);
   for (uint32_t code = 0; code < 8; ++code) EXPECT_EQ(Ids(turns[code]).uniqueId, expected) << code;
+  // The digests on threads of their own: the Exact-Id beside the turns,
+  // then the turns split over several threads too.
+  auto level = BuildRows(rows);
+  ASSERT_TRUE(level);
+  uint8_t exact[kMd5Bytes];
+  const std::string text = TurnedText(rows, 0);
+  ASSERT_TRUE(Md5(text.data(), text.size(), exact));
+  IdBuffers buffers;
+  for (int threads : {0, 1, 3, 4, 5, 8}) {
+    ScseCodes codes;
+    ASSERT_TRUE(ComputeScseCodes(buffers, GridOfLevel(*level), codes, threads)) << threads;
+    EXPECT_EQ(HexDigits(codes.exactId, 8, true), HexDigits(exact, 8, true)) << threads;
+    EXPECT_EQ(HexDigits(codes.uniqueId, 8, true), expected) << threads;
+  }
+}
+
+// Narrow levels are filled a row at a time: random levels give the codes
+// and drawings they give widened past that with walls (filled cell by cell).
+TEST(ScseIds, NarrowLevelsAsWideOnes) {
+  std::mt19937 random(7);
+  int compared = 0;
+  for (int32_t width : {3, 8, 17, 40, 61, 62}) {
+    for (uint32_t density = 1; density <= 4; ++density) {
+      for (int round = 0; round < 25; ++round) {
+        const int32_t height = 3 + static_cast<int32_t>(random() % 12);
+        Drawing narrow(height, std::string(width, '#'));
+        for (int32_t r = 1; r + 1 < height; ++r) {
+          for (int32_t c = 1; c + 1 < width; ++c) {
+            const uint32_t pick = random() % 16;
+            narrow[r][c] = pick < 2u * density ? '#' : " $.* $. "[pick % 8];
+          }
+        }
+        if (width > 2) narrow[1 + random() % (height - 2)][1 + random() % (width - 2)] = '@';
+        Drawing wide = narrow;
+        for (std::string& row : wide) row += std::string(70, '#');
+        auto n = BuildRows(narrow);
+        auto w = BuildRows(wide);
+        ASSERT_TRUE(n && w);
+        ASSERT_LE(n->width, 64);
+        ASSERT_GT(w->width, 64);
+        ScseIds narrowIds, wideIds;
+        const bool made = ComputeScseIds(*n, narrowIds);
+        ASSERT_EQ(made, ComputeScseIds(*w, wideIds));
+        if (!made) continue;
+        ++compared;
+        EXPECT_EQ(narrowIds.exactId, wideIds.exactId);
+        EXPECT_EQ(narrowIds.uniqueId, wideIds.uniqueId);
+        EXPECT_EQ(ScsePlayableRows(*n, true), ScsePlayableRows(*w, true));
+        EXPECT_EQ(ScsePlayableRows(*n, false), ScsePlayableRows(*w, false));
+      }
+    }
+  }
+  EXPECT_GT(compared, 400);
 }

@@ -48,7 +48,10 @@ class ReadAhead::Lister : public WalkVisitor {
   ReadAhead& owner_;
 };
 
-ReadAhead::ReadAhead(ReadAheadSetup setup) : setup_(std::move(setup)) {}
+// A huge level's identities may take the threads of all workers but one
+// beside their own (the other workers are seldom all busy with one).
+ReadAhead::ReadAhead(ReadAheadSetup setup)
+    : setup_(std::move(setup)), helpers_(setup_.workers > 1 ? setup_.workers - 1 : 0) {}
 
 std::unique_ptr<ReadAhead> ReadAhead::Start(ReadAheadSetup setup) {
   std::unique_ptr<ReadAhead> ahead(new ReadAhead(std::move(setup)));
@@ -56,6 +59,7 @@ std::unique_ptr<ReadAhead> ReadAhead::Start(ReadAheadSetup setup) {
     auto worker = std::make_unique<Worker>();
     worker->owner = ahead.get();
     worker->index = i;
+    worker->maker.ShareHelpers(&ahead->helpers_);
     if (!worker->thread.Start(&ReadAhead::WorkBody, worker.get())) break;
     ahead->workers_.push_back(std::move(worker));
   }

@@ -159,6 +159,7 @@ class ReadAhead {
   bool ReleaseMadeWork(bool capped) const;  // under mutex_
 
   ReadAheadSetup setup_;
+  IdentityHelpers helpers_;  // for the makers' huge levels
   std::vector<std::unique_ptr<Worker>> workers_;
   Thread lister_;
   std::mutex mutex_;

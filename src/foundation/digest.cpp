@@ -67,6 +67,22 @@ bool DigestContext::Md5(const void* data, size_t size, uint8_t (&out)[kMd5Bytes]
   return Digest(Md5Md(), data, size, out, kMd5Bytes);
 }
 
+bool DigestContext::Md5Begin() {
+  const EVP_MD* md = Md5Md();
+  if (md == nullptr) return false;
+  if (!context_) context_.reset(EVP_MD_CTX_new());
+  return context_ && EVP_DigestInit_ex(context_.get(), md, nullptr) == 1;
+}
+
+bool DigestContext::Update(const void* data, size_t size) {
+  return context_ && EVP_DigestUpdate(context_.get(), data, size) == 1;
+}
+
+bool DigestContext::Md5End(uint8_t (&out)[kMd5Bytes]) {
+  unsigned length = 0;
+  return context_ && EVP_DigestFinal_ex(context_.get(), out, &length) == 1 && length == kMd5Bytes;
+}
+
 void SetHexDigits(const uint8_t* digest, size_t bytes, bool upperCase, std::string& hex) {
   const char* digits = upperCase ? "0123456789ABCDEF" : "0123456789abcdef";
   hex.resize(2 * bytes);

@@ -22,6 +22,12 @@ class DigestContext {
  public:
   bool Sha256(const void* data, size_t size, uint8_t (&out)[kSha256Bytes]);
   bool Md5(const void* data, size_t size, uint8_t (&out)[kMd5Bytes]);
+  // An MD5 of bytes given in pieces: Md5Begin, Update for each piece in
+  // order, then Md5End; the digest equals Md5 of the pieces joined. False
+  // when libcrypto fails (the digest is then not to be used).
+  bool Md5Begin();
+  bool Update(const void* data, size_t size);
+  bool Md5End(uint8_t (&out)[kMd5Bytes]);
 
  private:
   struct Free {

@@ -34,5 +34,9 @@ TEST(Digest, ContextReusedAcrossAlgorithms) {
     EXPECT_EQ(hex, "F96B697D7CB7938D525A2F31AAF161D0");
     ASSERT_TRUE(context.Sha256("", 0, sha));
     EXPECT_EQ(HexDigits(sha, 4, false), "e3b0c442");
+    // The same MD5 in pieces, one of them empty.
+    ASSERT_TRUE(context.Md5Begin() && context.Update("mess", 4) && context.Update("", 0) &&
+                context.Update("age digest", 10) && context.Md5End(md5));
+    EXPECT_EQ(HexDigits(md5, kMd5Bytes, true), "F96B697D7CB7938D525A2F31AAF161D0");
   }
 }

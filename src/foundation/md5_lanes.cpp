@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Four lanes of 32 bits: one SSE2 or NEON register. The eight lanes are two
@@ -119,8 +123,35 @@ void Compress(State& st, const Lanes4 (&m)[16][kGroups], const Lanes4 (&active)[
 
 #undef STEP
 
-uint32_t LittleEndian32(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+// The block of every lane (16 words each) as the words of the groups:
+// m[w][g] holds word w of lanes 4g .. 4g + 3.
+void GatherWords(const uint8_t* const (&blocks)[kMd5Lanes], Lanes4 (&m)[16][kGroups]) {
+#if defined(__SSE2__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  auto load = [](const uint8_t* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  };
+  for (int g = 0; g < kGroups; ++g) {
+    const uint8_t* const* p = blocks + 4 * g;
+    for (int q = 0; q < 4; ++q) {  // words 4q .. 4q + 3 of the four lanes, turned 4 x 4
+      const __m128i r0 = load(p[0] + 16 * q), r1 = load(p[1] + 16 * q);
+      const __m128i r2 = load(p[2] + 16 * q), r3 = load(p[3] + 16 * q);
+      const __m128i t0 = _mm_unpacklo_epi32(r0, r1), t1 = _mm_unpacklo_epi32(r2, r3);
+      const __m128i t2 = _mm_unpackhi_epi32(r0, r1), t3 = _mm_unpackhi_epi32(r2, r3);
+      m[4 * q][g] = reinterpret_cast<Lanes4>(_mm_unpacklo_epi64(t0, t1));
+      m[4 * q + 1][g] = reinterpret_cast<Lanes4>(_mm_unpackhi_epi64(t0, t1));
+      m[4 * q + 2][g] = reinterpret_cast<Lanes4>(_mm_unpacklo_epi64(t2, t3));
+      m[4 * q + 3][g] = reinterpret_cast<Lanes4>(_mm_unpackhi_epi64(t2, t3));
+    }
+  }
+#else
+  for (int lane = 0; lane < kMd5Lanes; ++lane) {
+    const uint8_t* p = blocks[lane];
+    for (int w = 0; w < 16; ++w) {
+      m[w][lane / 4][lane % 4] = uint32_t{p[4 * w]} | uint32_t{p[4 * w + 1]} << 8 |
+                                 uint32_t{p[4 * w + 2]} << 16 | uint32_t{p[4 * w + 3]} << 24;
+    }
+  }
+#endif
 }
 
 // A lane's message: its whole blocks, then its last one or two blocks made
@@ -131,27 +162,33 @@ struct LaneBlocks {
   uint8_t tail[2 * kBlock];
 };
 
-void MakeTail(LaneSource& source, int lane, size_t size, LaneBlocks& l) {
-  const size_t rest = size % kBlock;
-  const size_t tailBytes = static_cast<size_t>(l.total - l.whole) * kBlock;
-  source.Fill(lane, l.tail, rest);
-  std::memset(l.tail + rest, 0, tailBytes - rest);
-  l.tail[rest] = 0x80;
-  const uint64_t bits = static_cast<uint64_t>(size) * 8;
-  for (int k = 0; k < 8; ++k) l.tail[tailBytes - 8 + k] = static_cast<uint8_t>(bits >> (8 * k));
-}
-
-}  // namespace
-
-void Md5Lanes(const size_t (&sizes)[kMd5Lanes], LaneSource& source,
-              uint8_t (&digests)[kMd5Lanes][16]) {
-  LaneBlocks lanes[kMd5Lanes];
+// The lanes' block counts; returns the most blocks of any lane.
+uint64_t CountBlocks(const size_t (&sizes)[kMd5Lanes], LaneBlocks (&lanes)[kMd5Lanes]) {
   uint64_t blocks = 0;
   for (int lane = 0; lane < kMd5Lanes; ++lane) {
     lanes[lane].whole = sizes[lane] / kBlock;
     lanes[lane].total = (sizes[lane] + 8) / kBlock + 1;
     blocks = lanes[lane].total > blocks ? lanes[lane].total : blocks;
   }
+  return blocks;
+}
+
+// The tail blocks of a lane of size bytes whose last size % 64 bytes are at rest.
+void MakeTail(const uint8_t* rest, size_t size, LaneBlocks& l) {
+  const size_t restBytes = size % kBlock;
+  const size_t tailBytes = static_cast<size_t>(l.total - l.whole) * kBlock;
+  if (restBytes > 0) std::memcpy(l.tail, rest, restBytes);
+  std::memset(l.tail + restBytes, 0, tailBytes - restBytes);
+  l.tail[restBytes] = 0x80;
+  const uint64_t bits = static_cast<uint64_t>(size) * 8;
+  for (int k = 0; k < 8; ++k) l.tail[tailBytes - 8 + k] = static_cast<uint8_t>(bits >> (8 * k));
+}
+
+// The digests of the lanes, `blocks` blocks in all; blockOf(lane, block)
+// gives a lane's block of message bytes (block < whole).
+template <typename BlockOf>
+void HashLanes(LaneBlocks (&lanes)[kMd5Lanes], uint64_t blocks, BlockOf blockOf,
+               uint8_t (&digests)[kMd5Lanes][16]) {
   State s;
   static constexpr uint32_t kStart[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
   for (int k = 0; k < 4; ++k) {
@@ -159,28 +196,17 @@ void Md5Lanes(const size_t (&sizes)[kMd5Lanes], LaneSource& source,
   }
   static const uint8_t kNone[kBlock] = {};
   for (uint64_t block = 0; block < blocks; ++block) {
-    uint32_t words[16][kMd5Lanes];
-    uint32_t active[kMd5Lanes];
+    const uint8_t* p[kMd5Lanes];
+    Lanes4 on[kGroups];
     for (int lane = 0; lane < kMd5Lanes; ++lane) {
-      LaneBlocks& l = lanes[lane];
-      uint8_t whole[kBlock];
-      const uint8_t* p = kNone;
-      if (block < l.whole) {
-        source.Fill(lane, whole, kBlock);
-        p = whole;
-      } else if (block < l.total) {
-        if (block == l.whole) MakeTail(source, lane, sizes[lane], l);
-        p = l.tail + (block - l.whole) * kBlock;
-      }
-      for (int w = 0; w < 16; ++w) words[w][lane] = LittleEndian32(p + 4 * w);
-      active[lane] = block < l.total ? ~uint32_t{0} : 0;
+      const LaneBlocks& l = lanes[lane];
+      p[lane] = block < l.whole   ? blockOf(lane, block)
+                : block < l.total ? l.tail + (block - l.whole) * kBlock
+                                  : kNone;
+      on[lane / 4][lane % 4] = block < l.total ? ~uint32_t{0} : 0;
     }
     Lanes4 m[16][kGroups];
-    Lanes4 on[kGroups];
-    for (int g = 0; g < kGroups; ++g) {
-      for (int w = 0; w < 16; ++w) std::memcpy(&m[w][g], &words[w][4 * g], sizeof(Lanes4));
-      std::memcpy(&on[g], &active[4 * g], sizeof(Lanes4));
-    }
+    GatherWords(p, m);
     Compress(s, m, on);
   }
   for (int lane = 0; lane < kMd5Lanes; ++lane) {
@@ -189,4 +215,58 @@ void Md5Lanes(const size_t (&sizes)[kMd5Lanes], LaneSource& source,
       for (int b = 0; b < 4; ++b) digests[lane][4 * k + b] = static_cast<uint8_t>(v >> (8 * b));
     }
   }
+}
+
+}  // namespace
+
+void Md5Lanes(const size_t (&sizes)[kMd5Lanes], LaneSource& source,
+              uint8_t (&digests)[kMd5Lanes][16]) {
+  LaneBlocks lanes[kMd5Lanes];
+  const uint64_t blocks = CountBlocks(sizes, lanes);
+  // Each lane's next whole blocks, asked for a span at a time.
+  constexpr uint64_t kSpanBlocks = kMd5LaneSpan / kBlock;
+  static_assert(kSpanBlocks * kBlock == kMd5LaneSpan, "the span holds whole blocks");
+  alignas(16) uint8_t span[kMd5Lanes][kMd5LaneSpan];
+  uint64_t spanStart[kMd5Lanes] = {};  // the first block in span
+  uint64_t spanEnd[kMd5Lanes] = {};    // past its last
+  auto blockOf = [&](int lane, uint64_t block) -> const uint8_t* {
+    if (block >= spanEnd[lane]) {
+      const uint64_t left = lanes[lane].whole - block;
+      const uint64_t count = left < kSpanBlocks ? left : kSpanBlocks;
+      source.Fill(lane, span[lane], static_cast<size_t>(count * kBlock));
+      spanStart[lane] = block;
+      spanEnd[lane] = block + count;
+    }
+    return span[lane] + (block - spanStart[lane]) * kBlock;
+  };
+  uint8_t rest[kBlock];
+  // The tails come last in each lane's message, so they are made when the
+  // lane reaches them: blockOf above never reads past the whole blocks.
+  auto blockOrTail = [&](int lane, uint64_t block) -> const uint8_t* {
+    const uint8_t* p = blockOf(lane, block);
+    if (block + 1 == lanes[lane].whole) {
+      source.Fill(lane, rest, sizes[lane] % kBlock);
+      MakeTail(rest, sizes[lane], lanes[lane]);
+    }
+    return p;
+  };
+  for (int lane = 0; lane < kMd5Lanes; ++lane) {
+    if (lanes[lane].whole == 0) {
+      source.Fill(lane, rest, sizes[lane]);
+      MakeTail(rest, sizes[lane], lanes[lane]);
+    }
+  }
+  HashLanes(lanes, blocks, blockOrTail, digests);
+}
+
+void Md5Lanes(const size_t (&sizes)[kMd5Lanes], const uint8_t* const (&messages)[kMd5Lanes],
+              uint8_t (&digests)[kMd5Lanes][16]) {
+  LaneBlocks lanes[kMd5Lanes];
+  const uint64_t blocks = CountBlocks(sizes, lanes);
+  for (int lane = 0; lane < kMd5Lanes; ++lane) {
+    MakeTail(messages[lane] + lanes[lane].whole * kBlock, sizes[lane], lanes[lane]);
+  }
+  HashLanes(
+      lanes, blocks,
+      [&messages](int lane, uint64_t block) { return messages[lane] + block * kBlock; }, digests);
 }

@@ -45,6 +45,17 @@ void ExpectLibraryDigests(const std::vector<std::string>& texts) {
         << "lane " << lane << ", " << texts[lane].size() << " bytes";
     EXPECT_EQ(source.Read(lane), texts[lane].size()) << "lane " << lane;
   }
+  // The same messages read in place.
+  const uint8_t* messages[kMd5Lanes];
+  for (int lane = 0; lane < kMd5Lanes; ++lane) {
+    messages[lane] = reinterpret_cast<const uint8_t*>(texts[lane].data());
+  }
+  uint8_t inPlace[kMd5Lanes][16];
+  Md5Lanes(sizes, messages, inPlace);
+  for (int lane = 0; lane < kMd5Lanes; ++lane) {
+    EXPECT_EQ(std::vector<uint8_t>(inPlace[lane], inPlace[lane] + 16), LibraryMd5(texts[lane]))
+        << "in place: lane " << lane << ", " << texts[lane].size() << " bytes";
+  }
 }
 
 }  // namespace
@@ -59,7 +70,7 @@ TEST(Md5Lanes, GivesTheLibraryDigests) {
     for (char& c : t) c = static_cast<char>(random());
     return t;
   };
-  const size_t kSizes[] = {0, 1, 55, 56, 57, 63, 64, 65, 119, 120, 127, 128, 129, 1000, 4099};
+  const size_t kSizes[] = {0, 1, 55, 56, 57, 63, 64, 65, 119, 120, 127, 128, 129, 1000, 1024, 4099};
   for (size_t first = 0; first < sizeof kSizes / sizeof kSizes[0]; ++first) {
     std::vector<std::string> texts;
     for (int lane = 0; lane < kMd5Lanes; ++lane) {

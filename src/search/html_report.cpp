@@ -12,6 +12,7 @@
 #include "search/html_page.h"
 #include "search/near_spelling.h"
 #include "search/ordered_text.h"
+#include "search/picture_text.h"
 
 namespace {
 
@@ -93,27 +94,6 @@ const char* ProblemWords(LevelProblem p) {
   return "";
 }
 
-void AppendRows(std::string& out, const std::vector<std::string>& rows) {
-  out += '\n';  // the parser drops one line feed after <pre>, so a first blank row stays
-  for (size_t r = 0; r < rows.size(); ++r) {
-    if (r > 0) out += '\n';
-    AppendHtmlText(out, rows[r]);
-  }
-}
-
-// "r.c r.c ...": the faded squares of a picture, for the script.
-void AppendFade(std::string& out, const LevelPicture& p) {
-  bool first = true;
-  for (size_t i = 0; i < p.faded.size(); ++i) {
-    if (p.faded[i] != 'x') continue;
-    if (!first) out += ' ';
-    first = false;
-    PutInt(out, static_cast<int64_t>(i) / p.columns);
-    out += '.';
-    PutInt(out, static_cast<int64_t>(i) % p.columns);
-  }
-}
-
 // The key of a file among the files read: its pass and the walk's name for it.
 std::string FileKey(bool folder, const char* path) {
   return std::string(folder ? "f" : "a") + (path != nullptr ? path : "");
@@ -177,18 +157,12 @@ void HtmlReport::OnLevelJudged(const LevelRecord& l) {
   s.boxes = l.boxes;
   s.goals = l.goals;
   s.problem = l.problem;
-  // The level as drawn (nothing changes a level after the reader).
+  // The level as drawn (nothing changes a level after the reader), its
+  // squares packed for the page.
   const uint8_t* cells = level.cells.get();
-  const int32_t width = level.width;
-  const int32_t height = level.height;
-  const int32_t man = level.manPos > 0 ? level.manPos : -1;
-  // The cells are kept as they are; their squares are drawn for the page.
-  const bool drawn = cells != nullptr && width >= 3 && height >= 3;
-  s.rows = drawn ? height - 2 : 0;
-  s.columns = drawn ? width - 2 : 0;
-  s.man = man;
-  s.cellsAt = cells_.size();
-  if (drawn) cells_.insert(cells_.end(), cells, cells + size_t(width) * size_t(height));
+  const bool drawn = cells != nullptr && level.width >= 3 && level.height >= 3;
+  s.squares =
+      PackSquares(cells, level.width, level.height, level.manPos > 0 ? level.manPos : -1, squares_);
   if (const char* title = l.title) {
     s.titleAt = static_cast<int64_t>(titles_.size());
     s.titleSize = std::strlen(title);
@@ -275,15 +249,17 @@ void HtmlReport::OnNearSection(const NearSectionRecord& section) {
 
 LevelPicture HtmlReport::PictureOf(int32_t index) const {
   const StoredLevel& l = levels_[static_cast<size_t>(index)];
-  LevelPicture p;
-  p.rows = l.rows;
-  p.columns = l.columns;
-  if (l.rows > 0)
-    DrawSquares(cells_.data() + l.cellsAt, l.columns + 2, l.rows + 2, l.man, p.squares);
+  LevelPicture p(squares_.data(), l.squares);
   PictureForm form = l.form;
   if (l.hasForm) form.bytes = forms_.data() + l.formAt;
-  MarkIgnoredSquares(p, form);
+  p.MarkIgnoredSquares(form);
   return p;
+}
+
+bool HtmlReport::IsLarge(int32_t index) const {
+  if (index < 0) return false;
+  const PackedSquares& s = levels_[static_cast<size_t>(index)].squares;
+  return int64_t{s.rows} * s.columns > kLargePicture;
 }
 
 std::string HtmlReport::MarkWords(const std::string& mark) const {
@@ -324,26 +300,27 @@ void HtmlReport::AppendPlace(std::string& out, const StoredLevel& l) const {
   }
 }
 
-void HtmlReport::AppendFigure(std::string& out, int32_t index, NamedTransform turn,
-                              const std::vector<NearChange>* changes) const {
+void HtmlReport::AppendFigure(std::string& out, const TextSpill* spill, int32_t index,
+                              NamedTransform turn, const std::vector<NearChange>* changes) const {
   if (index < 0) {
     out += "<figure><figcaption>(level not at hand)</figcaption></figure>\n";
     return;
   }
   const StoredLevel& l = levels_[static_cast<size_t>(index)];
-  const LevelPicture asDrawn = PictureOf(index);
-  const LevelPicture shown = turn == kId ? asDrawn : TurnPicture(asDrawn, turn);
+  const LevelPicture picture = PictureOf(index);
+  const TurnedSquares asDrawn(picture.Rows(), picture.Columns(), kId);
+  const TurnedSquares shown(picture.Rows(), picture.Columns(), turn);
   out += "<figure><pre class=\"rows\"";
-  if (shown.faded.find('x') != std::string::npos) {
+  if (picture.AnyFaded()) {
     out += " data-fade=\"";
-    AppendFade(out, shown);
+    AppendFadedSquares(out, picture, shown, spill);
     out += '"';
   }
   if (changes != nullptr && turn == kId) {
     // Rows and columns from 1 in the drawing; those beyond it are only listed.
     std::vector<std::pair<int32_t, int32_t>> squares;
     for (const NearChange& c : *changes) {
-      if (c.row >= 1 && c.row <= shown.rows && c.column >= 1 && c.column <= shown.columns) {
+      if (c.row >= 1 && c.row <= shown.Rows() && c.column >= 1 && c.column <= shown.Columns()) {
         squares.emplace_back(c.row - 1, c.column - 1);
       }
     }
@@ -354,14 +331,14 @@ void HtmlReport::AppendFigure(std::string& out, int32_t index, NamedTransform tu
     }
   }
   out += '>';
-  AppendRows(out, PictureRows(shown));
+  AppendPictureRows(out, picture, shown, spill);
   out += "</pre><figcaption>";
   AppendPlace(out, l);
   if (turn != kId) {
     out += "<br>drawn ";
     out += TurnWords(turn);
     out += "<details><summary>rows as in its file</summary><pre>";
-    AppendRows(out, PictureRows(asDrawn));
+    AppendPictureRows(out, picture, asDrawn, spill);
     out += "</pre></details>";
   }
   out += "</figcaption></figure>\n";
@@ -424,7 +401,12 @@ void HtmlReport::AppendPairs(std::string& out) {
   out += "<section id=\"pairs\"><h2>Duplicate pairs (" +
          Grouped(static_cast<int64_t>(pairs_.size())) + ")</h2>\n";
   if (pairs_.empty()) out += "<p>No pair was found.</p>\n";
-  Render(out, pairs_.size(), [this](size_t i, std::string& text) { AppendPair(text, pairs_[i]); });
+  Render(
+      out, pairs_.size(),
+      [this](size_t i, std::string& text, const TextSpill* spill) {
+        AppendPair(text, spill, pairs_[i]);
+      },
+      [this](size_t i) { return IsLarge(pairs_[i].level) || IsLarge(pairs_[i].candidate); });
   out += "</section>\n";
 }
 
@@ -446,7 +428,7 @@ void HtmlReport::AppendPairPlaces(std::string& out, int32_t level, int32_t match
   }
 }
 
-void HtmlReport::AppendPair(std::string& out, const Pair& p) const {
+void HtmlReport::AppendPair(std::string& out, const TextSpill* spill, const Pair& p) const {
   if (p.level < 0) return;
   out += "<section class=\"pair\"";
   AppendPairPlaces(out, p.level, p.candidate);
@@ -457,8 +439,8 @@ void HtmlReport::AppendPair(std::string& out, const Pair& p) const {
   out += "</b> ";
   AppendHtmlText(out, MarkWords(p.mark));
   out += "</p><div class=\"levels\">\n";
-  AppendFigure(out, p.level, kId);
-  AppendFigure(out, p.candidate, InverseOf(p.transform));
+  AppendFigure(out, spill, p.level, kId);
+  AppendFigure(out, spill, p.candidate, InverseOf(p.transform));
   out += "</div></section>\n";
 }
 
@@ -466,13 +448,22 @@ void HtmlReport::AppendGroups(std::string& out) {
   out += "<section id=\"groups\"><h2>Groups of copies (" +
          Grouped(static_cast<int64_t>(groupList_.size())) + ")</h2>\n";
   if (groupList_.empty()) out += "<p>No group was found.</p>\n";
-  Render(out, groupList_.size(),
-         [this](size_t i, std::string& text) { AppendGroup(text, groupList_[i], i + 1); });
+  Render(
+      out, groupList_.size(),
+      [this](size_t i, std::string& text, const TextSpill* spill) {
+        AppendGroup(text, spill, groupList_[i], i + 1);
+      },
+      [this](size_t i) {
+        for (const GroupMember& m : groupList_[i]) {
+          if (IsLarge(m.level)) return true;
+        }
+        return false;
+      });
   out += "</section>\n";
 }
 
-void HtmlReport::AppendGroup(std::string& out, const std::vector<GroupMember>& g,
-                             size_t number) const {
+void HtmlReport::AppendGroup(std::string& out, const TextSpill* spill,
+                             const std::vector<GroupMember>& g, size_t number) const {
   out += "<section class=\"group\" data-size=\"";
   PutInt(out, static_cast<int64_t>(g.size()));
   out += "\"><h3>Group ";
@@ -489,7 +480,7 @@ void HtmlReport::AppendGroup(std::string& out, const std::vector<GroupMember>& g
       AppendHtmlText(out, MarkWords(g[i].mark));
       out += "</p>";
     }
-    AppendFigure(out, g[i].level, g[i].transform);
+    AppendFigure(out, spill, g[i].level, g[i].transform);
     out += "</div>\n";
   }
   out += "</div></section>\n";
@@ -499,12 +490,16 @@ void HtmlReport::AppendNear(std::string& out) {
   out += "<section id=\"near\"><h2>Near copies (" +
          Grouped(static_cast<int64_t>(nearPairs_.size())) + ")</h2>\n";
   if (nearPairs_.empty()) out += "<p>No near copy was found.</p>\n";
-  Render(out, nearPairs_.size(),
-         [this](size_t i, std::string& text) { AppendNearPair(text, nearPairs_[i]); });
+  Render(
+      out, nearPairs_.size(),
+      [this](size_t i, std::string& text, const TextSpill* spill) {
+        AppendNearPair(text, spill, nearPairs_[i]);
+      },
+      [this](size_t i) { return IsLarge(nearPairs_[i].level) || IsLarge(nearPairs_[i].match); });
   out += "</section>\n";
 }
 
-void HtmlReport::AppendNearPair(std::string& out, const NearPair& p) const {
+void HtmlReport::AppendNearPair(std::string& out, const TextSpill* spill, const NearPair& p) const {
   out += "<section class=\"near\"";
   AppendPairPlaces(out, p.level, p.match);
   out += " data-distance=\"";
@@ -516,8 +511,8 @@ void HtmlReport::AppendNearPair(std::string& out, const NearPair& p) const {
                                          static_cast<uint32_t>(p.changes.size()));
   AppendHtmlText(out, words);
   out += " (rows and columns of the first level)</p><div class=\"levels\">\n";
-  AppendFigure(out, p.level, kId, &p.changes);
-  AppendFigure(out, p.match, InverseOf(p.transform));
+  AppendFigure(out, spill, p.level, kId, &p.changes);
+  AppendFigure(out, spill, p.match, InverseOf(p.transform));
   out += "</div></section>\n";
 }
 
@@ -531,12 +526,16 @@ void HtmlReport::AppendInvalid(std::string& out) {
   for (size_t i = 0; i < levels_.size(); ++i) {
     if (levels_[i].problem != LevelProblem::kNone) invalid.push_back(static_cast<int32_t>(i));
   }
-  Render(out, invalid.size(),
-         [this, &invalid](size_t i, std::string& text) { AppendInvalidLevel(text, invalid[i]); });
+  Render(
+      out, invalid.size(),
+      [this, &invalid](size_t i, std::string& text, const TextSpill* spill) {
+        AppendInvalidLevel(text, spill, invalid[i]);
+      },
+      [this, &invalid](size_t i) { return IsLarge(invalid[i]); });
   out += "</section>\n";
 }
 
-void HtmlReport::AppendInvalidLevel(std::string& out, int32_t i) const {
+void HtmlReport::AppendInvalidLevel(std::string& out, const TextSpill* spill, int32_t i) const {
   const StoredLevel& l = levels_[static_cast<size_t>(i)];
   out += "<section class=\"invalid\"><p class=\"reason\">";
   Put(out, ProblemWords(l.problem));
@@ -544,7 +543,7 @@ void HtmlReport::AppendInvalidLevel(std::string& out, int32_t i) const {
     out += " (" + Counted(l.boxes, "box", "boxes") + ", " + Counted(l.goals, "goal", "goals") + ")";
   }
   out += "</p><div class=\"levels\">\n";
-  AppendFigure(out, i, kId);
+  AppendFigure(out, spill, i, kId);
   out += "</div></section>\n";
 }
 
@@ -587,12 +586,29 @@ void HtmlReport::AppendUnique(std::string& out) {
   out += "</ul>\n</section>\n";
 }
 
-void HtmlReport::Render(std::string& out, size_t count,
-                        const std::function<void(size_t, std::string&)>& render) {
-  RenderInOrder(count, threads_, render, [this, &out](std::string& text) {
+void HtmlReport::Render(std::string& out, size_t count, const ItemText& render,
+                        const std::function<bool(size_t)>& large) {
+  const TextSpill spill = [this](std::string& text) { Spill(text); };
+  const auto emit = [this, &out](std::string& text) {
     out += text;
     Spill(out);
-  });
+  };
+  size_t from = 0;
+  while (from < count) {
+    // The items before the next large one on the threads, that one here,
+    // its text written out as it grows.
+    size_t to = from;
+    while (to < count && !large(to)) ++to;
+    RenderInOrder(
+        to - from, threads_,
+        [&render, from](size_t i, std::string& text) { render(from + i, text, nullptr); }, emit);
+    if (to < count) {
+      render(to, out, &spill);
+      Spill(out);
+      ++to;
+    }
+    from = to;
+  }
 }
 
 void HtmlReport::Spill(std::string& out, bool all) {

@@ -15,6 +15,7 @@
 #include "search/level_picture.h"
 #include "search/near_records.h"
 #include "search/overlap_tally.h"
+#include "search/picture_text.h"
 #include "search/report_sink.h"
 #include "search/search_settings.h"
 
@@ -55,11 +56,8 @@ class HtmlReport : public ReportSink {
     int32_t boxes = 0;
     int32_t goals = 0;
     LevelProblem problem = LevelProblem::kNone;
-    int32_t rows = 0;  // of the interior; 0: nothing to draw
-    int32_t columns = 0;
-    int32_t man = -1;      // the man's cell, -1: none
-    size_t cellsAt = 0;    // in cells_: (rows + 2) x (columns + 2), the border ring included
-    int64_t titleAt = -1;  // in titles_; -1: no title
+    PackedSquares squares;  // in squares_; rows 0: nothing to draw
+    int64_t titleAt = -1;   // in titles_; -1: no title
     size_t titleSize = 0;
     bool hasForm = false;
     PictureForm form;  // bytes null; formAt in forms_
@@ -90,15 +88,23 @@ class HtmlReport : public ReportSink {
 
   int32_t LevelIndex(int32_t file, int32_t number) const;
   LevelPicture PictureOf(int32_t level) const;
+  // True for a level whose picture is too large to be built whole on a
+  // thread: its text is written out as it is made.
+  bool IsLarge(int32_t level) const;
+  static constexpr int64_t kLargePicture = int64_t{1} << 16;  // squares
   // Builds the page piece by piece, each written out once it is large.
   void WritePage();
   // Writes out and empties the page's text once it holds kSpillSize bytes
   // (all: whatever it holds); nothing after a failed write.
   void Spill(std::string& out, bool all = false);
   void AppendSummary(std::string& out);
-  // A section of many items, each item's text built on the threads.
-  void Render(std::string& out, size_t count,
-              const std::function<void(size_t, std::string&)>& render);
+  // Appends item i's text; spill (null on a thread) takes the text as it grows.
+  using ItemText = std::function<void(size_t, std::string&, const TextSpill*)>;
+  // A section of many items, each item's text built on the threads, but for
+  // the items that are large(i), built on this thread and written out as
+  // they grow.
+  void Render(std::string& out, size_t count, const ItemText& render,
+              const std::function<bool(size_t)>& large);
   void AppendPairs(std::string& out);
   void AppendGroups(std::string& out);
   void AppendNear(std::string& out);
@@ -107,14 +113,16 @@ class HtmlReport : public ReportSink {
   // two levels (match -1: not known, its values empty).
   void AppendPairPlaces(std::string& out, int32_t level, int32_t match) const;
   // One item each; safe on several threads at once.
-  void AppendPair(std::string& out, const Pair& p) const;
-  void AppendGroup(std::string& out, const std::vector<GroupMember>& g, size_t number) const;
-  void AppendNearPair(std::string& out, const NearPair& p) const;
-  void AppendInvalidLevel(std::string& out, int32_t level) const;
+  void AppendPair(std::string& out, const TextSpill* spill, const Pair& p) const;
+  void AppendGroup(std::string& out, const TextSpill* spill, const std::vector<GroupMember>& g,
+                   size_t number) const;
+  void AppendNearPair(std::string& out, const TextSpill* spill, const NearPair& p) const;
+  void AppendInvalidLevel(std::string& out, const TextSpill* spill, int32_t level) const;
   void AppendUnique(std::string& out);
-  // The level's figure, turned by turn; changes (may be null) are squares
+  // The level's figure, turned by turn, spill as Render hands it on;
+  // changes (may be null) are squares
   // of its drawing marked as differing from a near copy.
-  void AppendFigure(std::string& out, int32_t level, NamedTransform turn,
+  void AppendFigure(std::string& out, const TextSpill* spill, int32_t level, NamedTransform turn,
                     const std::vector<NearChange>* changes = nullptr) const;
   void AppendPlace(std::string& out, const StoredLevel& l) const;
   std::string MarkWords(const std::string& mark) const;
@@ -138,7 +146,7 @@ class HtmlReport : public ReportSink {
   // The files by their pass ('f' folder, 'a' argument) and the walk's name for them.
   std::unordered_map<std::string, int32_t> filesByPath_;
   std::vector<StoredLevel> levels_;
-  std::vector<uint8_t> cells_;
+  std::vector<uint8_t> squares_;  // every level's squares, packed
   std::string titles_;
   std::vector<uint8_t> forms_;
   std::vector<Pair> pairs_;

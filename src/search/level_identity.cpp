@@ -113,11 +113,23 @@ void MakeIdentity(Analysis& a, const Level& level, const NormalForm* form, MadeI
   const int64_t cellCount = int64_t{level.width} * level.height;
   if (!level.cells || man < 0 || cellCount <= 0 || man >= cellCount) return;
   ScseCodes scse;
-  out.hasScse = ComputeScseCodes(a.ids, GridOfLevel(level), scse);
-  if (out.hasScse) {
-    Hex(scse.uniqueId, true, out.scseUniqueId);
-    Hex(scse.exactId, true, out.scseExactId);
-  }
+  SetMadeScse(ComputeScseCodes(a.ids, GridOfLevel(level), scse) ? &scse : nullptr, out);
+  MakeFormIdentity(a, level, form, out, store);
+}
+
+void SetMadeScse(const ScseCodes* codes, MadeIdentity& out) {
+  out.hasScse = codes != nullptr;
+  if (codes == nullptr) return;
+  Hex(codes->uniqueId, true, out.scseUniqueId);
+  Hex(codes->exactId, true, out.scseExactId);
+}
+
+void MakeFormIdentity(Analysis& a, const Level& level, const NormalForm* form, MadeIdentity& out,
+                      std::vector<uint8_t>& store) {
+  out.hasIds = false;
+  const int32_t man = level.manPos;
+  const int64_t cellCount = int64_t{level.width} * level.height;
+  if (!level.cells || man < 0 || cellCount <= 0 || man >= cellCount) return;
   NormalForm built;
   if (form == nullptr) {
     built = Analyze(level, AnalysisMode{}, a);  // the default mode, whatever the run's

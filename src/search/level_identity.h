@@ -65,6 +65,12 @@ struct MadeIdentity {
 // the default form is built here. The rows are appended to store.
 void MakeIdentity(Analysis& a, const Level& level, const NormalForm* form, MadeIdentity& out,
                   std::vector<uint8_t>& store);
+// MakeIdentity in two parts, which may run on separate threads: the ids and
+// rows of the default form (the community codes left unset), and the
+// community codes (null: the level has none).
+void MakeFormIdentity(Analysis& a, const Level& level, const NormalForm* form, MadeIdentity& out,
+                      std::vector<uint8_t>& store);
+void SetMadeScse(const ScseCodes* codes, MadeIdentity& out);
 // A copy of a made identity that owes nothing to its store: its rows go
 // into rows (storage reused) and the copy's offset is 0.
 void CopyMadeIdentity(const MadeIdentity& made, const uint8_t* store, MadeIdentity& copy,

@@ -129,12 +129,14 @@ LevelEntry* LevelSearch::BuildMainEntry(const Level& level, const NormalForm& fo
   job.hasLevel = false;
   job.hasForm = false;
   const bool fromEntry = IdsFromEntry(run.settings);
-  if (ahead == nullptr && keepDrawn && !fromEntry) TakeDrawnLevel(level, job);
-  if (ahead == nullptr && identify && e != nullptr && fromEntry) {
+  const LevelProblem problem = JudgeLevel(form.counts);
+  // The reports show no identities of an invalid level: none are made.
+  const bool shown = problem == LevelProblem::kNone || run.settings.levelDrawings;
+  if (ahead == nullptr && keepDrawn && !fromEntry && shown) TakeDrawnLevel(level, job);
+  if (ahead == nullptr && identify && e != nullptr && fromEntry && shown) {
     TakeDrawnLevel(level, job);
     TakeBuiltForm(*e, job);
   }
-  const LevelProblem problem = JudgeLevel(form.counts);
   turn_.problem = problem;
   CountProblem(run.counters, problem);
   LevelRecord record = RecordOfLevel(file_, level, e, &form, number, form.counts, problem);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 #include "analysis/form_cells.h"
 #include "search/parallel_for.h"
@@ -231,9 +232,8 @@ auto RangeOf(const Keys& keys, uint64_t hash) {
 
 }  // namespace
 
-void NearIndex::AddCandidates(const std::vector<Key>& keys, uint64_t hash, int32_t code,
-                              int32_t square, NearQueryScratch& s) const {
-  const NearGrid& t = s.turned[code];
+void NearIndex::AddCandidates(const std::vector<Key>& keys, uint64_t hash, const NearGrid& t,
+                              int32_t code, int32_t square, NearQueryScratch& s) const {
   const int32_t row = square / t.width;
   const int32_t column = square % t.width;
   const auto range = RangeOf(keys, hash);
@@ -247,40 +247,42 @@ void NearIndex::AddCandidates(const std::vector<Key>& keys, uint64_t hash, int32
   }
 }
 
-void NearIndex::FinerCandidates(int32_t code, int32_t square, NearQueryScratch& s) const {
+void NearIndex::FinerCandidates(const NearGrid& t, int32_t code, int32_t square,
+                                NearQueryScratch& s) const {
   uint64_t keys[kMaxClasses];
   int32_t first[kMaxClasses];
-  FinerKeys(s.turned[code], k_, square, keys, first);
-  for (int32_t j = 0; j <= k_; ++j) AddCandidates(finer_, keys[j], code, first[j], s);
+  FinerKeys(t, k_, square, keys, first);
+  for (int32_t j = 0; j <= k_; ++j) AddCandidates(finer_, keys[j], t, code, first[j], s);
 }
 
-void NearIndex::Candidates(int32_t code, NearQueryScratch& s) const {
+void NearIndex::Candidates(const NearGrid& t, int32_t code, NearQueryScratch& s) const {
   uint64_t keys[kMaxClasses];
   int32_t first[kMaxClasses];
-  ClassKeys(s.turned[code], k_, keys, first);
+  ClassKeys(t, k_, keys, first);
   for (int32_t j = 0; j <= k_; ++j) {
     if (first[j] < 0) continue;  // an empty class matches no filed key
     const auto range = RangeOf(keys_, keys[j]);
     if (static_cast<size_t>(range.second - range.first) > kBucketCap) {
-      FinerCandidates(code, first[j], s);
+      FinerCandidates(t, code, first[j], s);
     } else {
-      AddCandidates(keys_, keys[j], code, first[j], s);
+      AddCandidates(keys_, keys[j], t, code, first[j], s);
     }
   }
 }
 
-// The least distance over the alignments [from, to) of one form (sorted: the
-// first of equal ones wins), limit + 1 when none is within it.
 NearAlignment NearIndex::Verify(const NearCandidate* from, const NearCandidate* to,
+                                const NearGrid* const* turned, NearAlignment best,
                                 NearQueryScratch& s) const {
-  NearAlignment best;
-  best.distance = k_ + 1;
   for (const NearCandidate* c = from; c != to && best.distance > 0; ++c) {
-    const int32_t d =
-        DifferencesAt(s.turned[c->code], s.candidate, c->dx, c->dy, best.distance - 1);
+    const int32_t d = DifferencesAt(*turned[c->code], s.candidate, c->dx, c->dy, best.distance - 1);
     if (d < best.distance) best = NearAlignment{d, static_cast<uint32_t>(c->code), c->dx, c->dy};
   }
   return best;
+}
+
+void NearIndex::SortCandidates(NearQueryScratch& s) const {
+  std::sort(s.candidates.begin(), s.candidates.end());
+  s.candidates.erase(std::unique(s.candidates.begin(), s.candidates.end()), s.candidates.end());
 }
 
 void NearIndex::Query(const NearGrid& q, NearQueryScratch& s, std::vector<NearHit>& hits) const {
@@ -289,18 +291,22 @@ void NearIndex::Query(const NearGrid& q, NearQueryScratch& s, std::vector<NearHi
   s.small.clear();
   FormFacts& mine = s.mine;
   CountKinds(q, mine.kinds, mine.open);
+  if (int64_t{q.width} * q.height > kAllTurnsCells) {
+    QueryTurnByTurn(q, s, hits);
+    return;
+  }
+  const NearGrid* turned[8];
   for (int32_t code = 0; code < 8; ++code) {
     OrientGrid(q, static_cast<uint32_t>(code), s.turned[code]);
-    Candidates(code, s);
+    Candidates(s.turned[code], code, s);
+    turned[code] = &s.turned[code];
   }
-  auto low = std::lower_bound(small_.begin(), small_.end(), mine.open - k_,
-                              [this](int32_t f, int32_t open) { return facts_[f].open < open; });
-  for (; low != small_.end() && facts_[*low].open <= mine.open + k_; ++low) s.small.push_back(*low);
-  std::sort(s.small.begin(), s.small.end());
-  std::sort(s.candidates.begin(), s.candidates.end());
-  s.candidates.erase(std::unique(s.candidates.begin(), s.candidates.end()), s.candidates.end());
+  SmallForms(s);
+  SortCandidates(s);
   // Forms in filing order: the small ones compared whole, the others at the
   // alignments their keys imply (every alignment within k is among them).
+  NearAlignment none;
+  none.distance = k_ + 1;
   const NearCandidate* c = s.candidates.data();
   const NearCandidate* end = c + s.candidates.size();
   auto small = s.small.begin();
@@ -313,8 +319,8 @@ void NearIndex::Query(const NearGrid& q, NearQueryScratch& s, std::vector<NearHi
     }
     const int32_t id = ids_[static_cast<size_t>(form)];
     if (MayBeNear(mine, facts_[static_cast<size_t>(form)]) && set_->Decode(id, s.candidate)) {
-      const NearAlignment al =
-          takeSmall ? NearDistance(q, s.candidate, k_, s.distance) : Verify(c, last, s);
+      const NearAlignment al = takeSmall ? NearDistance(q, s.candidate, k_, s.distance)
+                                         : Verify(c, last, turned, none, s);
       if (al.distance <= k_) hits.push_back(NearHit{id, al});
     }
     if (takeSmall) {
@@ -323,4 +329,72 @@ void NearIndex::Query(const NearGrid& q, NearQueryScratch& s, std::vector<NearHi
       c = last;
     }
   }
+}
+
+void NearIndex::QueryTurnByTurn(const NearGrid& q, NearQueryScratch& s,
+                                std::vector<NearHit>& hits) const {
+  // Each form's candidates are tried in the order the other path tries them
+  // (turn, then shift), so the best alignment found is the same.
+  std::map<int32_t, NearAlignment> best;  // by form, over the turns done
+  NearGrid& t = s.turned[0];
+  const NearGrid* const turned[8] = {&t, &t, &t, &t, &t, &t, &t, &t};
+  NearAlignment none;
+  none.distance = k_ + 1;
+  for (int32_t code = 0; code < 8; ++code) {
+    OrientGrid(q, static_cast<uint32_t>(code), t);
+    s.candidates.clear();
+    Candidates(t, code, s);
+    SortCandidates(s);
+    const NearCandidate* c = s.candidates.data();
+    const NearCandidate* end = c + s.candidates.size();
+    while (c != end) {
+      const int32_t form = c->form;
+      const NearCandidate* last = c;
+      while (last != end && last->form == form) ++last;
+      auto it = best.find(form);
+      if (it == best.end()) {
+        const bool open = MayBeNear(s.mine, facts_[static_cast<size_t>(form)]);
+        it = best.emplace(form, none).first;
+        if (!open) it->second.distance = -1;  // never a hit
+      }
+      if (it->second.distance > 0 && set_->Decode(ids_[static_cast<size_t>(form)], s.candidate)) {
+        it->second = Verify(c, last, turned, it->second, s);
+      } else if (it->second.distance > 0) {
+        it->second.distance = -1;  // its bytes do not decode
+      }
+      c = last;
+    }
+  }
+  std::vector<uint8_t>().swap(t.cells);
+  std::vector<NearCandidate>().swap(s.candidates);
+  SmallForms(s);
+  auto small = s.small.begin();
+  auto found = best.begin();
+  while (found != best.end() || small != s.small.end()) {
+    const bool takeSmall = small != s.small.end() && (found == best.end() || *small < found->first);
+    if (takeSmall) {
+      const int32_t id = ids_[static_cast<size_t>(*small)];
+      if (MayBeNear(s.mine, facts_[static_cast<size_t>(*small)]) && set_->Decode(id, s.candidate)) {
+        const NearAlignment al = NearDistance(q, s.candidate, k_, s.distance);
+        if (al.distance <= k_) hits.push_back(NearHit{id, al});
+      }
+      ++small;
+    } else {
+      const NearAlignment& al = found->second;
+      if (al.distance >= 0 && al.distance <= k_) {
+        hits.push_back(NearHit{ids_[static_cast<size_t>(found->first)], al});
+      }
+      ++found;
+    }
+  }
+  std::vector<uint8_t>().swap(s.candidate.cells);
+  std::vector<uint8_t>().swap(s.distance.turned.cells);
+}
+
+void NearIndex::SmallForms(NearQueryScratch& s) const {
+  const FormFacts& mine = s.mine;
+  auto low = std::lower_bound(small_.begin(), small_.end(), mine.open - k_,
+                              [this](int32_t f, int32_t open) { return facts_[f].open < open; });
+  for (; low != small_.end() && facts_[*low].open <= mine.open + k_; ++low) s.small.push_back(*low);
+  std::sort(s.small.begin(), s.small.end());
 }

@@ -73,7 +73,7 @@ struct NearFormFacts {
 
 // What one thread's queries work in.
 struct NearQueryScratch {
-  NearGrid turned[8];  // the query in each orientation
+  NearGrid turned[8];  // the query in each orientation (a huge one: [0], one turn at a time)
   NearGrid candidate;
   NearScratch distance;
   std::vector<NearCandidate> candidates;
@@ -102,11 +102,23 @@ class NearIndex {
     bool operator<(const Key& o) const { return hash != o.hash ? hash < o.hash : form < o.form; }
   };
   using FormFacts = NearFormFacts;
-  void Candidates(int32_t code, NearQueryScratch& s) const;
-  void FinerCandidates(int32_t code, int32_t square, NearQueryScratch& s) const;
-  void AddCandidates(const std::vector<Key>& keys, uint64_t hash, int32_t code, int32_t square,
-                     NearQueryScratch& s) const;
+  // Queries of more cells are turned one turn at a time, not all eight
+  // held: a huge level's query costs a turned copy, not eight.
+  static constexpr int64_t kAllTurnsCells = int64_t{1} << 16;
+  void QueryTurnByTurn(const NearGrid& q, NearQueryScratch& s, std::vector<NearHit>& hits) const;
+  // The candidates of q turned by code (t), added to s.candidates.
+  void Candidates(const NearGrid& t, int32_t code, NearQueryScratch& s) const;
+  void FinerCandidates(const NearGrid& t, int32_t code, int32_t square, NearQueryScratch& s) const;
+  void AddCandidates(const std::vector<Key>& keys, uint64_t hash, const NearGrid& t, int32_t code,
+                     int32_t square, NearQueryScratch& s) const;
+  void SortCandidates(NearQueryScratch& s) const;
+  // The small forms whose open squares are within k of the query's, in s.small.
+  void SmallForms(NearQueryScratch& s) const;
+  // The least distance over best and the alignments [from, to) of one form
+  // (sorted: the first of equal ones wins; turned[code] is the query turned
+  // by code), limit + 1 when none is within it.
   NearAlignment Verify(const NearCandidate* from, const NearCandidate* to,
+                       const NearGrid* const* turned, NearAlignment best,
                        NearQueryScratch& s) const;
   bool MayBeNear(const FormFacts& q, const FormFacts& f) const;
 

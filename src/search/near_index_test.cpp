@@ -150,6 +150,24 @@ TEST(NearIndex, CrowdedBucketsLoseNothing) {
   }
 }
 
+// Queries of a huge form are turned one turn at a time: the same hits and
+// alignments as the comparison with every form, relatives turned and
+// shifted among them.
+TEST(NearIndex, HugeFormsFindWhatComparingEveryPairFinds) {
+  std::mt19937 random(36);
+  std::vector<NearGrid> grids;
+  for (int b = 0; b < 2; ++b) {
+    NearGrid base;
+    base.width = 261 - b;
+    base.height = 257;
+    for (int32_t i = 0; i < base.width * base.height; ++i) base.cells.push_back(RandomKind(random));
+    grids.push_back(base);
+    for (int i = 0; i < 6; ++i) grids.push_back(Relative(base, random));
+  }
+  for (int i = 0; i < 20; ++i) grids.push_back(RandomGrid(random, 4));  // small ones beside
+  for (int32_t k : {1, 3}) ExpectIndexAgreesWithBruteForce(grids, k, 2, nullptr);
+}
+
 TEST(NearClassKeys, ShiftKeepsKeysAndAnEmptyClassIsCounted) {
   NearGrid g;
   g.width = 3;

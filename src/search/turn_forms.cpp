@@ -1,8 +1,11 @@
 #include "search/turn_forms.h"
 
 #include "analysis/scratch_limit.h"
+#include "analysis/scse_ids.h"
+#include "platform/thread.h"
 #include "search/json_level_line.h"
 #include "search/level_registry.h"
+#include "search/level_verdict.h"
 #include "search/tsv_level_line.h"
 
 namespace {
@@ -20,6 +23,20 @@ void Take(const NormalForm& f, TurnForm& out, std::vector<uint8_t>& store) {
   out.byteOffset = static_cast<uint32_t>(store.size());
   store.insert(store.end(), f.encoding.begin(), f.encoding.end());
   out.hash = HashFormBytes(out.size, out.width, out.height, f.encoding.data());
+}
+
+// A huge level's community codes, made on a thread of their own.
+struct ScseAside {
+  const Level* level = nullptr;
+  int threads = 0;  // that its digests may take besides its own
+  bool made = false;
+  ScseCodes codes;
+};
+
+void MakeScse(void* arg) {
+  ScseAside& job = *static_cast<ScseAside*>(arg);
+  IdBuffers buffers;  // the level's own, freed with it
+  job.made = ComputeScseCodes(buffers, GridOfLevel(*job.level), job.codes, job.threads);
 }
 
 // Appends a level's head and then its body in format to out, and says where
@@ -80,19 +97,56 @@ void FormMaker::MakeForms(const FormSettings& settings, const Level& level, Turn
   Take(main, out.main, store);
   out.made = true;
   if (settings.identities) {
-    // The main form is the default one when the run reduces as the default
-    // mode does and strips nothing.
-    const bool isDefault =
-        settings.checkMode == CheckMode::kDefault && settings.stripMode == StripMode::kNone;
-    // A huge level's form scratch goes before its codes take theirs.
-    KeepScratchSmall(analysis_, int64_t{level.width} * level.height);
-    MakeIdentity(analysis_, level, isDefault ? &main : nullptr, out.identity, store);
+    // The reports show no identities of an invalid level: none are made.
+    out.identity = MadeIdentity();
+    if (JudgeLevel(main.counts) == LevelProblem::kNone)
+      MakeIdentities(settings, level, main, out, store);
     out.hasIdentity = true;
     MakeLine(settings.lines, level, main.counts, out, store);
   }
   if (!settings.reportManMoved || !main.manMoved) return;
   Take(Analyze(level, mode, analysis_, LevelTurn::kManMoved), out.variant, store);
   out.hasVariant = true;
+}
+
+void FormMaker::MakeIdentities(const FormSettings& settings, const Level& level,
+                               const NormalForm& main, TurnForms& out,
+                               std::vector<uint8_t>& store) {
+  // The main form is the default one when the run reduces as the default
+  // mode does and strips nothing.
+  const bool isDefault =
+      settings.checkMode == CheckMode::kDefault && settings.stripMode == StripMode::kNone;
+  const NormalForm* form = isDefault ? &main : nullptr;
+  const int64_t cells = int64_t{level.width} * level.height;
+  // A huge level's form scratch goes before its codes take theirs.
+  KeepScratchSmall(analysis_, cells);
+  // A huge level's community codes are made on a thread beside its own ids,
+  // their digests on more when there are enough.
+  ScseAside scse;
+  Thread thread;
+  int taken = 0;
+  if (cells >= kSplitCells && helpers_ != nullptr && helpers_->Take()) {
+    int more = helpers_->TakeUpTo(kScseThreadsMost);
+    if (more > 1 && more < kScseThreadsSplitting) {
+      helpers_->Give(more - 1);  // one does as much
+      more = 1;
+    }
+    taken = 1 + more;
+    scse.level = &level;
+    scse.threads = more;
+    if (!thread.Start(&MakeScse, &scse)) {
+      helpers_->Give(taken);
+      taken = 0;
+    }
+  }
+  if (taken == 0) {
+    MakeIdentity(analysis_, level, form, out.identity, store);
+    return;
+  }
+  MakeFormIdentity(analysis_, level, form, out.identity, store);
+  thread.Join();
+  helpers_->Give(taken);
+  SetMadeScse(scse.made ? &scse.codes : nullptr, out.identity);
 }
 
 bool FormsServe(const FormSettings& made, const FormSettings& settings, const AnalysisMode& mode) {

@@ -8,6 +8,7 @@
 // runs on the search's thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -56,6 +57,30 @@ struct TurnForms {
   LinePieces line;  // made with the identity (settings.lines)
 };
 
+// The threads that the makers of a run may start beside themselves for a
+// huge level's identities, shared by them all.
+class IdentityHelpers {
+ public:
+  explicit IdentityHelpers(int count) : free_(count) {}
+  // One thread more, when any is left.
+  bool Take() {
+    int free = free_.load(std::memory_order_relaxed);
+    while (free > 0 && !free_.compare_exchange_weak(free, free - 1)) {
+    }
+    return free > 0;
+  }
+  // Up to n threads more, as many as are left; returns how many.
+  int TakeUpTo(int n) {
+    int taken = 0;
+    while (taken < n && Take()) ++taken;
+    return taken;
+  }
+  void Give(int n = 1) { free_.fetch_add(n); }
+
+ private:
+  std::atomic<int> free_;
+};
+
 // The scratch of one thread making forms: its analysis.
 class FormMaker {
  public:
@@ -68,14 +93,24 @@ class FormMaker {
   // settings ask for them, their bytes appended to store.
   void Make(const FormSettings& settings, const Level& level, TurnForms& out,
             std::vector<uint8_t>& store);
+  // Lets a huge level's community codes be made on threads taken from
+  // helpers, beside its forms (helpers outlives the maker's use of it).
+  void ShareHelpers(IdentityHelpers* helpers) { helpers_ = helpers; }
+
+  // Levels of this many cells or more have their identities split so.
+  static constexpr int64_t kSplitCells = int64_t{1} << 20;
 
  private:
   void MakeForms(const FormSettings& settings, const Level& level, TurnForms& out,
                  std::vector<uint8_t>& store);
+  // The identities of a valid level whose main turn's form is main.
+  void MakeIdentities(const FormSettings& settings, const Level& level, const NormalForm& main,
+                      TurnForms& out, std::vector<uint8_t>& store);
   void MakeLine(LineFormat format, const Level& level, const LevelCounts& counts, TurnForms& out,
                 std::vector<uint8_t>& store);
   Analysis analysis_;
   std::string line_;  // the pieces, before they join the store
+  IdentityHelpers* helpers_ = nullptr;
 };
 
 // True when forms made under made serve a run now under settings and mode:
