@@ -733,7 +733,17 @@ void ReadAhead::PrefetchLevel(const AheadFile& file, uint32_t i) const {
 void ReadAhead::PrefetchFormBytes(const AheadFile& file, uint32_t i) const {
   const TurnForms* forms = PeekForms(file, i);
   if (forms == nullptr || forms->main.size <= 0) return;
-  __builtin_prefetch(file.chunks[file.chunkOf[i]].bytes.data() + forms->main.byteOffset);
+  const uint8_t* bytes = file.chunks[file.chunkOf[i]].bytes.data();
+  __builtin_prefetch(bytes + forms->main.byteOffset);
+  if (!forms->line.made) return;
+  // The report copies the pieces of the level's line whole: every cache
+  // line of them (the first pages of a long one; the rest streams).
+  constexpr uintptr_t kLine = 64;
+  const size_t size = std::min<size_t>(size_t{forms->line.headSize} + forms->line.bodySize, 4096);
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(bytes + forms->line.offset);
+  for (uintptr_t at = begin & ~(kLine - 1); at < begin + size; at += kLine) {
+    __builtin_prefetch(reinterpret_cast<const void*>(at));
+  }
 }
 
 void ReadAhead::Release(AheadFile* file) {

@@ -111,7 +111,8 @@ class ReadAhead : public ListingSource {
   // The forms of level i when they are made already (no wait); else null.
   const TurnForms* PeekForms(const AheadFile& file, uint32_t i) const;
   // Start loading into the cache, without waiting: level i of a taken file
-  // and the record of its forms; the encoded bytes of its forms, once made.
+  // and the record of its forms; the encoded bytes of its forms and the
+  // pieces of its report line, once made.
   // Both were written on other cores, so the loop's first look misses.
   void PrefetchLevel(const AheadFile& file, uint32_t i) const;
   void PrefetchFormBytes(const AheadFile& file, uint32_t i) const;
