@@ -1,6 +1,7 @@
 // Files read, and the normal forms of their levels made, ahead of the level
 // loop on worker threads, in the order the run's walk will ask for them: a
-// walk of the same paths that only lists files runs on a thread of its own,
+// walk of the same paths that only lists files runs on a thread of its own
+// (the run's walk takes its folder searches as it made them),
 // the workers read several files at once (a large text file in pieces cut
 // at level boundaries, joined once all are read) and make the forms of their
 // levels in chunks; the loop takes each file, then each level's forms, in order.
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/walk.h"
 #include "collection/collection_reader.h"
 #include "collection/level.h"
 #include "collection/read_formats.h"
@@ -85,14 +87,19 @@ struct AheadFile {
   std::unique_ptr<LevelPool> pool;
 };
 
-class ReadAhead {
+class ReadAhead : public ListingSource {
  public:
   // Starts the listing walk and up to setup.workers workers; null when no
   // worker (or no listing thread) could start.
   static std::unique_ptr<ReadAhead> Start(ReadAheadSetup setup);
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
-  ~ReadAhead();  // stops and joins every thread
+  ~ReadAhead() override;  // stops and joins every thread
+
+  // Ends the read-ahead without waiting for it: the workers free what is
+  // left of the files and pools, side by side, then end; the destructor
+  // waits for them. Take gives nothing after it.
+  void Finish();
 
   // The next file of the walk, once read, when it is path and read in
   // formats; null when the walk went elsewhere (the read-ahead then stops
@@ -111,6 +118,8 @@ class ReadAhead {
   void PrefetchFormBytes(const AheadFile& file, uint32_t i) const;
   // Ends a taken file (its levels go back to a pool of the read-ahead).
   void Release(AheadFile* file);
+  // The listing walk's next folder search, waiting for it (see ListingSource).
+  bool TakeListing(const std::string& pattern, WalkListing& out) override;
   // What the forms were made under; false when none are made.
   bool MakesForms() const { return setup_.makeForms; }
   const FormSettings& Forms() const { return setup_.forms; }
@@ -160,6 +169,7 @@ class ReadAhead {
   void HandBack(std::unique_lock<std::mutex>& lock);  // released_, under mutex_
   void Working(AheadFile& file);                      // into working_, in order, under mutex_
   void FreeAll(Worker& w);  // w's frees, unlocked; their pools left in w.pools
+  void Drain(Worker& w, std::unique_lock<std::mutex>& lock);  // once stopped
   // Reads the file, or plans its pieces (true) when it is large enough.
   bool Read(AheadFile& file);
   bool PlanPieces(AheadFile& file);
@@ -172,7 +182,8 @@ class ReadAhead {
   void MakeChunk(FormMaker& maker, AheadFile& file, uint32_t chunk);
   void MakeSmall(FormMaker& maker, AheadFile& file);   // every chunk, when they are few
   void Listed(const std::string& path, int64_t size);  // size: -1 when not known
-  static int64_t BatchBytes(const AheadFile& file);    // what it counts for in a batch
+  void PutListing(const WalkListing& listing);
+  static int64_t BatchBytes(const AheadFile& file);  // what it counts for in a batch
   void Stop();
   void WakeWorkers(uint32_t tasks);  // under mutex_
   // Wakes the loop when it waits for file (read, or none of it busy) or
@@ -182,15 +193,18 @@ class ReadAhead {
 
   ReadAheadSetup setup_;
   IdentityHelpers helpers_;  // for the makers' huge levels
+  // Touched by the starting thread only (the workers may run while it
+  // grows): they go by setup_.workers.
   std::vector<std::unique_ptr<Worker>> workers_;
   Thread lister_;
   std::mutex mutex_;
-  std::condition_variable work_;   // a task or the stop (workers)
-  std::condition_variable room_;   // room for another file (the listing walk)
-  std::condition_variable ready_;  // a file read or a chunk done (the loop)
-  std::deque<AheadFile*> files_;   // in walk order, owned; the front may be taken
-  uint64_t front_ = 0;             // the order of files_.front()
-  uint64_t nextListed_ = 0;        // no file of files_ before this order is kListed
+  std::condition_variable work_;      // a task or the stop (workers)
+  std::condition_variable room_;      // room for another file (the listing walk)
+  std::condition_variable ready_;     // a file read or a chunk done (the loop)
+  std::deque<AheadFile*> files_;      // in walk order, owned; the front may be taken
+  std::deque<WalkListing> listings_;  // searches of the listing walk, not taken yet
+  uint64_t front_ = 0;                // the order of files_.front()
+  uint64_t nextListed_ = 0;           // no file of files_ before this order is kListed
   // The files read that have pieces or chunks to hand out, in walk order.
   std::vector<AheadFile*> working_;
   // Released by the loop, to be freed: by the worker that read each (index).
@@ -213,6 +227,7 @@ class ReadAhead {
   bool listerWaits_ = false;  // for room
   size_t outside_ = 0;        // files off files_ with the loop, not handed back
   bool off_ = false;          // the walk went elsewhere: Take gives nothing more (loop only)
+  bool listingsOff_ = false;  // the same for TakeListing (loop only)
   // The loop's own: files read, taken off files_ in order, and files it
   // released, to hand back.
   std::deque<AheadFile*> grabbed_;
