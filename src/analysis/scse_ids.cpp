@@ -466,9 +466,14 @@ struct ExactAside {
   const char* drawing = nullptr;
   size_t size = 0;
   size_t man = 0;  // where the drawing shows the man's square
+  const std::atomic<bool>* stop = nullptr;
   bool done = false;
   uint8_t digest[kMd5Bytes] = {};
 };
+
+bool Stopped(const std::atomic<bool>* stop) {
+  return stop != nullptr && stop->load(std::memory_order_relaxed);
+}
 
 struct ExactTable {
   char of[256];
@@ -487,6 +492,7 @@ void DigestExact(void* arg) {
   DigestContext digest;
   bool ok = digest.Md5Begin();
   for (size_t at = 0; ok && at < e.size; at += kPiece) {
+    if (Stopped(e.stop)) return;
     const size_t n = e.size - at < kPiece ? e.size - at : kPiece;
     for (size_t i = 0; i < n; ++i)
       piece[i] = kExactOfRegion.of[static_cast<uint8_t>(e.drawing[at + i])];
@@ -507,6 +513,7 @@ struct TurnsAside {
   Frame f;
   uint32_t first = 0;
   uint32_t step = 1;
+  const std::atomic<bool>* stop = nullptr;
   bool done = false;
   uint8_t digests[kMd5Lanes][16] = {};
 };
@@ -524,6 +531,7 @@ void DigestTurns(void* arg) {
     const size_t size = cells + static_cast<size_t>(code & 4 ? t.f.columns : t.f.rows);
     ok = digest.Md5Begin();
     for (size_t at = 0; ok && at < size; at += kPiece) {
+      if (Stopped(t.stop)) return;
       const size_t n = size - at < kPiece ? size - at : kPiece;
       source.Fill(static_cast<int>(code), piece.data(), n);
       ok = digest.Update(piece.data(), n);
@@ -541,7 +549,7 @@ constexpr int kFewestTurnThreads = kScseThreadsSplitting;
 // The MD5s of the 8 turns of the drawing in b.drawing on `threads` threads
 // (the caller's among them), or false when a digest failed.
 bool DigestTurnsApart(const IdBuffers& b, const Frame& f, int threads,
-                      uint8_t (&digests)[kMd5Lanes][16]) {
+                      const std::atomic<bool>* stop, uint8_t (&digests)[kMd5Lanes][16]) {
   TurnsAside parts[kTurnThreads];
   Thread started[kTurnThreads];
   for (int i = 0; i < threads; ++i) {
@@ -549,6 +557,7 @@ bool DigestTurnsApart(const IdBuffers& b, const Frame& f, int threads,
     parts[i].f = f;
     parts[i].first = static_cast<uint32_t>(i);
     parts[i].step = static_cast<uint32_t>(threads);
+    parts[i].stop = stop;
   }
   bool ran[kTurnThreads] = {};
   for (int i = 1; i < threads; ++i) ran[i] = started[i].Start(&DigestTurns, &parts[i]);
@@ -595,9 +604,10 @@ bool ComputeScseIds(IdBuffers& b, const Level& level, ScseIds& ids) {
   return ComputeScseIds(b, GridOfLevel(level), ids);
 }
 
-bool ComputeScseCodes(IdBuffers& b, const DrawnGrid& level, ScseCodes& codes, int threads) {
+bool ComputeScseCodes(IdBuffers& b, const DrawnGrid& level, ScseCodes& codes, int threads,
+                      const std::atomic<bool>* stop) {
   Frame f;
-  if (!DrawPlayable(b, level, f)) return false;
+  if (!DrawPlayable(b, level, f) || Stopped(stop)) return false;
   // The marks served the drawing: a huge level's go before its turns are digested.
   if (b.marks.capacity() > kKeptScratchBytes) std::vector<uint8_t>().swap(b.marks);
   ExactAside exact;
@@ -607,7 +617,9 @@ bool ComputeScseCodes(IdBuffers& b, const DrawnGrid& level, ScseCodes& codes, in
     exact.drawing = b.drawing.data();
     exact.size = b.drawing.size();
     exact.man = f.DrawnAt(level.manPos, level.width);
+    exact.stop = stop;
     DrawRegionAsMen(b, level, f);
+    if (Stopped(stop)) return false;
     started = thread.Start(&DigestExact, &exact);
     if (!started) DigestExact(&exact);
   } else {
@@ -619,16 +631,16 @@ bool ComputeScseCodes(IdBuffers& b, const DrawnGrid& level, ScseCodes& codes, in
   uint64_t smallest = 0;
   if (started && turnThreads >= kFewestTurnThreads) {
     uint8_t digests[kMd5Lanes][16];
-    const bool turned =
-        DigestTurnsApart(b, f, turnThreads < kTurnThreads ? turnThreads : kTurnThreads, digests);
+    const bool turned = DigestTurnsApart(
+        b, f, turnThreads < kTurnThreads ? turnThreads : kTurnThreads, stop, digests);
     thread.Join();
     if (!turned) return false;
     smallest = SmallestOf(digests);
   } else {
-    smallest = SmallestOfOrientations(b, f);
+    if (!Stopped(stop)) smallest = SmallestOfOrientations(b, f);
     if (started) thread.Join();
   }
-  if (!exact.done) return false;
+  if (!exact.done || Stopped(stop)) return false;
   std::memcpy(codes.exactId, exact.digest, kCodeBytes);
   for (size_t i = 0; i < kCodeBytes; ++i) {
     codes.uniqueId[i] = static_cast<uint8_t>(smallest >> (56 - 8 * i));
