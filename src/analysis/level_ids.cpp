@@ -66,7 +66,8 @@ void TurnIntoIdText(IdBuffers& b, const FormRef& form) {
   // The line feeds end the rows, so no step leaves the form by a side.
   FillRuns(
       b.queue, man, form.width + 1, static_cast<int32_t>(b.drawing.size() - kExactTagLength),
-      [rows](int32_t n) { return OpenToMan(rows[n]); }, [rows](int32_t n) { DrawMan(rows[n]); });
+      [rows](int32_t n) { return OpenToMan(rows[n]); }, [rows](int32_t n) { DrawMan(rows[n]); },
+      [rows](int32_t n) { return OpenToManWord(rows + n); });
 }
 
 bool IdDigestsOf(IdBuffers& b, const FormRef& form, bool trusted, IdDigests& out,

@@ -199,7 +199,11 @@ Frame DrawPlayableInPlace(IdBuffers& b, const DrawnGrid& level) {
   FillRuns(
       b.queue, man, stride, height * stride,
       [d](int32_t n) { return static_cast<uint8_t>(d[n] - 1) < 4; },
-      [d](int32_t n) { d[n] = kSquares[d[n] - 1]; });
+      [d](int32_t n) { d[n] = kSquares[d[n] - 1]; },
+      // No other byte of the drawing is below 8.
+      [d](int32_t n) {
+        return kLanes & ~AnyBitsLanes(LoadLanes(reinterpret_cast<const uint8_t*>(d + n)), 0x78);
+      });
   int32_t top = height, bottom = 0, left = width, right = 0;
   for (int32_t r = 0; r < height; ++r) {
     const uint8_t* row = reinterpret_cast<const uint8_t*>(d) + static_cast<size_t>(r) * stride;
@@ -285,7 +289,8 @@ void DrawRegionAsMen(IdBuffers& b, const DrawnGrid& level, const Frame& f) {
   FillRuns(
       b.queue, static_cast<int32_t>(start), stride, static_cast<int32_t>(b.drawing.size()),
       [drawing](int32_t n) { return OpenToMan(drawing[n]); },
-      [drawing](int32_t n) { DrawMan(drawing[n]); });
+      [drawing](int32_t n) { DrawMan(drawing[n]); },
+      [drawing](int32_t n) { return OpenToManWord(drawing + n); });
 }
 
 // The eight orientations of the drawing in b.drawing as the messages of
