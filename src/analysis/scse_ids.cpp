@@ -318,6 +318,20 @@ class Orientations : public LaneSource {
   }
   void Fill(int lane, uint8_t* out, size_t n) override {
     Lane& l = lanes_[lane];
+    const size_t whole = static_cast<size_t>(l.columns) + 1;
+    if (l.cellStep != 1 && l.column == 0) {
+      // Whole rows read across the drawing, as long as they fit: the rows of
+      // a turned drawing of few rows are short.
+      for (; n >= whole; n -= whole) {
+        const char* from = in_ + l.rowStart;
+        for (int32_t c = 0; c < l.columns; ++c, from += l.cellStep) {
+          *out++ = static_cast<uint8_t>(*from);
+        }
+        *out++ = '\n';
+        l.rowStart += l.rowStep;
+      }
+      l.at = l.rowStart;
+    }
     while (n > 0) {
       if (l.column == l.columns) {
         *out++ = '\n';
