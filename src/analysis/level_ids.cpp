@@ -71,7 +71,7 @@ void TurnIntoIdText(IdBuffers& b, const FormRef& form) {
 }
 
 bool IdDigestsOf(IdBuffers& b, const FormRef& form, bool trusted, IdDigests& out,
-                 std::vector<uint8_t>* rows) {
+                 std::vector<uint8_t>* rows, std::string* canonical = nullptr) {
   uint8_t digest[kSha256Bytes];
   if (!DrawExactText(b, form, trusted) ||
       !b.digest.Sha256(b.drawing.data(), b.drawing.size(), digest)) {
@@ -80,6 +80,15 @@ bool IdDigestsOf(IdBuffers& b, const FormRef& form, bool trusted, IdDigests& out
   std::memcpy(out.exactId, digest, kIdBytes);
   if (rows != nullptr) {
     rows->insert(rows->end(), b.drawing.begin() + kExactTagLength, b.drawing.end());
+  }
+  if (canonical != nullptr) {
+    // The rows one after another, without their line feeds.
+    const size_t width = static_cast<size_t>(form.width);
+    canonical->resize(width * static_cast<size_t>(form.height));
+    const char* row = b.drawing.data() + kExactTagLength;
+    for (size_t at = 0; at < canonical->size(); at += width, row += width + 1) {
+      std::memcpy(&(*canonical)[at], row, width);
+    }
   }
   TurnIntoIdText(b, form);
   if (!b.digest.Sha256(b.drawing.data() + kIdTextStart, b.drawing.size() - kIdTextStart, digest)) {
@@ -128,6 +137,13 @@ bool IdsOfBuiltForm(IdBuffers& b, const FormRef& form, LevelIds& ids) {
 bool IdDigestsOfBuiltForm(IdBuffers& b, const FormRef& form, IdDigests& out,
                           std::vector<uint8_t>* rows) {
   return IdDigestsOf(b, form, true, out, rows);
+}
+
+bool IdsAndRowsOfBuiltForm(IdBuffers& b, const FormRef& form, LevelIds& ids, std::string& rows) {
+  IdDigests digests;
+  if (!IdDigestsOf(b, form, true, digests, nullptr, &rows)) return false;
+  SetIds(digests, ids);
+  return true;
 }
 
 void SetIds(const IdDigests& digests, LevelIds& ids) {
