@@ -19,6 +19,10 @@ constexpr size_t kIdBytes = 16;  // 128 bits of the digest
 // starts this far into the drawing, its shorter tag just before the rows.
 constexpr size_t kIdTextStart = kExactTagLength - kIdTagLength;
 
+// Forms at least this wide are filled eight squares at a time where they
+// can be: narrower ones have runs too short for the word test to pay.
+constexpr int32_t kWordFillWidth = 64;
+
 bool IsOpen(uint8_t cellClass) {
   return cellClass == kFormFloor || cellClass == kFormGoal;
 }
@@ -64,10 +68,15 @@ void TurnIntoIdText(IdBuffers& b, const FormRef& form) {
   char* rows = b.drawing.data() + kExactTagLength;
   const int32_t man = static_cast<int32_t>(DrawnAt(form.man, form.width) - kExactTagLength);
   // The line feeds end the rows, so no step leaves the form by a side.
-  FillRuns(
-      b.queue, man, form.width + 1, static_cast<int32_t>(b.drawing.size() - kExactTagLength),
-      [rows](int32_t n) { return OpenToMan(rows[n]); }, [rows](int32_t n) { DrawMan(rows[n]); },
-      [rows](int32_t n) { return OpenToManWord(rows + n); });
+  const int32_t count = static_cast<int32_t>(b.drawing.size() - kExactTagLength);
+  auto open = [rows](int32_t n) { return OpenToMan(rows[n]); };
+  auto mark = [rows](int32_t n) { DrawMan(rows[n]); };
+  if (form.width < kWordFillWidth) {
+    FillRuns(b.queue, man, form.width + 1, count, open, mark);
+    return;
+  }
+  FillRuns(b.queue, man, form.width + 1, count, open, mark,
+           [rows](int32_t n) { return OpenToManWord(rows + n); });
 }
 
 bool IdDigestsOf(IdBuffers& b, const FormRef& form, bool trusted, IdDigests& out,
