@@ -18,6 +18,11 @@ constexpr size_t kFilesAhead = 256;
 // Files taken by the loop before the listing walk, once at kFilesAhead, is woken.
 constexpr size_t kRoomBatch = 32;
 constexpr uint64_t kLevelsAhead = 1 << 15;
+// Folder searches of the listing walk kept at most for the run's walk (a
+// tree of empty folders holds no file to stop the listing walk), and the
+// searches taken before the listing walk, once there, is woken.
+constexpr size_t kListingsAhead = 1024;
+constexpr size_t kListingBatch = 64;
 // Levels of released files waiting for the workers that read them to free
 // them, at most: past that any worker frees the oldest.
 constexpr uint64_t kLevelsFinished = 1 << 13;
@@ -27,6 +32,25 @@ constexpr uint32_t kLevelSlots = 256;
 // for each worker at most, so that the workers share it.
 constexpr int64_t kCutBytes = int64_t{4} << 20;
 constexpr int64_t kPieceBytes = int64_t{1} << 20;
+// A worker claims at most this many listed files at once (one after another
+// in line, shared out among itself and the idle workers) and stops after
+// reading this many bytes of them, giving back the rest: one tiny file after
+// another costs no lock, wake and sleep each.
+constexpr size_t kBatchFiles = 16;
+constexpr int64_t kBatchBytes = int64_t{1} << 18;
+// The bytes a file of unknown size counts for in a batch.
+constexpr int64_t kUnknownBytes = kBatchBytes / 4;
+// A file of at most this many chunks has its forms made by its reader, right
+// after the reading: they are little work, not worth a task and a wake each.
+constexpr uint32_t kSmallChunks = 4;
+// Another worker is woken when the files listed and not claimed make more
+// than a batch for each worker reading and the one woken: below that the
+// readers keep up, and the loop reads the file it needs itself when none
+// has taken it up.
+// The loop gives released files back under one lock once this many, or
+// files of this many levels, are released (and whenever it takes more).
+constexpr size_t kHandBackFiles = 16;
+constexpr uint64_t kHandBackLevels = 1024;
 
 }  // namespace
 
@@ -39,22 +63,37 @@ class ReadAhead::Lister : public WalkVisitor {
   void OnInputFailure() override {}
   bool Skips(const platform::FindData& data) override {
     const ReadAheadSetup& s = owner_.setup_;
+    name_ = data.name;
+    size_ = data.size;
     return (s.exportKnown && data.device == s.exportDevice && data.inode == s.exportInode) ||
            (s.pageKnown && data.device == s.pageDevice && data.inode == s.pageInode);
   }
-  void OnFile(const std::string& path) override { owner_.Listed(path); }
+  // The walk looks at an entry (Skips) right before it reads it, at the
+  // path of its folder and its name: the size found there is the file's.
+  void OnFile(const std::string& path) override {
+    const bool same = path.size() >= name_.size() &&
+                      path.compare(path.size() - name_.size(), name_.size(), name_) == 0;
+    owner_.Listed(path, same ? size_ : -1);
+  }
+  void OnListing(const WalkListing& listing) override { owner_.PutListing(listing); }
 
  private:
   ReadAhead& owner_;
+  std::string name_;  // of the entry last looked at
+  int64_t size_ = -1;
 };
 
 // A huge level's identities may take the threads of all workers but one
 // beside their own (the other workers are seldom all busy with one).
 ReadAhead::ReadAhead(ReadAheadSetup setup)
-    : setup_(std::move(setup)), helpers_(setup_.workers > 1 ? setup_.workers - 1 : 0) {}
+    : setup_(std::move(setup)), helpers_(setup_.workers > 1 ? setup_.workers - 1 : 0) {
+  finished_.resize(static_cast<size_t>(setup_.workers > 0 ? setup_.workers : 0));
+}
 
 std::unique_ptr<ReadAhead> ReadAhead::Start(ReadAheadSetup setup) {
   std::unique_ptr<ReadAhead> ahead(new ReadAhead(std::move(setup)));
+  // The listing walk first: it finds the first files while the workers start.
+  if (!ahead->lister_.Start(&ReadAhead::ListBody, ahead.get())) return nullptr;
   for (int i = 0; i < ahead->setup_.workers; ++i) {
     auto worker = std::make_unique<Worker>();
     worker->owner = ahead.get();
@@ -63,9 +102,7 @@ std::unique_ptr<ReadAhead> ReadAhead::Start(ReadAheadSetup setup) {
     if (!worker->thread.Start(&ReadAhead::WorkBody, worker.get())) break;
     ahead->workers_.push_back(std::move(worker));
   }
-  if (ahead->workers_.empty() || !ahead->lister_.Start(&ReadAhead::ListBody, ahead.get())) {
-    return nullptr;  // the destructor stops the workers that started
-  }
+  if (ahead->workers_.empty()) return nullptr;  // the destructor stops the listing walk
   return ahead;
 }
 
@@ -74,7 +111,20 @@ ReadAhead::~ReadAhead() {
   lister_.Join();
   for (auto& worker : workers_) worker->thread.Join();
   for (AheadFile* file : files_) delete file;
-  for (AheadFile* file : finished_) delete file;
+  for (auto& files : finished_) {
+    for (AheadFile* file : files) delete file;
+  }
+  for (AheadFile* file : grabbed_) delete file;
+  for (AheadFile* file : released_) delete file;
+}
+
+void ReadAhead::Finish() {
+  if (!off_) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    HandBack(lock);  // the files the loop still holds go to their readers
+  }
+  off_ = true;
+  Stop();
 }
 
 void ReadAhead::Stop() {
@@ -107,89 +157,237 @@ void ReadAhead::List() {
   std::lock_guard<std::mutex> lock(mutex_);
   listed_ = true;
   ready_.notify_all();
+  // No file comes after these: the idle workers share them at once.
+  WakeWorkers(static_cast<uint32_t>(unclaimed_));
 }
 
-void ReadAhead::Listed(const std::string& path) {
+void ReadAhead::Listed(const std::string& path, int64_t size) {
   auto* file = new AheadFile;
   file->path = path;
+  file->listedSize = size;
   std::unique_lock<std::mutex> lock(mutex_);
-  room_.wait(lock,
-             [&] { return stop_.load(std::memory_order_relaxed) || files_.size() < kFilesAhead; });
+  listerWaits_ = true;
+  room_.wait(lock, [&] {
+    return stop_.load(std::memory_order_relaxed) || files_.size() + outside_ < kFilesAhead;
+  });
+  listerWaits_ = false;
   if (stop_.load(std::memory_order_relaxed)) {
     delete file;
     return;
   }
+  file->order = front_ + files_.size();
   files_.push_back(file);
-  WakeWorkers(1);
-  if (loopWaits_) ready_.notify_all();
+  ++unclaimed_;
+  unclaimedBytes_ += BatchBytes(*file);
+  const bool readable = levelsAhead_ < kLevelsAhead || files_.size() <= 2;
+  if (idle_ > 0 && readable) {
+    const auto batches = static_cast<size_t>(readers_ + 1);
+    if (unclaimed_ > kBatchFiles * batches ||
+        unclaimedBytes_ > kBatchBytes * static_cast<int64_t>(batches)) {
+      work_.notify_one();
+    }
+  }
+  if (loopWaits_ && awaitedFile_ == nullptr && awaited_ == nullptr) ready_.notify_all();
+}
+
+void ReadAhead::PutListing(const WalkListing& listing) {
+  WalkListing copy = listing;
+  std::unique_lock<std::mutex> lock(mutex_);
+  listerWaits_ = true;
+  room_.wait(lock, [&] {
+    return stop_.load(std::memory_order_relaxed) || listings_.size() < kListingsAhead;
+  });
+  listerWaits_ = false;
+  if (stop_.load(std::memory_order_relaxed)) return;
+  listings_.push_back(std::move(copy));
+  if (loopWaits_ && awaitedFile_ == nullptr && awaited_ == nullptr) ready_.notify_all();
+}
+
+bool ReadAhead::TakeListing(const std::string& pattern, WalkListing& out) {
+  if (listingsOff_) return false;
+  std::unique_lock<std::mutex> lock(mutex_);
+  loopWaits_ = true;
+  ready_.wait(
+      lock, [&] { return !listings_.empty() || listed_ || stop_.load(std::memory_order_relaxed); });
+  loopWaits_ = false;
+  if (listings_.empty() || listings_.front().pattern != pattern) {
+    // The walk went elsewhere (a folder changed meanwhile), or the listing
+    // walk stopped: from here on the run's walk searches itself.
+    listingsOff_ = true;
+    return false;
+  }
+  out = std::move(listings_.front());
+  listings_.pop_front();
+  if (listerWaits_ && listings_.size() == kListingsAhead - kListingBatch) room_.notify_all();
+  return true;
 }
 
 void ReadAhead::WorkBody(void* worker) {
   Worker* w = static_cast<Worker*>(worker);
-  w->owner->Work(w->index, w->maker);
+  w->owner->Work(*w);
 }
 
-// A file released by the loop, to free: one this worker read, whose memory
-// goes back to its own heap without taking the lock of another's; the
-// oldest one once those waiting hold many levels, so that they stay few.
-bool ReadAhead::FindFree(int self, Task& task) {
-  if (finished_.empty()) return false;
-  size_t pick = finished_.size();
-  for (size_t i = 0; i < finished_.size(); ++i) {
-    if (finished_[i]->reader == self) {
-      pick = i;
-      break;
+void ReadAhead::WakeLoop(const AheadFile& file, const AheadFile::Chunk* chunk) {
+  if (!loopWaits_) return;
+  if (awaitedFile_ == &file || (chunk != nullptr && awaited_ == chunk)) ready_.notify_all();
+}
+
+// The released files to free: those this worker read, whose memory goes
+// back to its own heap without taking the lock of another's; once those
+// waiting hold many levels, those of the worker with the most waiting, so
+// that they stay few.
+bool ReadAhead::FindFrees(Worker& w) {
+  std::vector<AheadFile*>* mine = &finished_[static_cast<size_t>(w.index)];
+  if (mine->empty() && levelsFinished_ >= kLevelsFinished) {
+    for (auto& files : finished_) {
+      if (files.size() > mine->size()) mine = &files;
     }
   }
-  if (pick == finished_.size()) {
-    if (levelsFinished_ < kLevelsFinished) return false;
-    pick = 0;
-  }
-  AheadFile* file = finished_[pick];
-  finished_.erase(finished_.begin() + static_cast<std::ptrdiff_t>(pick));
-  levelsFinished_ -= file->levels;
-  task = Task{file, Task::Kind::kFree, 0};
+  if (mine->empty()) return false;
+  w.frees.swap(*mine);
+  mine->clear();
+  for (const AheadFile* file : w.frees) levelsFinished_ -= file->levels;
   return true;
 }
 
-// The earliest work: the next chunk of forms of a file read, else the
-// reading of the next file listed while the levels read ahead leave room
-// (the loop's file and the one after it are always read).
-bool ReadAhead::FindTask(int self, Task& task) {
-  if (FindFree(self, task)) return true;
-  size_t index = 0;
-  for (AheadFile* file : files_) {
-    if (file->state == AheadFile::State::kPieces && file->nextPiece < file->pieces.size()) {
+// The earliest work: the next piece of a file read in pieces, the next
+// chunk of forms of a file read (files in line before any listed one), else
+// the reading of the next files listed while the levels read ahead leave
+// room (the loop's file and the one after it are always read).
+bool ReadAhead::FindTask(Worker& w, Task& task) {
+  if (FindFrees(w)) {
+    task = Task{nullptr, Task::Kind::kFree, 0};
+    return true;
+  }
+  size_t kept = 0;
+  bool found = false;
+  for (AheadFile* file : working_) {
+    if (!found && file->state == AheadFile::State::kPieces) {
       task = Task{file, Task::Kind::kPiece, file->nextPiece++};
       ++file->busy;
-      return true;
-    }
-    if (file->state == AheadFile::State::kRead && file->nextChunk < file->chunkCount) {
+      found = true;
+    } else if (!found && file->nextChunk < file->chunkCount) {
       const bool large = file->chunks[file->nextChunk].large;
       if (!large || largeBusy_ < kLargeAtOnce) {
         largeBusy_ += large ? 1 : 0;
         task = Task{file, Task::Kind::kForms, file->nextChunk++};
         ++file->busy;
-        return true;
+        found = true;
       }
     }
-    if (file->state == AheadFile::State::kListed && (levelsAhead_ < kLevelsAhead || index <= 1)) {
-      file->state = AheadFile::State::kReading;
-      file->reader = self;
-      task = Task{file, Task::Kind::kRead, 0};
-      ++file->busy;
-      return true;
-    }
-    ++index;
+    // A file stays while it has more to hand out.
+    const bool more = file->state == AheadFile::State::kPieces
+                          ? file->nextPiece < file->pieces.size()
+                          : file->nextChunk < file->chunkCount;
+    if (more) working_[kept++] = file;
   }
+  working_.resize(kept);
+  if (found) return true;
+  for (size_t i = nextListed_ - front_; i < files_.size(); ++i) {
+    const AheadFile* file = files_[i];
+    if (file->state != AheadFile::State::kListed) continue;
+    nextListed_ = file->order;
+    if (levelsAhead_ >= kLevelsAhead && i > 1) return false;
+    ClaimBatch(w, i);
+    task = Task{nullptr, Task::Kind::kRead, 0};
+    return true;
+  }
+  nextListed_ = front_ + files_.size();
   return false;
 }
 
-void ReadAhead::Work(int self, FormMaker& maker) {
+int64_t ReadAhead::BatchBytes(const AheadFile& file) {
+  return file.listedSize >= 0 ? file.listedSize : kUnknownBytes;
+}
+
+// The listed files from index on, one after another, up to a batch, each
+// with a free pool when there is one.
+void ReadAhead::ClaimBatch(Worker& w, size_t index) {
+  w.batch.clear();
+  int64_t bytes = 0;
+  for (size_t i = index; i < files_.size() && w.batch.size() < kBatchFiles && bytes < kBatchBytes;
+       ++i) {
+    AheadFile* file = files_[i];
+    if (file->state != AheadFile::State::kListed) break;
+    if (!w.batch.empty() && levelsAhead_ >= kLevelsAhead && i > 1) break;
+    file->state = AheadFile::State::kReading;
+    file->reader = w.index;
+    ++file->busy;
+    --unclaimed_;
+    unclaimedBytes_ -= BatchBytes(*file);
+    bytes += BatchBytes(*file);
+    if (!pools_.empty()) {
+      file->pool = std::move(pools_.back());
+      pools_.pop_back();
+    }
+    w.batch.push_back(file);
+    nextListed_ = file->order + 1;
+  }
+  ++readers_;
+}
+
+void ReadAhead::ReadBatch(Worker& w, std::unique_lock<std::mutex>& lock) {
+  size_t done = 0;
+  int64_t bytes = 0;
+  while (done < w.batch.size() && (done == 0 || bytes < kBatchBytes) &&
+         !stop_.load(std::memory_order_relaxed)) {
+    AheadFile& file = *w.batch[done++];
+    const bool pieces = Read(file);
+    if (!pieces) {
+      bytes += file.collection->size;
+      MakeSmall(w.maker, file);
+    }
+    lock.lock();
+    Publish(file, pieces);
+    lock.unlock();
+    if (pieces) break;  // its pieces are read by every worker, this one too
+  }
+  lock.lock();
+  if (done < w.batch.size() && w.batch[done]->order < nextListed_) {
+    nextListed_ = w.batch[done]->order;
+  }
+  for (size_t i = done; i < w.batch.size(); ++i) {
+    AheadFile& file = *w.batch[i];
+    file.state = AheadFile::State::kListed;
+    file.reader = -1;
+    --file.busy;
+    ++unclaimed_;
+    unclaimedBytes_ += BatchBytes(file);
+    if (file.pool) pools_.push_back(std::move(file.pool));
+  }
+  w.batch.clear();
+  --readers_;
+}
+
+void ReadAhead::Publish(AheadFile& file, bool pieces) {
+  --file.busy;
+  if (pieces) {
+    file.state = AheadFile::State::kPieces;
+    file.piecesLeft = static_cast<uint32_t>(file.pieces.size());
+    Working(file);
+    WakeWorkers(file.piecesLeft);
+    return;
+  }
+  file.state = AheadFile::State::kRead;
+  levelsAhead_ += file.levels;
+  if (file.nextChunk < file.chunkCount) {
+    Working(file);
+    WakeWorkers(file.chunkCount - file.nextChunk);
+  }
+  WakeLoop(file, nullptr);
+}
+
+void ReadAhead::Working(AheadFile& file) {
+  auto at = working_.end();
+  while (at != working_.begin() && (*(at - 1))->order > file.order) --at;
+  if (at == working_.begin() || *(at - 1) != &file) working_.insert(at, &file);
+}
+
+void ReadAhead::Work(Worker& w) {
   std::unique_lock<std::mutex> lock(mutex_);
   while (!stop_.load(std::memory_order_relaxed)) {
     Task task;
-    if (!FindTask(self, task)) {
+    if (!FindTask(w, task)) {
       ++idle_;
       work_.wait(lock);
       --idle_;
@@ -197,51 +395,69 @@ void ReadAhead::Work(int self, FormMaker& maker) {
     }
     lock.unlock();
     if (task.kind == Task::Kind::kFree) {
-      Free(task.file);
+      FreeAll(w);
       lock.lock();
+      for (auto& pool : w.pools) pools_.push_back(std::move(pool));
+      w.pools.clear();
+      continue;
+    }
+    if (task.kind == Task::Kind::kRead) {
+      ReadBatch(w, lock);
       continue;
     }
     AheadFile& file = *task.file;
-    bool read = false;  // the file is read, now or by the last of its pieces
-    if (task.kind == Task::Kind::kRead) {
-      read = !Read(file);
-    } else if (task.kind == Task::Kind::kPiece) {
+    if (task.kind == Task::Kind::kPiece) {
       ReadPiece(file, task.chunk);
     } else {
-      MakeChunk(maker, file, task.chunk);
+      MakeChunk(w.maker, file, task.chunk);
     }
     lock.lock();
     --file.busy;
-    if (task.kind == Task::Kind::kForms && file.chunks[task.chunk].large) {
-      --largeBusy_;
-      WakeWorkers(1);  // one may wait for room for another
-    }
-    if (task.kind == Task::Kind::kRead && !read) {
-      file.state = AheadFile::State::kPieces;
-      file.piecesLeft = static_cast<uint32_t>(file.pieces.size());
-      WakeWorkers(file.piecesLeft);
-      continue;
+    const AheadFile::Chunk* chunk = nullptr;
+    if (task.kind == Task::Kind::kForms) {
+      chunk = &file.chunks[task.chunk];
+      if (chunk->large) {
+        --largeBusy_;
+        WakeWorkers(1);  // one may wait for room for another
+      }
     }
     if (task.kind == Task::Kind::kPiece && --file.piecesLeft == 0) {
       // Out of kPieces before the pieces are joined (and cleared) unlocked:
       // no other worker looks at them from here.
       file.state = AheadFile::State::kJoining;
-      ++file.busy;
+      ++file.busy;  // Publish takes it off again
       lock.unlock();
       JoinPieces(file);
       lock.lock();
-      --file.busy;
-      read = true;
+      Publish(file, false);
+      continue;
     }
-    if (read) {
-      file.state = AheadFile::State::kRead;
-      levelsAhead_ += file.levels;
-      WakeWorkers(file.chunkCount);
+    WakeLoop(file, chunk);
+  }
+  Drain(w, lock);
+}
+
+// Once stopped, the released files and the pools kept are freed by all
+// workers at once (each first the files it read), not one by one by the
+// thread that joins them.
+void ReadAhead::Drain(Worker& w, std::unique_lock<std::mutex>& lock) {
+  for (;;) {
+    std::vector<AheadFile*>* pick = &finished_[static_cast<size_t>(w.index)];
+    for (size_t i = 0; pick->empty() && i < finished_.size(); ++i) pick = &finished_[i];
+    if (!pick->empty()) {
+      w.frees.swap(*pick);
+      pick->clear();
+      for (const AheadFile* file : w.frees) levelsFinished_ -= file->levels;
+    } else if (!pools_.empty()) {
+      w.pools.push_back(std::move(pools_.back()));
+      pools_.pop_back();
+    } else {
+      return;
     }
-    // A loop waiting for one chunk is woken by that chunk only.
-    const bool awaited = awaited_ == nullptr ||
-                         (task.kind == Task::Kind::kForms && awaited_ == &file.chunks[task.chunk]);
-    if (loopWaits_ && awaited) ready_.notify_all();
+    lock.unlock();
+    FreeAll(w);
+    w.pools.clear();
+    lock.lock();
   }
 }
 
@@ -259,8 +475,8 @@ std::unique_ptr<LevelPool> ReadAhead::TakePool() {
 }
 
 bool ReadAhead::Read(AheadFile& file) {
-  file.pool = TakePool();
-  if (workers_.size() > 1 && PlanPieces(file)) return true;
+  if (!file.pool) file.pool = std::make_unique<LevelPool>();
+  if (setup_.workers > 1 && PlanPieces(file)) return true;
   ReadWhole(file);
   MadeReady(file);
   return false;
@@ -271,8 +487,8 @@ bool ReadAhead::Read(AheadFile& file) {
 bool ReadAhead::PlanPieces(AheadFile& file) {
   // Only a regular file is opened twice (a pipe's bytes would go to the first open).
   int64_t regularSize = 0;
-  if (setup_.formats.solutions || !platform::RegularFileSize(file.path.c_str(), &regularSize) ||
-      regularSize < kCutBytes) {
+  if (setup_.formats.solutions || (file.listedSize >= 0 && file.listedSize < kCutBytes) ||
+      !platform::RegularFileSize(file.path.c_str(), &regularSize) || regularSize < kCutBytes) {
     return false;
   }
   FileStream stream;
@@ -281,7 +497,7 @@ bool ReadAhead::PlanPieces(AheadFile& file) {
   const int64_t size = stream.GetSize();
   bool cut = size >= kCutBytes && !(setup_.formats.slc && StartsLikeSlc(stream));
   if (cut) {
-    const int64_t most = 2 * static_cast<int64_t>(workers_.size());
+    const int64_t most = 2 * static_cast<int64_t>(setup_.workers);
     const int64_t count = size / kPieceBytes < most ? size / kPieceBytes : most;
     std::vector<FilePiece> plans = FindCuts(stream, size, static_cast<uint32_t>(count));
     cut = plans.size() > 1;
@@ -385,6 +601,15 @@ void ReadAhead::MakeChunk(FormMaker& maker, AheadFile& file, uint32_t chunk) {
   c.done.store(true, std::memory_order_release);
 }
 
+void ReadAhead::MakeSmall(FormMaker& maker, AheadFile& file) {
+  if (file.chunkCount > kSmallChunks) return;
+  for (uint32_t c = 0; c < file.chunkCount; ++c) {
+    if (file.chunks[c].large) return;
+  }
+  for (uint32_t c = 0; c < file.chunkCount; ++c) MakeChunk(maker, file, c);
+  file.nextChunk = file.chunkCount;  // no chunk is left to hand out
+}
+
 AheadFile* ReadAhead::Take(const std::string& path, const ReadFormats& formats) {
   if (off_) return nullptr;
   const ReadFormats& f = setup_.formats;
@@ -392,24 +617,71 @@ AheadFile* ReadAhead::Take(const std::string& path, const ReadFormats& formats) 
                            formats.slc == f.slc && formats.reports == f.reports &&
                            formats.solutions == f.solutions &&
                            formats.keepDrawings == f.keepDrawings;
-  std::unique_lock<std::mutex> lock(mutex_);
-  loopWaits_ = true;
-  ready_.wait(lock, [&] { return !files_.empty() || listed_; });
-  loopWaits_ = false;
-  AheadFile* file = files_.empty() ? nullptr : files_.front();
+  if (grabbed_.empty()) Grab();
+  AheadFile* file = grabbed_.empty() ? nullptr : grabbed_.front();
   if (file == nullptr || file->path != path || !sameFormats) {
     // The walk went elsewhere than the listing (a folder changed meanwhile):
     // from here on the loop reads every file itself.
     off_ = true;
-    lock.unlock();
     Stop();
     return nullptr;
   }
-  loopWaits_ = true;
-  ready_.wait(lock, [&] { return file->state == AheadFile::State::kRead; });
-  loopWaits_ = false;
+  grabbed_.pop_front();
   file->taken = true;
   return file;
+}
+
+// Under one lock: the files released go back, then the files read at the
+// front of the line come to the loop, all of them, waiting for the first
+// (read by the loop itself when no worker has taken it up).
+void ReadAhead::Grab() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  HandBack(lock);
+  loopWaits_ = true;
+  ready_.wait(lock, [&] { return !files_.empty() || listed_; });
+  loopWaits_ = false;
+  if (files_.empty()) return;
+  AheadFile* file = files_.front();
+  if (file->state == AheadFile::State::kListed) ReadFront(lock);
+  loopWaits_ = true;
+  awaitedFile_ = file;
+  ready_.wait(lock, [&] { return file->state == AheadFile::State::kRead; });
+  awaitedFile_ = nullptr;
+  loopWaits_ = false;
+  while (!files_.empty() && files_.front()->state == AheadFile::State::kRead) {
+    grabbed_.push_back(files_.front());
+    files_.pop_front();
+    ++front_;
+    ++outside_;
+  }
+  if (nextListed_ < front_) nextListed_ = front_;
+  // The file now first in line may wait for a worker.
+  if (!files_.empty() && files_.front()->state == AheadFile::State::kListed) WakeWorkers(1);
+}
+
+// The loop reads the file first in line, which no worker took up: the forms
+// of a file of one chunk are left to the search, more chunks to the workers.
+void ReadAhead::ReadFront(std::unique_lock<std::mutex>& lock) {
+  AheadFile& file = *files_.front();
+  file.state = AheadFile::State::kReading;
+  file.reader = 0;  // the first worker frees it
+  ++file.busy;
+  --unclaimed_;
+  unclaimedBytes_ -= BatchBytes(file);
+  if (nextListed_ == file.order) ++nextListed_;
+  if (!pools_.empty()) {
+    file.pool = std::move(pools_.back());
+    pools_.pop_back();
+  }
+  lock.unlock();
+  const bool pieces = Read(file);
+  if (!pieces && file.chunkCount == 1) {
+    file.chunks.reset();
+    file.chunkCount = 0;
+    file.chunkOf.clear();
+  }
+  lock.lock();
+  Publish(file, pieces);
 }
 
 const TurnForms* ReadAhead::FormsOf(AheadFile& file, uint32_t i, const uint8_t** bytes) {
@@ -461,24 +733,58 @@ void ReadAhead::PrefetchLevel(const AheadFile& file, uint32_t i) const {
 void ReadAhead::PrefetchFormBytes(const AheadFile& file, uint32_t i) const {
   const TurnForms* forms = PeekForms(file, i);
   if (forms == nullptr || forms->main.size <= 0) return;
-  __builtin_prefetch(file.chunks[file.chunkOf[i]].bytes.data() + forms->main.byteOffset);
+  const uint8_t* bytes = file.chunks[file.chunkOf[i]].bytes.data();
+  __builtin_prefetch(bytes + forms->main.byteOffset);
+  if (!forms->line.made) return;
+  // The report copies the pieces of the level's line whole: every cache
+  // line of them (the first pages of a long one; the rest streams).
+  constexpr uintptr_t kLine = 64;
+  const size_t size = std::min<size_t>(size_t{forms->line.headSize} + forms->line.bodySize, 4096);
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(bytes + forms->line.offset);
+  for (uintptr_t at = begin & ~(kLine - 1); at < begin + size; at += kLine) {
+    __builtin_prefetch(reinterpret_cast<const void*>(at));
+  }
 }
 
 void ReadAhead::Release(AheadFile* file) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  file->nextChunk = file->chunkCount;  // nothing more of it is handed out
-  loopWaits_ = true;
-  ready_.wait(lock, [&] { return file->busy == 0; });
-  loopWaits_ = false;
+  released_.push_back(file);
+  releasedLevels_ += file->levels;
+  if (released_.size() >= kHandBackFiles || releasedLevels_ >= kHandBackLevels) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    HandBack(lock);
+  }
+}
+
+void ReadAhead::HandBack(std::unique_lock<std::mutex>& lock) {
+  if (released_.empty()) return;
   const bool capped = levelsAhead_ >= kLevelsAhead;
-  files_.pop_front();
-  levelsAhead_ -= file->levels;
-  finished_.push_back(file);  // a worker frees it, where its memory came from
-  levelsFinished_ += file->levels;
+  for (AheadFile* file : released_) {
+    file->nextChunk = file->chunkCount;  // nothing more of it is handed out
+    if (file->busy > 0) {
+      loopWaits_ = true;
+      awaitedFile_ = file;
+      ready_.wait(lock, [&] { return file->busy == 0; });
+      awaitedFile_ = nullptr;
+      loopWaits_ = false;
+    }
+    for (size_t i = 0; i < working_.size(); ++i) {
+      if (working_[i] == file) {
+        working_.erase(working_.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+      }
+    }
+    levelsAhead_ -= file->levels;
+    // A worker frees it, where its memory came from.
+    finished_[static_cast<size_t>(file->reader)].push_back(file);
+    levelsFinished_ += file->levels;
+  }
+  outside_ -= released_.size();
+  released_.clear();
+  releasedLevels_ = 0;
   if (ReleaseMadeWork(capped)) WakeWorkers(1);
   // The listing walk waits at kFilesAhead files: it is woken once a batch
   // of them is through, not for each one.
-  if (files_.size() == kFilesAhead - kRoomBatch) room_.notify_all();
+  if (listerWaits_ && files_.size() + outside_ <= kFilesAhead - kRoomBatch) room_.notify_all();
 }
 
 // Whether a release just gave the workers work that no task before it did:
@@ -497,11 +803,11 @@ bool ReadAhead::ReleaseMadeWork(bool capped) const {
   return false;
 }
 
-void ReadAhead::Free(AheadFile* file) {
-  file->collection.reset();  // its levels go back to its pool
-  std::unique_ptr<LevelPool> pool = std::move(file->pool);
-  delete file;
-  if (!pool) return;
-  std::lock_guard<std::mutex> lock(mutex_);
-  pools_.push_back(std::move(pool));
+void ReadAhead::FreeAll(Worker& w) {
+  for (AheadFile* file : w.frees) {
+    file->collection.reset();  // its levels go back to its pool
+    if (file->pool) w.pools.push_back(std::move(file->pool));
+    delete file;
+  }
+  w.frees.clear();
 }

@@ -1,13 +1,15 @@
 // Files read, and the normal forms of their levels made, ahead of the level
 // loop on worker threads, in the order the run's walk will ask for them: a
-// walk of the same paths that only lists files runs on a thread of its own,
+// walk of the same paths that only lists files runs on a thread of its own
+// (the run's walk takes its folder searches as it made them),
 // the workers read several files at once (a large text file in pieces cut
 // at level boundaries, joined once all are read) and make the forms of their
 // levels in chunks; the loop takes each file, then each level's forms, in order.
 //
 // Thread safety: the public members are for the one thread that runs the
 // level loop. The workers share the files under one mutex, taken once per
-// file and once per chunk of levels, never per level.
+// batch of files claimed, once per file read and once per chunk of levels,
+// never per level; a small file's forms are made by its reader.
 #pragma once
 
 #include <atomic>
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/walk.h"
 #include "collection/collection_reader.h"
 #include "collection/level.h"
 #include "collection/read_formats.h"
@@ -69,6 +72,8 @@ struct AheadFile {
   enum class State { kListed, kReading, kPieces, kJoining, kRead };
   State state = State::kListed;
   bool taken = false;
+  uint64_t order = 0;       // its place in the walk: 0 for the first file listed
+  int64_t listedSize = -1;  // its size when listed, when known
   uint32_t levels = 0;
   uint32_t chunkCount = 0;
   uint32_t nextChunk = 0;  // the next chunk to hand to a worker
@@ -82,14 +87,19 @@ struct AheadFile {
   std::unique_ptr<LevelPool> pool;
 };
 
-class ReadAhead {
+class ReadAhead : public ListingSource {
  public:
   // Starts the listing walk and up to setup.workers workers; null when no
   // worker (or no listing thread) could start.
   static std::unique_ptr<ReadAhead> Start(ReadAheadSetup setup);
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
-  ~ReadAhead();  // stops and joins every thread
+  ~ReadAhead() override;  // stops and joins every thread
+
+  // Ends the read-ahead without waiting for it: the workers free what is
+  // left of the files and pools, side by side, then end; the destructor
+  // waits for them. Take gives nothing after it.
+  void Finish();
 
   // The next file of the walk, once read, when it is path and read in
   // formats; null when the walk went elsewhere (the read-ahead then stops
@@ -101,12 +111,15 @@ class ReadAhead {
   // The forms of level i when they are made already (no wait); else null.
   const TurnForms* PeekForms(const AheadFile& file, uint32_t i) const;
   // Start loading into the cache, without waiting: level i of a taken file
-  // and the record of its forms; the encoded bytes of its forms, once made.
+  // and the record of its forms; the encoded bytes of its forms and the
+  // pieces of its report line, once made.
   // Both were written on other cores, so the loop's first look misses.
   void PrefetchLevel(const AheadFile& file, uint32_t i) const;
   void PrefetchFormBytes(const AheadFile& file, uint32_t i) const;
   // Ends a taken file (its levels go back to a pool of the read-ahead).
   void Release(AheadFile* file);
+  // The listing walk's next folder search, waiting for it (see ListingSource).
+  bool TakeListing(const std::string& pattern, WalkListing& out) override;
   // What the forms were made under; false when none are made.
   bool MakesForms() const { return setup_.makeForms; }
   const FormSettings& Forms() const { return setup_.forms; }
@@ -127,11 +140,14 @@ class ReadAhead {
     ReadAhead* owner = nullptr;
     int index = 0;
     FormMaker maker;
+    std::vector<AheadFile*> batch;                  // the files claimed for reading (kRead)
+    std::vector<AheadFile*> frees;                  // the released files to free (kFree)
+    std::vector<std::unique_ptr<LevelPool>> pools;  // of the files freed
     Thread thread;
   };
   struct Task {
     enum class Kind { kRead, kPiece, kForms, kFree };
-    AheadFile* file = nullptr;
+    AheadFile* file = nullptr;  // kPiece and kForms; the worker's lists for the others
     Kind kind = Kind::kRead;
     uint32_t chunk = 0;  // of file: the piece for kPiece, the chunk for kForms
   };
@@ -139,9 +155,21 @@ class ReadAhead {
   static void ListBody(void* self);
   static void WorkBody(void* worker);
   void List();
-  void Work(int self, FormMaker& maker);
-  bool FindTask(int self, Task& task);  // under mutex_
-  bool FindFree(int self, Task& task);  // under mutex_
+  void Work(Worker& w);
+  bool FindTask(Worker& w, Task& task);  // under mutex_
+  bool FindFrees(Worker& w);             // under mutex_
+  // Claims the listed files from files_[index] on for w (under mutex_).
+  void ClaimBatch(Worker& w, size_t index);
+  // Reads w's batch, taking mutex_ (lock) once for each file it read and
+  // once to give back the files it left (a large one ends it).
+  void ReadBatch(Worker& w, std::unique_lock<std::mutex>& lock);
+  void Publish(AheadFile& file, bool pieces);  // a file read or planned, under mutex_
+  void Grab();                                 // takes mutex_
+  void ReadFront(std::unique_lock<std::mutex>& lock);
+  void HandBack(std::unique_lock<std::mutex>& lock);  // released_, under mutex_
+  void Working(AheadFile& file);                      // into working_, in order, under mutex_
+  void FreeAll(Worker& w);  // w's frees, unlocked; their pools left in w.pools
+  void Drain(Worker& w, std::unique_lock<std::mutex>& lock);  // once stopped
   // Reads the file, or plans its pieces (true) when it is large enough.
   bool Read(AheadFile& file);
   bool PlanPieces(AheadFile& file);
@@ -152,30 +180,57 @@ class ReadAhead {
   std::unique_ptr<LevelPool> TakePool();
   static void CutChunks(AheadFile& file);  // the chunks of a file read
   void MakeChunk(FormMaker& maker, AheadFile& file, uint32_t chunk);
-  void Listed(const std::string& path);
-  void Free(AheadFile* file);
+  void MakeSmall(FormMaker& maker, AheadFile& file);   // every chunk, when they are few
+  void Listed(const std::string& path, int64_t size);  // size: -1 when not known
+  void PutListing(const WalkListing& listing);
+  static int64_t BatchBytes(const AheadFile& file);  // what it counts for in a batch
   void Stop();
-  void WakeWorkers(uint32_t tasks);         // under mutex_
+  void WakeWorkers(uint32_t tasks);  // under mutex_
+  // Wakes the loop when it waits for file (read, or none of it busy) or
+  // for chunk (null: none); under mutex_.
+  void WakeLoop(const AheadFile& file, const AheadFile::Chunk* chunk);
   bool ReleaseMadeWork(bool capped) const;  // under mutex_
 
   ReadAheadSetup setup_;
   IdentityHelpers helpers_;  // for the makers' huge levels
+  // Touched by the starting thread only (the workers may run while it
+  // grows): they go by setup_.workers.
   std::vector<std::unique_ptr<Worker>> workers_;
   Thread lister_;
   std::mutex mutex_;
-  std::condition_variable work_;                   // a task or the stop (workers)
-  std::condition_variable room_;                   // room for another file (the listing walk)
-  std::condition_variable ready_;                  // a file read or a chunk done (the loop)
-  std::deque<AheadFile*> files_;                   // in walk order, owned; the front may be taken
-  std::vector<AheadFile*> finished_;               // released by the loop, to be freed
+  std::condition_variable work_;      // a task or the stop (workers)
+  std::condition_variable room_;      // room for another file (the listing walk)
+  std::condition_variable ready_;     // a file read or a chunk done (the loop)
+  std::deque<AheadFile*> files_;      // in walk order, owned; the front may be taken
+  std::deque<WalkListing> listings_;  // searches of the listing walk, not taken yet
+  uint64_t front_ = 0;                // the order of files_.front()
+  uint64_t nextListed_ = 0;           // no file of files_ before this order is kListed
+  // The files read that have pieces or chunks to hand out, in walk order.
+  std::vector<AheadFile*> working_;
+  // Released by the loop, to be freed: by the worker that read each (index).
+  std::vector<std::vector<AheadFile*>> finished_;
   uint64_t levelsFinished_ = 0;                    // the levels of finished_
   std::vector<std::unique_ptr<LevelPool>> pools_;  // free level pools
   uint64_t levelsAhead_ = 0;                       // levels of files read and not released
   bool listed_ = false;                            // the listing walk ended
   bool loopWaits_ = false;
-  const AheadFile::Chunk* awaited_ = nullptr;  // the chunk the loop waits for; null: any change
-  int idle_ = 0;                               // workers waiting for a task
-  int largeBusy_ = 0;                          // large chunks being made
+  // What the loop waits for: a file (read, or none of it busy), a chunk;
+  // both null: a file listed or the listing's end.
+  const AheadFile* awaitedFile_ = nullptr;
+  const AheadFile::Chunk* awaited_ = nullptr;
+  size_t unclaimed_ = 0;        // files of files_ listed, not claimed by a worker
+  int64_t unclaimedBytes_ = 0;  // their BatchBytes
+  int readers_ = 0;             // workers reading a batch
+  int idle_ = 0;                // workers waiting for a task
+  int largeBusy_ = 0;           // large chunks being made
   std::atomic<bool> stop_{false};
-  bool off_ = false;  // the walk went elsewhere: Take gives nothing more (loop only)
+  bool listerWaits_ = false;  // for room
+  size_t outside_ = 0;        // files off files_ with the loop, not handed back
+  bool off_ = false;          // the walk went elsewhere: Take gives nothing more (loop only)
+  bool listingsOff_ = false;  // the same for TakeListing (loop only)
+  // The loop's own: files read, taken off files_ in order, and files it
+  // released, to hand back.
+  std::deque<AheadFile*> grabbed_;
+  std::vector<AheadFile*> released_;
+  uint64_t releasedLevels_ = 0;
 };

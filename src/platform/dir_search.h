@@ -19,6 +19,7 @@ struct FindData {
   uint64_t device = 0;  // identity of the entry after following links
   uint64_t inode = 0;   // (0, 0 when it could not be read)
   int error = 0;        // errno when its attributes could not be read (then system)
+  int64_t size = -1;    // the size of a regular file, as the search found it; else -1
 };
 
 using FindHandle = intptr_t;

@@ -89,6 +89,7 @@ void Deliver(FolderSearch& search, FindData* data) {
   data->attributes = name[0] == '.' ? kAttrHidden : 0;
   data->device = data->inode = 0;
   data->error = 0;
+  data->size = -1;
   // A '\' in a name would become a separator in the paths built from it.
   if (name.find('\\') != std::string::npos) data->attributes |= kAttrSystem;
   struct stat st;
@@ -103,6 +104,8 @@ void Deliver(FolderSearch& search, FindData* data) {
     data->attributes |= kAttrFolder;
   } else if (!S_ISREG(st.st_mode)) {
     data->attributes |= kAttrSystem;
+  } else {
+    data->size = static_cast<int64_t>(st.st_size);
   }
 }
 

@@ -99,7 +99,8 @@ void FormMaker::MakeLine(LineFormat format, const Level& level, const LevelCount
   MakeLinePieces(format, FactsOfLevel(level, counts), ViewOfMade(out.identity, store.data()), line_,
                  out.line);
   out.line.offset = static_cast<uint32_t>(store.size());
-  store.insert(store.end(), line_.begin(), line_.end());
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(line_.data());
+  store.insert(store.end(), bytes, bytes + line_.size());  // one copy, not byte by byte
   if (line_.capacity() > kKeptScratchBytes) std::string().swap(line_);
 }
 
