@@ -25,9 +25,6 @@ constexpr size_t kKeptLineBytes = 2 << 10;
 // level's room is left to the renderer, which knows it once they are made
 // (and their buffers are given back).
 constexpr size_t kReservedLineBytes = size_t{1} << 20;
-// A level whose line comes from pieces made ahead is composed on this
-// thread up to this many pairs; one of more pairs by a worker.
-constexpr size_t kMatchesComposedHere = 32;
 
 }  // namespace
 
@@ -239,9 +236,7 @@ void FindingsReport::CloseLevel() {
   if (!open_) return;
   open_ = false;
   PendingLevel& p = queue_->Back();
-  // A level of many pairs (-*) is composed by a worker, as one to identify
-  // is: its matches are most of its line.
-  p.ready = p.fromPieces && p.findings.matches.size() <= kMatchesComposedHere;
+  p.ready = p.fromPieces;  // composed here: a worker has nothing left to do
   if (p.ready) {
     ComposeLevel(p.findings, p.pieces.data(), p.headSize, p.bodySize, p.line);
     if (queue_->Empty()) {
@@ -251,7 +246,7 @@ void FindingsReport::CloseLevel() {
       return;
     }
   } else {
-    const size_t room = LineRoom(p.findings) + p.pieces.size();
+    const size_t room = LineRoom(p.findings);
     if (room > p.line.capacity() && room <= kReservedLineBytes) {
       std::string().swap(p.line);  // nothing to copy
       p.line.reserve(room);

@@ -68,7 +68,7 @@ struct Levels {
         record.idJob = &jobs[k];
       }
       sink.OnLevelJudged(record);
-      const size_t pairs = k % 5 == 1 ? 40 : k % 3;  // many (a worker composes those), or few
+      const size_t pairs = k % 5 == 1 ? 40 : k % 3;  // many (-*), or few
       for (size_t p = 0; p < pairs && k > 0; ++p) {
         PairRecord pair{};
         pair.file = &file;
@@ -86,9 +86,9 @@ struct Levels {
 };
 
 // The report's lines are the same whether each level's line is composed
-// from pieces made ahead (written at once, queued behind a level still to
-// identify, or composed by a worker when it has many pairs) or rendered
-// from its computed identity, at one job or several.
+// from pieces made ahead (written at once, or queued behind a level still
+// to identify) or rendered from its computed identity, at one job or
+// several, whatever its pairs.
 TEST(FindingsReport, LinesFromPiecesAreTheLinesRenderedFromIdentities) {
   for (const LineFormat format : {LineFormat::kJson, LineFormat::kTsv}) {
     const Levels levels(format);

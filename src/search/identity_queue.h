@@ -37,9 +37,8 @@ struct PendingLevel {
   bool expand = false;
   MadeIdentity made;
   std::vector<uint8_t> madeRows;
-  // Or its line's head and body made ahead, copied into pieces: the line is
-  // composed from them, by the owner (ready: nothing left to do) or by the
-  // worker.
+  // Or its line's head and body made ahead, copied into pieces: the owner
+  // composes the line from them (ready: nothing left to do).
   bool fromPieces = false;
   bool ready = false;
   std::string pieces;
@@ -70,7 +69,7 @@ class IdentityQueue {
   }
   // Hands the Back() level (or line) over; the level's identity is computed
   // when compute is set, or expanded when its slot's expand is set, then its
-  // line rendered (composed, from pieces not ready). The identity of a level of
+  // line rendered (none for a ready level). The identity of a level of
   // more than kLargeJobCells cells is computed here, in the owner's thread,
   // so that no more than one analysis grows to such a size.
   void Push(bool compute);
