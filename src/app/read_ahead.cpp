@@ -285,6 +285,10 @@ void ReadAhead::ReadBatch(Worker& w, std::unique_lock<std::mutex>& lock) {
   while (done < w.batch.size() && (done == 0 || bytes < kBatchBytes) &&
          !stop_.load(std::memory_order_relaxed)) {
     AheadFile& file = *w.batch[done++];
+    if (file.started.exchange(true)) {  // the loop took it up
+      w.stolen.push_back(&file);
+      continue;
+    }
     const bool pieces = Read(file);
     if (!pieces) {
       bytes += file.collection->size;
@@ -296,19 +300,23 @@ void ReadAhead::ReadBatch(Worker& w, std::unique_lock<std::mutex>& lock) {
     if (pieces) break;  // its pieces are read by every worker, this one too
   }
   lock.lock();
-  if (done < w.batch.size() && w.batch[done]->order < nextListed_) {
-    nextListed_ = w.batch[done]->order;
-  }
+  // The files the loop took up are this batch's no more (the loop gives
+  // them back once none is busy); those not come to go back to the line.
+  for (AheadFile* file : w.stolen) --file->busy;
   for (size_t i = done; i < w.batch.size(); ++i) {
     AheadFile& file = *w.batch[i];
+    --file.busy;
+    if (file.started.exchange(true)) continue;  // the loop took it up
+    file.started.store(false, std::memory_order_relaxed);
     file.state = AheadFile::State::kListed;
     file.reader = -1;
-    --file.busy;
     ++unclaimed_;
     unclaimedBytes_ += BatchBytes(file);
     if (file.pool) pools_.push_back(std::move(file.pool));
+    if (file.order < nextListed_) nextListed_ = file.order;
   }
   w.batch.clear();
+  w.stolen.clear();
   --readers_;
 }
 
@@ -564,13 +572,17 @@ AheadFile* ReadAhead::Take(const std::string& path, const ReadFormats& formats) 
 // (read by the loop itself when no worker has taken it up).
 void ReadAhead::Grab() {
   std::unique_lock<std::mutex> lock(mutex_);
-  HandBack(lock);
+  HandBack();
   loopWaits_ = true;
   ready_.wait(lock, [&] { return !files_.empty() || listed_; });
   loopWaits_ = false;
   if (files_.empty()) return;
   AheadFile* file = files_.front();
-  if (file->state == AheadFile::State::kListed) ReadFront(lock);
+  if (file->state == AheadFile::State::kListed) {
+    ReadFront(lock, false);
+  } else if (file->state == AheadFile::State::kReading && !file->started.exchange(true)) {
+    ReadFront(lock, true);  // claimed in a batch whose worker has not come to it
+  }
   loopWaits_ = true;
   awaitedFile_ = file;
   ready_.wait(lock, [&] { return file->state == AheadFile::State::kRead; });
@@ -587,20 +599,25 @@ void ReadAhead::Grab() {
   if (!files_.empty() && files_.front()->state == AheadFile::State::kListed) WakeWorkers(1);
 }
 
-// The loop reads the file first in line, which no worker took up: the forms
-// of a file of one chunk are left to the search, more chunks to the workers.
-void ReadAhead::ReadFront(std::unique_lock<std::mutex>& lock) {
+// The loop reads the file first in line, which no worker took up or began
+// (claimed): the forms of a file of one chunk are left to the search, more
+// chunks to the workers.
+void ReadAhead::ReadFront(std::unique_lock<std::mutex>& lock, bool claimed) {
   AheadFile& file = *files_.front();
-  file.state = AheadFile::State::kReading;
-  file.reader = 0;  // the first worker frees it
-  ++file.busy;
-  --unclaimed_;
-  unclaimedBytes_ -= BatchBytes(file);
-  if (nextListed_ == file.order) ++nextListed_;
-  if (!pools_.empty()) {
-    file.pool = std::move(pools_.back());
-    pools_.pop_back();
+  if (!claimed) {
+    file.state = AheadFile::State::kReading;
+    file.started.store(true, std::memory_order_relaxed);
+    file.reader = 0;  // the first worker frees it
+    ++file.busy;
+    --unclaimed_;
+    unclaimedBytes_ -= BatchBytes(file);
+    if (nextListed_ == file.order) ++nextListed_;
+    if (!pools_.empty()) {
+      file.pool = std::move(pools_.back());
+      pools_.pop_back();
+    }
   }
+  if (claimed) ++file.busy;  // the batch's stays until its worker sees it taken
   lock.unlock();
   const bool pieces = Read(file);
   if (!pieces && file.chunkCount == 1) {
@@ -668,22 +685,24 @@ void ReadAhead::Release(AheadFile* file) {
   released_.push_back(file);
   releasedLevels_ += file->levels;
   if (released_.size() >= kHandBackFiles || releasedLevels_ >= kHandBackLevels) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    HandBack(lock);
+    std::lock_guard<std::mutex> lock(mutex_);
+    HandBack();
   }
 }
 
-void ReadAhead::HandBack(std::unique_lock<std::mutex>& lock) {
+// A file still busy (a chunk's worker not through, a batch's worker not
+// come to it) stays for the next time.
+void ReadAhead::HandBack() {
   if (released_.empty()) return;
   const bool capped = levelsAhead_ >= kLevelsAhead;
+  size_t kept = 0;
+  releasedLevels_ = 0;
   for (AheadFile* file : released_) {
     file->nextChunk = file->chunkCount;  // nothing more of it is handed out
     if (file->busy > 0) {
-      loopWaits_ = true;
-      awaitedFile_ = file;
-      ready_.wait(lock, [&] { return file->busy == 0; });
-      awaitedFile_ = nullptr;
-      loopWaits_ = false;
+      released_[kept++] = file;
+      releasedLevels_ += file->levels;
+      continue;
     }
     for (size_t i = 0; i < working_.size(); ++i) {
       if (working_[i] == file) {
@@ -696,9 +715,8 @@ void ReadAhead::HandBack(std::unique_lock<std::mutex>& lock) {
     finished_[static_cast<size_t>(file->reader)].push_back(file);
     levelsFinished_ += file->levels;
   }
-  outside_ -= released_.size();
-  released_.clear();
-  releasedLevels_ = 0;
+  outside_ -= released_.size() - kept;
+  released_.resize(kept);
   if (ReleaseMadeWork(capped)) WakeWorkers(1);
   // The listing walk waits at kFilesAhead files: it is woken once a batch
   // of them is through, not for each one.

@@ -72,6 +72,9 @@ struct AheadFile {
   bool taken = false;
   uint64_t order = 0;       // its place in the walk: 0 for the first file listed
   int64_t listedSize = -1;  // its size when listed, when known
+  // Claimed in a batch (kReading), whether its worker or the loop began to
+  // read it: whoever sets it first reads it.
+  std::atomic<bool> started{false};
   uint32_t levels = 0;
   uint32_t chunkCount = 0;
   uint32_t nextChunk = 0;  // the next chunk to hand to a worker
@@ -131,6 +134,7 @@ class ReadAhead {
     int index = 0;
     FormMaker maker;
     std::vector<AheadFile*> batch;                  // the files claimed for reading (kRead)
+    std::vector<AheadFile*> stolen;                 // those of them the loop took up
     std::vector<AheadFile*> frees;                  // the released files to free (kFree)
     std::vector<std::unique_ptr<LevelPool>> pools;  // of the files freed
     Thread thread;
@@ -155,10 +159,10 @@ class ReadAhead {
   void ReadBatch(Worker& w, std::unique_lock<std::mutex>& lock);
   void Publish(AheadFile& file, bool pieces);  // a file read or planned, under mutex_
   void Grab();                                 // takes mutex_
-  void ReadFront(std::unique_lock<std::mutex>& lock);
-  void HandBack(std::unique_lock<std::mutex>& lock);  // released_, under mutex_
-  void Working(AheadFile& file);                      // into working_, in order, under mutex_
-  void FreeAll(Worker& w);  // w's frees, unlocked; their pools left in w.pools
+  void ReadFront(std::unique_lock<std::mutex>& lock, bool claimed);
+  void HandBack();                // released_, under mutex_
+  void Working(AheadFile& file);  // into working_, in order, under mutex_
+  void FreeAll(Worker& w);        // w's frees, unlocked; their pools left in w.pools
   // Reads the file, or plans its pieces (true) when it is large enough.
   bool Read(AheadFile& file);
   bool PlanPieces(AheadFile& file);
