@@ -42,6 +42,9 @@ constexpr uint32_t kSmallChunks = 4;
 // than a batch for each worker reading and the one woken: below that the
 // readers keep up, and the loop reads the file it needs itself when none
 // has taken it up.
+// The listing walk hands files to the line in groups of this many, and one
+// by one while fewer are ahead of the loop.
+constexpr size_t kListGroup = 32;
 // The loop gives released files back under one lock once this many, or
 // files of this many levels, are released (and whenever it takes more).
 constexpr size_t kHandBackFiles = 16;
@@ -68,13 +71,23 @@ class ReadAhead::Lister : public WalkVisitor {
   void OnFile(const std::string& path) override {
     const bool same = path.size() >= name_.size() &&
                       path.compare(path.size() - name_.size(), name_.size(), name_) == 0;
-    owner_.Listed(path, same ? size_ : -1);
+    auto* file = new AheadFile;
+    file->path = path;
+    file->listedSize = same ? size_ : -1;
+    group_.push_back(file);
+    // Files go to the line in groups, one by one only while few are ahead
+    // of the loop (it or a worker may wait for the next).
+    if (group_.size() >= kListGroup || owner_.ahead_.load(std::memory_order_relaxed) < kListGroup) {
+      Flush();
+    }
   }
+  void Flush() { owner_.Listed(group_); }
 
  private:
   ReadAhead& owner_;
   std::string name_;  // of the entry last looked at
   int64_t size_ = -1;
+  std::vector<AheadFile*> group_;  // listed, not in the line yet
 };
 
 // A huge level's identities may take the threads of all workers but one
@@ -139,6 +152,7 @@ void ReadAhead::List() {
     if (stop_.load(std::memory_order_relaxed)) break;
     WalkPath(lister, i >= setup_.folderPaths, setup_.paths[i].c_str());
   }
+  lister.Flush();
   std::lock_guard<std::mutex> lock(mutex_);
   listed_ = true;
   ready_.notify_all();
@@ -146,24 +160,31 @@ void ReadAhead::List() {
   WakeWorkers(static_cast<uint32_t>(unclaimed_));
 }
 
-void ReadAhead::Listed(const std::string& path, int64_t size) {
-  auto* file = new AheadFile;
-  file->path = path;
-  file->listedSize = size;
+void ReadAhead::Listed(std::vector<AheadFile*>& group) {
   std::unique_lock<std::mutex> lock(mutex_);
-  listerWaits_ = true;
-  room_.wait(lock, [&] {
-    return stop_.load(std::memory_order_relaxed) || files_.size() + outside_ < kFilesAhead;
-  });
-  listerWaits_ = false;
-  if (stop_.load(std::memory_order_relaxed)) {
-    delete file;
-    return;
+  size_t pushed = 0;
+  while (pushed < group.size()) {
+    listerWaits_ = true;
+    room_.wait(lock, [&] {
+      return stop_.load(std::memory_order_relaxed) || files_.size() + outside_ < kFilesAhead;
+    });
+    listerWaits_ = false;
+    if (stop_.load(std::memory_order_relaxed)) break;
+    for (; pushed < group.size() && files_.size() + outside_ < kFilesAhead; ++pushed) {
+      AheadFile* file = group[pushed];
+      file->order = front_ + files_.size();
+      files_.push_back(file);
+      ++unclaimed_;
+      unclaimedBytes_ += BatchBytes(*file);
+    }
+    ahead_.store(files_.size() + outside_, std::memory_order_relaxed);
+    WakeForListed();
   }
-  file->order = front_ + files_.size();
-  files_.push_back(file);
-  ++unclaimed_;
-  unclaimedBytes_ += BatchBytes(*file);
+  for (size_t i = pushed; i < group.size(); ++i) delete group[i];
+  group.clear();
+}
+
+void ReadAhead::WakeForListed() {
   const bool readable = levelsAhead_ < kLevelsAhead || files_.size() <= 2;
   if (idle_ > 0 && readable) {
     const auto batches = static_cast<size_t>(readers_ + 1);
@@ -258,10 +279,10 @@ int64_t ReadAhead::BatchBytes(const AheadFile& file) {
 void ReadAhead::ClaimBatch(Worker& w, size_t index) {
   w.batch.clear();
   int64_t bytes = 0;
-  for (size_t i = index; i < files_.size() && w.batch.size() < kBatchFiles && bytes < kBatchBytes;
-       ++i) {
+  for (size_t i = index; i < files_.size() && w.batch.size() < kBatchFiles; ++i) {
     AheadFile* file = files_[i];
     if (file->state != AheadFile::State::kListed) break;
+    if (!w.batch.empty() && bytes + BatchBytes(*file) > kBatchBytes) break;
     if (!w.batch.empty() && levelsAhead_ >= kLevelsAhead && i > 1) break;
     file->state = AheadFile::State::kReading;
     file->reader = w.index;
@@ -294,12 +315,21 @@ void ReadAhead::ReadBatch(Worker& w, std::unique_lock<std::mutex>& lock) {
       bytes += file.collection->size;
       MakeSmall(w.maker, file);
     }
-    lock.lock();
-    Publish(file, pieces);
-    lock.unlock();
+    // The files read go to the line at the batch's end, or at once when
+    // there is work in them for others or the loop waits for one of them.
+    w.read.push_back(&file);
+    if (pieces || file.nextChunk < file.chunkCount ||
+        loopNeeds_.load(std::memory_order_seq_cst) <= file.order) {
+      lock.lock();
+      for (AheadFile* f : w.read) Publish(*f, pieces && f == &file);
+      w.read.clear();
+      lock.unlock();
+    }
     if (pieces) break;  // its pieces are read by every worker, this one too
   }
   lock.lock();
+  for (AheadFile* f : w.read) Publish(*f, false);
+  w.read.clear();
   // The files the loop took up are this batch's no more (the loop gives
   // them back once none is busy); those not come to go back to the line.
   for (AheadFile* file : w.stolen) --file->busy;
@@ -585,7 +615,9 @@ void ReadAhead::Grab() {
   }
   loopWaits_ = true;
   awaitedFile_ = file;
+  loopNeeds_.store(file->order, std::memory_order_seq_cst);
   ready_.wait(lock, [&] { return file->state == AheadFile::State::kRead; });
+  loopNeeds_.store(UINT64_MAX, std::memory_order_relaxed);
   awaitedFile_ = nullptr;
   loopWaits_ = false;
   while (!files_.empty() && files_.front()->state == AheadFile::State::kRead) {
@@ -717,6 +749,7 @@ void ReadAhead::HandBack() {
   }
   outside_ -= released_.size() - kept;
   released_.resize(kept);
+  ahead_.store(files_.size() + outside_, std::memory_order_relaxed);
   if (ReleaseMadeWork(capped)) WakeWorkers(1);
   // The listing walk waits at kFilesAhead files: it is woken once a batch
   // of them is through, not for each one.

@@ -135,6 +135,7 @@ class ReadAhead {
     FormMaker maker;
     std::vector<AheadFile*> batch;                  // the files claimed for reading (kRead)
     std::vector<AheadFile*> stolen;                 // those of them the loop took up
+    std::vector<AheadFile*> read;                   // those read, not in the line as read yet
     std::vector<AheadFile*> frees;                  // the released files to free (kFree)
     std::vector<std::unique_ptr<LevelPool>> pools;  // of the files freed
     Thread thread;
@@ -173,9 +174,10 @@ class ReadAhead {
   std::unique_ptr<LevelPool> TakePool();
   static void CutChunks(AheadFile& file);  // the chunks of a file read
   void MakeChunk(FormMaker& maker, AheadFile& file, uint32_t chunk);
-  void MakeSmall(FormMaker& maker, AheadFile& file);   // every chunk, when they are few
-  void Listed(const std::string& path, int64_t size);  // size: -1 when not known
-  static int64_t BatchBytes(const AheadFile& file);    // what it counts for in a batch
+  void MakeSmall(FormMaker& maker, AheadFile& file);  // every chunk, when they are few
+  void Listed(std::vector<AheadFile*>& group);        // into the line, in order; group ends empty
+  void WakeForListed();                               // under mutex_
+  static int64_t BatchBytes(const AheadFile& file);   // what it counts for in a batch
   void Stop();
   void WakeWorkers(uint32_t tasks);  // under mutex_
   // Wakes the loop when it waits for file (read, or none of it busy) or
@@ -213,9 +215,12 @@ class ReadAhead {
   int idle_ = 0;                // workers waiting for a task
   int largeBusy_ = 0;           // large chunks being made
   std::atomic<bool> stop_{false};
-  bool listerWaits_ = false;  // for room
-  size_t outside_ = 0;        // files off files_ with the loop, not handed back
-  bool off_ = false;          // the walk went elsewhere: Take gives nothing more (loop only)
+  bool listerWaits_ = false;      // for room
+  size_t outside_ = 0;            // files off files_ with the loop, not handed back
+  std::atomic<size_t> ahead_{0};  // files_.size() + outside_, for the listing walk's groups
+  // The order of the file the loop waits for in Grab; UINT64_MAX: none.
+  std::atomic<uint64_t> loopNeeds_{UINT64_MAX};
+  bool off_ = false;  // the walk went elsewhere: Take gives nothing more (loop only)
   // The loop's own: files read, taken off files_ in order, and files it
   // released, to hand back.
   std::deque<AheadFile*> grabbed_;
