@@ -3,12 +3,14 @@
 // walk of the same paths that only lists files runs on a thread of its own,
 // the workers read several files at once (a large text file in pieces cut
 // at level boundaries, joined once all are read) and make the forms of their
-// levels in chunks; the loop takes each file, then each level's forms, in order.
+// levels in chunks (a small file's by its reader); the loop takes each file,
+// then each level's forms, in order, and reads a file itself when no worker
+// has begun it by the time the loop needs it.
 //
 // Thread safety: the public members are for the one thread that runs the
-// level loop. The workers share the files under one mutex, taken once per
-// batch of files claimed, once per file read and once per chunk of levels,
-// never per level; a small file's forms are made by its reader.
+// level loop. The listing walk, the workers and the loop share the files
+// under one mutex, taken per group of files and per chunk of levels, never
+// per level.
 #pragma once
 
 #include <atomic>
