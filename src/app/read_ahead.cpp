@@ -42,6 +42,10 @@ constexpr uint32_t kSmallChunks = 4;
 // than a batch for each worker reading and the one woken: below that the
 // readers keep up, and the loop reads the file it needs itself when none
 // has taken it up.
+// Files read ahead of the loop (in the line or with it), or levels, past
+// which no more workers are woken to read.
+constexpr size_t kReadyFiles = 64;
+constexpr uint64_t kReadyLevels = 4096;
 // The listing walk hands files to the line in groups of this many, and one
 // by one while fewer are ahead of the loop.
 constexpr size_t kListGroup = 32;
@@ -184,15 +188,20 @@ void ReadAhead::Listed(std::vector<AheadFile*>& group) {
   group.clear();
 }
 
-void ReadAhead::WakeForListed() {
-  const bool readable = levelsAhead_ < kLevelsAhead || files_.size() <= 2;
-  if (idle_ > 0 && readable) {
-    const auto batches = static_cast<size_t>(readers_ + 1);
-    if (unclaimed_ > kBatchFiles * batches ||
-        unclaimedBytes_ > kBatchBytes * static_cast<int64_t>(batches)) {
-      work_.notify_one();
-    }
+void ReadAhead::WakeReader() {
+  if (idle_ == 0 || unclaimed_ == 0) return;
+  if (levelsAhead_ >= kLevelsAhead && files_.size() > 2) return;  // none may be read
+  // The loop has enough read ahead of it: more readers would only contend.
+  if (readInLine_ + outside_ >= kReadyFiles || levelsAhead_ >= kReadyLevels) return;
+  const auto batches = static_cast<size_t>(readers_ + 1);
+  if (unclaimed_ > kBatchFiles * batches ||
+      unclaimedBytes_ > kBatchBytes * static_cast<int64_t>(batches)) {
+    work_.notify_one();
   }
+}
+
+void ReadAhead::WakeForListed() {
+  WakeReader();
   if (loopWaits_ && awaitedFile_ == nullptr && awaited_ == nullptr) ready_.notify_all();
 }
 
@@ -360,6 +369,7 @@ void ReadAhead::Publish(AheadFile& file, bool pieces) {
     return;
   }
   file.state = AheadFile::State::kRead;
+  ++readInLine_;
   levelsAhead_ += file.levels;
   if (file.nextChunk < file.chunkCount) {
     Working(file);
@@ -623,6 +633,7 @@ void ReadAhead::Grab() {
   while (!files_.empty() && files_.front()->state == AheadFile::State::kRead) {
     grabbed_.push_back(files_.front());
     files_.pop_front();
+    --readInLine_;
     ++front_;
     ++outside_;
   }
@@ -750,7 +761,11 @@ void ReadAhead::HandBack() {
   outside_ -= released_.size() - kept;
   released_.resize(kept);
   ahead_.store(files_.size() + outside_, std::memory_order_relaxed);
-  if (ReleaseMadeWork(capped)) WakeWorkers(1);
+  if (ReleaseMadeWork(capped)) {
+    WakeWorkers(1);
+  } else {
+    WakeReader();
+  }
   // The listing walk waits at kFilesAhead files: it is woken once a batch
   // of them is through, not for each one.
   if (listerWaits_ && files_.size() + outside_ <= kFilesAhead - kRoomBatch) room_.notify_all();

@@ -179,7 +179,8 @@ class ReadAhead {
   void MakeSmall(FormMaker& maker, AheadFile& file);  // every chunk, when they are few
   void Listed(std::vector<AheadFile*>& group);        // into the line, in order; group ends empty
   void WakeForListed();                               // under mutex_
-  static int64_t BatchBytes(const AheadFile& file);   // what it counts for in a batch
+  void WakeReader();  // a worker to read, when the loop may need it; under mutex_
+  static int64_t BatchBytes(const AheadFile& file);  // what it counts for in a batch
   void Stop();
   void WakeWorkers(uint32_t tasks);  // under mutex_
   // Wakes the loop when it waits for file (read, or none of it busy) or
@@ -214,6 +215,7 @@ class ReadAhead {
   size_t unclaimed_ = 0;        // files of files_ listed, not claimed by a worker
   int64_t unclaimedBytes_ = 0;  // their BatchBytes
   int readers_ = 0;             // workers reading a batch
+  size_t readInLine_ = 0;       // files of files_ read
   int idle_ = 0;                // workers waiting for a task
   int largeBusy_ = 0;           // large chunks being made
   std::atomic<bool> stop_{false};
