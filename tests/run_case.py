@@ -28,9 +28,11 @@ A case folder holds:
 Every file of in/ (or made by setup) that expect/ does not name must be unchanged
 afterwards.
 
-  run_case.py BINARY CASE_DIR [--update]
+  run_case.py BINARY CASE_DIR [--update] [--extra=ARG ...]
 --update writes the actual stdout/stderr/status (and expect/ files that
 already exist) into the case; review the diff before committing it.
+--extra=ARG adds ARG at the end of the command line, for an option that must
+change nothing of the case (it is left out of a JSON run object's arguments).
 """
 import os
 import resource
@@ -99,10 +101,12 @@ def main():
     binary = os.path.abspath(sys.argv[1])
     case = os.path.abspath(sys.argv[2])
     update = "--update" in sys.argv[3:]
+    extra = [a[len("--extra="):] for a in sys.argv[3:] if a.startswith("--extra=")]
     args_text = read(os.path.join(case, "args")).decode("utf-8", "surrogateescape")
     args = args_text.split("\n")
     if args and args[-1] == "":
         args.pop()
+    args += extra
 
     work, run_dir = prepare_work(case, "sokotwin-e2e-")
     binary_dir = None
@@ -165,6 +169,9 @@ def main():
                 stdout.close()
         if proc.stdout is None:
             proc.stdout = b""
+        for arg in extra:
+            quoted = b'"' + arg.encode() + b'"]'
+            proc.stdout = proc.stdout.replace(b"," + quoted, b"]", 1).replace(b"[" + quoted, b"[]", 1)
         for name in unreadable:
             os.chmod(os.path.join(work, name), 0o644)
         after = snapshot(work)

@@ -190,7 +190,7 @@ void RunFolderPass(RunContext& run, ReadAhead* ahead) {
   run.settings.secondPass = false;
   if (run.settings.collectionFolder.Equals("!")) return;
   if (run.progress != nullptr) run.progress->OnPath();
-  ProcessPath(run, run.settings.collectionFolder.Text(), ahead);
+  ProcessPath(run, run.settings.collectionFolder.Text(), ahead, ahead);
   if (RunStopped(run)) return;
   run.sink->OnFolderPassEnd();
   ReportFolder(run);
@@ -223,7 +223,7 @@ void RunSecondPass(RunContext& run, int argc, char** argv, ReadAhead* ahead) {
     }
     ClearArgumentCounters(run.counters);
     if (run.progress != nullptr) run.progress->OnPath();
-    ProcessPath(run, arg, ahead);
+    ProcessPath(run, arg, ahead, ahead);
     if (!RunStopped(run)) ReportArgumentTotals(run, arg);
   }
   if (!run.settings.readStandardInput || RunStopped(run)) return;
@@ -232,8 +232,10 @@ void RunSecondPass(RunContext& run, int argc, char** argv, ReadAhead* ahead) {
   if (!RunStopped(run)) ReportArgumentTotals(run, kStandardInputName);
 }
 
+// ahead: the read-ahead started, kept by the caller so that its workers'
+// last frees go on beside the end of the run.
 int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat format, HtmlPage& page,
-        int jobs) {
+        int jobs, std::unique_ptr<ReadAhead>& ahead) {
   if (format == ReportFormat::kText) PrintBanner(out);
   if (argc <= 1) {
     PrintUsage(out);
@@ -256,11 +258,11 @@ int Run(RunContext& run, ReportOut& out, int argc, char** argv, ReportFormat for
   StartExport(run);
   run.sink->OnRunStart();
   if (run.progress != nullptr) run.progress->SetPaths(PathCount(run.settings, argc, argv));
-  std::unique_ptr<ReadAhead> ahead = StartReadAhead(run, argc, argv, jobs);
+  ahead = StartReadAhead(run, argc, argv, jobs);
   RunFolderPass(run, ahead.get());
   RunSecondPass(run, argc, argv, ahead.get());
   StartDuplicateReads(run, jobs);  // -l: the folder files read while the read-ahead ends
-  ahead.reset();
+  if (ahead != nullptr) ahead->Finish();
   run.inputFailures += FinishExport(run, jobs);
   if (!RunStopped(run)) run.sink->OnRunEnd();
   return 0;  // inputs that could not be read decide the status later
@@ -307,6 +309,9 @@ int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out,
   int status = 0;
   WriteFailure failure;
   uint32_t inputFailures = 0;
+  // Outlives the run's context: its workers free the files read ahead while
+  // the context frees the registries.
+  std::unique_ptr<ReadAhead> ahead;
   {
     RunContext run;
     // With a data format, standard output holds the data only: the reader's
@@ -335,7 +340,7 @@ int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out,
       messagesOnError.SetProgress(line.get());
     }
     HtmlPage page;
-    status = Run(run, out, argc, argv, format, page, jobs);
+    status = Run(run, out, argc, argv, format, page, jobs, ahead);
     inputFailures = run.inputFailures;
     if (progress != nullptr) {
       progress->Finish();
@@ -345,7 +350,8 @@ int RunProgram(int argc, char** argv, ReportFormat format, ReportOut& out,
     }
     messagesOnError.Flush();
     FinishWrites(run, out, page, failure);
-  }  // the context frees the registries
+  }               // the context frees the registries
+  ahead.reset();  // waits for the workers' last frees
   // status is 1 here only for a refused setup, which read nothing.
   if (failure.error == 0) return status == 0 && inputFailures != 0 ? kInputFailed : status;
   // One message, the last line on standard error; a partial export stays.

@@ -9,5 +9,6 @@ int main(int argc, char** argv) {
   InstallOutOfMemoryHandler();
   platform::IgnoreFileSizeSignal();
   platform::ReturnLargeBlocksToSystem();
+  platform::GrowHeapsInLargeSteps();
   return RunMain(argc, argv);
 }

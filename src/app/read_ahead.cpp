@@ -18,6 +18,11 @@ constexpr size_t kFilesAhead = 256;
 // Files taken by the loop before the listing walk, once at kFilesAhead, is woken.
 constexpr size_t kRoomBatch = 32;
 constexpr uint64_t kLevelsAhead = 1 << 15;
+// Folder searches of the listing walk kept at most for the run's walk (a
+// tree of empty folders holds no file to stop the listing walk), and the
+// searches taken before the listing walk, once there, is woken.
+constexpr size_t kListingsAhead = 1024;
+constexpr size_t kListingBatch = 64;
 // Levels of released files waiting for the workers that read them to free
 // them, at most: past that any worker frees the oldest.
 constexpr uint64_t kLevelsFinished = 1 << 13;
@@ -86,6 +91,13 @@ class ReadAhead::Lister : public WalkVisitor {
     }
   }
   void Flush() { owner_.Listed(group_); }
+  // The files listed before a folder search go to the line before it: the
+  // run's walk takes them first, and the listing walk may wait for room
+  // for searches.
+  void OnListing(const WalkListing& listing) override {
+    Flush();
+    owner_.PutListing(listing);
+  }
 
  private:
   ReadAhead& owner_;
@@ -103,6 +115,8 @@ ReadAhead::ReadAhead(ReadAheadSetup setup)
 
 std::unique_ptr<ReadAhead> ReadAhead::Start(ReadAheadSetup setup) {
   std::unique_ptr<ReadAhead> ahead(new ReadAhead(std::move(setup)));
+  // The listing walk first: it finds the first files while the workers start.
+  if (!ahead->lister_.Start(&ReadAhead::ListBody, ahead.get())) return nullptr;
   for (int i = 0; i < ahead->setup_.workers; ++i) {
     auto worker = std::make_unique<Worker>();
     worker->owner = ahead.get();
@@ -111,9 +125,7 @@ std::unique_ptr<ReadAhead> ReadAhead::Start(ReadAheadSetup setup) {
     if (!worker->thread.Start(&ReadAhead::WorkBody, worker.get())) break;
     ahead->workers_.push_back(std::move(worker));
   }
-  if (ahead->workers_.empty() || !ahead->lister_.Start(&ReadAhead::ListBody, ahead.get())) {
-    return nullptr;  // the destructor stops the workers that started
-  }
+  if (ahead->workers_.empty()) return nullptr;  // the destructor stops the listing walk
   return ahead;
 }
 
@@ -127,6 +139,15 @@ ReadAhead::~ReadAhead() {
   }
   for (AheadFile* file : grabbed_) delete file;
   for (AheadFile* file : released_) delete file;
+}
+
+void ReadAhead::Finish() {
+  if (!off_) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    HandBack();  // the files the loop still holds go to their readers (a busy one stays)
+  }
+  off_ = true;
+  Stop();
 }
 
 void ReadAhead::Stop() {
@@ -203,6 +224,38 @@ void ReadAhead::WakeReader() {
 void ReadAhead::WakeForListed() {
   WakeReader();
   if (loopWaits_ && awaitedFile_ == nullptr && awaited_ == nullptr) ready_.notify_all();
+}
+
+void ReadAhead::PutListing(const WalkListing& listing) {
+  WalkListing copy = listing;
+  std::unique_lock<std::mutex> lock(mutex_);
+  listerWaits_ = true;
+  room_.wait(lock, [&] {
+    return stop_.load(std::memory_order_relaxed) || listings_.size() < kListingsAhead;
+  });
+  listerWaits_ = false;
+  if (stop_.load(std::memory_order_relaxed)) return;
+  listings_.push_back(std::move(copy));
+  if (loopWaits_ && awaitedFile_ == nullptr && awaited_ == nullptr) ready_.notify_all();
+}
+
+bool ReadAhead::TakeListing(const std::string& pattern, WalkListing& out) {
+  if (listingsOff_) return false;
+  std::unique_lock<std::mutex> lock(mutex_);
+  loopWaits_ = true;
+  ready_.wait(
+      lock, [&] { return !listings_.empty() || listed_ || stop_.load(std::memory_order_relaxed); });
+  loopWaits_ = false;
+  if (listings_.empty() || listings_.front().pattern != pattern) {
+    // The walk went elsewhere (a folder changed meanwhile), or the listing
+    // walk stopped: from here on the run's walk searches itself.
+    listingsOff_ = true;
+    return false;
+  }
+  out = std::move(listings_.front());
+  listings_.pop_front();
+  if (listerWaits_ && listings_.size() == kListingsAhead - kListingBatch) room_.notify_all();
+  return true;
 }
 
 void ReadAhead::WorkBody(void* worker) {
@@ -435,6 +488,31 @@ void ReadAhead::Work(Worker& w) {
     }
     WakeLoop(file, chunk);
   }
+  Drain(w, lock);
+}
+
+// Once stopped, the released files and the pools kept are freed by all
+// workers at once (each first the files it read), not one by one by the
+// thread that joins them.
+void ReadAhead::Drain(Worker& w, std::unique_lock<std::mutex>& lock) {
+  for (;;) {
+    std::vector<AheadFile*>* pick = &finished_[static_cast<size_t>(w.index)];
+    for (size_t i = 0; pick->empty() && i < finished_.size(); ++i) pick = &finished_[i];
+    if (!pick->empty()) {
+      w.frees.swap(*pick);
+      pick->clear();
+      for (const AheadFile* file : w.frees) levelsFinished_ -= file->levels;
+    } else if (!pools_.empty()) {
+      w.pools.push_back(std::move(pools_.back()));
+      pools_.pop_back();
+    } else {
+      return;
+    }
+    lock.unlock();
+    FreeAll(w);
+    w.pools.clear();
+    lock.lock();
+  }
 }
 
 std::unique_ptr<LevelPool> ReadAhead::TakePool() {
@@ -452,7 +530,7 @@ std::unique_ptr<LevelPool> ReadAhead::TakePool() {
 
 bool ReadAhead::Read(AheadFile& file) {
   if (!file.pool) file.pool = std::make_unique<LevelPool>();
-  if (workers_.size() > 1 && PlanPieces(file)) return true;
+  if (setup_.workers > 1 && PlanPieces(file)) return true;
   ReadWhole(file);
   MadeReady(file);
   return false;
@@ -473,7 +551,7 @@ bool ReadAhead::PlanPieces(AheadFile& file) {
   const int64_t size = stream.GetSize();
   bool cut = size >= kCutBytes && !(setup_.formats.slc && StartsLikeSlc(stream));
   if (cut) {
-    const int64_t most = 2 * static_cast<int64_t>(workers_.size());
+    const int64_t most = 2 * static_cast<int64_t>(setup_.workers);
     const int64_t count = size / kPieceBytes < most ? size / kPieceBytes : most;
     std::vector<FilePiece> plans = FindCuts(stream, size, static_cast<uint32_t>(count));
     cut = plans.size() > 1;
@@ -721,7 +799,17 @@ void ReadAhead::PrefetchLevel(const AheadFile& file, uint32_t i) const {
 void ReadAhead::PrefetchFormBytes(const AheadFile& file, uint32_t i) const {
   const TurnForms* forms = PeekForms(file, i);
   if (forms == nullptr || forms->main.size <= 0) return;
-  __builtin_prefetch(file.chunks[file.chunkOf[i]].bytes.data() + forms->main.byteOffset);
+  const uint8_t* bytes = file.chunks[file.chunkOf[i]].bytes.data();
+  __builtin_prefetch(bytes + forms->main.byteOffset);
+  if (!forms->line.made) return;
+  // The report copies the pieces of the level's line whole: every cache
+  // line of them (the first pages of a long one; the rest streams).
+  constexpr uintptr_t kLine = 64;
+  const size_t size = std::min<size_t>(size_t{forms->line.headSize} + forms->line.bodySize, 4096);
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(bytes + forms->line.offset);
+  for (uintptr_t at = begin & ~(kLine - 1); at < begin + size; at += kLine) {
+    __builtin_prefetch(reinterpret_cast<const void*>(at));
+  }
 }
 
 void ReadAhead::Release(AheadFile* file) {

@@ -1,6 +1,7 @@
 // Files read, and the normal forms of their levels made, ahead of the level
 // loop on worker threads, in the order the run's walk will ask for them: a
-// walk of the same paths that only lists files runs on a thread of its own,
+// walk of the same paths that only lists files runs on a thread of its own
+// (the run's walk takes its folder searches as it made them),
 // the workers read several files at once (a large text file in pieces cut
 // at level boundaries, joined once all are read) and make the forms of their
 // levels in chunks (a small file's by its reader); the loop takes each file,
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/walk.h"
 #include "collection/collection_reader.h"
 #include "collection/level.h"
 #include "collection/read_formats.h"
@@ -90,14 +92,19 @@ struct AheadFile {
   std::unique_ptr<LevelPool> pool;
 };
 
-class ReadAhead {
+class ReadAhead : public ListingSource {
  public:
   // Starts the listing walk and up to setup.workers workers; null when no
   // worker (or no listing thread) could start.
   static std::unique_ptr<ReadAhead> Start(ReadAheadSetup setup);
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
-  ~ReadAhead();  // stops and joins every thread
+  ~ReadAhead() override;  // stops and joins every thread
+
+  // Ends the read-ahead without waiting for it: the workers free what is
+  // left of the files and pools, side by side, then end; the destructor
+  // waits for them. Take gives nothing after it.
+  void Finish();
 
   // The next file of the walk, once read, when it is path and read in
   // formats; null when the walk went elsewhere (the read-ahead then stops
@@ -109,12 +116,15 @@ class ReadAhead {
   // The forms of level i when they are made already (no wait); else null.
   const TurnForms* PeekForms(const AheadFile& file, uint32_t i) const;
   // Start loading into the cache, without waiting: level i of a taken file
-  // and the record of its forms; the encoded bytes of its forms, once made.
+  // and the record of its forms; the encoded bytes of its forms and the
+  // pieces of its report line, once made.
   // Both were written on other cores, so the loop's first look misses.
   void PrefetchLevel(const AheadFile& file, uint32_t i) const;
   void PrefetchFormBytes(const AheadFile& file, uint32_t i) const;
   // Ends a taken file (its levels go back to a pool of the read-ahead).
   void Release(AheadFile* file);
+  // The listing walk's next folder search, waiting for it (see ListingSource).
+  bool TakeListing(const std::string& pattern, WalkListing& out) override;
   // What the forms were made under; false when none are made.
   bool MakesForms() const { return setup_.makeForms; }
   const FormSettings& Forms() const { return setup_.forms; }
@@ -166,6 +176,7 @@ class ReadAhead {
   void HandBack();                // released_, under mutex_
   void Working(AheadFile& file);  // into working_, in order, under mutex_
   void FreeAll(Worker& w);        // w's frees, unlocked; their pools left in w.pools
+  void Drain(Worker& w, std::unique_lock<std::mutex>& lock);  // once stopped
   // Reads the file, or plans its pieces (true) when it is large enough.
   bool Read(AheadFile& file);
   bool PlanPieces(AheadFile& file);
@@ -180,6 +191,7 @@ class ReadAhead {
   void Listed(std::vector<AheadFile*>& group);        // into the line, in order; group ends empty
   void WakeForListed();                               // under mutex_
   void WakeReader();  // a worker to read, when the loop may need it; under mutex_
+  void PutListing(const WalkListing& listing);
   static int64_t BatchBytes(const AheadFile& file);  // what it counts for in a batch
   void Stop();
   void WakeWorkers(uint32_t tasks);  // under mutex_
@@ -190,15 +202,18 @@ class ReadAhead {
 
   ReadAheadSetup setup_;
   IdentityHelpers helpers_;  // for the makers' huge levels
+  // Touched by the starting thread only (the workers may run while it
+  // grows): they go by setup_.workers.
   std::vector<std::unique_ptr<Worker>> workers_;
   Thread lister_;
   std::mutex mutex_;
-  std::condition_variable work_;   // a task or the stop (workers)
-  std::condition_variable room_;   // room for another file (the listing walk)
-  std::condition_variable ready_;  // a file read or a chunk done (the loop)
-  std::deque<AheadFile*> files_;   // in walk order, owned; the front may be taken
-  uint64_t front_ = 0;             // the order of files_.front()
-  uint64_t nextListed_ = 0;        // no file of files_ before this order is kListed
+  std::condition_variable work_;      // a task or the stop (workers)
+  std::condition_variable room_;      // room for another file (the listing walk)
+  std::condition_variable ready_;     // a file read or a chunk done (the loop)
+  std::deque<AheadFile*> files_;      // in walk order, owned; the front may be taken
+  std::deque<WalkListing> listings_;  // searches of the listing walk, not taken yet
+  uint64_t front_ = 0;                // the order of files_.front()
+  uint64_t nextListed_ = 0;           // no file of files_ before this order is kListed
   // The files read that have pieces or chunks to hand out, in walk order.
   std::vector<AheadFile*> working_;
   // Released by the loop, to be freed: by the worker that read each (index).
@@ -224,7 +239,8 @@ class ReadAhead {
   std::atomic<size_t> ahead_{0};  // files_.size() + outside_, for the listing walk's groups
   // The order of the file the loop waits for in Grab; UINT64_MAX: none.
   std::atomic<uint64_t> loopNeeds_{UINT64_MAX};
-  bool off_ = false;  // the walk went elsewhere: Take gives nothing more (loop only)
+  bool off_ = false;          // the walk went elsewhere: Take gives nothing more (loop only)
+  bool listingsOff_ = false;  // the same for TakeListing (loop only)
   // The loop's own: files read, taken off files_ in order, and files it
   // released, to hand back.
   std::deque<AheadFile*> grabbed_;

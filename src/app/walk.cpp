@@ -134,20 +134,38 @@ void ProcessEntry(Walker& w, const std::string& prefix, const platform::FindData
   }
 }
 
+// The whole search of path into listing: every entry, with its attributes.
+void Search(Walker& w, const char* path, WalkListing& listing) {
+  listing.pattern = path;
+  platform::FindData data;
+  platform::FindHandle search = *path != '\0'
+                                    ? platform::FindFirst(w.searches, path, &data, &listing.error)
+                                    : platform::kInvalidFind;
+  listing.found = search != platform::kInvalidFind;
+  if (!listing.found) return;
+  do {
+    listing.entries.push_back(std::move(data));
+  } while (platform::FindNext(w.searches, search, &data) == 0);
+  platform::FindClose(w.searches, search);
+}
+
 // The search of one path or folder pattern, each entry it yields processed.
+// The search is whole before its first entry is looked at, so that a walk
+// of the same paths on another thread can take it as it is.
 void Walk(Walker& w, const char* path) {
   if (w.visitor.Stopped()) return;
   if (path == nullptr) path = "";
-  platform::FindData data;
-  int error = 0;
-  platform::FindHandle search =
-      *path != '\0' ? platform::FindFirst(w.searches, path, &data, &error) : platform::kInvalidFind;
-  if (search == platform::kInvalidFind) {
-    if (error == 0) {
+  WalkListing listing;
+  if (!w.visitor.ListingOf(path, listing)) {
+    Search(w, path, listing);
+    w.visitor.OnListing(listing);
+  }
+  if (!listing.found) {
+    if (listing.error == 0) {
       Fail(w, WalkEvent::kNoFile, path);
     } else {
       const std::string shown = NamesOneEntry(path) ? std::string(path) : FolderOfPattern(path);
-      Fail(w, WalkEvent::kCanNotRead, shown.c_str(), error);
+      Fail(w, WalkEvent::kCanNotRead, shown.c_str(), listing.error);
     }
     return;
   }
@@ -156,22 +174,21 @@ void Walk(Walker& w, const char* path) {
   if (EndsInDotName(path)) {
     // "levels/." or "a/.." names that folder: its search yields only the
     // dot entry, which a walk passes over, so the folder is entered here.
-    platform::FindClose(w.searches, search);
-    EnterFolder(w, path, data);
+    EnterFolder(w, path, listing.entries.front());
     return;
   }
   const bool named = NamesOneEntry(path);
-  do {
+  for (const platform::FindData& data : listing.entries) {
     if (w.visitor.Stopped()) break;
     ProcessEntry(w, prefix, data, named);
-  } while (platform::FindNext(w.searches, search, &data) == 0);
-  platform::FindClose(w.searches, search);
+  }
 }
 
 // The run's walk: files read through the level loop, messages to the sink.
 class RunWalk : public WalkVisitor {
  public:
-  RunWalk(RunContext& run, ReadAhead* ahead) : run_(run), ahead_(ahead) {}
+  RunWalk(RunContext& run, ReadAhead* ahead, ListingSource* listings)
+      : run_(run), ahead_(ahead), listings_(listings) {}
   bool Stopped() override { return RunStopped(run_); }
   void OnWalk(const WalkRecord& walk) override { run_.sink->OnWalk(walk); }
   void OnInputFailure() override { ++run_.inputFailures; }
@@ -179,10 +196,14 @@ class RunWalk : public WalkVisitor {
     return IsExportFile(run_.exportTarget, data) || IsWrittenFile(run_.htmlFile, data);
   }
   void OnFile(const std::string& path) override { ProcessFile(run_, path, ahead_); }
+  bool ListingOf(const std::string& pattern, WalkListing& out) override {
+    return listings_ != nullptr && listings_->TakeListing(pattern, out);
+  }
 
  private:
   RunContext& run_;
   ReadAhead* ahead_;
+  ListingSource* listings_;
 };
 
 }  // namespace
@@ -209,7 +230,7 @@ void WalkPath(WalkVisitor& visitor, bool secondPass, const char* path) {
   Walk(walker, path);
 }
 
-void ProcessPath(RunContext& run, const char* path, ReadAhead* ahead) {
-  RunWalk walk(run, ahead);
+void ProcessPath(RunContext& run, const char* path, ReadAhead* ahead, ListingSource* listings) {
+  RunWalk walk(run, ahead, listings);
   WalkPath(walk, run.settings.secondPass, path);
 }

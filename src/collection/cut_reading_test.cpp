@@ -38,7 +38,7 @@ std::string Describe(const Collection& c) {
            std::to_string(l.mouse) + " source " + std::to_string(static_cast<int>(l.source)) +
            " refused " + std::to_string(l.refusedCells) + "/" + std::to_string(l.cellLimit) +
            " author " + TextOr(l.author) + " title " + TextOr(l.title) + " text title " +
-           TextOr(l.textTitle) + " drawing " + TextOr(l.drawing) + "\n  ";
+           TextOr(l.textTitle) + " drawn " + std::to_string(l.drawn) + "\n  ";
     if (l.cells) out.append(reinterpret_cast<const char*>(l.cells.get()), l.width * l.height);
     out += "\n";
   }

@@ -47,9 +47,10 @@ struct Level {
   // The text line above the drawing, kept by the collection's TitleStore;
   // null when there is none or when a Title: line gave title.
   const char* textTitle = nullptr;
-  // For RLE and SLC levels (their lines are no drawing): the grid as plain
-  // rows, each ended by '\n', as read (see KeepDrawing); empty otherwise.
-  CountedString drawing;
+  // For RLE and SLC levels (their lines are no drawing), and every level
+  // when the reader keeps drawings: the exports write the grid as plain rows
+  // (see level_drawing.h), not the file lines. Only a level with its grid.
+  bool drawn = false;
   // The solutions and saved games stored after the level, when the reader
   // was asked for them (ReadFormats::solutions) and found any; else null.
   std::unique_ptr<StoredSolutions> solutions;

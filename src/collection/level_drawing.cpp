@@ -1,7 +1,5 @@
 #include "collection/level_drawing.h"
 
-#include <string>
-
 #include "collection/cells.h"
 
 namespace {
@@ -23,19 +21,25 @@ constexpr DrawTable kDraw;
 }  // namespace
 
 void KeepDrawing(Level& level) {
+  level.drawn = level.cells != nullptr;
+}
+
+int32_t DrawingRowCount(const Level& level) {
+  return level.cells && level.height > 2 ? level.height - 2 : 0;
+}
+
+void DrawingRow(const Level& level, int32_t r, std::string& out) {
   const int32_t inner = level.width - 2;
-  std::string text(static_cast<size_t>(inner + 1) * (level.height - 2), '\0');
-  char* out = &text[0];
-  for (int32_t r = 1; r + 1 < level.height; ++r) {
-    const uint8_t* row = level.cells.get() + static_cast<size_t>(r) * level.width + 1;
-    char* start = out;
-    for (int32_t c = 0; c < inner; ++c) *out++ = kDraw.of[row[c]];
-    if (level.manPos >= 0 && level.manPos / level.width == r) {
-      char& man = start[level.manPos % level.width - 1];
-      man = man == '.' ? '+' : '@';
-    }
-    while (out > start && out[-1] == ' ') --out;
-    *out++ = '\n';
+  const int32_t gridRow = r + 1;
+  const uint8_t* row = level.cells.get() + static_cast<size_t>(gridRow) * level.width + 1;
+  out.resize(static_cast<size_t>(inner));
+  char* start = &out[0];
+  char* end = start;
+  for (int32_t c = 0; c < inner; ++c) *end++ = kDraw.of[row[c]];
+  if (level.manPos >= 0 && level.manPos / level.width == gridRow) {
+    char& man = start[level.manPos % level.width - 1];
+    man = man == '.' ? '+' : '@';
   }
-  level.drawing.AssignBytes(static_cast<int32_t>(out - text.data()), text.data());
+  while (end > start && end[-1] == ' ') --end;
+  out.resize(static_cast<size_t>(end - start));
 }

@@ -18,7 +18,7 @@ struct ReadFormats {
   // The solution sections of text files are kept with their levels
   // (--solutions); the levels themselves are read the same either way.
   bool solutions = false;
-  // Plain levels keep their drawing too (Level::drawing), for an export in
+  // Plain levels are marked drawn too (Level::drawn), for an export in
   // another form than the file lines.
   bool keepDrawings = false;
 };

@@ -152,7 +152,7 @@ void DuplicateCopies::CheckLevels(SourceFile& file) {
       copy.changed = true;
       continue;
     }
-    if (!copy.drawn || level->drawing.IsEmpty()) continue;
+    if (!copy.drawn || !level->drawn || !level->cells) continue;
     auto drawn = drawings.emplace(copy.number, 0);
     if (drawn.second) {
       if (form_ == ExportFormat::kPlain) {

@@ -17,7 +17,7 @@ void FillEntry(LevelEntry* entry, const Level& level, const NormalForm& form, Le
   entry->firstLine = level.firstLine;
   entry->lastLine = level.lastLine;
   entry->freeBoxes = form.counts.freeBoxes;
-  if (!level.drawing.IsEmpty()) entry->MarkDrawn();
+  if (level.drawn) entry->MarkDrawn();
 }
 
 // The form's bytes in a block of their own, for an entry to keep; null when

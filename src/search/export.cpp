@@ -118,7 +118,7 @@ void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index, const Col
     if (level != nullptr) WriteUniqueInForm(run, *level, index, collection, path, file);
     return;
   }
-  if (level != nullptr && !level->drawing.IsEmpty()) {
+  if (level != nullptr && level->drawn && level->cells) {
     WriteDrawingLines(*level, *writer);
     ExportLevelSolutions(run, *writer, 0, 0);
     writer->WriteLineEnds(2);

@@ -1,7 +1,9 @@
 #include "search/export_format.h"
 
+#include <charconv>
 #include <cstring>
 
+#include "collection/level_drawing.h"
 #include "foundation/xml_text.h"
 
 namespace {
@@ -26,33 +28,16 @@ bool ParseExportFormat(const char* name, ExportFormat& format) {
   return false;
 }
 
-std::vector<std::string> DrawingRows(const Level& level) {
-  std::vector<std::string> rows;
-  const char* text = level.drawing.Text();
-  for (uint32_t at = 0, n = level.drawing.Size(); at < n;) {
-    const char* end = static_cast<const char*>(std::memchr(text + at, '\n', n - at));
-    const uint32_t stop = end ? static_cast<uint32_t>(end - text) : n;
-    rows.emplace_back(text + at, stop - at);
-    at = stop + 1;
+void AppendRleRow(const std::string& row, std::string& line) {
+  if (row.empty()) line += '-';
+  char digits[24];
+  for (size_t at = 0; at < row.size();) {
+    size_t run = 1;
+    while (at + run < row.size() && row[at + run] == row[at]) ++run;
+    if (run > 1) line.append(digits, std::to_chars(digits, digits + sizeof digits, run).ptr);
+    line += row[at] == ' ' ? '-' : row[at];
+    at += run;
   }
-  return rows;
-}
-
-std::string RleOfRows(const std::vector<std::string>& rows) {
-  std::string line;
-  for (size_t r = 0; r < rows.size(); ++r) {
-    if (r > 0) line += '|';
-    const std::string& row = rows[r];
-    if (row.empty()) line += '-';
-    for (size_t at = 0; at < row.size();) {
-      size_t run = 1;
-      while (at + run < row.size() && row[at + run] == row[at]) ++run;
-      if (run > 1) line += std::to_string(run);
-      line += row[at] == ' ' ? '-' : row[at];
-      at += run;
-    }
-  }
-  return line;
 }
 
 void WriteExportHead(ExportFormat format, const char* title, LineTarget& target) {
@@ -76,20 +61,31 @@ void WriteExportTail(ExportFormat format, LineTarget& target) {
 
 void WriteFormattedLevel(ExportFormat format, const Level& level, const std::string& id,
                          const std::vector<std::string>& comments, LineTarget& target) {
-  const std::vector<std::string> rows = DrawingRows(level);
+  // The rows are made from the grid one at a time: a huge level's drawing
+  // is never held whole beside it.
+  const int32_t rows = DrawingRowCount(level);
+  std::string row;
   if (format == ExportFormat::kRle) {
     for (const std::string& comment : comments) Put(target, "; " + comment);
-    Put(target, RleOfRows(rows));
+    std::string line;
+    for (int32_t r = 0; r < rows; ++r) {
+      if (r > 0) line += '|';
+      DrawingRow(level, r, row);
+      AppendRleRow(row, line);
+    }
+    Put(target, line);
     Put(target, "Title: " + id);
     return;
   }
   if (format != ExportFormat::kSlc) return;
   size_t width = 0;
-  for (const std::string& row : rows) width = row.size() > width ? row.size() : width;
+  for (int32_t r = 0; r < rows; ++r) {
+    DrawingRow(level, r, row);
+    width = row.size() > width ? row.size() : width;
+  }
   std::string line = "    <Level Id=\"";
   AppendXmlAttribute(line, id);
-  line +=
-      "\" Width=\"" + std::to_string(width) + "\" Height=\"" + std::to_string(rows.size()) + "\"";
+  line += "\" Width=\"" + std::to_string(width) + "\" Height=\"" + std::to_string(rows) + "\"";
   const char* author = level.author.Text();
   if (author != nullptr && *author != '\0') {
     line += " Copyright=\"";
@@ -98,7 +94,8 @@ void WriteFormattedLevel(ExportFormat format, const Level& level, const std::str
   }
   line += ">";
   Put(target, line);
-  for (const std::string& row : rows) {
+  for (int32_t r = 0; r < rows; ++r) {
+    DrawingRow(level, r, row);
     line = "      <L>";
     AppendXmlText(line, row);
     line += "</L>";

@@ -1,7 +1,7 @@
 // The forms an export file can take (--export-format=plain|slc|rle): plain
 // copies of the file lines; SLC, one XML document with a Level element per
 // level; RLE, one run-length line per level. The SLC and RLE forms are made
-// from the level's drawing as read.
+// from the level's drawing as read, its grid: the level must still have it.
 #pragma once
 
 #include <cstdint>
@@ -16,11 +16,10 @@ enum class ExportFormat : uint8_t { kPlain, kSlc, kRle };
 // "plain", "slc" or "rle"; false (format unchanged) for anything else.
 bool ParseExportFormat(const char* name, ExportFormat& format);
 
-// The rows of the level's drawing, without their line ends.
-std::vector<std::string> DrawingRows(const Level& level);
-// The rows as one RLE line: a count before each run of two or more equal
-// squares, floor as '-', '|' between rows; a row of floor only is "-".
-std::string RleOfRows(const std::vector<std::string>& rows);
+// Appends one row of a drawing to an RLE line: a count before each run of
+// two or more equal squares, floor as '-'; a row of floor only is "-". The
+// caller puts '|' between rows.
+void AppendRleRow(const std::string& row, std::string& line);
 
 // SLC: the XML declaration, the root, the Title element (title) and the
 // opening of the LevelCollection. Nothing for the other forms.

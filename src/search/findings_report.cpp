@@ -25,6 +25,9 @@ constexpr size_t kKeptLineBytes = 2 << 10;
 // level's room is left to the renderer, which knows it once they are made
 // (and their buffers are given back).
 constexpr size_t kReservedLineBytes = size_t{1} << 20;
+// A level whose line comes from pieces made ahead is composed on this
+// thread up to this many pairs; one of more pairs by a worker.
+constexpr size_t kMatchesComposedHere = 32;
 
 }  // namespace
 
@@ -155,9 +158,10 @@ void FindingsReport::OnLevelJudged(const LevelRecord& l) {
   f.problem = l.problem;
   f.hasIdentity = l.idJob != nullptr || l.madeIdentity != nullptr;
   computeOpen_ = l.idJob != nullptr;
-  pending.ready = l.linePieces != nullptr;
-  pending.expand = !pending.ready && l.madeIdentity != nullptr;
-  if (pending.ready) {
+  pending.fromPieces = l.linePieces != nullptr;
+  pending.ready = false;
+  pending.expand = !pending.fromPieces && l.madeIdentity != nullptr;
+  if (pending.fromPieces) {
     // Its line is made from these: no title, author or identity to copy.
     const LinePieces& line = *l.linePieces;
     pending.headSize = line.headSize;
@@ -231,6 +235,9 @@ void FindingsReport::CloseLevel() {
   if (!open_) return;
   open_ = false;
   PendingLevel& p = queue_->Back();
+  // A level of many pairs (-*) is composed by a worker, as one to identify
+  // is: its matches are most of its line.
+  p.ready = p.fromPieces && p.findings.matches.size() <= kMatchesComposedHere;
   if (p.ready) {
     ComposeLevel(p.findings, p.pieces.data(), p.headSize, p.bodySize, p.line);
     if (queue_->Empty()) {
@@ -240,7 +247,7 @@ void FindingsReport::CloseLevel() {
       return;
     }
   } else {
-    const size_t room = LineRoom(p.findings);
+    const size_t room = LineRoom(p.findings) + p.pieces.size();
     if (room > p.line.capacity() && room <= kReservedLineBytes) {
       std::string().swap(p.line);  // nothing to copy
       p.line.reserve(room);

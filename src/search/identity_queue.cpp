@@ -114,6 +114,10 @@ void IdentityQueue::Pop() {
 
 void IdentityQueue::Complete(Analysis& analysis, PendingLevel& p, bool compute) const {
   if (p.isLine || p.ready) return;
+  if (p.fromPieces) {
+    renderer_.ComposeLevel(p.findings, p.pieces.data(), p.headSize, p.bodySize, p.line);
+    return;
+  }
   if (compute) ComputeIdentity(analysis, p.job, p.findings.identity);
   if (p.expand) ExpandIdentity(p.made, p.madeRows.data(), p.findings.identity);
   if (workers_.empty() && IsLarge(p.job)) p.job = IdJob();  // its copy goes before the line

@@ -37,9 +37,12 @@ struct PendingLevel {
   bool expand = false;
   MadeIdentity made;
   std::vector<uint8_t> madeRows;
-  // Or its line made by the owner (from pieces made ahead): nothing to do.
+  // Or its line's head and body made ahead, copied into pieces: the line is
+  // composed from them, by the owner (ready: nothing left to do) or by the
+  // worker.
+  bool fromPieces = false;
   bool ready = false;
-  std::string pieces;  // the head and body made ahead, copied
+  std::string pieces;
   uint32_t headSize = 0;
   uint32_t bodySize = 0;
   bool compute = false;  // the job is to be computed (set by Push)
@@ -67,7 +70,7 @@ class IdentityQueue {
   }
   // Hands the Back() level (or line) over; the level's identity is computed
   // when compute is set, or expanded when its slot's expand is set, then its
-  // line rendered. The identity of a level of
+  // line rendered (composed, from pieces not ready). The identity of a level of
   // more than kLargeJobCells cells is computed here, in the owner's thread,
   // so that no more than one analysis grows to such a size.
   void Push(bool compute);

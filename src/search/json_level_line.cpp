@@ -108,6 +108,42 @@ void WriteSolutions(JsonWriter& w, const LevelFindings& l) {
   w.EndArray();
 }
 
+// Whether any byte of the 8 in x needs an escape in a JSON string: below
+// 0x20, 0x80 or above (not ASCII), '"' or '\\'.
+inline bool AnyEscaped(uint64_t x) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  const uint64_t quote = x ^ (kOnes * '"'), backslash = x ^ (kOnes * '\\');
+  const uint64_t below = (x - kOnes * 0x20) & ~x;  // a byte below 0x20 (or at 0x80 and above)
+  const uint64_t zero = ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash);
+  return ((x | below | zero) & kHighs) != 0;
+}
+
+// True when every byte of the canonical rows stands for itself in a JSON
+// string, as the drawing's characters do.
+bool RowsArePlain(const IdentityView& id) {
+  for (size_t r = 0; r < id.rowCount; ++r) {
+    const char* row = id.rows + r * id.rowStride;
+    size_t i = 0;
+    for (; i + 8 <= id.rowWidth; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, row + i, 8);
+      if (AnyEscaped(word)) return false;
+    }
+    for (; i < id.rowWidth; ++i) {
+      const uint8_t c = static_cast<uint8_t>(row[i]);
+      if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') return false;
+    }
+  }
+  return true;
+}
+
+// A string of hexadecimal digits (an id), which need no escape.
+void AppendDigits(std::string& out, const char* digits, size_t size) {
+  out += '"';
+  out.append(digits, size);
+  out += '"';
+}
+
 // The names of a file: kept once per file when the report made them.
 void AppendNames(const FileNames& file, std::string& out) {
   if (file.namesMade) {
@@ -181,34 +217,57 @@ void AppendJsonLevelHead(const LevelFacts& f, std::string& out) {
 void AppendJsonLevelBody(bool valid, const IdentityView& id, std::string& out) {
   const bool ids = valid && id.hasIds;
   const bool scse = valid && id.hasScse;
-  out += ",\"id\":";
-  AppendTextOrNull(out, ids ? id.id : nullptr, id.idSize);
-  out += ",\"exact_id\":";
-  AppendTextOrNull(out, ids ? id.exactId : nullptr, id.exactIdSize);
-  out += ",\"scse_unique_id\":";
-  AppendTextOrNull(out, scse ? id.scseUniqueId : nullptr, id.scseUniqueIdSize);
-  out += ",\"scse_exact_id\":";
-  AppendTextOrNull(out, scse ? id.scseExactId : nullptr, id.scseExactIdSize);
+  if (ids) {
+    out += ",\"id\":";
+    AppendDigits(out, id.id, id.idSize);
+    out += ",\"exact_id\":";
+    AppendDigits(out, id.exactId, id.exactIdSize);
+  } else {
+    out += ",\"id\":null,\"exact_id\":null";
+  }
+  if (scse) {
+    out += ",\"scse_unique_id\":";
+    AppendDigits(out, id.scseUniqueId, id.scseUniqueIdSize);
+    out += ",\"scse_exact_id\":";
+    AppendDigits(out, id.scseExactId, id.scseExactIdSize);
+  } else {
+    out += ",\"scse_unique_id\":null,\"scse_exact_id\":null";
+  }
   out += ",\"canonical\":";
   if (!ids) {
     out += "null";
     return;
   }
-  out += '[';
-  for (size_t r = 0; r < id.rowCount; ++r) {
-    if (r > 0) out += ',';
-    AppendJsonString(out, id.rows + r * id.rowStride, id.rowWidth);
+  if (!RowsArePlain(id)) {
+    out += '[';
+    for (size_t r = 0; r < id.rowCount; ++r) {
+      if (r > 0) out += ',';
+      AppendJsonString(out, id.rows + r * id.rowStride, id.rowWidth);
+    }
+    out += ']';
+    return;
   }
-  out += ']';
+  // Each row quoted as it is, the commas between: sized once, then filled.
+  const size_t at = out.size();
+  const size_t quoted = id.rowWidth + 2;
+  out.resize(at + 2 + id.rowCount * quoted + (id.rowCount > 0 ? id.rowCount - 1 : 0));
+  char* p = &out[at];
+  *p++ = '[';
+  for (size_t r = 0; r < id.rowCount; ++r) {
+    if (r > 0) *p++ = ',';
+    *p++ = '"';
+    std::memcpy(p, id.rows + r * id.rowStride, id.rowWidth);
+    p += id.rowWidth;
+    *p++ = '"';
+  }
+  *p = ']';
 }
 
 void AppendJsonLevelLine(const LevelFindings& l, const char* pieces, size_t headSize,
                          size_t bodySize, std::string& line) {
   line += "{\"type\":\"level\",";
   AppendNames(*l.file, line);
-  line += ",\"pass\":";
-  AppendText(line, PassName(l.secondPass));
-  line += ",\"number\":";
+  line += l.secondPass ? ",\"pass\":\"argument\",\"number\":" : ",\"pass\":\"folder\",\"number\":";
   AppendDecimal(line, l.number);
   const bool valid = l.problem == LevelProblem::kNone;
   if (pieces != nullptr) {
@@ -216,8 +275,9 @@ void AppendJsonLevelLine(const LevelFindings& l, const char* pieces, size_t head
   } else {
     AppendJsonLevelHead(FactsOfFindings(l), line);
   }
-  line += ",\"status\":";
-  AppendText(line, l.Status());
+  line += ",\"status\":\"";  // a status is a plain word
+  line += l.Status();
+  line += '"';
   if (pieces != nullptr) {
     line.append(pieces + headSize, bodySize);
   } else {
@@ -232,8 +292,7 @@ void AppendJsonLevelLine(const LevelFindings& l, const char* pieces, size_t head
     AppendJsonString(line, m.mark.data(), m.mark.size());
     line += ',';
     AppendNames(*m.file, line);
-    line += ",\"pass\":";
-    AppendText(line, PassName(!m.folder));
+    line += m.folder ? ",\"pass\":\"folder\"" : ",\"pass\":\"argument\"";
     AppendPlace(line, m.number, m.firstLine, m.lastLine);
     line += ",\"transform\":";
     AppendText(line, TransformName(m.transform));

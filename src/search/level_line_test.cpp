@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "collection/testing/build_level_text.h"
+#include "foundation/json_writer.h"
 #include "search/json_level_line.h"
 #include "search/level_verdict.h"
 #include "search/tsv_level_line.h"
@@ -99,6 +100,67 @@ TEST(LevelLine, PiecesMadeAheadGiveTheLineOfTheFindings) {
           EXPECT_EQ(rendered.find('\0'), std::string::npos) << "a sized write keeps a NUL";
         }
       }
+    }
+  }
+}
+
+// The canonical rows as JSON strings: quoted as they are when no byte needs
+// an escape, escaped one row at a time otherwise.
+TEST(LevelLine, CanonicalRowsAsJsonStrings) {
+  struct Case {
+    std::string rows;  // each row followed by one byte the view steps over
+    size_t width;
+    size_t count;
+    std::string canonical;
+  } cases[] = {
+      {"#@$.#|# *+#|", 5, 2, R"(["#@$.#","# *+#"])"},
+      {"", 3, 0, "[]"},
+      {"a\"b|c\\d|", 3, 2, R"(["a\"b","c\\d"])"},
+      {"\x01\xff|", 2, 1, "[\"\\u0001\xEF\xBF\xBD\"]"},  // U+FFFD for the stray byte
+  };
+  for (const Case& c : cases) {
+    IdentityView id;
+    id.hasIds = true;
+    id.id = id.exactId = "0123";
+    id.idSize = id.exactIdSize = 4;
+    id.rows = c.rows.data();
+    id.rowWidth = c.width;
+    id.rowStride = c.width + 1;
+    id.rowCount = c.count;
+    std::string body;
+    AppendJsonLevelBody(true, id, body);
+    const std::string key = ",\"canonical\":";
+    ASSERT_NE(body.find(key), std::string::npos);
+    EXPECT_EQ(body.substr(body.find(key) + key.size()), c.canonical) << c.rows;
+  }
+}
+
+// Every byte value at every place of a row wide enough for the word-wide
+// check: the rows as AppendJsonString gives them, one string each.
+TEST(LevelLine, CanonicalRowsEscapeEveryByteThatNeedsIt) {
+  const size_t width = 17;
+  for (int byte = 0; byte < 256; ++byte) {
+    for (size_t at = 0; at < width; ++at) {
+      std::string rows = std::string(width, '#') + '\n' + std::string(width, ' ') + '\n';
+      rows[width + 1 + at] = static_cast<char>(byte);
+      IdentityView id;
+      id.hasIds = true;
+      id.id = id.exactId = "0";
+      id.idSize = id.exactIdSize = 1;
+      id.rows = rows.data();
+      id.rowWidth = width;
+      id.rowStride = width + 1;
+      id.rowCount = 2;
+      std::string body;
+      AppendJsonLevelBody(true, id, body);
+      std::string want = "[";
+      AppendJsonString(want, rows.data(), width);
+      want += ',';
+      AppendJsonString(want, rows.data() + width + 1, width);
+      want += ']';
+      const size_t canonical = body.find(",\"canonical\":");
+      ASSERT_NE(canonical, std::string::npos);
+      ASSERT_EQ(body.substr(canonical + 13), want) << byte << " at " << at;
     }
   }
 }

@@ -2,15 +2,17 @@
 """Runs the real binary on huge levels under an address-space limit of six
 bytes per drawn cell over what a tiny level needs.
 
-  memory_per_cell.py BINARY
+  memory_per_cell.py BINARY [TEXT]
 
-For each set of options (text, JSON, TSV, -m, -i, a -u export, an HTML page,
---near) the limit a tiny level runs in is found first, by halving; each huge
-level (a one-row corridor, a box and goal row the cleaning keeps whole, a
-square room as one RLE line) must then run under that limit plus six bytes
-per cell of its drawing, with the same standard output, standard error,
-status and export (or page) as without a limit. Exits 77 (skipped) for a
-sanitizer build, whose shadow memory does not fit under such a limit.
+For each set of options (text, JSON, TSV, -m, -i, a -u export plain, in RLE
+and in SLC, the last two with -I so that the invalid corridor is written too,
+an HTML page, --near) the limit a tiny level runs in is found first, by
+halving; each huge level (a one-row corridor, a box and goal row the cleaning
+keeps whole, a square room as one RLE line) must then run under that limit
+plus six bytes per cell of its drawing, with the same standard output,
+standard error, status and export (or page) as without a limit. Exits 77
+(skipped) for a sanitizer build, whose shadow memory does not fit under such
+a limit. TEXT runs only the option sets whose options hold it.
 """
 import os
 import resource
@@ -83,7 +85,10 @@ def main():
         return SKIPPED
     ok = True
     option_sets = [[], ["--format=json"], ["--format=tsv"], ["-m"], ["-i"], ["-uEXPORT"],
-                   ["--html=EXPORT"], ["--near"]]
+                   ["-I", "-uEXPORT", "--export-format=rle"],
+                   ["-I", "-uEXPORT", "--export-format=slc"], ["--html=EXPORT"], ["--near"]]
+    if len(sys.argv) > 2:  # only the sets whose options hold this text
+        option_sets = [o for o in option_sets if sys.argv[2] in " ".join(o)]
     with tempfile.TemporaryDirectory(prefix="sokotwin-cells-") as work:
         path = os.path.join(work, "level.txt")
         made = levels()
