@@ -51,6 +51,8 @@ constexpr uint32_t kSmallChunks = 4;
 // which no more workers are woken to read.
 constexpr size_t kReadyFiles = 64;
 constexpr uint64_t kReadyLevels = 4096;
+// A file read this near the front of the line goes to it at once.
+constexpr uint64_t kSoonFiles = 16;
 // The listing walk hands files to the line in groups of this many, and one
 // by one while fewer are ahead of the loop.
 constexpr size_t kListGroup = 32;
@@ -378,10 +380,11 @@ void ReadAhead::ReadBatch(Worker& w, std::unique_lock<std::mutex>& lock) {
       MakeSmall(w.maker, file);
     }
     // The files read go to the line at the batch's end, or at once when
-    // there is work in them for others or the loop waits for one of them.
+    // there is work in them for others or the loop is near: a worker taken
+    // off its core then holds back none that the loop may need soon.
     w.read.push_back(&file);
     if (pieces || file.nextChunk < file.chunkCount ||
-        loopNeeds_.load(std::memory_order_seq_cst) <= file.order) {
+        file.order < loopAt_.load(std::memory_order_seq_cst) + kSoonFiles) {
       lock.lock();
       for (AheadFile* f : w.read) Publish(*f, pieces && f == &file);
       w.read.clear();
@@ -703,9 +706,7 @@ void ReadAhead::Grab() {
   }
   loopWaits_ = true;
   awaitedFile_ = file;
-  loopNeeds_.store(file->order, std::memory_order_seq_cst);
   ready_.wait(lock, [&] { return file->state == AheadFile::State::kRead; });
-  loopNeeds_.store(UINT64_MAX, std::memory_order_relaxed);
   awaitedFile_ = nullptr;
   loopWaits_ = false;
   while (!files_.empty() && files_.front()->state == AheadFile::State::kRead) {
@@ -716,6 +717,7 @@ void ReadAhead::Grab() {
     ++outside_;
   }
   if (nextListed_ < front_) nextListed_ = front_;
+  loopAt_.store(front_, std::memory_order_seq_cst);
   // The file now first in line may wait for a worker.
   if (!files_.empty() && files_.front()->state == AheadFile::State::kListed) WakeWorkers(1);
 }

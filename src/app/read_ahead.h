@@ -234,13 +234,12 @@ class ReadAhead : public ListingSource {
   int idle_ = 0;                // workers waiting for a task
   int largeBusy_ = 0;           // large chunks being made
   std::atomic<bool> stop_{false};
-  bool listerWaits_ = false;      // for room
-  size_t outside_ = 0;            // files off files_ with the loop, not handed back
-  std::atomic<size_t> ahead_{0};  // files_.size() + outside_, for the listing walk's groups
-  // The order of the file the loop waits for in Grab; UINT64_MAX: none.
-  std::atomic<uint64_t> loopNeeds_{UINT64_MAX};
-  bool off_ = false;          // the walk went elsewhere: Take gives nothing more (loop only)
-  bool listingsOff_ = false;  // the same for TakeListing (loop only)
+  bool listerWaits_ = false;         // for room
+  size_t outside_ = 0;               // files off files_ with the loop, not handed back
+  std::atomic<size_t> ahead_{0};     // files_.size() + outside_, for the listing walk's groups
+  std::atomic<uint64_t> loopAt_{0};  // front_ as the loop last took files
+  bool off_ = false;                 // the walk went elsewhere: Take gives nothing more (loop only)
+  bool listingsOff_ = false;         // the same for TakeListing (loop only)
   // The loop's own: files read, taken off files_ in order, and files it
   // released, to hand back.
   std::deque<AheadFile*> grabbed_;
