@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 // Slots a fill's ring starts with (a power of two): more than the frontier
@@ -64,35 +66,70 @@ int32_t FillFrom(std::vector<int32_t>& ring, int32_t start, int32_t stride, int3
   return static_cast<int32_t>(tail);
 }
 
+// For FillRuns without a test of eight cells at once.
+struct NoWordTest {
+  uint64_t operator()(int32_t) const { return 0; }
+};
+
 // Fills from start (marked already) over the cells joined to it by steps of
 // 1 and `stride` either way within [0, count): a cell n is entered when
 // open(n) is true, and mark(n) then makes it false. Each run of open cells
 // along the steps of 1 is entered whole, then the cells a stride before and
 // after it are looked at in one pass: far fewer steps than cell by cell, and
-// in memory order. stack holds the runs to do (kept for its room).
-template <typename Open, typename Mark>
+// in memory order. stack holds the runs to do (kept for its room). With a
+// word test, openWord(n) gives open(n + k) for k = 0..7 as byte k of its
+// result (0x01 or 0x00; n + 8 <= count): eight cells at a time are then
+// entered where all are open, and passed over where none or, inside a run,
+// all are.
+template <typename Open, typename Mark, typename OpenWord = NoWordTest>
 void FillRuns(std::vector<int32_t>& stack, int32_t start, int32_t stride, int32_t count, Open open,
-              Mark mark) {
+              Mark mark, OpenWord openWord = OpenWord()) {
+  constexpr bool kWords = !std::is_same<OpenWord, NoWordTest>::value;
+  constexpr uint64_t kAllOpen = 0x0101010101010101ull;
   stack.clear();
   stack.push_back(start);
   while (!stack.empty()) {
     const int32_t seed = stack.back();
     stack.pop_back();
     int32_t left = seed;
-    while (left > 0 && open(left - 1)) mark(--left);
+    while (left > 0) {
+      if (kWords && left >= 8 && openWord(left - 8) == kAllOpen) {
+        for (int32_t k = 1; k <= 8; ++k) mark(left - k);
+        left -= 8;
+        continue;
+      }
+      if (!open(left - 1)) break;
+      mark(--left);
+    }
     int32_t right = seed;
-    while (right < count - 1 && open(right + 1)) mark(++right);
+    while (right < count - 1) {
+      if (kWords && right + 9 <= count && openWord(right + 1) == kAllOpen) {
+        for (int32_t k = 1; k <= 8; ++k) mark(right + k);
+        right += 8;
+        continue;
+      }
+      if (!open(right + 1)) break;
+      mark(++right);
+    }
     for (const int32_t step : {-stride, stride}) {
       const int32_t first = left + step > 0 ? left + step : 0;
       const int32_t last = right + step < count - 1 ? right + step : count - 1;
       bool inRun = false;  // c - 1 is open: a run seeded already
-      for (int32_t c = first; c <= last; ++c) {
+      for (int32_t c = first; c <= last;) {
+        if (kWords && c + 8 <= last + 1) {
+          const uint64_t word = openWord(c);
+          if (word == (inRun ? kAllOpen : 0)) {
+            c += 8;
+            continue;
+          }
+        }
         const bool isOpen = open(c);
         if (isOpen && !inRun) {
           mark(c);
           stack.push_back(c);
         }
         inRun = isOpen;
+        ++c;
       }
     }
   }
@@ -105,4 +142,15 @@ inline bool OpenToMan(char square) {
 }
 inline void DrawMan(char& square) {
   square = square == ' ' ? '@' : '+';
+}
+// OpenToMan of the eight squares at squares, as a word test of FillRuns.
+inline uint64_t OpenToManWord(const char* squares) {
+  uint64_t w;
+  std::memcpy(&w, squares, sizeof w);
+  auto equal = [w](uint8_t value) {
+    const uint64_t x = w ^ (0x0101010101010101ull * value);
+    const uint64_t low = 0x7F7F7F7F7F7F7F7Full;
+    return ~((((x & low) + low) | x) >> 7) & 0x0101010101010101ull;
+  };
+  return equal(' ') | equal('.');
 }

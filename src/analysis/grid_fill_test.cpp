@@ -120,8 +120,8 @@ TEST(GridFill, FillRunsMarksWhatAPlainFloodReaches) {
     int32_t stride;
     int32_t count;
   };
-  for (const Shape shape :
-       {Shape{1, 9}, Shape{5, 40}, Shape{13, 13 * 11}, Shape{64, 64 * 3}, Shape{7, 7 * 7 + 3}}) {
+  for (const Shape shape : {Shape{1, 9}, Shape{5, 40}, Shape{13, 13 * 11}, Shape{64, 64 * 3},
+                            Shape{7, 7 * 7 + 3}, Shape{150, 150 * 7}}) {
     for (const int percentWalls : {0, 20, 45, 70}) {
       for (int trial = 0; trial < 40; ++trial) {
         std::vector<uint8_t> grid(static_cast<size_t>(shape.count));  // 1: wall
@@ -136,6 +136,22 @@ TEST(GridFill, FillRunsMarksWhatAPlainFloodReaches) {
             [&](int32_t n) { marks[n] = 1; });
         ASSERT_EQ(marks, ReferenceReach(grid, shape.stride, start))
             << "stride " << shape.stride << ", " << percentWalls << "% walls, trial " << trial;
+        // Eight cells at a time where the word test lets it.
+        std::vector<uint8_t> words(grid.size(), 0);
+        words[start] = 1;
+        FillRuns(
+            stack, start, shape.stride, shape.count,
+            [&](int32_t n) { return grid[n] == 0 && words[n] == 0; },
+            [&](int32_t n) { words[n] = 1; },
+            [&](int32_t n) {
+              uint64_t flags = 0;
+              for (int32_t k = 0; k < 8; ++k) {
+                flags |= uint64_t{grid[n + k] == 0 && words[n + k] == 0} << (8 * k);
+              }
+              return flags;
+            });
+        ASSERT_EQ(words, marks) << "words: stride " << shape.stride << ", " << percentWalls
+                                << "% walls, trial " << trial;
       }
     }
   }

@@ -19,6 +19,10 @@ constexpr size_t kIdBytes = 16;  // 128 bits of the digest
 // starts this far into the drawing, its shorter tag just before the rows.
 constexpr size_t kIdTextStart = kExactTagLength - kIdTagLength;
 
+// Forms at least this wide are filled eight squares at a time where they
+// can be: narrower ones have runs too short for the word test to pay.
+constexpr int32_t kWordFillWidth = 64;
+
 bool IsOpen(uint8_t cellClass) {
   return cellClass == kFormFloor || cellClass == kFormGoal;
 }
@@ -64,13 +68,19 @@ void TurnIntoIdText(IdBuffers& b, const FormRef& form) {
   char* rows = b.drawing.data() + kExactTagLength;
   const int32_t man = static_cast<int32_t>(DrawnAt(form.man, form.width) - kExactTagLength);
   // The line feeds end the rows, so no step leaves the form by a side.
-  FillRuns(
-      b.queue, man, form.width + 1, static_cast<int32_t>(b.drawing.size() - kExactTagLength),
-      [rows](int32_t n) { return OpenToMan(rows[n]); }, [rows](int32_t n) { DrawMan(rows[n]); });
+  const int32_t count = static_cast<int32_t>(b.drawing.size() - kExactTagLength);
+  auto open = [rows](int32_t n) { return OpenToMan(rows[n]); };
+  auto mark = [rows](int32_t n) { DrawMan(rows[n]); };
+  if (form.width < kWordFillWidth) {
+    FillRuns(b.queue, man, form.width + 1, count, open, mark);
+    return;
+  }
+  FillRuns(b.queue, man, form.width + 1, count, open, mark,
+           [rows](int32_t n) { return OpenToManWord(rows + n); });
 }
 
 bool IdDigestsOf(IdBuffers& b, const FormRef& form, bool trusted, IdDigests& out,
-                 std::vector<uint8_t>* rows) {
+                 std::vector<uint8_t>* rows, std::string* canonical = nullptr) {
   uint8_t digest[kSha256Bytes];
   if (!DrawExactText(b, form, trusted) ||
       !b.digest.Sha256(b.drawing.data(), b.drawing.size(), digest)) {
@@ -79,6 +89,15 @@ bool IdDigestsOf(IdBuffers& b, const FormRef& form, bool trusted, IdDigests& out
   std::memcpy(out.exactId, digest, kIdBytes);
   if (rows != nullptr) {
     rows->insert(rows->end(), b.drawing.begin() + kExactTagLength, b.drawing.end());
+  }
+  if (canonical != nullptr) {
+    // The rows one after another, without their line feeds.
+    const size_t width = static_cast<size_t>(form.width);
+    canonical->resize(width * static_cast<size_t>(form.height));
+    const char* row = b.drawing.data() + kExactTagLength;
+    for (size_t at = 0; at < canonical->size(); at += width, row += width + 1) {
+      std::memcpy(&(*canonical)[at], row, width);
+    }
   }
   TurnIntoIdText(b, form);
   if (!b.digest.Sha256(b.drawing.data() + kIdTextStart, b.drawing.size() - kIdTextStart, digest)) {
@@ -127,6 +146,13 @@ bool IdsOfBuiltForm(IdBuffers& b, const FormRef& form, LevelIds& ids) {
 bool IdDigestsOfBuiltForm(IdBuffers& b, const FormRef& form, IdDigests& out,
                           std::vector<uint8_t>* rows) {
   return IdDigestsOf(b, form, true, out, rows);
+}
+
+bool IdsAndRowsOfBuiltForm(IdBuffers& b, const FormRef& form, LevelIds& ids, std::string& rows) {
+  IdDigests digests;
+  if (!IdDigestsOf(b, form, true, digests, nullptr, &rows)) return false;
+  SetIds(digests, ids);
+  return true;
 }
 
 void SetIds(const IdDigests& digests, LevelIds& ids) {

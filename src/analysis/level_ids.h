@@ -53,6 +53,9 @@ bool IdsOfBuiltForm(IdBuffers& b, const FormRef& form, LevelIds& ids);
 // ended by '\n'): what a report shows as the canonical rows.
 bool IdDigestsOfBuiltForm(IdBuffers& b, const FormRef& form, IdDigests& out,
                           std::vector<uint8_t>* rows);
+// IdsOfBuiltForm with the form's rows as exact_id draws them (the man on his
+// square) one after another in rows, without line feeds.
+bool IdsAndRowsOfBuiltForm(IdBuffers& b, const FormRef& form, LevelIds& ids, std::string& rows);
 // IdsOfForm in buffers of its own (slower: for a single form).
 bool IdsOfForm(const FormRef& form, LevelIds& ids);
 

@@ -42,6 +42,26 @@ TEST(LevelIds, DrawsTheDocumentedTexts) {
   EXPECT_EQ(ids.exactId, "28152375ddda049b1ef1b837ef6c938d");
 }
 
+// A form wide enough to be filled eight squares at a time: in an open room
+// the man reaches every floor and goal square without pushing.
+TEST(LevelIds, WideRoomIsTheManSRegionWhole) {
+  const std::string wall(90, '#');
+  const std::string room = "#" + std::string(88, ' ') + "#";
+  const std::vector<std::string> rows = {
+      wall, "#@$." + std::string(85, ' ') + "#", room, room, room, room, wall};
+  auto level = BuildRows(rows);
+  ASSERT_TRUE(level);
+  Analysis a;
+  const NormalForm form = Analyze(*level, AnalysisMode{}, a);
+  ASSERT_GE(form.width, 64);
+  std::string idText;
+  std::string exactText;
+  ASSERT_TRUE(DrawIdTexts(FormOfForm(form), idText, exactText));
+  std::string expected = "sokotwin-id-1\n" + exactText.substr(exactText.find('\n') + 1);
+  for (char& c : expected) c = c == ' ' ? '@' : c == '.' ? '+' : c;
+  EXPECT_EQ(idText, expected);
+}
+
 // The ids are those of the default mode: an analysis object that last
 // worked in another mode gives the same ids, and the level keeps its cells.
 TEST(LevelIds, DefaultModeWhateverTheAnalysisDidBefore) {

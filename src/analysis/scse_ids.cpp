@@ -199,7 +199,11 @@ Frame DrawPlayableInPlace(IdBuffers& b, const DrawnGrid& level) {
   FillRuns(
       b.queue, man, stride, height * stride,
       [d](int32_t n) { return static_cast<uint8_t>(d[n] - 1) < 4; },
-      [d](int32_t n) { d[n] = kSquares[d[n] - 1]; });
+      [d](int32_t n) { d[n] = kSquares[d[n] - 1]; },
+      // No other byte of the drawing is below 8.
+      [d](int32_t n) {
+        return kLanes & ~AnyBitsLanes(LoadLanes(reinterpret_cast<const uint8_t*>(d + n)), 0x78);
+      });
   int32_t top = height, bottom = 0, left = width, right = 0;
   for (int32_t r = 0; r < height; ++r) {
     const uint8_t* row = reinterpret_cast<const uint8_t*>(d) + static_cast<size_t>(r) * stride;
@@ -285,7 +289,8 @@ void DrawRegionAsMen(IdBuffers& b, const DrawnGrid& level, const Frame& f) {
   FillRuns(
       b.queue, static_cast<int32_t>(start), stride, static_cast<int32_t>(b.drawing.size()),
       [drawing](int32_t n) { return OpenToMan(drawing[n]); },
-      [drawing](int32_t n) { DrawMan(drawing[n]); });
+      [drawing](int32_t n) { DrawMan(drawing[n]); },
+      [drawing](int32_t n) { return OpenToManWord(drawing + n); });
 }
 
 // The eight orientations of the drawing in b.drawing as the messages of
@@ -313,6 +318,20 @@ class Orientations : public LaneSource {
   }
   void Fill(int lane, uint8_t* out, size_t n) override {
     Lane& l = lanes_[lane];
+    const size_t whole = static_cast<size_t>(l.columns) + 1;
+    if (l.cellStep != 1 && l.column == 0) {
+      // Whole rows read across the drawing, as long as they fit: the rows of
+      // a turned drawing of few rows are short.
+      for (; n >= whole; n -= whole) {
+        const char* from = in_ + l.rowStart;
+        for (int32_t c = 0; c < l.columns; ++c, from += l.cellStep) {
+          *out++ = static_cast<uint8_t>(*from);
+        }
+        *out++ = '\n';
+        l.rowStart += l.rowStep;
+      }
+      l.at = l.rowStart;
+    }
     while (n > 0) {
       if (l.column == l.columns) {
         *out++ = '\n';
@@ -466,9 +485,14 @@ struct ExactAside {
   const char* drawing = nullptr;
   size_t size = 0;
   size_t man = 0;  // where the drawing shows the man's square
+  const std::atomic<bool>* stop = nullptr;
   bool done = false;
   uint8_t digest[kMd5Bytes] = {};
 };
+
+bool Stopped(const std::atomic<bool>* stop) {
+  return stop != nullptr && stop->load(std::memory_order_relaxed);
+}
 
 struct ExactTable {
   char of[256];
@@ -487,6 +511,7 @@ void DigestExact(void* arg) {
   DigestContext digest;
   bool ok = digest.Md5Begin();
   for (size_t at = 0; ok && at < e.size; at += kPiece) {
+    if (Stopped(e.stop)) return;
     const size_t n = e.size - at < kPiece ? e.size - at : kPiece;
     for (size_t i = 0; i < n; ++i)
       piece[i] = kExactOfRegion.of[static_cast<uint8_t>(e.drawing[at + i])];
@@ -507,6 +532,7 @@ struct TurnsAside {
   Frame f;
   uint32_t first = 0;
   uint32_t step = 1;
+  const std::atomic<bool>* stop = nullptr;
   bool done = false;
   uint8_t digests[kMd5Lanes][16] = {};
 };
@@ -524,6 +550,7 @@ void DigestTurns(void* arg) {
     const size_t size = cells + static_cast<size_t>(code & 4 ? t.f.columns : t.f.rows);
     ok = digest.Md5Begin();
     for (size_t at = 0; ok && at < size; at += kPiece) {
+      if (Stopped(t.stop)) return;
       const size_t n = size - at < kPiece ? size - at : kPiece;
       source.Fill(static_cast<int>(code), piece.data(), n);
       ok = digest.Update(piece.data(), n);
@@ -541,7 +568,7 @@ constexpr int kFewestTurnThreads = kScseThreadsSplitting;
 // The MD5s of the 8 turns of the drawing in b.drawing on `threads` threads
 // (the caller's among them), or false when a digest failed.
 bool DigestTurnsApart(const IdBuffers& b, const Frame& f, int threads,
-                      uint8_t (&digests)[kMd5Lanes][16]) {
+                      const std::atomic<bool>* stop, uint8_t (&digests)[kMd5Lanes][16]) {
   TurnsAside parts[kTurnThreads];
   Thread started[kTurnThreads];
   for (int i = 0; i < threads; ++i) {
@@ -549,6 +576,7 @@ bool DigestTurnsApart(const IdBuffers& b, const Frame& f, int threads,
     parts[i].f = f;
     parts[i].first = static_cast<uint32_t>(i);
     parts[i].step = static_cast<uint32_t>(threads);
+    parts[i].stop = stop;
   }
   bool ran[kTurnThreads] = {};
   for (int i = 1; i < threads; ++i) ran[i] = started[i].Start(&DigestTurns, &parts[i]);
@@ -595,9 +623,10 @@ bool ComputeScseIds(IdBuffers& b, const Level& level, ScseIds& ids) {
   return ComputeScseIds(b, GridOfLevel(level), ids);
 }
 
-bool ComputeScseCodes(IdBuffers& b, const DrawnGrid& level, ScseCodes& codes, int threads) {
+bool ComputeScseCodes(IdBuffers& b, const DrawnGrid& level, ScseCodes& codes, int threads,
+                      const std::atomic<bool>* stop) {
   Frame f;
-  if (!DrawPlayable(b, level, f)) return false;
+  if (!DrawPlayable(b, level, f) || Stopped(stop)) return false;
   // The marks served the drawing: a huge level's go before its turns are digested.
   if (b.marks.capacity() > kKeptScratchBytes) std::vector<uint8_t>().swap(b.marks);
   ExactAside exact;
@@ -607,7 +636,9 @@ bool ComputeScseCodes(IdBuffers& b, const DrawnGrid& level, ScseCodes& codes, in
     exact.drawing = b.drawing.data();
     exact.size = b.drawing.size();
     exact.man = f.DrawnAt(level.manPos, level.width);
+    exact.stop = stop;
     DrawRegionAsMen(b, level, f);
+    if (Stopped(stop)) return false;
     started = thread.Start(&DigestExact, &exact);
     if (!started) DigestExact(&exact);
   } else {
@@ -619,16 +650,16 @@ bool ComputeScseCodes(IdBuffers& b, const DrawnGrid& level, ScseCodes& codes, in
   uint64_t smallest = 0;
   if (started && turnThreads >= kFewestTurnThreads) {
     uint8_t digests[kMd5Lanes][16];
-    const bool turned =
-        DigestTurnsApart(b, f, turnThreads < kTurnThreads ? turnThreads : kTurnThreads, digests);
+    const bool turned = DigestTurnsApart(
+        b, f, turnThreads < kTurnThreads ? turnThreads : kTurnThreads, stop, digests);
     thread.Join();
     if (!turned) return false;
     smallest = SmallestOf(digests);
   } else {
-    smallest = SmallestOfOrientations(b, f);
+    if (!Stopped(stop)) smallest = SmallestOfOrientations(b, f);
     if (started) thread.Join();
   }
-  if (!exact.done) return false;
+  if (!exact.done || Stopped(stop)) return false;
   std::memcpy(codes.exactId, exact.digest, kCodeBytes);
   for (size_t i = 0; i < kCodeBytes; ++i) {
     codes.uniqueId[i] = static_cast<uint8_t>(smallest >> (56 - 8 * i));

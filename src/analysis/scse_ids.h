@@ -2,6 +2,7 @@
 // Exact-Id (MD5 of the playable part's drawing; doc/identities.md).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,7 +45,9 @@ bool ComputeScseIds(IdBuffers& b, const DrawnGrid& level, ScseIds& ids);
 // threads: how many threads a huge drawing's digests may take besides the
 // caller's (its Exact-Id on one, its eight turns over the others when
 // there are enough); here whatever cannot start.
-bool ComputeScseCodes(IdBuffers& b, const DrawnGrid& level, ScseCodes& codes, int threads = 0);
+// stop: set by another thread, the work ends early, false.
+bool ComputeScseCodes(IdBuffers& b, const DrawnGrid& level, ScseCodes& codes, int threads = 0,
+                      const std::atomic<bool>* stop = nullptr);
 // The threads ComputeScseCodes uses at most besides the caller's, and the
 // fewest that split the turns (with fewer it uses one).
 constexpr int kScseThreadsMost = 8;

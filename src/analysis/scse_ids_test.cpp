@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -166,6 +167,10 @@ TEST(ScseIds, HugeDrawingGetsTheCodeOfItsWholeTurns) {
     EXPECT_EQ(HexDigits(codes.exactId, 8, true), HexDigits(exact, 8, true)) << threads;
     EXPECT_EQ(HexDigits(codes.uniqueId, 8, true), expected) << threads;
   }
+  // Stopped by another thread: no codes.
+  const std::atomic<bool> stop{true};
+  ScseCodes stopped;
+  EXPECT_FALSE(ComputeScseCodes(buffers, GridOfLevel(*level), stopped, 8, &stop));
 }
 
 // Narrow levels are filled a row at a time: random levels give the codes

@@ -20,9 +20,8 @@ void Hex(const uint8_t* digest, bool upperCase, char (&out)[kDigits]) {
 }
 
 void IdentifyForm(IdBuffers& b, const FormRef& form, LevelIdentity& out) {
-  out.hasIds = IdsOfBuiltForm(b, form, out.ids);  // the run's own form
+  out.hasIds = IdsAndRowsOfBuiltForm(b, form, out.ids, out.canonical);  // the run's own form
   if (!out.hasIds) return;
-  DrawFormRows(b.classes, form, out.canonical);  // decoded by IdsOfForm
   out.canonicalWidth = form.width;
 }
 
@@ -46,18 +45,6 @@ FormRef FormOfEntry(const LevelEntry& e) {
   form.size = e.normSize;
   form.man = e.normManPos;
   return form;
-}
-
-void DrawFormRows(const std::vector<uint8_t>& classes, const FormRef& form, std::string& rows) {
-  static constexpr char kClassChar[] = {' ', '$', '.', '*', '#'};
-  const size_t width = form.width > 0 ? static_cast<size_t>(form.width) : 0;
-  rows.resize(width > 0 ? classes.size() / width * width : 0);
-  for (size_t k = 0; k < rows.size(); ++k) {
-    const uint8_t cls = classes[k];
-    char c = cls <= kFormWall ? kClassChar[cls] : '?';
-    if (static_cast<int64_t>(k) == form.man) c = cls == kFormGoal ? '+' : '@';
-    rows[k] = c;
-  }
 }
 
 void TakeDrawnLevel(const Level& level, IdJob& job) {

@@ -82,11 +82,6 @@ void ExpandIdentity(const MadeIdentity& made, const uint8_t* store, LevelIdentit
 // The form of an entry (a registered normal form).
 FormRef FormOfEntry(const LevelEntry& e);
 
-// The rows of a decoded form (one class per cell, form.width a row), one
-// after another in rows: '#' ' ' '$' '.' '*', and the man's cell form.man as
-// '@' or '+'.
-void DrawFormRows(const std::vector<uint8_t>& classes, const FormRef& form, std::string& rows);
-
 // Copies a level as drawn (cells not stripped yet) into job; hasForm unset.
 void TakeDrawnLevel(const Level& level, IdJob& job);
 // Copies the form of an entry the default mode built from the level as drawn.

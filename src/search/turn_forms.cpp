@@ -8,6 +8,17 @@
 #include "search/level_verdict.h"
 #include "search/tsv_level_line.h"
 
+// A huge level's community codes, made on a thread of their own.
+struct ScseAside {
+  const Level* level = nullptr;
+  int threads = 0;  // that its digests may take besides its own
+  int taken = 0;    // helpers: its own thread and those
+  std::atomic<bool> stop{false};
+  bool made = false;
+  ScseCodes codes;
+  Thread thread;
+};
+
 namespace {
 
 void Take(const NormalForm& f, TurnForm& out, std::vector<uint8_t>& store) {
@@ -25,18 +36,10 @@ void Take(const NormalForm& f, TurnForm& out, std::vector<uint8_t>& store) {
   out.hash = HashFormBytes(out.size, out.width, out.height, f.encoding.data());
 }
 
-// A huge level's community codes, made on a thread of their own.
-struct ScseAside {
-  const Level* level = nullptr;
-  int threads = 0;  // that its digests may take besides its own
-  bool made = false;
-  ScseCodes codes;
-};
-
 void MakeScse(void* arg) {
   ScseAside& job = *static_cast<ScseAside*>(arg);
   IdBuffers buffers;  // the level's own, freed with it
-  job.made = ComputeScseCodes(buffers, GridOfLevel(*job.level), job.codes, job.threads);
+  job.made = ComputeScseCodes(buffers, GridOfLevel(*job.level), job.codes, job.threads, &job.stop);
 }
 
 // Appends a level's head and then its body in format to out, and says where
@@ -66,6 +69,29 @@ void MakeLinePieces(LineFormat format, const LevelFacts& facts, const IdentityVi
 
 }  // namespace
 
+bool FormMaker::StartScse(const Level& level, ScseAside& scse) {
+  if (helpers_ == nullptr || !helpers_->Take()) return false;
+  int more = helpers_->TakeUpTo(kScseThreadsMost);
+  if (more > 1 && more < kScseThreadsSplitting) {
+    helpers_->Give(more - 1);  // one does as much
+    more = 1;
+  }
+  scse.level = &level;
+  scse.threads = more;
+  scse.taken = 1 + more;
+  if (scse.thread.Start(&MakeScse, &scse)) return true;
+  helpers_->Give(scse.taken);
+  scse.taken = 0;
+  return false;
+}
+
+void FormMaker::EndScse(ScseAside& scse) {
+  if (scse.taken == 0) return;
+  scse.thread.Join();
+  helpers_->Give(scse.taken);
+  scse.taken = 0;
+}
+
 void FormMaker::MakeLine(LineFormat format, const Level& level, const LevelCounts& counts,
                          TurnForms& out, std::vector<uint8_t>& store) {
   if (format == LineFormat::kNone) return;
@@ -91,6 +117,13 @@ void FormMaker::MakeForms(const FormSettings& settings, const Level& level, Turn
   out.hasIdentity = false;
   out.line.made = false;
   if (level.manPos <= 0 || level.refusedCells != 0) return;  // the search builds no form for it
+  // A huge level's community codes are made on a thread beside its forms
+  // and own ids; those of a level of up to kEarlyCells cells while its form
+  // is built (stopped when the form shows it invalid), a larger one's after
+  // it, so that its form's scratch is gone.
+  const int64_t cells = int64_t{level.width} * level.height;
+  ScseAside scse;
+  if (settings.identities && cells >= kSplitCells && cells <= kEarlyCells) StartScse(level, scse);
   AnalysisMode mode;
   mode.checkMode = settings.checkMode;
   mode.strip = settings.stripMode;
@@ -100,8 +133,12 @@ void FormMaker::MakeForms(const FormSettings& settings, const Level& level, Turn
   if (settings.identities) {
     // The reports show no identities of an invalid level: none are made.
     out.identity = MadeIdentity();
-    if (JudgeLevel(main.counts) == LevelProblem::kNone)
-      MakeIdentities(settings, level, main, out, store);
+    if (JudgeLevel(main.counts) == LevelProblem::kNone) {
+      MakeIdentities(settings, level, main, out, store, scse);
+    } else {
+      scse.stop.store(true);
+      EndScse(scse);
+    }
     out.hasIdentity = true;
     MakeLine(settings.lines, level, main.counts, out, store);
   }
@@ -111,8 +148,8 @@ void FormMaker::MakeForms(const FormSettings& settings, const Level& level, Turn
 }
 
 void FormMaker::MakeIdentities(const FormSettings& settings, const Level& level,
-                               const NormalForm& main, TurnForms& out,
-                               std::vector<uint8_t>& store) {
+                               const NormalForm& main, TurnForms& out, std::vector<uint8_t>& store,
+                               ScseAside& scse) {
   // The main form is the default one when the run reduces as the default
   // mode does and strips nothing.
   const bool isDefault =
@@ -121,32 +158,13 @@ void FormMaker::MakeIdentities(const FormSettings& settings, const Level& level,
   const int64_t cells = int64_t{level.width} * level.height;
   // A huge level's form scratch goes before its codes take theirs.
   KeepScratchSmall(analysis_, cells);
-  // A huge level's community codes are made on a thread beside its own ids,
-  // their digests on more when there are enough.
-  ScseAside scse;
-  Thread thread;
-  int taken = 0;
-  if (cells >= kSplitCells && helpers_ != nullptr && helpers_->Take()) {
-    int more = helpers_->TakeUpTo(kScseThreadsMost);
-    if (more > 1 && more < kScseThreadsSplitting) {
-      helpers_->Give(more - 1);  // one does as much
-      more = 1;
-    }
-    taken = 1 + more;
-    scse.level = &level;
-    scse.threads = more;
-    if (!thread.Start(&MakeScse, &scse)) {
-      helpers_->Give(taken);
-      taken = 0;
-    }
-  }
-  if (taken == 0) {
+  if (scse.taken == 0 && cells >= kSplitCells) StartScse(level, scse);
+  if (scse.taken == 0) {
     MakeIdentity(analysis_, level, form, out.identity, store);
     return;
   }
   MakeFormIdentity(analysis_, level, form, out.identity, store);
-  thread.Join();
-  helpers_->Give(taken);
+  EndScse(scse);
   SetMadeScse(scse.made ? &scse.codes : nullptr, out.identity);
 }
 

@@ -81,6 +81,8 @@ class IdentityHelpers {
   std::atomic<int> free_;
 };
 
+struct ScseAside;
+
 // The scratch of one thread making forms: its analysis.
 class FormMaker {
  public:
@@ -97,15 +99,22 @@ class FormMaker {
   // helpers, beside its forms (helpers outlives the maker's use of it).
   void ShareHelpers(IdentityHelpers* helpers) { helpers_ = helpers; }
 
-  // Levels of this many cells or more have their identities split so.
+  // Levels of this many cells or more have their identities split so,
+  // begun beside the form up to kEarlyCells (each takes a byte a cell more).
   static constexpr int64_t kSplitCells = int64_t{1} << 20;
+  static constexpr int64_t kEarlyCells = int64_t{1} << 24;
 
  private:
   void MakeForms(const FormSettings& settings, const Level& level, TurnForms& out,
                  std::vector<uint8_t>& store);
-  // The identities of a valid level whose main turn's form is main.
+  // The identities of a valid level whose main turn's form is main; scse:
+  // its community codes if started already.
   void MakeIdentities(const FormSettings& settings, const Level& level, const NormalForm& main,
-                      TurnForms& out, std::vector<uint8_t>& store);
+                      TurnForms& out, std::vector<uint8_t>& store, ScseAside& scse);
+  // Starts the level's community codes on helpers (false: none free).
+  bool StartScse(const Level& level, ScseAside& scse);
+  // Waits for them and gives their helpers back (nothing when not started).
+  void EndScse(ScseAside& scse);
   void MakeLine(LineFormat format, const Level& level, const LevelCounts& counts, TurnForms& out,
                 std::vector<uint8_t>& store);
   Analysis analysis_;
