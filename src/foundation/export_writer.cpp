@@ -43,6 +43,20 @@ void ExportWriter::WriteThrough(const char* bytes, uint32_t count) {
   }
 }
 
+void ExportWriter::CutBackTo(int64_t mark) {
+  if (firstError_ != 0 || !buffer_) return;
+  const int64_t written = output_.GetPosition();
+  if (mark >= written) {
+    if (mark - written < buffered_) buffered_ = static_cast<uint32_t>(mark - written);
+    return;
+  }
+  buffered_ = 0;
+  if (!output_.Truncate(mark)) {
+    const bool system = output_.Error() == StreamError::kSystem && output_.SystemError() != 0;
+    firstError_ = system ? output_.SystemError() : EIO;
+  }
+}
+
 void ExportWriter::WriteBuffer() {
   WriteThrough(buffer_.get(), buffered_);
   buffered_ = 0;

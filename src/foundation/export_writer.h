@@ -41,6 +41,13 @@ class ExportWriter : public LineTarget {
   // False when a write or the close of the export file ever failed.
   bool Finish();
 
+  // The bytes written so far, buffered ones included: a mark to cut back to.
+  int64_t Mark() { return output_.GetPosition() + buffered_; }
+  // Takes back every byte written after mark (from Mark), so that a level
+  // that could not be copied whole leaves no part behind. A failure to cut
+  // the file is kept as the first error (the export is then no longer right).
+  void CutBackTo(int64_t mark);
+
   // errno of the first failed write or close of the export file; 0: none.
   int FirstError() const { return firstError_; }
 

@@ -148,3 +148,25 @@ TEST(ExportWriterWrite, FailureBeyondTheSizeLimitIsKept) {
 }
 
 }  // namespace
+
+// What was written after a mark is taken back, whether still buffered or
+// already in the file, and the writing goes on from the mark.
+TEST(ExportWriterWrite, CutBackTakesBackWhatFollowsTheMark) {
+  for (const size_t after : {size_t{0}, size_t{10}, size_t{70000}, size_t{300000}}) {
+    TestTempDir dir;
+    const std::string out = dir / "out.txt";
+    ReportOut messages;
+    ExportWriter writer(out.c_str(), messages);
+    ASSERT_TRUE(writer.Ready());
+    const std::string before(100000, 'a');
+    writer.WriteText(before);
+    const int64_t mark = writer.Mark();
+    EXPECT_EQ(mark, 100000);
+    writer.WriteText(std::string(after, 'b'));
+    writer.CutBackTo(mark);
+    EXPECT_EQ(writer.Mark(), mark) << after;
+    writer.PutLine("c", 1);
+    EXPECT_TRUE(writer.Finish());
+    EXPECT_EQ(TestTempDir::Read(out), before + "c\r\n") << after;
+  }
+}

@@ -262,6 +262,18 @@ uint32_t FileStream::Write(const void* src, uint32_t count) {
   return static_cast<uint32_t>(n);
 }
 
+bool FileStream::Truncate(int64_t size) {
+  if (!IsOpen() || !HasFile()) return false;
+  int error = 0;
+  if (size < 0 || !platform::TruncateFile(file_, size, &error)) {
+    RecordSystemError(size < 0 ? EINVAL : error);
+    return false;
+  }
+  windowFill_ = 0;
+  if (position_ > size) position_ = size;
+  return true;
+}
+
 std::unique_ptr<FileStream> FileStreams::Make() const {
   return std::unique_ptr<FileStream>(new (std::nothrow) FileStream);
 }

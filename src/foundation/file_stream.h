@@ -43,6 +43,10 @@ class FileStream : public Stream {
   // stream holds no file and its error is kSystem with the errno.
   virtual OpenResult Open(const char* path, OpenMode mode);
 
+  // Cuts the file to size bytes; the position moves back to size when it
+  // was beyond. False, with the error recorded, when the system refuses.
+  bool Truncate(int64_t size);
+
   // Seek from the start that keeps the platform read-ahead: for moves back
   // and forth in a file read earlier and taken as unchanged. New position.
   int64_t SeekKeepingReadAhead(int64_t offset);

@@ -44,6 +44,9 @@ int64_t ReadAt(FileHandle& file, int64_t offset, void* dst, uint32_t count, int*
 // Writes count bytes at offset (dropping the read-ahead); bytes written, or
 // -1 with *error.
 int64_t WriteAt(FileHandle& file, int64_t offset, const void* src, uint32_t count, int* error);
+// Cuts the file to size bytes (dropping the read-ahead); false with *error
+// when the system refuses.
+bool TruncateFile(FileHandle& file, int64_t size, int* error);
 // Size in bytes, or -1 with *error. Learned at the open and kept by this
 // handle's reads and writes: a read that ends early sets it to where the
 // file ended, data behind it raises it. Costs no system call.

@@ -216,6 +216,20 @@ int64_t WriteAt(FileHandle& file, int64_t offset, const void* src, uint32_t coun
   return done;
 }
 
+bool TruncateFile(FileHandle& file, int64_t size, int* error) {
+  HandleState& state = file.state;
+  state.DropAhead();
+  for (;;) {
+    if (ftruncate(file.fd, static_cast<off_t>(size)) == 0) break;
+    if (errno == EINTR) continue;
+    *error = errno;
+    state.size = -1;  // as it is now: ask the system
+    return false;
+  }
+  state.size = size;
+  return true;
+}
+
 int64_t FileSize(FileHandle& file, int* error) {
   HandleState& state = file.state;
   if (state.size >= 0) return state.size;

@@ -61,7 +61,9 @@ uint64_t LevelDigest(const Level& level) {
 }
 
 void DuplicateCopies::NoteFolderFile(const char* name, const Collection& collection) {
-  std::vector<uint64_t>& digests = registered_[name != nullptr ? name : ""];
+  const char* key = name != nullptr ? name : "";
+  readFrom_[key] = platform::NativePath(collection.path.Text());
+  std::vector<uint64_t>& digests = registered_[key];
   digests.assign(collection.LevelCount(), 0);
   for (uint32_t i = 0; i < collection.LevelCount(); ++i) {
     const Level* level = collection.LevelAt(i);
@@ -119,6 +121,11 @@ void DuplicateCopies::CheckLevels(SourceFile& file) {
   const OpenResult opened = stream.Open(file.path.c_str(), OpenMode::kReadExisting);
   if (!opened.ok()) {
     file.levelError = opened.error != 0 ? opened.error : EIO;
+    // A path that names no file is a failure only when the folder pass read
+    // the file there: the paths rebuilt from some folder names name none.
+    auto read = readFrom_.find(file.name);
+    file.vanished = file.levelError == ENOENT && read != readFrom_.end() &&
+                    read->second == platform::NativePath(file.path.c_str());
     return;
   }
   ++file.levelCost.opens;
@@ -238,10 +245,9 @@ void DuplicateCopies::WriteLabels(SourceFile& file) {
 
 void DuplicateCopies::SettleFile(SourceFile& file) {
   if (file.levelError != 0) {
-    // Labels only, as for a path that names no file (the paths rebuilt from
-    // some folder names do): that is no failure of the run, every other
-    // reason is.
-    if (file.levelError == ENOENT) return;
+    // Labels only; silently for a path that names no file, unless the
+    // folder pass read the file there (see CheckLevels).
+    if (file.levelError == ENOENT && !file.vanished) return;
     for (uint32_t index : file.copies) copies_[index].error = file.levelError;
     return;
   }
@@ -326,6 +332,7 @@ void DuplicateCopies::Clear() {
   copies_.clear();
   afters_.clear();
   registered_.clear();
+  readFrom_.clear();
   reads_.reset();
 }
 

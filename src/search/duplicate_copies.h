@@ -44,7 +44,8 @@ class DuplicateCopies {
   DuplicateCopies& operator=(const DuplicateCopies&) = delete;
   ~DuplicateCopies();  // waits for reads StartReads began
 
-  // Keeps the digests of the levels of the folder file registered as name.
+  // Keeps the digests of the levels of the folder file registered as name,
+  // and the path it was read from (collection.path).
   void NoteFolderFile(const char* name, const Collection& collection);
   // Notes one copy: level number (lines first .. last; drawn: its drawing,
   // not its lines) of the folder file registered as name, at folder/name,
@@ -55,8 +56,9 @@ class DuplicateCopies {
   // Writes the copies noted, in order and in the form asked for, and
   // forgets them. A level that is not in its file as registered is left
   // out, label too; one whose file cannot be opened or whose lines cannot
-  // all be read gives its label and line ends only (silently for a path
-  // that names no file: the paths rebuilt from some folder names name none).
+  // all be read gives its label and line ends only (silently when its path
+  // names no file and is not the one the folder pass read the file from:
+  // the paths rebuilt from some folder names are such).
   // Each other level not copied gets a CopyRefusal record to sink first.
   // Returns the number of those records: input failures.
   // The folder files are read on up to workers threads (this one included).
@@ -120,7 +122,8 @@ class DuplicateCopies {
     std::string name;
     std::vector<uint32_t> copies;  // indexes into copies_, in order noted
     // The check of the levels.
-    int levelError = 0;  // errno of a failed open or read: labels only
+    int levelError = 0;     // errno of a failed open or read: labels only
+    bool vanished = false;  // ENOENT at a path the folder pass read the file from
     bool levelsRead = false;
     platform::FileStamp levelStamp;
     Pieces drawings;
@@ -165,6 +168,7 @@ class DuplicateCopies {
                         const Level* level);
 
   std::unordered_map<std::string, std::vector<uint64_t>> registered_;  // by name
+  std::unordered_map<std::string, std::string> readFrom_;  // by name: the path read, native
   // files_ never moves its elements, so fileIndex_ keys are views of their names.
   std::deque<SourceFile> files_;
   std::unordered_map<std::string_view, uint32_t> fileIndex_;  // by name

@@ -13,9 +13,6 @@
 
 namespace {
 
-// Room a level's copied lines keep for the next level.
-constexpr size_t kKeptLevelBytes = size_t{1} << 20;
-
 bool Below(int32_t value, int32_t bound) {
   return bound >= 0 && value < bound;
 }
@@ -130,16 +127,15 @@ void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index, const Col
   if (collection.LevelCount() > 2) {
     UniqueRange(run.settings.exportMode, collection, e, index, first, last);
   }
-  // The lines are written once all were read: a level whose lines cannot
-  // all be read gives its line ends only, as one whose file cannot be opened.
-  LineText& lines = run.exportTarget.level;
-  lines.text.clear();
-  source.CopyLines(first, last, lines);
+  // A level whose lines cannot all be read gives its line ends only, as one
+  // whose file cannot be opened: what was copied of it is taken back.
+  const int64_t mark = writer->Mark();
+  source.CopyLines(first, last, *writer);
   const int error = source.ReadError();
-  if (error == 0) writer->WriteText(lines.text);
-  // A huge level's text is not kept for the levels after it.
-  if (lines.text.capacity() > kKeptLevelBytes) std::string().swap(lines.text);
-  if (error != 0) RefuseCopy(run, file, index, error);
+  if (error != 0) {
+    writer->CutBackTo(mark);
+    RefuseCopy(run, file, index, error);
+  }
   ExportLevelSolutions(run, *writer, first, last);
   writer->WriteLineEnds(2);
 }

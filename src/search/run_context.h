@@ -26,7 +26,6 @@
 struct ExportTarget {
   std::unique_ptr<ExportWriter> writer;
   SourceLines source;  // the collection file the levels are copied from
-  LineText level;      // a level's copied lines, written once all were read
   std::string path;    // as named on the command line
   bool identityKnown = false;
   uint64_t device = 0;

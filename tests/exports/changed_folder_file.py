@@ -11,8 +11,9 @@ to make from a.txt. A level no longer found as registered must be left out
 with "Can not copy level N of <C/a.txt>: the file changed" on standard
 error (and, in JSON, an error record of kind "changed") and status 1; a
 level still there as read is copied as usual. A folder file that can no
-longer be read (a folder now stands at its name) gives the labels of its
-copies only, each reported with the system's reason ("unreadable" in JSON).
+longer be read (deleted, or a folder now stands at its name) gives the
+labels of its copies only, each reported with the system's reason
+("unreadable" in JSON).
 The reports are the same when --html feeds a page beside the report.
 """
 import json
@@ -31,8 +32,10 @@ CASES = [
     ("renamed over, levels moved down", "rename", "\n\n" + ONE + "\n" + TWO, [1, 2]),
     ("rewritten with the same levels", "write", ONE + "\n" + TWO + "\nmore text\n", []),
     ("replaced by a folder", "folder", "", [1, 2]),
+    ("deleted", "delete", "", [1, 2]),
 ]
-REASONS = {"folder": ("Is a directory", "unreadable")}
+REASONS = {"folder": ("Is a directory", "unreadable"),
+           "delete": ("No such file or directory", "unreadable")}
 
 
 def run_case(binary, what, how, text, left_out, json_report=False, html=False):
@@ -56,9 +59,10 @@ def run_case(binary, what, how, text, left_out, json_report=False, html=False):
         if how == "write":
             with open(folder_file, "w") as f:
                 f.write(text)
-        elif how == "folder":
+        elif how in ("folder", "delete"):
             os.remove(folder_file)
-            os.mkdir(folder_file)
+            if how == "folder":
+                os.mkdir(folder_file)
         else:
             with open(folder_file + ".new", "w") as f:
                 f.write(text)
@@ -87,7 +91,7 @@ def run_case(binary, what, how, text, left_out, json_report=False, html=False):
         label = "a.txt %d (%s)\r\n\r\n" % (n, lines)
         if n not in left_out:
             expected += level.replace("\n", "\r\n") + label
-        elif how == "folder":
+        elif how in ("folder", "delete"):
             expected += label
     if export != expected:
         faults.append("%s: export %r" % (what, export))
