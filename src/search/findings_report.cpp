@@ -122,8 +122,12 @@ void FindingsReport::OnFileStart(const FileRecord& file) {
   current_ = &files_.back();
   MakeNames(files_.back());
   if (!file.secondPass) {
-    folderFiles_[current_->display] = current_;
-    lastFolder_ = nullptr;  // the name may stand for this file now
+    const FileNames*& named = folderFiles_.try_emplace(current_->display, nullptr).first->second;
+    // The name may have stood for another file, or for none, when looked up
+    // before: it stands for this one now.
+    if (named != nullptr || unknownFiles_.count(current_->display) != 0) folderByText_.clear();
+    named = current_;
+    lastFolder_ = nullptr;
   }
 }
 
@@ -319,6 +323,12 @@ const std::string& FindingsReport::FolderPath(const char* display) const {
 const FileNames& FindingsReport::FolderFile(const char* display) {
   // The pairs of a level mostly name one file after another: no hashing.
   if (lastFolder_ != nullptr && lastFolder_->display == display) return *lastFolder_;
+  // Under -* they name many files in turn: the text's address, not its hash.
+  const auto known = folderByText_.find(display);
+  if (known != folderByText_.end() && known->second->display == display) {
+    lastFolder_ = known->second;
+    return *lastFolder_;
+  }
   auto it = folderFiles_.find(display);
   if (it != folderFiles_.end()) {
     lastFolder_ = it->second;
@@ -330,5 +340,6 @@ const FileNames& FindingsReport::FolderFile(const char* display) {
     }
     lastFolder_ = &unknown;
   }
+  folderByText_[display] = lastFolder_;
   return *lastFolder_;
 }

@@ -91,4 +91,8 @@ class FindingsReport : public ReportSink, public LevelRenderer {
   std::unordered_map<std::string, const FileNames*> folderFiles_;  // by display name
   std::unordered_map<std::string, FileNames> unknownFiles_;        // by display name
   const FileNames* lastFolder_ = nullptr;                          // FolderFile's last answer
+  // FolderFile's answers by the address of the name asked for (a pair's
+  // candidate names its file by one text for the run), each checked against
+  // the name; cleared when a name may stand for another file.
+  std::unordered_map<const char*, const FileNames*> folderByText_;
 };

@@ -312,34 +312,47 @@ void JsonReport::OnPair(const PairRecord& p) {
 void JsonReport::OnRunEnd() {
   Settle();
   EmitGroup();
-  for (const OverlapRow& row : overlap_.Rows()) {
+  // Every two files of a run may share levels: each file's names are
+  // escaped once, and each row is one sized write.
+  const std::vector<OverlapRow>& rows = overlap_.Rows();
+  std::vector<std::string> paths, displays;
+  auto names = [&](uint32_t i) {
+    if (i >= paths.size()) {
+      paths.resize(i + 1);
+      displays.resize(i + 1);
+    }
+    if (paths[i].empty()) {
+      const OverlapFile& f = overlap_.File(i);
+      AppendJsonString(paths[i], f.path.data(), f.path.size());
+      AppendJsonString(displays[i], f.display.data(), f.display.size());
+    }
+  };
+  std::string line;
+  for (const OverlapRow& row : rows) {
     const OverlapFile& file = overlap_.File(row.file);
     const OverlapFile& other = overlap_.File(row.other);
-    w_.BeginObject();
-    w_.Key("type");
-    Text("overlap");
-    w_.Key("path");
-    Text(file.path);
-    w_.Key("display");
-    Text(file.display);
-    w_.Key("pass");
-    Text(PassName(file.secondPass));
-    w_.Key("levels");
-    w_.Int(file.levels);
-    w_.Key("shared");
-    w_.Int(row.shared);
-    w_.Key("other_path");
-    Text(other.path);
-    w_.Key("other_display");
-    Text(other.display);
-    w_.Key("other_pass");
-    Text(PassName(other.secondPass));
-    w_.Key("other_levels");
-    w_.Int(other.levels);
-    w_.Key("other_shared");
-    w_.Int(row.otherShared);
-    w_.EndObject();
-    EmitLine();
+    names(row.file);
+    names(row.other);
+    line = "{\"type\":\"overlap\",\"path\":";
+    line += paths[row.file];
+    line += ",\"display\":";
+    line += displays[row.file];
+    line +=
+        file.secondPass ? ",\"pass\":\"argument\",\"levels\":" : ",\"pass\":\"folder\",\"levels\":";
+    AppendDecimal(line, file.levels);
+    line += ",\"shared\":";
+    AppendDecimal(line, row.shared);
+    line += ",\"other_path\":";
+    line += paths[row.other];
+    line += ",\"other_display\":";
+    line += displays[row.other];
+    line += other.secondPass ? ",\"other_pass\":\"argument\",\"other_levels\":"
+                             : ",\"other_pass\":\"folder\",\"other_levels\":";
+    AppendDecimal(line, other.levels);
+    line += ",\"other_shared\":";
+    AppendDecimal(line, row.otherShared);
+    line += "}\n";
+    out_.Write(line.data(), line.size());  // no NUL: the names are escaped
   }
 }
 

@@ -11,7 +11,13 @@ void OverlapTally::AddFile(const FileRecord& f) {
   file.display = f.displayName != nullptr ? f.displayName : "";
   file.secondPass = f.secondPass;
   file.levels = f.levels;
-  if (!f.secondPass) folderFiles_[file.display] = static_cast<int32_t>(files_.size());
+  if (!f.secondPass) {
+    int32_t& index = folderFiles_.try_emplace(file.display, -1).first->second;
+    // A name looked up before stands for this file now (none was kept for a
+    // name that stood for no file).
+    if (index >= 0) folderByText_.clear();
+    index = static_cast<int32_t>(files_.size());
+  }
   files_.push_back(std::move(file));
 }
 
@@ -19,6 +25,16 @@ int32_t OverlapTally::FolderFile(const char* display) const {
   if (display == nullptr) return -1;
   auto it = folderFiles_.find(display);
   return it == folderFiles_.end() ? -1 : it->second;
+}
+
+int32_t OverlapTally::FolderFileOfPair(const char* display) {
+  const auto known = folderByText_.find(display);
+  if (known != folderByText_.end() && files_[known->second].display == display) {
+    return known->second;
+  }
+  const int32_t file = FolderFile(display);
+  if (file >= 0) folderByText_[display] = file;
+  return file;
 }
 
 namespace {
@@ -32,34 +48,48 @@ uint32_t DistinctCount(std::vector<int32_t>& numbers) {
 }  // namespace
 
 void OverlapTally::Share::Add(int32_t lowNumber, int32_t highNumber) {
-  low.push_back(lowNumber);
+  const uint32_t bit = lowNumber > 0 ? static_cast<uint32_t>(lowNumber) : 0;  // numbers are 1-based
+  if (bit / 64 >= lowBits.size()) lowBits.resize(bit / 64 + 1);
+  uint64_t& word = lowBits[bit / 64];
+  const uint64_t mask = uint64_t{1} << (bit % 64);
+  if ((word & mask) == 0) {
+    word |= mask;
+    ++lowCount;
+  }
+  if (!high.empty() && high.back() == highNumber) return;
   high.push_back(highNumber);
-  // Under -* a level pairs with every copy: the numbers are kept distinct
-  // now and then, so that the room grows with the levels, not the pairs.
-  if (low.size() >= compactAt) {
-    low.resize(DistinctCount(low));
+  // Kept distinct now and then, should the pairs come in another order, so
+  // that the room grows with the levels, not the pairs.
+  if (high.size() >= compactAt) {
     high.resize(DistinctCount(high));
-    const size_t kept = low.size() > high.size() ? low.size() : high.size();
-    compactAt = 2 * kept > kFirstCompaction ? 2 * kept : kFirstCompaction;
+    compactAt = 2 * high.size() > kFirstCompaction ? 2 * high.size() : kFirstCompaction;
   }
 }
 
 void OverlapTally::AddPair(const PairRecord& p) {
   if (!p.listed || p.candidateName == nullptr) return;
   const int32_t file = CurrentFile();
-  const int32_t other = FolderFile(p.candidateName);
+  // The pairs of a level mostly name one file after another: no hashing.
+  const bool same = lastShare_ != nullptr && files_[lastOther_].display == p.candidateName;
+  const int32_t other = same ? lastOther_ : FolderFileOfPair(p.candidateName);
   // The candidate's file was read before: its index is below the current one.
   if (other < 0 || other >= file) return;
-  current_[other].Add(p.candidateNumber, p.number);
+  if (!same) {
+    lastOther_ = other;
+    lastShare_ = &current_[other];
+  }
+  lastShare_->Add(p.candidateNumber, p.number);
 }
 
 void OverlapTally::CloseFile() {
   const uint32_t file = static_cast<uint32_t>(CurrentFile());
   for (auto& [other, share] : current_) {
-    closed_.push_back(OverlapRow{file, static_cast<uint32_t>(other), DistinctCount(share.high),
-                                 DistinctCount(share.low)});
+    closed_.push_back(
+        OverlapRow{file, static_cast<uint32_t>(other), DistinctCount(share.high), share.lowCount});
   }
   current_.clear();
+  lastOther_ = -1;
+  lastShare_ = nullptr;
 }
 
 void OverlapTally::AddGroupHead(const ListedLevel& head) {

@@ -54,12 +54,17 @@ class OverlapTally {
     int32_t file;
     int32_t number;
   };
-  // The numbers of the two files' levels with a copy in the other file.
+  // The levels of the two files with a copy in the other file.
   static constexpr size_t kFirstCompaction = 64;
   struct Share {
-    std::vector<int32_t> low;             // levels of the file read first
-    std::vector<int32_t> high;            // levels of the file read later
-    size_t compactAt = kFirstCompaction;  // the size at which both are made distinct
+    // Levels of the file read first, one bit per number: a level pairs with
+    // many levels of the file read later, under -* with every copy.
+    std::vector<uint64_t> lowBits;
+    uint32_t lowCount = 0;  // bits set
+    // Levels of the file read later: its pairs come level after level, so
+    // a number is kept once for the pairs of one level.
+    std::vector<int32_t> high;
+    size_t compactAt = kFirstCompaction;  // the size at which it is made distinct
     void Add(int32_t lowNumber, int32_t highNumber);
   };
   // The shares of the file read last become rows: no pair names it again.
@@ -73,6 +78,14 @@ class OverlapTally {
   // and the rows of the files before it: the room grows with the levels of
   // one file and the file pairs, not with all levels.
   std::unordered_map<int32_t, Share> current_;
+  // The last pair's candidate file and its share (elements of an
+  // unordered_map stay in place), for the pairs of a level that follow.
+  int32_t lastOther_ = -1;
+  Share* lastShare_ = nullptr;
+  // FolderFile's answers by the address of the name (-* names many files
+  // in turn), each checked against the name; cleared with a new folder file.
+  std::unordered_map<const char*, int32_t> folderByText_;
+  int32_t FolderFileOfPair(const char* display);
   std::deque<OverlapRow> closed_;  // grows by blocks: no copy of all rows
   std::vector<OverlapRow> rows_;   // what Rows() gave
   // Groups are listed after the folder pass, which reports no pair; they

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
 namespace {
 
 FileRecord File(const char* path, const char* display, bool secondPass, uint32_t levels) {
@@ -58,6 +65,54 @@ TEST(OverlapTally, CountsTheDistinctLevelsOfEachSideAndSortsTheMostSharedFirst) 
   t.AddPair(Pair(5, "b.txt", 2, false));  // hidden by -=: not shown, not counted
   EXPECT_EQ(RowsOf(t), (std::vector<Row>{{"new.txt", "Collections/a.txt", 3, 2},
                                          {"new.txt", "Collections/b.txt", 1, 1}}));
+}
+
+// Random pairs (a level's pairs naming one file or several in turn, levels
+// out of order too, numbers across many words of bits, pairs not listed or
+// within one file) against counts of distinct numbers taken naively.
+TEST(OverlapTally, CountsAsDistinctSetsOfNumbersWouldWhateverTheOrder) {
+  const char* names[] = {"a.txt", "b.txt", "c.txt", "d.txt"};
+  const std::string paths[] = {"C/a.txt", "C/b.txt", "C/c.txt", "C/d.txt"};
+  uint32_t seed = 7;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int round = 0; round < 20; ++round) {
+    OverlapTally t;
+    std::map<std::pair<int, int>, std::pair<std::set<int32_t>, std::set<int32_t>>> want;
+    for (int f = 0; f < 4; ++f) {
+      const std::string path = "C\\" + std::string(names[f]);
+      t.AddFile(File(path.c_str(), names[f], false, 400));
+      for (int k = 0; f > 0 && k < 300; ++k) {
+        const int32_t number = round % 2 == 0 ? k + 1 : static_cast<int32_t>(next(400)) + 1;
+        for (uint32_t pairs = next(6); pairs > 0; --pairs) {
+          const int other =
+              static_cast<int>(next(static_cast<uint32_t>(f) + 1));  // f: its own file
+          const int32_t candidate = static_cast<int32_t>(next(round < 10 ? 30 : 390)) + 1;
+          const bool listed = next(10) != 0;
+          t.AddPair(Pair(number, other == f ? nullptr : names[other], candidate, listed));
+          if (!listed || other == f) continue;
+          auto& sets = want[{f, other}];
+          sets.first.insert(number);
+          sets.second.insert(candidate);
+        }
+      }
+    }
+    std::vector<Row> expected;
+    for (const auto& [files, sets] : want) {
+      expected.push_back(Row{paths[files.first], paths[files.second],
+                             static_cast<uint32_t>(sets.first.size()),
+                             static_cast<uint32_t>(sets.second.size())});
+    }
+    std::vector<Row> got = RowsOf(t);
+    auto order = [](const Row& a, const Row& b) {
+      return std::tie(a.file, a.other) < std::tie(b.file, b.other);
+    };
+    std::sort(got.begin(), got.end(), order);
+    std::sort(expected.begin(), expected.end(), order);
+    EXPECT_EQ(got, expected) << "round " << round;
+  }
 }
 
 TEST(OverlapTally, EachFileKeepsItsRowsOnceTheNextIsRead) {
