@@ -527,12 +527,12 @@ std::unique_ptr<LevelPool> ReadAhead::TakePool() {
       pools_.pop_back();
     }
   }
-  if (!pool) pool = std::make_unique<LevelPool>();
+  if (!pool) pool = std::make_unique<LevelPool>(&slabs_);
   return pool;
 }
 
 bool ReadAhead::Read(AheadFile& file) {
-  if (!file.pool) file.pool = std::make_unique<LevelPool>();
+  if (!file.pool) file.pool = std::make_unique<LevelPool>(&slabs_);
   if (setup_.workers > 1 && PlanPieces(file)) return true;
   ReadWhole(file);
   MadeReady(file);

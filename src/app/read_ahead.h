@@ -202,6 +202,8 @@ class ReadAhead : public ListingSource {
 
   ReadAheadSetup setup_;
   IdentityHelpers helpers_;  // for the makers' huge levels
+  // The level records of every pool below: freed after all of them.
+  LevelSlabs slabs_;
   // Touched by the starting thread only (the workers may run while it
   // grows): they go by setup_.workers.
   std::vector<std::unique_ptr<Worker>> workers_;
