@@ -13,27 +13,29 @@ namespace {
 class SymbolReader {
  public:
   SymbolReader(const uint8_t* bytes, int32_t size)
-      : bytes_(bytes), size_(size), count_(static_cast<int64_t>(size) * 8 / 3) {}
-  bool AtEnd() const { return next_ >= count_; }
+      : bytes_(bytes),
+        size_(static_cast<uint64_t>(size)),
+        end_(static_cast<uint64_t>(size) * 8 / 3 * 3) {}
+  bool AtEnd() const { return bit_ >= end_; }
   // The next symbol without taking it; -1 at the end.
   int32_t Peek() const {
     if (AtEnd()) return -1;
-    const int64_t bit = 3 * next_;
-    const uint32_t pair = static_cast<uint32_t>(bytes_[bit / 8]) << 8 |
-                          (bit / 8 + 1 < size_ ? bytes_[bit / 8 + 1] : 0u);
-    return static_cast<int32_t>((pair >> (13 - bit % 8)) & 7);
+    const uint64_t byte = bit_ >> 3;
+    const uint32_t pair =
+        static_cast<uint32_t>(bytes_[byte]) << 8 | (byte + 1 < size_ ? bytes_[byte + 1] : 0u);
+    return static_cast<int32_t>((pair >> (13 - (bit_ & 7))) & 7);
   }
   int32_t Take() {
     const int32_t s = Peek();
-    next_ += s >= 0;
+    bit_ += s >= 0 ? 3 : 0;
     return s;
   }
 
  private:
   const uint8_t* bytes_;
-  int64_t size_;
-  int64_t count_;
-  int64_t next_ = 0;
+  uint64_t size_;
+  uint64_t end_;      // the bit past the last whole symbol
+  uint64_t bit_ = 0;  // of the next symbol
 };
 
 // The cells of the run that begins with symbol s (its further symbols are

@@ -58,13 +58,14 @@ Frame FrameOfMarks(const IdBuffers& b, int32_t width) {
 // row's cells as the bits of a word (three words a row).
 constexpr int32_t kBitRowCells = 64;
 
-// The runs of open bits that hold a bit of seeds (seeds within open).
-inline uint64_t FillRowRuns(uint64_t seeds, uint64_t open) {
+// The runs of open bits that hold a bit of seeds (seeds within open), in
+// rows of `width` bits.
+inline uint64_t FillRowRuns(uint64_t seeds, uint64_t open, int32_t width) {
   // Upwards by the carry of an addition, which runs from each seed through
-  // the open bits above it; downwards by doubling steps.
+  // the open bits above it; downwards by doubling steps, as far as a row goes.
   uint64_t g = seeds | (((open + seeds) ^ open) & open);
   uint64_t p = open;
-  for (int shift = 1; shift < 64; shift *= 2) {
+  for (int32_t shift = 1; shift < width; shift *= 2) {
     g |= p & (g >> shift);
     p &= p >> shift;
   }
@@ -72,11 +73,11 @@ inline uint64_t FillRowRuns(uint64_t seeds, uint64_t open) {
 }
 
 // Fills reach (all clear) from bit `column` of row `row` over the open bits
-// of the rows joined to it, a step being one bit along a row or the same
+// of the rows (`width` bits each) joined to it, a step being one bit along a row or the same
 // bit of the row before or after. stack holds the rows to look at again.
-void FillBitRows(const uint64_t* open, uint64_t* reach, int32_t rows, int32_t row, int32_t column,
-                 std::vector<int32_t>& stack) {
-  reach[row] = FillRowRuns(uint64_t{1} << column, open[row] | uint64_t{1} << column);
+void FillBitRows(const uint64_t* open, uint64_t* reach, int32_t rows, int32_t width, int32_t row,
+                 int32_t column, std::vector<int32_t>& stack) {
+  reach[row] = FillRowRuns(uint64_t{1} << column, open[row] | uint64_t{1} << column, width);
   stack.clear();
   stack.push_back(row - 1);
   stack.push_back(row + 1);
@@ -87,7 +88,7 @@ void FillBitRows(const uint64_t* open, uint64_t* reach, int32_t rows, int32_t ro
     const uint64_t near = (r > 0 ? reach[r - 1] : 0) | (r + 1 < rows ? reach[r + 1] : 0);
     const uint64_t seeds = near & open[r] & ~reach[r];
     if (seeds == 0) continue;
-    reach[r] |= FillRowRuns(seeds, open[r]);
+    reach[r] |= FillRowRuns(seeds, open[r], width);
     stack.push_back(r - 1);
     stack.push_back(r + 1);
   }
@@ -111,7 +112,7 @@ Frame DrawPlayableByRows(IdBuffers& b, const DrawnGrid& level) {
                      cells + count, &walls, &boxes[r]);
     open[r] = ~walls & inRow;
   }
-  FillBitRows(open, reach, height, level.manPos / width, level.manPos % width, b.queue);
+  FillBitRows(open, reach, height, width, level.manPos / width, level.manPos % width, b.queue);
   int32_t top = height, bottom = 0, left = width, right = 0;
   for (int32_t r = 0; r < height; ++r) {
     if (reach[r] == 0) continue;
@@ -150,8 +151,8 @@ void DrawRegionByRows(IdBuffers& b, const DrawnGrid& level, const Frame& f) {
     boxes[r] = 0;
   }
   uint64_t* region = boxes;
-  FillBitRows(open, region, height, level.manPos / level.width, level.manPos % level.width,
-              b.queue);
+  FillBitRows(open, region, height, level.width, level.manPos / level.width,
+              level.manPos % level.width, b.queue);
   char* drawing = b.drawing.data();
   for (int32_t r = f.top + 1; r < f.top + f.rows - 1; ++r) {
     char* row = drawing + static_cast<size_t>(r - f.top) * (f.columns + 1);

@@ -47,6 +47,15 @@ constexpr uint32_t kSmallChunks = 4;
 // than a batch for each worker reading and the one woken: below that the
 // readers keep up, and the loop reads the file it needs itself when none
 // has taken it up.
+// Files read ahead of the loop (in the line or with it), or levels, past
+// which no more workers are woken to read.
+constexpr size_t kReadyFiles = 64;
+constexpr uint64_t kReadyLevels = 4096;
+// A file read this near the front of the line goes to it at once.
+constexpr uint64_t kSoonFiles = 16;
+// The listing walk hands files to the line in groups of this many, and one
+// by one while fewer are ahead of the loop.
+constexpr size_t kListGroup = 32;
 // The loop gives released files back under one lock once this many, or
 // files of this many levels, are released (and whenever it takes more).
 constexpr size_t kHandBackFiles = 16;
@@ -73,14 +82,30 @@ class ReadAhead::Lister : public WalkVisitor {
   void OnFile(const std::string& path) override {
     const bool same = path.size() >= name_.size() &&
                       path.compare(path.size() - name_.size(), name_.size(), name_) == 0;
-    owner_.Listed(path, same ? size_ : -1);
+    auto* file = new AheadFile;
+    file->path = path;
+    file->listedSize = same ? size_ : -1;
+    group_.push_back(file);
+    // Files go to the line in groups, one by one only while few are ahead
+    // of the loop (it or a worker may wait for the next).
+    if (group_.size() >= kListGroup || owner_.ahead_.load(std::memory_order_relaxed) < kListGroup) {
+      Flush();
+    }
   }
-  void OnListing(const WalkListing& listing) override { owner_.PutListing(listing); }
+  void Flush() { owner_.Listed(group_); }
+  // The files listed before a folder search go to the line before it: the
+  // run's walk takes them first, and the listing walk may wait for room
+  // for searches.
+  void OnListing(const WalkListing& listing) override {
+    Flush();
+    owner_.PutListing(listing);
+  }
 
  private:
   ReadAhead& owner_;
   std::string name_;  // of the entry last looked at
   int64_t size_ = -1;
+  std::vector<AheadFile*> group_;  // listed, not in the line yet
 };
 
 // A huge level's identities may take the threads of all workers but one
@@ -120,8 +145,8 @@ ReadAhead::~ReadAhead() {
 
 void ReadAhead::Finish() {
   if (!off_) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    HandBack(lock);  // the files the loop still holds go to their readers
+    std::lock_guard<std::mutex> lock(mutex_);
+    HandBack();  // the files the loop still holds go to their readers (a busy one stays)
   }
   off_ = true;
   Stop();
@@ -154,6 +179,7 @@ void ReadAhead::List() {
     if (stop_.load(std::memory_order_relaxed)) break;
     WalkPath(lister, i >= setup_.folderPaths, setup_.paths[i].c_str());
   }
+  lister.Flush();
   std::lock_guard<std::mutex> lock(mutex_);
   listed_ = true;
   ready_.notify_all();
@@ -161,32 +187,44 @@ void ReadAhead::List() {
   WakeWorkers(static_cast<uint32_t>(unclaimed_));
 }
 
-void ReadAhead::Listed(const std::string& path, int64_t size) {
-  auto* file = new AheadFile;
-  file->path = path;
-  file->listedSize = size;
+void ReadAhead::Listed(std::vector<AheadFile*>& group) {
   std::unique_lock<std::mutex> lock(mutex_);
-  listerWaits_ = true;
-  room_.wait(lock, [&] {
-    return stop_.load(std::memory_order_relaxed) || files_.size() + outside_ < kFilesAhead;
-  });
-  listerWaits_ = false;
-  if (stop_.load(std::memory_order_relaxed)) {
-    delete file;
-    return;
-  }
-  file->order = front_ + files_.size();
-  files_.push_back(file);
-  ++unclaimed_;
-  unclaimedBytes_ += BatchBytes(*file);
-  const bool readable = levelsAhead_ < kLevelsAhead || files_.size() <= 2;
-  if (idle_ > 0 && readable) {
-    const auto batches = static_cast<size_t>(readers_ + 1);
-    if (unclaimed_ > kBatchFiles * batches ||
-        unclaimedBytes_ > kBatchBytes * static_cast<int64_t>(batches)) {
-      work_.notify_one();
+  size_t pushed = 0;
+  while (pushed < group.size()) {
+    listerWaits_ = true;
+    room_.wait(lock, [&] {
+      return stop_.load(std::memory_order_relaxed) || files_.size() + outside_ < kFilesAhead;
+    });
+    listerWaits_ = false;
+    if (stop_.load(std::memory_order_relaxed)) break;
+    for (; pushed < group.size() && files_.size() + outside_ < kFilesAhead; ++pushed) {
+      AheadFile* file = group[pushed];
+      file->order = front_ + files_.size();
+      files_.push_back(file);
+      ++unclaimed_;
+      unclaimedBytes_ += BatchBytes(*file);
     }
+    ahead_.store(files_.size() + outside_, std::memory_order_relaxed);
+    WakeForListed();
   }
+  for (size_t i = pushed; i < group.size(); ++i) delete group[i];
+  group.clear();
+}
+
+void ReadAhead::WakeReader() {
+  if (idle_ == 0 || unclaimed_ == 0) return;
+  if (levelsAhead_ >= kLevelsAhead && files_.size() > 2) return;  // none may be read
+  // The loop has enough read ahead of it: more readers would only contend.
+  if (readInLine_ + outside_ >= kReadyFiles || levelsAhead_ >= kReadyLevels) return;
+  const auto batches = static_cast<size_t>(readers_ + 1);
+  if (unclaimed_ > kBatchFiles * batches ||
+      unclaimedBytes_ > kBatchBytes * static_cast<int64_t>(batches)) {
+    work_.notify_one();
+  }
+}
+
+void ReadAhead::WakeForListed() {
+  WakeReader();
   if (loopWaits_ && awaitedFile_ == nullptr && awaited_ == nullptr) ready_.notify_all();
 }
 
@@ -305,10 +343,10 @@ int64_t ReadAhead::BatchBytes(const AheadFile& file) {
 void ReadAhead::ClaimBatch(Worker& w, size_t index) {
   w.batch.clear();
   int64_t bytes = 0;
-  for (size_t i = index; i < files_.size() && w.batch.size() < kBatchFiles && bytes < kBatchBytes;
-       ++i) {
+  for (size_t i = index; i < files_.size() && w.batch.size() < kBatchFiles; ++i) {
     AheadFile* file = files_[i];
     if (file->state != AheadFile::State::kListed) break;
+    if (!w.batch.empty() && bytes + BatchBytes(*file) > kBatchBytes) break;
     if (!w.batch.empty() && levelsAhead_ >= kLevelsAhead && i > 1) break;
     file->state = AheadFile::State::kReading;
     file->reader = w.index;
@@ -332,30 +370,48 @@ void ReadAhead::ReadBatch(Worker& w, std::unique_lock<std::mutex>& lock) {
   while (done < w.batch.size() && (done == 0 || bytes < kBatchBytes) &&
          !stop_.load(std::memory_order_relaxed)) {
     AheadFile& file = *w.batch[done++];
+    if (file.started.exchange(true)) {  // the loop took it up
+      w.stolen.push_back(&file);
+      continue;
+    }
     const bool pieces = Read(file);
     if (!pieces) {
       bytes += file.collection->size;
       MakeSmall(w.maker, file);
     }
-    lock.lock();
-    Publish(file, pieces);
-    lock.unlock();
+    // The files read go to the line at the batch's end, or at once when
+    // there is work in them for others or the loop is near: a worker taken
+    // off its core then holds back none that the loop may need soon.
+    w.read.push_back(&file);
+    if (pieces || file.nextChunk < file.chunkCount ||
+        file.order < loopAt_.load(std::memory_order_seq_cst) + kSoonFiles) {
+      lock.lock();
+      for (AheadFile* f : w.read) Publish(*f, pieces && f == &file);
+      w.read.clear();
+      lock.unlock();
+    }
     if (pieces) break;  // its pieces are read by every worker, this one too
   }
   lock.lock();
-  if (done < w.batch.size() && w.batch[done]->order < nextListed_) {
-    nextListed_ = w.batch[done]->order;
-  }
+  for (AheadFile* f : w.read) Publish(*f, false);
+  w.read.clear();
+  // The files the loop took up are this batch's no more (the loop gives
+  // them back once none is busy); those not come to go back to the line.
+  for (AheadFile* file : w.stolen) --file->busy;
   for (size_t i = done; i < w.batch.size(); ++i) {
     AheadFile& file = *w.batch[i];
+    --file.busy;
+    if (file.started.exchange(true)) continue;  // the loop took it up
+    file.started.store(false, std::memory_order_relaxed);
     file.state = AheadFile::State::kListed;
     file.reader = -1;
-    --file.busy;
     ++unclaimed_;
     unclaimedBytes_ += BatchBytes(file);
     if (file.pool) pools_.push_back(std::move(file.pool));
+    if (file.order < nextListed_) nextListed_ = file.order;
   }
   w.batch.clear();
+  w.stolen.clear();
   --readers_;
 }
 
@@ -369,6 +425,7 @@ void ReadAhead::Publish(AheadFile& file, bool pieces) {
     return;
   }
   file.state = AheadFile::State::kRead;
+  ++readInLine_;
   levelsAhead_ += file.levels;
   if (file.nextChunk < file.chunkCount) {
     Working(file);
@@ -470,12 +527,12 @@ std::unique_ptr<LevelPool> ReadAhead::TakePool() {
       pools_.pop_back();
     }
   }
-  if (!pool) pool = std::make_unique<LevelPool>();
+  if (!pool) pool = std::make_unique<LevelPool>(&slabs_);
   return pool;
 }
 
 bool ReadAhead::Read(AheadFile& file) {
-  if (!file.pool) file.pool = std::make_unique<LevelPool>();
+  if (!file.pool) file.pool = std::make_unique<LevelPool>(&slabs_);
   if (setup_.workers > 1 && PlanPieces(file)) return true;
   ReadWhole(file);
   MadeReady(file);
@@ -636,13 +693,17 @@ AheadFile* ReadAhead::Take(const std::string& path, const ReadFormats& formats) 
 // (read by the loop itself when no worker has taken it up).
 void ReadAhead::Grab() {
   std::unique_lock<std::mutex> lock(mutex_);
-  HandBack(lock);
+  HandBack();
   loopWaits_ = true;
   ready_.wait(lock, [&] { return !files_.empty() || listed_; });
   loopWaits_ = false;
   if (files_.empty()) return;
   AheadFile* file = files_.front();
-  if (file->state == AheadFile::State::kListed) ReadFront(lock);
+  if (file->state == AheadFile::State::kListed) {
+    ReadFront(lock, false);
+  } else if (file->state == AheadFile::State::kReading && !file->started.exchange(true)) {
+    ReadFront(lock, true);  // claimed in a batch whose worker has not come to it
+  }
   loopWaits_ = true;
   awaitedFile_ = file;
   ready_.wait(lock, [&] { return file->state == AheadFile::State::kRead; });
@@ -651,28 +712,35 @@ void ReadAhead::Grab() {
   while (!files_.empty() && files_.front()->state == AheadFile::State::kRead) {
     grabbed_.push_back(files_.front());
     files_.pop_front();
+    --readInLine_;
     ++front_;
     ++outside_;
   }
   if (nextListed_ < front_) nextListed_ = front_;
+  loopAt_.store(front_, std::memory_order_seq_cst);
   // The file now first in line may wait for a worker.
   if (!files_.empty() && files_.front()->state == AheadFile::State::kListed) WakeWorkers(1);
 }
 
-// The loop reads the file first in line, which no worker took up: the forms
-// of a file of one chunk are left to the search, more chunks to the workers.
-void ReadAhead::ReadFront(std::unique_lock<std::mutex>& lock) {
+// The loop reads the file first in line, which no worker took up or began
+// (claimed): the forms of a file of one chunk are left to the search, more
+// chunks to the workers.
+void ReadAhead::ReadFront(std::unique_lock<std::mutex>& lock, bool claimed) {
   AheadFile& file = *files_.front();
-  file.state = AheadFile::State::kReading;
-  file.reader = 0;  // the first worker frees it
-  ++file.busy;
-  --unclaimed_;
-  unclaimedBytes_ -= BatchBytes(file);
-  if (nextListed_ == file.order) ++nextListed_;
-  if (!pools_.empty()) {
-    file.pool = std::move(pools_.back());
-    pools_.pop_back();
+  if (!claimed) {
+    file.state = AheadFile::State::kReading;
+    file.started.store(true, std::memory_order_relaxed);
+    file.reader = 0;  // the first worker frees it
+    ++file.busy;
+    --unclaimed_;
+    unclaimedBytes_ -= BatchBytes(file);
+    if (nextListed_ == file.order) ++nextListed_;
+    if (!pools_.empty()) {
+      file.pool = std::move(pools_.back());
+      pools_.pop_back();
+    }
   }
+  if (claimed) ++file.busy;  // the batch's stays until its worker sees it taken
   lock.unlock();
   const bool pieces = Read(file);
   if (!pieces && file.chunkCount == 1) {
@@ -750,22 +818,24 @@ void ReadAhead::Release(AheadFile* file) {
   released_.push_back(file);
   releasedLevels_ += file->levels;
   if (released_.size() >= kHandBackFiles || releasedLevels_ >= kHandBackLevels) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    HandBack(lock);
+    std::lock_guard<std::mutex> lock(mutex_);
+    HandBack();
   }
 }
 
-void ReadAhead::HandBack(std::unique_lock<std::mutex>& lock) {
+// A file still busy (a chunk's worker not through, a batch's worker not
+// come to it) stays for the next time.
+void ReadAhead::HandBack() {
   if (released_.empty()) return;
   const bool capped = levelsAhead_ >= kLevelsAhead;
+  size_t kept = 0;
+  releasedLevels_ = 0;
   for (AheadFile* file : released_) {
     file->nextChunk = file->chunkCount;  // nothing more of it is handed out
     if (file->busy > 0) {
-      loopWaits_ = true;
-      awaitedFile_ = file;
-      ready_.wait(lock, [&] { return file->busy == 0; });
-      awaitedFile_ = nullptr;
-      loopWaits_ = false;
+      released_[kept++] = file;
+      releasedLevels_ += file->levels;
+      continue;
     }
     for (size_t i = 0; i < working_.size(); ++i) {
       if (working_[i] == file) {
@@ -778,10 +848,14 @@ void ReadAhead::HandBack(std::unique_lock<std::mutex>& lock) {
     finished_[static_cast<size_t>(file->reader)].push_back(file);
     levelsFinished_ += file->levels;
   }
-  outside_ -= released_.size();
-  released_.clear();
-  releasedLevels_ = 0;
-  if (ReleaseMadeWork(capped)) WakeWorkers(1);
+  outside_ -= released_.size() - kept;
+  released_.resize(kept);
+  ahead_.store(files_.size() + outside_, std::memory_order_relaxed);
+  if (ReleaseMadeWork(capped)) {
+    WakeWorkers(1);
+  } else {
+    WakeReader();
+  }
   // The listing walk waits at kFilesAhead files: it is woken once a batch
   // of them is through, not for each one.
   if (listerWaits_ && files_.size() + outside_ <= kFilesAhead - kRoomBatch) room_.notify_all();

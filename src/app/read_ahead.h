@@ -4,12 +4,14 @@
 // (the run's walk takes its folder searches as it made them),
 // the workers read several files at once (a large text file in pieces cut
 // at level boundaries, joined once all are read) and make the forms of their
-// levels in chunks; the loop takes each file, then each level's forms, in order.
+// levels in chunks (a small file's by its reader); the loop takes each file,
+// then each level's forms, in order, and reads a file itself when no worker
+// has begun it by the time the loop needs it.
 //
 // Thread safety: the public members are for the one thread that runs the
-// level loop. The workers share the files under one mutex, taken once per
-// batch of files claimed, once per file read and once per chunk of levels,
-// never per level; a small file's forms are made by its reader.
+// level loop. The listing walk, the workers and the loop share the files
+// under one mutex, taken per group of files and per chunk of levels, never
+// per level.
 #pragma once
 
 #include <atomic>
@@ -74,6 +76,9 @@ struct AheadFile {
   bool taken = false;
   uint64_t order = 0;       // its place in the walk: 0 for the first file listed
   int64_t listedSize = -1;  // its size when listed, when known
+  // Claimed in a batch (kReading), whether its worker or the loop began to
+  // read it: whoever sets it first reads it.
+  std::atomic<bool> started{false};
   uint32_t levels = 0;
   uint32_t chunkCount = 0;
   uint32_t nextChunk = 0;  // the next chunk to hand to a worker
@@ -141,6 +146,8 @@ class ReadAhead : public ListingSource {
     int index = 0;
     FormMaker maker;
     std::vector<AheadFile*> batch;                  // the files claimed for reading (kRead)
+    std::vector<AheadFile*> stolen;                 // those of them the loop took up
+    std::vector<AheadFile*> read;                   // those read, not in the line as read yet
     std::vector<AheadFile*> frees;                  // the released files to free (kFree)
     std::vector<std::unique_ptr<LevelPool>> pools;  // of the files freed
     Thread thread;
@@ -165,10 +172,10 @@ class ReadAhead : public ListingSource {
   void ReadBatch(Worker& w, std::unique_lock<std::mutex>& lock);
   void Publish(AheadFile& file, bool pieces);  // a file read or planned, under mutex_
   void Grab();                                 // takes mutex_
-  void ReadFront(std::unique_lock<std::mutex>& lock);
-  void HandBack(std::unique_lock<std::mutex>& lock);  // released_, under mutex_
-  void Working(AheadFile& file);                      // into working_, in order, under mutex_
-  void FreeAll(Worker& w);  // w's frees, unlocked; their pools left in w.pools
+  void ReadFront(std::unique_lock<std::mutex>& lock, bool claimed);
+  void HandBack();                // released_, under mutex_
+  void Working(AheadFile& file);  // into working_, in order, under mutex_
+  void FreeAll(Worker& w);        // w's frees, unlocked; their pools left in w.pools
   void Drain(Worker& w, std::unique_lock<std::mutex>& lock);  // once stopped
   // Reads the file, or plans its pieces (true) when it is large enough.
   bool Read(AheadFile& file);
@@ -180,8 +187,10 @@ class ReadAhead : public ListingSource {
   std::unique_ptr<LevelPool> TakePool();
   static void CutChunks(AheadFile& file);  // the chunks of a file read
   void MakeChunk(FormMaker& maker, AheadFile& file, uint32_t chunk);
-  void MakeSmall(FormMaker& maker, AheadFile& file);   // every chunk, when they are few
-  void Listed(const std::string& path, int64_t size);  // size: -1 when not known
+  void MakeSmall(FormMaker& maker, AheadFile& file);  // every chunk, when they are few
+  void Listed(std::vector<AheadFile*>& group);        // into the line, in order; group ends empty
+  void WakeForListed();                               // under mutex_
+  void WakeReader();  // a worker to read, when the loop may need it; under mutex_
   void PutListing(const WalkListing& listing);
   static int64_t BatchBytes(const AheadFile& file);  // what it counts for in a batch
   void Stop();
@@ -193,6 +202,8 @@ class ReadAhead : public ListingSource {
 
   ReadAheadSetup setup_;
   IdentityHelpers helpers_;  // for the makers' huge levels
+  // The level records of every pool below: freed after all of them.
+  LevelSlabs slabs_;
   // Touched by the starting thread only (the workers may run while it
   // grows): they go by setup_.workers.
   std::vector<std::unique_ptr<Worker>> workers_;
@@ -221,13 +232,16 @@ class ReadAhead : public ListingSource {
   size_t unclaimed_ = 0;        // files of files_ listed, not claimed by a worker
   int64_t unclaimedBytes_ = 0;  // their BatchBytes
   int readers_ = 0;             // workers reading a batch
+  size_t readInLine_ = 0;       // files of files_ read
   int idle_ = 0;                // workers waiting for a task
   int largeBusy_ = 0;           // large chunks being made
   std::atomic<bool> stop_{false};
-  bool listerWaits_ = false;  // for room
-  size_t outside_ = 0;        // files off files_ with the loop, not handed back
-  bool off_ = false;          // the walk went elsewhere: Take gives nothing more (loop only)
-  bool listingsOff_ = false;  // the same for TakeListing (loop only)
+  bool listerWaits_ = false;         // for room
+  size_t outside_ = 0;               // files off files_ with the loop, not handed back
+  std::atomic<size_t> ahead_{0};     // files_.size() + outside_, for the listing walk's groups
+  std::atomic<uint64_t> loopAt_{0};  // front_ as the loop last took files
+  bool off_ = false;                 // the walk went elsewhere: Take gives nothing more (loop only)
+  bool listingsOff_ = false;         // the same for TakeListing (loop only)
   // The loop's own: files read, taken off files_ in order, and files it
   // released, to hand back.
   std::deque<AheadFile*> grabbed_;

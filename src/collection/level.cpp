@@ -39,34 +39,63 @@ bool Collection::TakeLevelsOf(Collection& other) {
 namespace {
 
 // A kept block stays poisoned, so a use after delete is still caught.
-void Poison(void* p, bool on) {
+void Poison(void* p, bool on, size_t size = sizeof(Level)) {
 #ifdef SOKOTWIN_ASAN
   if (on) {
-    __asan_poison_memory_region(p, sizeof(Level));
+    __asan_poison_memory_region(p, size);
   } else {
-    __asan_unpoison_memory_region(p, sizeof(Level));
+    __asan_unpoison_memory_region(p, size);
   }
 #else
   (void)p;
   (void)on;
+  (void)size;
 #endif
 }
 
 }  // namespace
 
+LevelSlabs::~LevelSlabs() {
+  for (void* slab : slabs_) {
+    Poison(slab, false, sizeof(Level) * kLevels);
+    ::operator delete(slab);
+  }
+}
+
+void* LevelSlabs::NewSlab() {
+  void* slab = ::operator new(sizeof(Level) * kLevels, std::nothrow);
+  if (slab == nullptr) return nullptr;
+  std::lock_guard<std::mutex> lock(mutex_);
+  slabs_.push_back(slab);
+  return slab;
+}
+
 LevelPool::~LevelPool() {
-  while (count_ > 0) {
-    void* p = kept_[--count_];
+  if (slabs_ != nullptr) return;  // the blocks are the slabs'
+  while (kept_ != nullptr) {
+    void* p = kept_;
     Poison(p, false);
+    kept_ = *static_cast<void**>(p);
     ::operator delete(p);
   }
 }
 
 Level* LevelPool::New() {
   void* p = nullptr;
-  if (count_ > 0) {
-    p = kept_[--count_];
+  if (kept_ != nullptr) {
+    p = kept_;
     Poison(p, false);
+    kept_ = *static_cast<void**>(p);
+    --count_;
+  } else if (slabs_ != nullptr) {
+    if (slabLeft_ == 0) {
+      slab_ = static_cast<char*>(slabs_->NewSlab());
+      if (!slab_) return nullptr;
+      slabLeft_ = LevelSlabs::kLevels;
+    }
+    p = slab_;
+    slab_ += sizeof(Level);
+    --slabLeft_;
   } else {
     p = ::operator new(sizeof(Level), std::nothrow);
     if (!p) return nullptr;
@@ -78,12 +107,14 @@ void LevelPool::Delete(Level* level) {
   if (!level) return;
   level->~Level();
   void* p = level;
-  if (count_ == kKept) {
+  if (slabs_ == nullptr && count_ == kKept) {
     ::operator delete(p);
     return;
   }
+  *static_cast<void**>(p) = kept_;
   Poison(p, true);
-  kept_[count_++] = p;
+  kept_ = p;
+  ++count_;
 }
 
 Level* NewLevel(LevelPool* pool) {

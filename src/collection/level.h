@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -58,19 +59,44 @@ struct Level {
   const char* Title() const { return title.IsNull() ? textTitle : title.Text(); }
 };
 
+// Slabs of level records shared by several pools, freed all at once when
+// the store ends (after every pool and collection that used it): a level
+// may die in another pool than the one that made it, so no pool frees a
+// slab. Thread safe.
+class LevelSlabs {
+ public:
+  LevelSlabs() = default;
+  LevelSlabs(const LevelSlabs&) = delete;
+  LevelSlabs& operator=(const LevelSlabs&) = delete;
+  ~LevelSlabs();
+
+  // Room for kLevels records; null when out of memory.
+  void* NewSlab();
+
+  static constexpr uint32_t kLevels = 512;
+
+ private:
+  std::mutex mutex_;
+  std::vector<void*> slabs_;
+};
+
 // Memory for level records, recycled: a file's levels die together and the
 // next file's take their memory. Owned by whoever runs the reading and
-// handed to the collections it reads (through Collection::pool).
+// handed to the collections it reads (through Collection::pool). Without
+// slabs each record is a block of its own, and at most kKept are kept;
+// with slabs (which must outlive the pool) records are cut from them and
+// every one is kept, so that ending the pool frees nothing.
 class LevelPool {
  public:
-  LevelPool() = default;
+  explicit LevelPool(LevelSlabs* slabs = nullptr) : slabs_(slabs) {}
   LevelPool(const LevelPool&) = delete;
   LevelPool& operator=(const LevelPool&) = delete;
-  ~LevelPool();  // frees the kept blocks
+  ~LevelPool();  // frees the kept blocks (none with slabs)
 
   // A default level in a kept block or in fresh memory; null when out of memory.
   Level* New();
-  // Destroys level (null is fine) and keeps its block while fewer than kKept are kept.
+  // Destroys level (null is fine) and keeps its block (without slabs while
+  // fewer than kKept are kept).
   void Delete(Level* level);
 
   uint32_t KeptCount() const { return count_; }
@@ -78,8 +104,13 @@ class LevelPool {
   static constexpr uint32_t kKept = 4096;
 
  private:
-  void* kept_[kKept];  // newest on top; under AddressSanitizer each stays poisoned
+  // Kept blocks form a list through their first bytes, newest first; under
+  // AddressSanitizer each stays poisoned.
+  void* kept_ = nullptr;
   uint32_t count_ = 0;
+  LevelSlabs* slabs_;
+  char* slab_ = nullptr;  // the rest of the slab records are cut from
+  uint32_t slabLeft_ = 0;
 };
 
 // A new level from pool, or from the heap when pool is null; null when out of memory.

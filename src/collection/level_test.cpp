@@ -67,6 +67,42 @@ TEST(LevelPool, ANextFileReusesTheRecordsOfTheLast) {
   }
 }
 
+// Without slabs a pool keeps at most kKept records; with slabs it keeps
+// every one, across more than one slab, and a record made by one pool may
+// die in another (a file read in pieces), which then serves it again. The
+// pools end before their slabs and free none of them.
+TEST(LevelPool, SlabsKeepEveryRecordWhicheverPoolItDiesIn) {
+  const uint32_t n = LevelPool::kKept + LevelSlabs::kLevels + 3;
+  {
+    LevelPool plain;
+    std::vector<Level*> levels;
+    for (uint32_t i = 0; i < n; ++i) levels.push_back(plain.New());
+    for (Level* level : levels) plain.Delete(level);
+    EXPECT_EQ(plain.KeptCount(), LevelPool::kKept);
+  }
+  LevelSlabs slabs;
+  auto maker = std::make_unique<LevelPool>(&slabs);
+  auto keeper = std::make_unique<LevelPool>(&slabs);
+  std::vector<Level*> levels;
+  for (uint32_t i = 0; i < n; ++i) {
+    levels.push_back(maker->New());
+    ASSERT_NE(levels.back(), nullptr);
+    levels.back()->number = static_cast<int32_t>(i);
+    levels.back()->cells.reset(new uint8_t[8]);
+  }
+  for (uint32_t i = 0; i < n; ++i) EXPECT_EQ(levels[i]->number, static_cast<int32_t>(i));
+  for (Level* level : levels) keeper->Delete(level);
+  EXPECT_EQ(keeper->KeptCount(), n);
+  EXPECT_EQ(maker->KeptCount(), 0u);
+  maker.reset();  // its slabs stay: the keeper's records lie in them
+  Level* again = keeper->New();
+  EXPECT_EQ(again, levels.back());
+  EXPECT_EQ(again->number, 0);
+  again->title.Assign("again");
+  keeper->Delete(again);
+  keeper.reset();
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // A kept record is still poisoned: a use after delete is caught.
 TEST(LevelPoolDeathTest, UseOfADeletedLevelIsCaught) {

@@ -5,7 +5,8 @@
 
 Writes a folder of 700 files (most of one level, some of a few or of 40,
 100 and 300 levels, an empty one, one with a control character the reader
-reports), in two subfolders and beside them, with copies and turned copies
+reports), in two subfolders and beside them (one also holds 1100 empty
+folders after its files), with copies and turned copies
 across files, more files than the workers read ahead at once, so that they
 take them in batches, the loop reads some itself, and files go back and are
 read again in turn. Runs the folder pass and a path argument walk (a folder
@@ -65,6 +66,10 @@ def write_set(root, rng):
                     pool.append(rows)
                 f.write(f"; {n}\n" + "\n".join(rows) + "\n\n")
         total += count
+    # More empty folders after the files of one than the folder searches
+    # listed ahead at most: the files before them must reach the run first.
+    for i in range(1100):
+        os.makedirs(os.path.join(folder, "a", f"g{i:04}"))
     return total
 
 
