@@ -95,6 +95,9 @@ void FormMaker::EndScse(ScseAside& scse) {
 void FormMaker::MakeLine(LineFormat format, const Level& level, const LevelCounts& counts,
                          TurnForms& out, std::vector<uint8_t>& store) {
   if (format == LineFormat::kNone) return;
+  // A huge level's line is written by the report from its identity as the
+  // line goes out: pieces made here would hold its canonical rows twice more.
+  if (int64_t{level.width} * level.height >= kSplitCells) return;
   line_.clear();
   MakeLinePieces(format, FactsOfLevel(level, counts), ViewOfMade(out.identity, store.data()), line_,
                  out.line);

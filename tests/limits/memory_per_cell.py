@@ -13,6 +13,12 @@ plus six bytes per cell of its drawing, with the same standard output,
 standard error, status and export (or page) as without a limit. Exits 77
 (skipped) for a sanitizer build, whose shadow memory does not fit under such
 a limit. TEXT runs only the option sets whose options hold it.
+
+JSON and TSV run the box and goal row (four times as wide) again with a
+worker thread, which makes a level's line beside its identity: its peak
+resident set may pass the one-thread run's by half a byte a drawn cell at
+most. (Threads reserve address space of their own, so the peak is what is
+compared there, not a limit.)
 """
 import os
 import resource
@@ -64,6 +70,37 @@ def run(binary, options, work, limit_kib=None):
     return proc.returncode, proc.stdout, proc.stderr, kept
 
 
+TIME = "/usr/bin/time"  # GNU time: its child is forked from a small process
+
+
+def peak_kib(binary, options, work):
+    """The peak resident set (KiB) of one run, with its status. It is taken by
+    GNU time: a child forked from this script would carry the script's own
+    resident size in its peak (the kernel keeps the highest across exec)."""
+    report = os.path.join(work, "peak")
+    args = [TIME, "-f", "%M", "-o", report, binary, "-c!"] + options + ["level.txt"]
+    proc = subprocess.run(args, cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL, timeout=300)
+    with open(report) as f:
+        return proc.returncode, int(f.read().split()[-1])
+
+
+def check_worker_peaks(binary, options, work, path):
+    """A worker adds at most half a byte a drawn cell to the one-thread peak."""
+    k = (4 * WIDTH - 3) // 4
+    text, cells = one_row(".$" * k + "@" + "$." * k)
+    with open(path, "w") as f:
+        f.write(text)
+    alone = peak_kib(binary, ["--jobs=1"] + options, work)
+    beside = peak_kib(binary, ["--jobs=2"] + options, work)
+    bound = alone[1] + (cells // 2 + 1023) // 1024
+    if beside[0] != alone[0] or beside[1] > bound:
+        print(f"FAIL box and goal row [{' '.join(options)}] with a worker: status {beside[0]} "
+              f"(alone {alone[0]}), peak {beside[1]} KiB over {bound} KiB ({alone[1]} KiB alone)")
+        return False
+    return True
+
+
 def smallest_limit(binary, options, work, expected):
     """The smallest limit (KiB, within 256) under which the run gives expected."""
     low, high = 1024, 1024 * 1024
@@ -87,8 +124,10 @@ def main():
     option_sets = [[], ["--format=json"], ["--format=tsv"], ["-m"], ["-i"], ["-uEXPORT"],
                    ["-I", "-uEXPORT", "--export-format=rle"],
                    ["-I", "-uEXPORT", "--export-format=slc"], ["--html=EXPORT"], ["--near"]]
+    worker_sets = [["--format=json"], ["--format=tsv"]]
     if len(sys.argv) > 2:  # only the sets whose options hold this text
         option_sets = [o for o in option_sets if sys.argv[2] in " ".join(o)]
+        worker_sets = [o for o in worker_sets if sys.argv[2] in " ".join(o)]
     with tempfile.TemporaryDirectory(prefix="sokotwin-cells-") as work:
         path = os.path.join(work, "level.txt")
         made = levels()
@@ -117,6 +156,11 @@ def main():
                           f"{BYTES_PER_CELL} bytes a cell): status {got[0]}, "
                           f"stderr tail {got[2][-200:]!r}")
                     ok = False
+        if worker_sets and not os.access(TIME, os.X_OK):
+            print(f"skipped the runs with a worker: {TIME} (Debian package time) is missing")
+            worker_sets = []
+        for options in worker_sets:
+            ok = check_worker_peaks(binary, options, work, path) and ok
     return 0 if ok else 1
 
 
