@@ -163,26 +163,6 @@ void AppendPlace(std::string& out, int32_t number, int32_t firstLine, int32_t la
   AppendDecimal(out, lastLine);
 }
 
-LevelFacts FactsOfFindings(const LevelFindings& l) {
-  LevelFacts f;
-  f.firstLine = l.firstLine;
-  f.lastLine = l.lastLine;
-  f.rows = l.rows;
-  f.columns = l.columns;
-  f.boxes = l.boxes;
-  f.goals = l.goals;
-  f.problem = l.problem;
-  if (l.hasTitle) {
-    f.title = l.title.data();
-    f.titleSize = l.title.size();
-  }
-  if (l.hasAuthor) {
-    f.author = l.author.data();
-    f.authorSize = l.author.size();
-  }
-  return f;
-}
-
 }  // namespace
 
 void AppendJsonFileNames(const FileNames& file, std::string& out) {

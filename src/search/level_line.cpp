@@ -24,6 +24,26 @@ LevelFacts FactsOfLevel(const Level& level, const LevelCounts& counts) {
   return f;
 }
 
+LevelFacts FactsOfFindings(const LevelFindings& l) {
+  LevelFacts f;
+  f.firstLine = l.firstLine;
+  f.lastLine = l.lastLine;
+  f.rows = l.rows;
+  f.columns = l.columns;
+  f.boxes = l.boxes;
+  f.goals = l.goals;
+  f.problem = l.problem;
+  if (l.hasTitle) {
+    f.title = l.title.data();
+    f.titleSize = l.title.size();
+  }
+  if (l.hasAuthor) {
+    f.author = l.author.data();
+    f.authorSize = l.author.size();
+  }
+  return f;
+}
+
 IdentityView ViewOfMade(const MadeIdentity& made, const uint8_t* store) {
   IdentityView v;
   v.hasIds = made.hasIds;

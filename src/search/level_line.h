@@ -10,6 +10,7 @@
 
 #include "analysis/normal_form.h"
 #include "collection/level.h"
+#include "search/level_findings.h"
 #include "search/level_identity.h"
 #include "search/level_line_format.h"
 #include "search/report_records.h"
@@ -58,6 +59,8 @@ struct LinePieces {
 
 // The facts of a level whose main turn counted counts (a level with a grid).
 LevelFacts FactsOfLevel(const Level& level, const LevelCounts& counts);
+// The facts of a level as its findings hold them.
+LevelFacts FactsOfFindings(const LevelFindings& l);
 // The view of an identity made ahead (store: its rows' store), and of an
 // expanded one.
 IdentityView ViewOfMade(const MadeIdentity& made, const uint8_t* store);

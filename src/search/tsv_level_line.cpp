@@ -16,22 +16,6 @@ void AppendNames(const FileNames& file, std::string& out) {
   }
 }
 
-LevelFacts FactsOfFindings(const LevelFindings& l) {
-  LevelFacts f;
-  f.firstLine = l.firstLine;
-  f.lastLine = l.lastLine;
-  f.rows = l.rows;
-  f.columns = l.columns;
-  f.boxes = l.boxes;
-  f.goals = l.goals;
-  f.problem = l.problem;
-  if (l.hasTitle) {
-    f.title = l.title.data();
-    f.titleSize = l.title.size();
-  }
-  return f;
-}
-
 }  // namespace
 
 void AppendTsvField(std::string& out, const char* bytes, size_t size) {
