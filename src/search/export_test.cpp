@@ -35,6 +35,15 @@ class ExportTest : public SearchTest {
   void Write(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
   }
+  // A -l export to a fresh out.txt in the folder, whose files are the run's
+  // folder files.
+  void StartDuplicateExport() {
+    std::remove((folder_ + "/out.txt").c_str());
+    ctx.settings.collectionFolder.Assign(folder_.c_str());
+    ctx.settings.exportMode = ExportMode::kDuplicates;
+    ctx.messages = &messages_;
+    ctx.exportTarget.writer.reset(new ExportWriter((folder_ + "/out.txt").c_str(), messages_));
+  }
   std::string folder_;
   ReportOut messages_;
 };
@@ -97,10 +106,7 @@ void NoteFolderFile(RunContext& ctx, const std::string& folder, const char* name
 TEST_F(ExportTest, DuplicateExportCopiesAndLabels) {
   Write(folder_ + "/a.txt", "title\n#####\n#@$.#\n#####\nend\n");
   Write(folder_ + "/b.txt", "######\n#@$ .#\n######\n");
-  ctx.settings.collectionFolder.Assign(folder_.c_str());
-  ctx.settings.exportMode = ExportMode::kDuplicates;
-  ctx.messages = &messages_;
-  ctx.exportTarget.writer.reset(new ExportWriter((folder_ + "/out.txt").c_str(), messages_));
+  StartDuplicateExport();
   ASSERT_TRUE(ctx.exportTarget.writer->Ready());
   NoteFolderFile(ctx, folder_, "a.txt");
   NoteFolderFile(ctx, folder_, "b.txt");
@@ -148,10 +154,7 @@ TEST_F(ExportTest, DuplicateExportReadsEachLineOnceWhateverTheOrder) {
   }
   Write(folder_ + "/a.txt", file[0]);
   Write(folder_ + "/b.txt", file[1]);
-  ctx.settings.collectionFolder.Assign(folder_.c_str());
-  ctx.settings.exportMode = ExportMode::kDuplicates;
-  ctx.messages = &messages_;
-  ctx.exportTarget.writer.reset(new ExportWriter((folder_ + "/out.txt").c_str(), messages_));
+  StartDuplicateExport();
   NoteFolderFile(ctx, folder_, "a.txt");
   NoteFolderFile(ctx, folder_, "b.txt");
   std::unique_ptr<LevelEntry> e(MakeEntry("x"));
@@ -202,11 +205,7 @@ TEST_F(ExportTest, DuplicateExportLeavesOutLevelsOfAChangedFile) {
   };
   for (const Case& c : cases) {
     Write(folder_ + "/a.txt", before);
-    ctx.settings.collectionFolder.Assign(folder_.c_str());
-    ctx.settings.exportMode = ExportMode::kDuplicates;
-    ctx.messages = &messages_;
-    std::remove((folder_ + "/out.txt").c_str());
-    ctx.exportTarget.writer.reset(new ExportWriter((folder_ + "/out.txt").c_str(), messages_));
+    StartDuplicateExport();
     NoteFolderFile(ctx, folder_, "a.txt");
     std::unique_ptr<LevelEntry> a(MakeEntry("x", 1, 1, 1));
     a->number = 1;
@@ -260,11 +259,7 @@ TEST_F(ExportTest, DuplicateExportLeavesOutLevelsItCannotRead) {
   };
   for (const Case& c : cases) {
     Write(folder_ + "/a.txt", text);
-    ctx.settings.collectionFolder.Assign(folder_.c_str());
-    ctx.settings.exportMode = ExportMode::kDuplicates;
-    ctx.messages = &messages_;
-    std::remove((folder_ + "/out.txt").c_str());
-    ctx.exportTarget.writer.reset(new ExportWriter((folder_ + "/out.txt").c_str(), messages_));
+    StartDuplicateExport();
     NoteFolderFile(ctx, folder_, "a.txt");
     FailingFileStreams streams(inThird, c.sound);
     ctx.exportTarget.duplicates.UseStreams(&streams);
