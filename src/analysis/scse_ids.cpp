@@ -381,8 +381,8 @@ uint64_t Leading(const uint8_t* digest) {
 }
 
 // Drawings of at most this many bytes have their turns written out whole
-// and hashed in place (a few cache lines each); larger ones are read in
-// their turns as the digest asks, with no copy.
+// and hashed in place beside the Exact-Id (a few cache lines each); larger
+// ones are read in their turns as the digest asks, with no copy.
 constexpr size_t kWrittenTurnBytes = size_t{1} << 14;
 
 // Writes the rows x columns drawing at in (rows `stride` bytes apart) to
@@ -424,45 +424,8 @@ char* WriteTransposed(const char* in, const Frame& f, char* out) {
   return out;
 }
 
-// The MD5s of the 8 orientations of the drawing in b.drawing, side by side.
-void DigestOrientations(IdBuffers& b, const Frame& f, uint8_t (&digests)[kMd5Lanes][16]) {
-  // A turn that transposes has a line feed per column instead of per row.
-  const size_t cells = static_cast<size_t>(f.rows) * f.columns;
-  const size_t plain = b.drawing.size();
-  const size_t transposed = cells + static_cast<size_t>(f.columns);
-  size_t sizes[kMd5Lanes];
-  for (uint32_t code = 0; code < kMd5Lanes; ++code) sizes[code] = code & 4 ? transposed : plain;
-  if (plain > kWrittenTurnBytes) {
-    Orientations source(b, f);
-    Md5Lanes(sizes, source, digests);
-    return;
-  }
-  // Orientation 0 is the drawing and 4 its transposition; the others are
-  // theirs with the rows, the cells of each row or both reversed.
-  const size_t room = 3 * plain + 4 * transposed;
-  if (b.turns.size() < room) b.turns.resize(room);
-  const char* drawing = b.drawing.data();
-  char* turns = b.turns.data();
-  const uint8_t* messages[kMd5Lanes];
-  auto message = [](const char* text) { return reinterpret_cast<const uint8_t*>(text); };
-  messages[0] = message(drawing);
-  char* at = turns;
-  for (uint32_t code = 1; code < 4; ++code) {
-    messages[code] = message(at);
-    at = WriteRows(drawing, f.columns + 1, f.rows, f.columns, code & 1, code & 2, at);
-  }
-  const char* turned = at;
-  messages[4] = message(turned);
-  at = WriteTransposed(drawing, f, at);
-  for (uint32_t code = 5; code < 8; ++code) {
-    messages[code] = message(at);
-    at = WriteRows(turned, f.rows + 1, f.columns, f.rows, code & 1, code & 2, at);
-  }
-  Md5Lanes(sizes, messages, digests);
-}
-
 // The smallest leading number of 8 digests.
-uint64_t SmallestOf(const uint8_t (&digests)[kMd5Lanes][16]) {
+uint64_t SmallestOf(const uint8_t (*digests)[16]) {
   uint64_t smallest = Leading(digests[0]);
   for (int code = 1; code < kMd5Lanes; ++code) {
     const uint64_t value = Leading(digests[code]);
@@ -472,11 +435,65 @@ uint64_t SmallestOf(const uint8_t (&digests)[kMd5Lanes][16]) {
 }
 
 // The smallest leading number of the MD5s of the 8 orientations of the
-// unique drawing in b.drawing.
+// unique drawing in b.drawing, a drawing of more than kWrittenTurnBytes:
+// the turns read from it as the lanes ask.
 uint64_t SmallestOfOrientations(IdBuffers& b, const Frame& f) {
+  // A turn that transposes has a line feed per column instead of per row.
+  const size_t cells = static_cast<size_t>(f.rows) * f.columns;
+  size_t sizes[kMd5Lanes];
+  for (uint32_t code = 0; code < kMd5Lanes; ++code) {
+    sizes[code] = code & 4 ? cells + static_cast<size_t>(f.columns) : b.drawing.size();
+  }
+  Orientations source(b, f);
   uint8_t digests[kMd5Lanes][16];
-  DigestOrientations(b, f, digests);
+  Md5Lanes(sizes, source, digests);
   return SmallestOf(digests);
+}
+
+// Both codes of a drawing of at most kWrittenTurnBytes in b.drawing, drawn
+// with the man on his square: nine messages hashed side by side, the 8
+// orientations of the drawing of his region as men (lanes 0 to 7) and the
+// drawing as it is (lane 8, the Exact-Id), each written out in b.turns with
+// its padding. Orientation 0 is the drawing and 4 its transposition; the
+// others are theirs with the rows, the cells of each row or both reversed.
+void SmallCodes(IdBuffers& b, const DrawnGrid& level, const Frame& f, uint8_t (&exact)[16],
+                uint64_t& smallest) {
+  constexpr int kLanes = kMd5Lanes + 1;
+  constexpr int kExactLane = kMd5Lanes;
+  const size_t plain = b.drawing.size();
+  const size_t transposed = static_cast<size_t>(f.rows) * f.columns + f.columns;
+  const size_t plainRoom = Md5PaddedSize(plain);
+  const size_t transposedRoom = Md5PaddedSize(transposed);
+  const size_t room = 5 * plainRoom + 4 * transposedRoom;
+  if (b.turns.size() < room) b.turns.resize(room);
+  char* turns = b.turns.data();
+  char* at[kLanes];
+  size_t sizes[kLanes];
+  for (int lane = 0; lane < kLanes; ++lane) {
+    const bool turned = lane < kMd5Lanes && (lane & 4);
+    sizes[lane] = turned ? transposed : plain;
+    at[lane] = turns;
+    turns += turned ? transposedRoom : plainRoom;
+  }
+  std::memcpy(at[kExactLane], b.drawing.data(), plain);
+  DrawRegionAsMen(b, level, f);
+  const char* drawing = b.drawing.data();
+  for (uint32_t code = 0; code < 4; ++code) {
+    WriteRows(drawing, f.columns + 1, f.rows, f.columns, code & 1, code & 2, at[code]);
+  }
+  WriteTransposed(drawing, f, at[4]);
+  for (uint32_t code = 5; code < 8; ++code) {
+    WriteRows(at[4], f.rows + 1, f.columns, f.rows, code & 1, code & 2, at[code]);
+  }
+  const uint8_t* messages[kLanes];
+  for (int lane = 0; lane < kLanes; ++lane) {
+    messages[lane] = reinterpret_cast<const uint8_t*>(at[lane]);
+    PadMd5Message(reinterpret_cast<uint8_t*>(at[lane]), sizes[lane]);
+  }
+  uint8_t digests[kLanes][16];
+  Md5PaddedLanes(kLanes, messages, sizes, digests);
+  std::memcpy(exact, digests[kExactLane], sizeof exact);
+  smallest = SmallestOf(digests);
 }
 
 // The Exact-Id digested from the drawing of the man's region, on a thread
@@ -596,6 +613,13 @@ bool DigestTurnsApart(const IdBuffers& b, const Frame& f, int threads,
   return ok;
 }
 
+void SetCodes(const uint8_t (&exact)[kMd5Bytes], uint64_t smallest, ScseCodes& codes) {
+  std::memcpy(codes.exactId, exact, kCodeBytes);
+  for (size_t i = 0; i < kCodeBytes; ++i) {
+    codes.uniqueId[i] = static_cast<uint8_t>(smallest >> (56 - 8 * i));
+  }
+}
+
 }  // namespace
 
 DrawnGrid GridOfLevel(const Level& level) {
@@ -642,6 +666,12 @@ bool ComputeScseCodes(IdBuffers& b, const DrawnGrid& level, ScseCodes& codes, in
     if (Stopped(stop)) return false;
     started = thread.Start(&DigestExact, &exact);
     if (!started) DigestExact(&exact);
+  } else if (b.drawing.size() <= kWrittenTurnBytes) {
+    uint64_t smallest = 0;
+    SmallCodes(b, level, f, exact.digest, smallest);
+    if (Stopped(stop)) return false;
+    SetCodes(exact.digest, smallest, codes);
+    return true;
   } else {
     exact.done = b.digest.Md5(b.drawing.data(), b.drawing.size(), exact.digest);
     DrawRegionAsMen(b, level, f);
@@ -661,10 +691,7 @@ bool ComputeScseCodes(IdBuffers& b, const DrawnGrid& level, ScseCodes& codes, in
     if (started) thread.Join();
   }
   if (!exact.done || Stopped(stop)) return false;
-  std::memcpy(codes.exactId, exact.digest, kCodeBytes);
-  for (size_t i = 0; i < kCodeBytes; ++i) {
-    codes.uniqueId[i] = static_cast<uint8_t>(smallest >> (56 - 8 * i));
-  }
+  SetCodes(exact.digest, smallest, codes);
   return true;
 }
 
