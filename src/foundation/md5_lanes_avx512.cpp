@@ -8,10 +8,14 @@
 #ifdef __AVX512F__
 // GCC 12 takes the undefined first operand of these intrinsics for an
 // uninitialized one (fixed in later releases).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 #pragma GCC diagnostic pop
+#else
+#include <immintrin.h>
+#endif
 
 #include "foundation/md5_lane_steps.h"
 
