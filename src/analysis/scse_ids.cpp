@@ -375,8 +375,11 @@ class Orientations : public LaneSource {
 
 // The first 8 bytes of a digest as the big-endian number they write.
 uint64_t Leading(const uint8_t* digest) {
-  uint64_t value = 0;
-  for (size_t i = 0; i < kCodeBytes; ++i) value = value << 8 | digest[i];
+  uint64_t value;
+  std::memcpy(&value, digest, sizeof value);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  value = __builtin_bswap64(value);
+#endif
   return value;
 }
 
@@ -385,29 +388,70 @@ uint64_t Leading(const uint8_t* digest) {
 // ones are read in their turns as the digest asks, with no copy.
 constexpr size_t kWrittenTurnBytes = size_t{1} << 14;
 
-// Writes the rows x columns drawing at in (rows `stride` bytes apart) to
-// out, every row ended by a line feed: its rows in reverse order when
-// reverseRows is set, each row reversed when reverseCells is set.
+uint64_t Load8(const char* at) {
+  uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+void Store8(char* at, uint64_t word) {
+  std::memcpy(at, &word, sizeof word);
+}
+uint32_t Load4(const char* at) {
+  uint32_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+void Store4(char* at, uint32_t word) {
+  std::memcpy(at, &word, sizeof word);
+}
+
+// Copies the n bytes at in to out, a word at a time: the rows are short,
+// and a call of memcpy costs more than the copy. The last word overlaps
+// the one before.
+void CopyShort(char* out, const char* in, size_t n) {
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) Store8(out + i, Load8(in + i));
+    Store8(out + n - 8, Load8(in + n - 8));
+  } else if (n >= 4) {
+    Store4(out, Load4(in));
+    Store4(out + n - 4, Load4(in + n - 4));
+  } else {
+    for (size_t i = 0; i < n; ++i) out[i] = in[i];
+  }
+}
+
+// Writes the n bytes at in to out in reverse order, a word at a time from
+// the end of in, each word's bytes swapped; the last word overlaps the one
+// before.
+void ReverseShort(char* out, const char* in, size_t n) {
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) Store8(out + i, __builtin_bswap64(Load8(in + n - 8 - i)));
+    Store8(out + n - 8, __builtin_bswap64(Load8(in)));
+  } else if (n >= 4) {
+    Store4(out, __builtin_bswap32(Load4(in + n - 4)));
+    Store4(out + n - 4, __builtin_bswap32(Load4(in)));
+  } else {
+    for (size_t i = 0; i < n; ++i) out[i] = in[n - 1 - i];
+  }
+}
+
+// Writes the rows x columns drawing at in (every row ended by a line feed,
+// rows `stride` bytes apart) to out, every row ended by a line feed: its
+// rows in reverse order when reverseRows is set, each row reversed when
+// reverseCells is set.
 char* WriteRows(const char* in, ptrdiff_t stride, int32_t rows, int32_t columns, bool reverseRows,
                 bool reverseCells, char* out) {
   const ptrdiff_t step = reverseRows ? -stride : stride;
   const char* row = in + (reverseRows ? (rows - 1) * stride : 0);
+  const size_t n = static_cast<size_t>(columns);
   for (int32_t r = 0; r < rows; ++r, row += step) {
-    if (!reverseCells) {
-      std::memcpy(out, row, static_cast<size_t>(columns));
+    if (reverseCells) {
+      ReverseShort(out, row, n);
+      out[n] = '\n';
     } else {
-      // Eight bytes at a time, swapped whole, from the row's end.
-      int32_t c = 0;
-      for (; c + 8 <= columns; c += 8) {
-        uint64_t word;
-        std::memcpy(&word, row + columns - c - 8, sizeof word);
-        word = __builtin_bswap64(word);
-        std::memcpy(out + c, &word, sizeof word);
-      }
-      for (; c < columns; ++c) out[c] = row[columns - 1 - c];
+      CopyShort(out, row, n + 1);  // with the row's line feed
     }
-    out += columns;
-    *out++ = '\n';
+    out += n + 1;
   }
   return out;
 }
@@ -478,7 +522,8 @@ void SmallCodes(IdBuffers& b, const DrawnGrid& level, const Frame& f, uint8_t (&
   std::memcpy(at[kExactLane], b.drawing.data(), plain);
   DrawRegionAsMen(b, level, f);
   const char* drawing = b.drawing.data();
-  for (uint32_t code = 0; code < 4; ++code) {
+  std::memcpy(at[0], drawing, plain);
+  for (uint32_t code = 1; code < 4; ++code) {
     WriteRows(drawing, f.columns + 1, f.rows, f.columns, code & 1, code & 2, at[code]);
   }
   WriteTransposed(drawing, f, at[4]);

@@ -61,11 +61,11 @@ struct LaneSteps {
 // aside (a was made three steps before), so the chain runs through the
 // mixing function, one addition, the rotation and one more addition. The
 // groups' chains are independent, so their steps overlap.
-#define MD5_LANE_STEP(f, a, b, c, d, w, k, s)                          \
-  MD5_EACH_GROUP                                                       \
-  for (int g = 0; g < Groups; ++g) {                                   \
-    V aside = a[g] + (m[w][g] + static_cast<uint32_t>(k));             \
-    Hold(aside);                                                       \
+#define MD5_LANE_STEP(f, a, b, c, d, w, k, s)                              \
+  MD5_EACH_GROUP                                                           \
+  for (int g = 0; g < Groups; ++g) {                                       \
+    V aside = a[g] + (m[w][g] + static_cast<uint32_t>(k));                 \
+    Hold(aside);                                                           \
     a[g] = b[g] + Ops::template Rotl<s>(aside + Ops::f(b[g], c[g], d[g])); \
   }
 

@@ -29,9 +29,9 @@ struct Avx512Ops {
   // The mixing functions as truth tables of b (0xf0), c (0xcc), d (0xaa).
   template <int Table>
   static V Mix(V b, V c, V d) {
-    return reinterpret_cast<V>(_mm512_ternarylogic_epi32(
-        reinterpret_cast<__m512i>(b), reinterpret_cast<__m512i>(c), reinterpret_cast<__m512i>(d),
-        Table));
+    return reinterpret_cast<V>(_mm512_ternarylogic_epi32(reinterpret_cast<__m512i>(b),
+                                                         reinterpret_cast<__m512i>(c),
+                                                         reinterpret_cast<__m512i>(d), Table));
   }
   static V F(V b, V c, V d) { return Mix<0xca>(b, c, d); }  // b ? c : d
   static V G(V b, V c, V d) { return Mix<0xe4>(b, c, d); }  // d ? b : c
