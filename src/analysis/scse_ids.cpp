@@ -63,10 +63,14 @@ constexpr int32_t kBitRowCells = 64;
 inline uint64_t FillRowRuns(uint64_t seeds, uint64_t open, int32_t width) {
   // Upwards by the carry of an addition, which runs from each seed through
   // the open bits above it; downwards by doubling steps, as far as a row goes.
+  // A doubling step that adds nothing ends it: every run below a seed ended
+  // within the distance the steps before covered.
   uint64_t g = seeds | (((open + seeds) ^ open) & open);
-  uint64_t p = open;
+  uint64_t p = open;  // bits with `shift` open bits from them up
   for (int32_t shift = 1; shift < width; shift *= 2) {
-    g |= p & (g >> shift);
+    const uint64_t more = p & (g >> shift) & ~g;
+    if (more == 0) break;
+    g |= more;
     p &= p >> shift;
   }
   return g;
@@ -91,6 +95,52 @@ void FillBitRows(const uint64_t* open, uint64_t* reach, int32_t rows, int32_t wi
     reach[r] |= FillRowRuns(seeds, open[r], width);
     stack.push_back(r - 1);
     stack.push_back(r + 1);
+  }
+}
+
+uint64_t Load8(const void* at) {
+  uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+void Store8(char* at, uint64_t word) {
+  std::memcpy(at, &word, sizeof word);
+}
+
+// The squares of 8 cells (a word of their bytes, the first lowest) as the
+// word of their characters: floor, box, goal or box on goal from the box
+// and goal bits of each byte, wall where the cell's bit of wall is set.
+uint64_t Squares8(uint64_t cells, uint64_t wall) {
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  const uint64_t box = (cells >> 5) & kOnes;
+  const uint64_t goal = (cells >> 6) & kOnes;
+  const uint64_t open = (kOnes * ' ') ^ (box * ('$' ^ ' ')) ^ (goal * ('.' ^ ' '));
+  static_assert((' ' ^ '$' ^ '.') == '*', "a box on a goal is both marks");
+  // Bit i of the wall's 8 bits to byte i: each byte keeps its own bit of
+  // them, which the addition carries to its top bit when set.
+  const uint64_t spread = ((wall & 0xff) * kOnes) & 0x8040201008040201;
+  const uint64_t walls = (((spread + kOnes * 0x7f) >> 7) & kOnes) * 0xff;
+  return (open & ~walls) | (kOnes * '#' & walls);
+}
+
+// Draws `columns` cells of a row: a cell whose bit of wall is set as wall,
+// any other as its floor, goal, box or box on goal. Eight cells at a time
+// where the bytes are in the order of the bits; the last eight overlap the
+// ones before.
+void DrawSquares(const uint8_t* cells, uint64_t wall, int32_t columns, char* out) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if (columns >= 8) {
+    for (int32_t c = 0; c + 8 < columns; c += 8) {
+      Store8(out + c, Squares8(Load8(cells + c), wall >> c));
+    }
+    const int32_t last = columns - 8;
+    Store8(out + last, Squares8(Load8(cells + last), wall >> last));
+    return;
+  }
+#endif
+  static const char kSquares[8] = {' ', '$', '.', '*', '#', '#', '#', '#'};
+  for (int32_t c = 0; c < columns; ++c) {
+    out[c] = kSquares[((cells[c] >> 5) & 3) | ((wall >> c) & 1) << 2];
   }
 }
 
@@ -126,14 +176,11 @@ Frame DrawPlayableByRows(IdBuffers& b, const DrawnGrid& level) {
   const Frame f{top - 1, left - 1, bottom - top + 3, right - left + 3};
   b.drawing.resize(static_cast<size_t>(f.rows) * (f.columns + 1));
   // A cell not reached is wall; the man's is drawn after.
-  static const char kSquares[8] = {' ', '$', '.', '*', '#', '#', '#', '#'};
   char* out = b.drawing.data();
   for (int32_t r = f.top; r < f.top + f.rows; ++r) {
-    const uint8_t* row = cells + static_cast<size_t>(r) * width;
-    const uint64_t away = ~reach[r];
-    for (int32_t c = f.left; c < f.left + f.columns; ++c) {
-      *out++ = kSquares[((row[c] >> 5) & 3) | ((away >> c) & 1) << 2];
-    }
+    DrawSquares(cells + static_cast<size_t>(r) * width + f.left, ~reach[r] >> f.left, f.columns,
+                out);
+    out += f.columns;
     *out++ = '\n';
   }
   return f;
@@ -388,14 +435,6 @@ uint64_t Leading(const uint8_t* digest) {
 // ones are read in their turns as the digest asks, with no copy.
 constexpr size_t kWrittenTurnBytes = size_t{1} << 14;
 
-uint64_t Load8(const char* at) {
-  uint64_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-void Store8(char* at, uint64_t word) {
-  std::memcpy(at, &word, sizeof word);
-}
 uint32_t Load4(const char* at) {
   uint32_t word;
   std::memcpy(&word, at, sizeof word);
