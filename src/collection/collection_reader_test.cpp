@@ -13,6 +13,7 @@
 
 #include "collection/testing/level_line_rule.h"
 #include "foundation/file_stream.h"
+#include "platform/testing/temp_dir.h"
 
 namespace {
 
@@ -468,16 +469,14 @@ TEST(ReadCollection, BadInputEndsNormally) {
   EXPECT_EQ(r.out, "2005: 0\n");
 }
 
-// Real files through the file stream.
+// Real files through the file stream, in a folder of the test's own (runs
+// of the tests side by side do not share names).
 class ReadCollectionFile : public testing::Test {
  protected:
   std::string Write(const std::string& name, const std::string& bytes) {
-    std::string path = testing::TempDir() + name;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return path;
+    return dir_.Write(name, bytes);
   }
+  TestTempDir dir_;
 };
 
 TEST_F(ReadCollectionFile, ReadsTheFile) {
@@ -605,7 +604,7 @@ TEST_F(ReadCollectionFile, FileReadMatchesTheLoadsThroughRead) {
 TEST_F(ReadCollectionFile, MissingFileLeavesTheCollectionUntouched) {
   Collection c;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(ReadCollection(c, (testing::TempDir() + "reader_missing.txt").c_str()), ENOENT);
+  EXPECT_EQ(ReadCollection(c, (dir_ / "reader_missing.txt").c_str()), ENOENT);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_TRUE(c.path.IsNull());
   EXPECT_EQ(c.LevelCount(), 0u);

@@ -131,7 +131,12 @@ void ExportUnique(RunContext& run, const LevelEntry& e, int32_t index, const Col
   // whose file cannot be opened: what was copied of it is taken back.
   const int64_t mark = writer->Mark();
   source.CopyLines(first, last, *writer);
-  const int error = source.ReadError();
+  int error = source.ReadError();
+  // A copy to the end of the file meets no bound of its own: a file that
+  // now ends before the level's last line was cut since it was read.
+  if (error == 0 && last < 0 && source.ConsumedLines() < e.lastLine) {
+    error = SourceLines::kEndedEarly;
+  }
   if (error != 0) {
     writer->CutBackTo(mark);
     RefuseCopy(run, file, index, error);

@@ -368,4 +368,56 @@ TEST_F(ExportTest, UniqueExportLeavesOutLevelsItCannotRead) {
   }
 }
 
+// -u copies the last level of a file to the file's end: a file cut inside
+// that level's lines since it was read gives the level's line ends only,
+// reported as changed; a file that lost only what came after it is copied.
+TEST_F(ExportTest, UniqueExportLeavesOutALastLevelCutSinceRead) {
+  const std::string head = "one\n#####\n#@$.#\n#####\n\ntwo\n######\n#@$ .#\n######\n\n";
+  const std::string last = "#######\n#@$  .#\n#######\n";
+  const std::string one = "#####\r\n#@$.#\r\n#####\r\n\r\ntwo\r\n\r\n\r\n";
+  const std::string two = "######\r\n#@$ .#\r\n######\r\n\r\n\r\n\r\n";
+  struct Case {
+    const char* what;
+    std::string now;  // the file's text at the export
+    std::string exported;
+    bool leftOut;
+  } cases[] = {
+      {"unchanged", head + last + "\nend\n",
+       one + two + "#######\r\n#@$  .#\r\n#######\r\n\r\nend\r\n\r\n\r\n", false},
+      {"the text after it cut", head + last,
+       one + two + "#######\r\n#@$  .#\r\n#######\r\n\r\n\r\n", false},
+      {"its last row cut", head + last.substr(0, 16), one + two + "\r\n\r\n", true},
+  };
+  const std::string path = folder_ + "/a.txt";
+  for (const Case& c : cases) {
+    Write(path, head + last + "\nend\n");
+    Collection collection;
+    ASSERT_EQ(ReadCollection(collection, path.c_str()), 0);
+    ASSERT_EQ(collection.LevelCount(), 3u);
+    Write(path, c.now);
+    ctx.settings.exportMode = ExportMode::kUnique;
+    ctx.settings.exportFormat = ExportFormat::kPlain;
+    ctx.inputFailures = 0;
+    std::remove((folder_ + "/out.txt").c_str());
+    ctx.exportTarget.writer.reset(new ExportWriter((folder_ + "/out.txt").c_str(), messages_));
+    ctx.exportTarget.source.Close();
+    const FileRecord file{path.c_str(), "a.txt"};
+    testing::internal::CaptureStderr();
+    for (int32_t i = 0; i < 3; ++i) {
+      std::unique_ptr<LevelEntry> e(MakeEntry("x"));
+      e->firstLine = collection.LevelAt(i)->firstLine;
+      e->lastLine = collection.LevelAt(i)->lastLine;
+      ExportUnique(ctx, *e, i, collection, file);
+    }
+    out.Flush();
+    const std::string err = testing::internal::GetCapturedStderr();
+    ctx.exportTarget.source.Close();
+    ctx.exportTarget.writer.reset();
+    EXPECT_EQ(err, c.leftOut ? "Can not copy level 3 of <" + path + ">: the file changed\n" : "")
+        << c.what;
+    EXPECT_EQ(ctx.inputFailures, c.leftOut ? 1u : 0u) << c.what;
+    EXPECT_EQ(Contents(folder_ + "/out.txt"), c.exported) << c.what;
+  }
+}
+
 }  // namespace
