@@ -142,10 +142,14 @@ void FillRuns(std::vector<int32_t>& stack, int32_t start, int32_t stride, int32_
 inline uint64_t FillRowRuns(uint64_t seeds, uint64_t open, int32_t width) {
   // Upwards by the carry of an addition, which runs from each seed through
   // the open bits above it; downwards by doubling steps, as far as a row goes.
+  // A doubling step that adds nothing ends it: every run below a seed ended
+  // within the distance the steps before covered.
   uint64_t g = seeds | (((open + seeds) ^ open) & open);
-  uint64_t p = open;
+  uint64_t p = open;  // bits with `shift` open bits from them up
   for (int32_t shift = 1; shift < width; shift *= 2) {
-    g |= p & (g >> shift);
+    const uint64_t more = p & (g >> shift) & ~g;
+    if (more == 0) break;
+    g |= more;
     p &= p >> shift;
   }
   return g;

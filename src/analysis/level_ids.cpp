@@ -82,13 +82,15 @@ bool DrawFromClasses(IdBuffers& b, const FormRef& form, const uint8_t* classes) 
     const uint8_t* row = classes + static_cast<size_t>(r) * width;
     uint64_t open = 0;
     int32_t c = 0;
-    for (; c + 8 <= width; c += 8) {  // eight squares at a time
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    for (; c + 8 <= width; c += 8) {  // eight squares at a time, the first lowest
       uint64_t word;
       std::memcpy(&word, row + c, sizeof word);
       const uint64_t squares = SquaresOfClasses(word);
       std::memcpy(out + c, &squares, sizeof squares);
       if (bits) open |= OpenBitsOfClasses(word) << c;
     }
+#endif
     for (; c < width; ++c) {
       out[c] = kPlain[row[c]];
       open |= static_cast<uint64_t>(IsOpenClass(row[c])) << (c & 63);

@@ -58,6 +58,52 @@ Frame FrameOfMarks(const IdBuffers& b, int32_t width) {
 // row's cells as the bits of a word (three words a row).
 constexpr int32_t kBitRowCells = 64;
 
+uint64_t Load8(const void* at) {
+  uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+void Store8(char* at, uint64_t word) {
+  std::memcpy(at, &word, sizeof word);
+}
+
+// The squares of 8 cells (a word of their bytes, the first lowest) as the
+// word of their characters: floor, box, goal or box on goal from the box
+// and goal bits of each byte, wall where the cell's bit of wall is set.
+uint64_t Squares8(uint64_t cells, uint64_t wall) {
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  const uint64_t box = (cells >> 5) & kOnes;
+  const uint64_t goal = (cells >> 6) & kOnes;
+  const uint64_t open = (kOnes * ' ') ^ (box * ('$' ^ ' ')) ^ (goal * ('.' ^ ' '));
+  static_assert((' ' ^ '$' ^ '.') == '*', "a box on a goal is both marks");
+  // Bit i of the wall's 8 bits to byte i: each byte keeps its own bit of
+  // them, which the addition carries to its top bit when set.
+  const uint64_t spread = ((wall & 0xff) * kOnes) & 0x8040201008040201;
+  const uint64_t walls = (((spread + kOnes * 0x7f) >> 7) & kOnes) * 0xff;
+  return (open & ~walls) | (kOnes * '#' & walls);
+}
+
+// Draws `columns` cells of a row: a cell whose bit of wall is set as wall,
+// any other as its floor, goal, box or box on goal. Eight cells at a time
+// where the bytes are in the order of the bits; the last eight overlap the
+// ones before.
+void DrawSquares(const uint8_t* cells, uint64_t wall, int32_t columns, char* out) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if (columns >= 8) {
+    for (int32_t c = 0; c + 8 < columns; c += 8) {
+      Store8(out + c, Squares8(Load8(cells + c), wall >> c));
+    }
+    const int32_t last = columns - 8;
+    Store8(out + last, Squares8(Load8(cells + last), wall >> last));
+    return;
+  }
+#endif
+  static const char kSquares[8] = {' ', '$', '.', '*', '#', '#', '#', '#'};
+  for (int32_t c = 0; c < columns; ++c) {
+    out[c] = kSquares[((cells[c] >> 5) & 3) | ((wall >> c) & 1) << 2];
+  }
+}
+
 // DrawPlayable for a level at most kBitRowCells wide: b.rowBits holds the
 // open rows, the box rows and the reached rows, each level.height words.
 Frame DrawPlayableByRows(IdBuffers& b, const DrawnGrid& level) {
@@ -90,14 +136,11 @@ Frame DrawPlayableByRows(IdBuffers& b, const DrawnGrid& level) {
   const Frame f{top - 1, left - 1, bottom - top + 3, right - left + 3};
   b.drawing.resize(static_cast<size_t>(f.rows) * (f.columns + 1));
   // A cell not reached is wall; the man's is drawn after.
-  static const char kSquares[8] = {' ', '$', '.', '*', '#', '#', '#', '#'};
   char* out = b.drawing.data();
   for (int32_t r = f.top; r < f.top + f.rows; ++r) {
-    const uint8_t* row = cells + static_cast<size_t>(r) * width;
-    const uint64_t away = ~reach[r];
-    for (int32_t c = f.left; c < f.left + f.columns; ++c) {
-      *out++ = kSquares[((row[c] >> 5) & 3) | ((away >> c) & 1) << 2];
-    }
+    DrawSquares(cells + static_cast<size_t>(r) * width + f.left, ~reach[r] >> f.left, f.columns,
+                out);
+    out += f.columns;
     *out++ = '\n';
   }
   return f;
@@ -339,39 +382,75 @@ class Orientations : public LaneSource {
 
 // The first 8 bytes of a digest as the big-endian number they write.
 uint64_t Leading(const uint8_t* digest) {
-  uint64_t value = 0;
-  for (size_t i = 0; i < kCodeBytes; ++i) value = value << 8 | digest[i];
+  uint64_t value;
+  std::memcpy(&value, digest, sizeof value);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  value = __builtin_bswap64(value);
+#endif
   return value;
 }
 
 // Drawings of at most this many bytes have their turns written out whole
-// and hashed in place (a few cache lines each); larger ones are read in
-// their turns as the digest asks, with no copy.
+// and hashed in place beside the Exact-Id (a few cache lines each); larger
+// ones are read in their turns as the digest asks, with no copy.
 constexpr size_t kWrittenTurnBytes = size_t{1} << 14;
 
-// Writes the rows x columns drawing at in (rows `stride` bytes apart) to
-// out, every row ended by a line feed: its rows in reverse order when
-// reverseRows is set, each row reversed when reverseCells is set.
+uint32_t Load4(const char* at) {
+  uint32_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+void Store4(char* at, uint32_t word) {
+  std::memcpy(at, &word, sizeof word);
+}
+
+// Copies the n bytes at in to out, a word at a time: the rows are short,
+// and a call of memcpy costs more than the copy. The last word overlaps
+// the one before.
+void CopyShort(char* out, const char* in, size_t n) {
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) Store8(out + i, Load8(in + i));
+    Store8(out + n - 8, Load8(in + n - 8));
+  } else if (n >= 4) {
+    Store4(out, Load4(in));
+    Store4(out + n - 4, Load4(in + n - 4));
+  } else {
+    for (size_t i = 0; i < n; ++i) out[i] = in[i];
+  }
+}
+
+// Writes the n bytes at in to out in reverse order, a word at a time from
+// the end of in, each word's bytes swapped; the last word overlaps the one
+// before.
+void ReverseShort(char* out, const char* in, size_t n) {
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) Store8(out + i, __builtin_bswap64(Load8(in + n - 8 - i)));
+    Store8(out + n - 8, __builtin_bswap64(Load8(in)));
+  } else if (n >= 4) {
+    Store4(out, __builtin_bswap32(Load4(in + n - 4)));
+    Store4(out + n - 4, __builtin_bswap32(Load4(in)));
+  } else {
+    for (size_t i = 0; i < n; ++i) out[i] = in[n - 1 - i];
+  }
+}
+
+// Writes the rows x columns drawing at in (every row ended by a line feed,
+// rows `stride` bytes apart) to out, every row ended by a line feed: its
+// rows in reverse order when reverseRows is set, each row reversed when
+// reverseCells is set.
 char* WriteRows(const char* in, ptrdiff_t stride, int32_t rows, int32_t columns, bool reverseRows,
                 bool reverseCells, char* out) {
   const ptrdiff_t step = reverseRows ? -stride : stride;
   const char* row = in + (reverseRows ? (rows - 1) * stride : 0);
+  const size_t n = static_cast<size_t>(columns);
   for (int32_t r = 0; r < rows; ++r, row += step) {
-    if (!reverseCells) {
-      std::memcpy(out, row, static_cast<size_t>(columns));
+    if (reverseCells) {
+      ReverseShort(out, row, n);
+      out[n] = '\n';
     } else {
-      // Eight bytes at a time, swapped whole, from the row's end.
-      int32_t c = 0;
-      for (; c + 8 <= columns; c += 8) {
-        uint64_t word;
-        std::memcpy(&word, row + columns - c - 8, sizeof word);
-        word = __builtin_bswap64(word);
-        std::memcpy(out + c, &word, sizeof word);
-      }
-      for (; c < columns; ++c) out[c] = row[columns - 1 - c];
+      CopyShort(out, row, n + 1);  // with the row's line feed
     }
-    out += columns;
-    *out++ = '\n';
+    out += n + 1;
   }
   return out;
 }
@@ -388,45 +467,8 @@ char* WriteTransposed(const char* in, const Frame& f, char* out) {
   return out;
 }
 
-// The MD5s of the 8 orientations of the drawing in b.drawing, side by side.
-void DigestOrientations(IdBuffers& b, const Frame& f, uint8_t (&digests)[kMd5Lanes][16]) {
-  // A turn that transposes has a line feed per column instead of per row.
-  const size_t cells = static_cast<size_t>(f.rows) * f.columns;
-  const size_t plain = b.drawing.size();
-  const size_t transposed = cells + static_cast<size_t>(f.columns);
-  size_t sizes[kMd5Lanes];
-  for (uint32_t code = 0; code < kMd5Lanes; ++code) sizes[code] = code & 4 ? transposed : plain;
-  if (plain > kWrittenTurnBytes) {
-    Orientations source(b, f);
-    Md5Lanes(sizes, source, digests);
-    return;
-  }
-  // Orientation 0 is the drawing and 4 its transposition; the others are
-  // theirs with the rows, the cells of each row or both reversed.
-  const size_t room = 3 * plain + 4 * transposed;
-  if (b.turns.size() < room) b.turns.resize(room);
-  const char* drawing = b.drawing.data();
-  char* turns = b.turns.data();
-  const uint8_t* messages[kMd5Lanes];
-  auto message = [](const char* text) { return reinterpret_cast<const uint8_t*>(text); };
-  messages[0] = message(drawing);
-  char* at = turns;
-  for (uint32_t code = 1; code < 4; ++code) {
-    messages[code] = message(at);
-    at = WriteRows(drawing, f.columns + 1, f.rows, f.columns, code & 1, code & 2, at);
-  }
-  const char* turned = at;
-  messages[4] = message(turned);
-  at = WriteTransposed(drawing, f, at);
-  for (uint32_t code = 5; code < 8; ++code) {
-    messages[code] = message(at);
-    at = WriteRows(turned, f.rows + 1, f.columns, f.rows, code & 1, code & 2, at);
-  }
-  Md5Lanes(sizes, messages, digests);
-}
-
 // The smallest leading number of 8 digests.
-uint64_t SmallestOf(const uint8_t (&digests)[kMd5Lanes][16]) {
+uint64_t SmallestOf(const uint8_t (*digests)[16]) {
   uint64_t smallest = Leading(digests[0]);
   for (int code = 1; code < kMd5Lanes; ++code) {
     const uint64_t value = Leading(digests[code]);
@@ -436,11 +478,66 @@ uint64_t SmallestOf(const uint8_t (&digests)[kMd5Lanes][16]) {
 }
 
 // The smallest leading number of the MD5s of the 8 orientations of the
-// unique drawing in b.drawing.
+// unique drawing in b.drawing, a drawing of more than kWrittenTurnBytes:
+// the turns read from it as the lanes ask.
 uint64_t SmallestOfOrientations(IdBuffers& b, const Frame& f) {
+  // A turn that transposes has a line feed per column instead of per row.
+  const size_t cells = static_cast<size_t>(f.rows) * f.columns;
+  size_t sizes[kMd5Lanes];
+  for (uint32_t code = 0; code < kMd5Lanes; ++code) {
+    sizes[code] = code & 4 ? cells + static_cast<size_t>(f.columns) : b.drawing.size();
+  }
+  Orientations source(b, f);
   uint8_t digests[kMd5Lanes][16];
-  DigestOrientations(b, f, digests);
+  Md5Lanes(sizes, source, digests);
   return SmallestOf(digests);
+}
+
+// Both codes of a drawing of at most kWrittenTurnBytes in b.drawing, drawn
+// with the man on his square: nine messages hashed side by side, the 8
+// orientations of the drawing of his region as men (lanes 0 to 7) and the
+// drawing as it is (lane 8, the Exact-Id), each written out in b.turns with
+// its padding. Orientation 0 is the drawing and 4 its transposition; the
+// others are theirs with the rows, the cells of each row or both reversed.
+void SmallCodes(IdBuffers& b, const DrawnGrid& level, const Frame& f, uint8_t (&exact)[16],
+                uint64_t& smallest) {
+  constexpr int kLanes = kMd5Lanes + 1;
+  constexpr int kExactLane = kMd5Lanes;
+  const size_t plain = b.drawing.size();
+  const size_t transposed = static_cast<size_t>(f.rows) * f.columns + f.columns;
+  const size_t plainRoom = Md5PaddedSize(plain);
+  const size_t transposedRoom = Md5PaddedSize(transposed);
+  const size_t room = 5 * plainRoom + 4 * transposedRoom;
+  if (b.turns.size() < room) b.turns.resize(room);
+  char* turns = b.turns.data();
+  char* at[kLanes];
+  size_t sizes[kLanes];
+  for (int lane = 0; lane < kLanes; ++lane) {
+    const bool turned = lane < kMd5Lanes && (lane & 4);
+    sizes[lane] = turned ? transposed : plain;
+    at[lane] = turns;
+    turns += turned ? transposedRoom : plainRoom;
+  }
+  std::memcpy(at[kExactLane], b.drawing.data(), plain);
+  DrawRegionAsMen(b, level, f);
+  const char* drawing = b.drawing.data();
+  std::memcpy(at[0], drawing, plain);
+  for (uint32_t code = 1; code < 4; ++code) {
+    WriteRows(drawing, f.columns + 1, f.rows, f.columns, code & 1, code & 2, at[code]);
+  }
+  WriteTransposed(drawing, f, at[4]);
+  for (uint32_t code = 5; code < 8; ++code) {
+    WriteRows(at[4], f.rows + 1, f.columns, f.rows, code & 1, code & 2, at[code]);
+  }
+  const uint8_t* messages[kLanes];
+  for (int lane = 0; lane < kLanes; ++lane) {
+    messages[lane] = reinterpret_cast<const uint8_t*>(at[lane]);
+    PadMd5Message(reinterpret_cast<uint8_t*>(at[lane]), sizes[lane]);
+  }
+  uint8_t digests[kLanes][16];
+  Md5PaddedLanes(kLanes, messages, sizes, digests);
+  std::memcpy(exact, digests[kExactLane], sizeof exact);
+  smallest = SmallestOf(digests);
 }
 
 // The Exact-Id digested from the drawing of the man's region, on a thread
@@ -560,6 +657,13 @@ bool DigestTurnsApart(const IdBuffers& b, const Frame& f, int threads,
   return ok;
 }
 
+void SetCodes(const uint8_t (&exact)[kMd5Bytes], uint64_t smallest, ScseCodes& codes) {
+  std::memcpy(codes.exactId, exact, kCodeBytes);
+  for (size_t i = 0; i < kCodeBytes; ++i) {
+    codes.uniqueId[i] = static_cast<uint8_t>(smallest >> (56 - 8 * i));
+  }
+}
+
 }  // namespace
 
 DrawnGrid GridOfLevel(const Level& level) {
@@ -606,6 +710,12 @@ bool ComputeScseCodes(IdBuffers& b, const DrawnGrid& level, ScseCodes& codes, in
     if (Stopped(stop)) return false;
     started = thread.Start(&DigestExact, &exact);
     if (!started) DigestExact(&exact);
+  } else if (b.drawing.size() <= kWrittenTurnBytes) {
+    uint64_t smallest = 0;
+    SmallCodes(b, level, f, exact.digest, smallest);
+    if (Stopped(stop)) return false;
+    SetCodes(exact.digest, smallest, codes);
+    return true;
   } else {
     exact.done = b.digest.Md5(b.drawing.data(), b.drawing.size(), exact.digest);
     DrawRegionAsMen(b, level, f);
@@ -625,10 +735,7 @@ bool ComputeScseCodes(IdBuffers& b, const DrawnGrid& level, ScseCodes& codes, in
     if (started) thread.Join();
   }
   if (!exact.done || Stopped(stop)) return false;
-  std::memcpy(codes.exactId, exact.digest, kCodeBytes);
-  for (size_t i = 0; i < kCodeBytes; ++i) {
-    codes.uniqueId[i] = static_cast<uint8_t>(smallest >> (56 - 8 * i));
-  }
+  SetCodes(exact.digest, smallest, codes);
   return true;
 }
 

@@ -211,3 +211,62 @@ TEST(ScseIds, NarrowLevelsAsWideOnes) {
   }
   EXPECT_GT(compared, 400);
 }
+
+namespace {
+
+// The codes from the drawings alone, by the library's MD5 of each text.
+ScseIds CodesOfDrawings(const Drawing& exact, const Drawing& region) {
+  auto leading = [](const std::string& text) {
+    uint8_t digest[kMd5Bytes];
+    EXPECT_TRUE(Md5(text.data(), text.size(), digest));
+    uint64_t value = 0;
+    for (int i = 0; i < 8; ++i) value = value << 8 | digest[i];
+    return value;
+  };
+  auto hex = [](uint64_t value) {
+    uint8_t bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(value >> (56 - 8 * i));
+    return HexDigits(bytes, 8, true);
+  };
+  uint64_t smallest = UINT64_MAX;
+  for (uint32_t code = 0; code < 8; ++code) {
+    const uint64_t value = leading(TurnedText(region, code));
+    smallest = value < smallest ? value : smallest;
+  }
+  ScseIds ids;
+  ids.exactId = hex(leading(TurnedText(exact, 0)));
+  ids.uniqueId = hex(smallest);
+  return ids;
+}
+
+}  // namespace
+
+// Random levels of every shape, their drawings from a few bytes to past
+// the size whose turns are written out whole: both codes are those of the
+// playable drawings hashed one by one.
+TEST(ScseIds, CodesAreTheDigestsOfTheDrawings) {
+  std::mt19937 random(11);
+  int compared = 0;
+  const std::pair<int32_t, int32_t> kShapes[] = {{3, 3},     {3, 40},    {40, 3},    {5, 11},
+                                                 {12, 9},    {20, 64},   {64, 20},   {100, 160},
+                                                 {128, 127}, {129, 126}, {130, 130}, {3, 6000}};
+  for (const auto& [height, width] : kShapes) {
+    for (int round = 0; round < 12; ++round) {
+      Drawing rows(height, std::string(width, '#'));
+      for (int32_t r = 1; r + 1 < height; ++r) {
+        for (int32_t c = 1; c + 1 < width; ++c) rows[r][c] = " $.* $.   #"[random() % 11];
+      }
+      rows[1 + random() % (height - 2)][1 + random() % (width - 2)] = round % 2 ? '@' : '+';
+      auto level = BuildRows(rows);
+      ASSERT_TRUE(level);
+      ScseIds ids;
+      if (!ComputeScseIds(*level, ids)) continue;
+      ++compared;
+      const ScseIds expected =
+          CodesOfDrawings(ScsePlayableRows(*level, false), ScsePlayableRows(*level, true));
+      EXPECT_EQ(ids.exactId, expected.exactId) << height << " x " << width << ", " << round;
+      EXPECT_EQ(ids.uniqueId, expected.uniqueId) << height << " x " << width << ", " << round;
+    }
+  }
+  EXPECT_GT(compared, 100);
+}

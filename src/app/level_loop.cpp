@@ -130,6 +130,7 @@ void ProcessFileFrom(RunContext& run, const std::string& path, ReadAhead* readAh
     // memory of the workers' would cost the search's thread their locks.
     if (ahead == nullptr) collection.ReleaseGrid(i);
   }
+  run.sink->OnFileLevelsEnd(record);  // before the file read ahead goes
 }
 
 }  // namespace

@@ -804,7 +804,7 @@ void ReadAhead::PrefetchFormBytes(const AheadFile& file, uint32_t i) const {
   const uint8_t* bytes = file.chunks[file.chunkOf[i]].bytes.data();
   __builtin_prefetch(bytes + forms->main.byteOffset);
   if (!forms->line.made) return;
-  // The report copies the pieces of the level's line whole: every cache
+  // The report reads the pieces of the level's line whole: every cache
   // line of them (the first pages of a long one; the rest streams).
   constexpr uintptr_t kLine = 64;
   const size_t size = std::min<size_t>(size_t{forms->line.headSize} + forms->line.bodySize, 4096);

@@ -118,6 +118,7 @@ void FindingsReport::OnFileStart(const FileRecord& file) {
   files_.back().display = file.displayName != nullptr ? file.displayName : "";
   current_ = &files_.back();
   MakeNames(files_.back());
+  MakeLevelOpening(files_.back(), file.secondPass);
   if (!file.secondPass) {
     const FileNames*& named = folderFiles_.try_emplace(current_->display, nullptr).first->second;
     // The name may have stood for another file, or for none, when looked up
@@ -162,13 +163,15 @@ void FindingsReport::OnLevelJudged(const LevelRecord& l) {
   pending.fromPieces = l.linePieces != nullptr;
   pending.ready = false;
   pending.expand = !pending.fromPieces && l.madeIdentity != nullptr;
+  openPieces_ = nullptr;
   if (pending.fromPieces) {
-    // Its line is made from these: no title, author or identity to copy.
+    // Its line is made from these, read where they are until the level is
+    // closed (at the latest by the end of its file): no title, author or
+    // identity to copy.
     const LinePieces& line = *l.linePieces;
-    pending.headSize = line.headSize;
-    pending.bodySize = line.bodySize;
-    pending.pieces.assign(reinterpret_cast<const char*>(l.madeStore + line.offset),
-                          size_t{line.headSize} + line.bodySize);
+    openPieces_ = reinterpret_cast<const char*>(l.madeStore + line.offset);
+    openHead_ = line.headSize;
+    openBody_ = line.bodySize;
     f.hasTitle = false;
     f.hasAuthor = false;
   } else {
@@ -232,13 +235,17 @@ void FindingsReport::OnUnique(const UniqueRecord& u) {
   level.uniqueListed = u.listed;
 }
 
+void FindingsReport::OnFileLevelsEnd(const FileRecord&) {
+  CloseLevel();  // its pieces go with the file
+}
+
 void FindingsReport::CloseLevel() {
   if (!open_) return;
   open_ = false;
   PendingLevel& p = queue_->Back();
   p.ready = p.fromPieces;  // composed here: a worker has nothing left to do
   if (p.ready) {
-    ComposeLevel(p.findings, p.pieces.data(), p.headSize, p.bodySize, p.line);
+    ComposeLevel(p.findings, openPieces_, openHead_, openBody_, p.line);
     if (queue_->Empty()) {
       // Nothing before it waits: written now, its slot left for the next level.
       WriteLevelLine(p.line);
@@ -261,7 +268,6 @@ void FindingsReport::TrimSlot(PendingLevel& p) {
   std::vector<MatchFinding>& matches = p.findings.matches;
   if (matches.capacity() > kKeptMatches) std::vector<MatchFinding>().swap(matches);
   if (p.line.capacity() > kKeptLineBytes) std::string().swap(p.line);
-  if (p.pieces.capacity() > kKeptLineBytes) std::string().swap(p.pieces);
 }
 
 void FindingsReport::WriteLevelLine(const std::string& line) {

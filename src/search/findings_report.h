@@ -44,6 +44,7 @@ class FindingsReport : public ReportSink, public LevelRenderer {
   void OnPair(const PairRecord& pair) override;
   void OnUnique(const UniqueRecord& unique) override;
   void OnCarried(const LevelSolutions& solutions) override;
+  void OnFileLevelsEnd(const FileRecord& file) override;
   void OnFolderPassEnd() override;
   // Standard error is a terminal: the messages about inputs show the control
   // characters of names as '?' there (the data keep every byte).
@@ -84,6 +85,10 @@ class FindingsReport : public ReportSink, public LevelRenderer {
   bool open_ = false;          // queue_->Back() is the open level: its pairs may follow
   bool computeOpen_ = false;   // the open level's identity is still to be computed
   size_t pendingMatches_ = 0;  // pairs of the levels pushed and not written
+  // The open level's line pieces, in its file's store (null: none).
+  const char* openPieces_ = nullptr;
+  uint32_t openHead_ = 0;
+  uint32_t openBody_ = 0;
   std::unique_ptr<IdentityQueue> queue_;
   // Every file's names, for the run: a deque keeps them in place.
   std::deque<FileNames> files_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -60,7 +61,7 @@ struct Levels {
       const LevelProblem problem = JudgeLevel(main.counts);
       LevelRecord record =
           RecordOfLevel(file, level, nullptr, nullptr, int32_t(k) + 1, main.counts, problem);
-      if (made && k % 7 != 3) {
+      if (made && k % 7 != 2) {  // the last level too
         record.madeIdentity = &forms[k].identity;
         record.madeStore = stores[k].data();
         record.linePieces = &forms[k].line;
@@ -83,18 +84,25 @@ struct Levels {
       if (pairs == 0 || k == 0) sink.OnUnique(UniqueRecord{&file, int32_t(k) + 1, 0, 0, 0, true});
     }
   }
+
+  // What the read-ahead may do with a file's memory once its levels are
+  // through: its stores hold anything.
+  void Scribble() {
+    for (std::vector<uint8_t>& store : stores) std::fill(store.begin(), store.end(), uint8_t{'x'});
+  }
 };
 
 // The report's lines are the same whether each level's line is composed
 // from pieces made ahead (written at once, or queued behind a level still
 // to identify) or rendered from its computed identity, at one job or
-// several, whatever its pairs.
+// several, whatever its pairs; the pieces are read in the file's memory,
+// which may change once the file's levels are through.
 TEST(FindingsReport, LinesFromPiecesAreTheLinesRenderedFromIdentities) {
   for (const LineFormat format : {LineFormat::kJson, LineFormat::kTsv}) {
-    const Levels levels(format);
     std::string want;
     for (const bool made : {false, true}) {
       for (const int jobs : {1, 4}) {
+        Levels levels(format);
         FILE* file = std::tmpfile();
         ASSERT_NE(file, nullptr);
         {
@@ -111,7 +119,11 @@ TEST(FindingsReport, LinesFromPiecesAreTheLinesRenderedFromIdentities) {
           for (const char* name : {"Collections/other.txt", "Collections/a \"b\".txt"}) {
             FileRecord f{name, name + 12, false};
             report->OnFileStart(f);
-            if (name[12] == 'a') levels.Send(*report, f, made);
+            if (name[12] == 'a') {
+              levels.Send(*report, f, made);
+              report->OnFileLevelsEnd(f);
+              levels.Scribble();
+            }
             f.levels = 60;
             report->OnFileRead(f);
           }

@@ -37,13 +37,10 @@ struct PendingLevel {
   bool expand = false;
   MadeIdentity made;
   std::vector<uint8_t> madeRows;
-  // Or its line's head and body made ahead, copied into pieces: the owner
-  // composes the line from them (ready: nothing left to do).
+  // Or its line's head and body made ahead: the owner composes the line
+  // from them (ready: nothing left to do).
   bool fromPieces = false;
   bool ready = false;
-  std::string pieces;
-  uint32_t headSize = 0;
-  uint32_t bodySize = 0;
   bool compute = false;  // the job is to be computed (set by Push)
   // The job is done and the line rendered (set by its worker, with release).
   std::atomic<bool> done{false};

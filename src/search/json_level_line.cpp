@@ -163,6 +163,64 @@ void AppendPlace(std::string& out, int32_t number, int32_t firstLine, int32_t la
   AppendDecimal(out, lastLine);
 }
 
+void AppendJsonLevelStatus(const LevelFindings& l, std::string& line) {
+  // The member whole, a status being a plain word.
+  switch (l.StatusOf()) {
+    case LevelStatus::kDuplicate:
+      line += ",\"status\":\"duplicate\"";
+      return;
+    case LevelStatus::kUnique:
+      line += ",\"status\":\"unique\"";
+      return;
+    case LevelStatus::kInvalid:
+      line += ",\"status\":\"invalid\"";
+      return;
+    case LevelStatus::kRegistered:
+      break;
+  }
+  line += ",\"status\":\"registered\"";
+}
+
+void AppendJsonLevelClosing(const LevelFindings& l, std::string& line) {
+  if (l.matches.empty() && !l.showSolutions) {  // most levels: one append
+    if (l.uniqueListed) {
+      line += ",\"matches\":[],\"listed\":true}\n";
+    } else {
+      line += ",\"matches\":[],\"listed\":false}\n";
+    }
+    return;
+  }
+  line += ",\"matches\":[";
+  bool first = true;
+  for (const MatchFinding& m : l.matches) {
+    if (!first) line += ',';
+    first = false;
+    line += "{\"mark\":";
+    AppendJsonString(line, m.mark.data(), m.mark.size());
+    line += ',';
+    AppendNames(*m.file, line);
+    line += m.folder ? ",\"pass\":\"folder\"" : ",\"pass\":\"argument\"";
+    AppendPlace(line, m.number, m.firstLine, m.lastLine);
+    line += ",\"transform\":";
+    AppendText(line, TransformName(m.transform));
+    line += m.listed ? ",\"listed\":true}" : ",\"listed\":false}";
+  }
+  line += ']';
+  const bool listed = l.matches.empty() ? l.uniqueListed : l.matches.front().listed;
+  line += listed ? ",\"listed\":true" : ",\"listed\":false";
+  if (l.showSolutions) {
+    // Written as an object of their own, whose members join the level's.
+    JsonWriter w;
+    w.BeginObject();
+    WriteSolutions(w, l);
+    w.EndObject();
+    const std::string& text = w.Text();
+    line += ',';
+    line.append(text, 1, text.size() - 2);
+  }
+  line += "}\n";
+}
+
 }  // namespace
 
 void AppendJsonFileNames(const FileNames& file, std::string& out) {
@@ -243,11 +301,20 @@ void AppendJsonLevelBody(bool valid, const IdentityView& id, std::string& out) {
   *p = ']';
 }
 
+void AppendJsonLevelOpening(const FileNames& file, bool secondPass, std::string& line) {
+  line += "{\"type\":\"level\",";
+  AppendNames(file, line);
+  line += secondPass ? ",\"pass\":\"argument\",\"number\":" : ",\"pass\":\"folder\",\"number\":";
+}
+
 void AppendJsonLevelLine(const LevelFindings& l, const char* pieces, size_t headSize,
                          size_t bodySize, std::string& line) {
-  line += "{\"type\":\"level\",";
-  AppendNames(*l.file, line);
-  line += l.secondPass ? ",\"pass\":\"argument\",\"number\":" : ",\"pass\":\"folder\",\"number\":";
+  const FileNames& file = *l.file;
+  if (!file.levelOpening.empty() && file.openingSecondPass == l.secondPass) {
+    line += file.levelOpening;
+  } else {
+    AppendJsonLevelOpening(file, l.secondPass, line);
+  }
   AppendDecimal(line, l.number);
   const bool valid = l.problem == LevelProblem::kNone;
   if (pieces != nullptr) {
@@ -255,41 +322,11 @@ void AppendJsonLevelLine(const LevelFindings& l, const char* pieces, size_t head
   } else {
     AppendJsonLevelHead(FactsOfFindings(l), line);
   }
-  line += ",\"status\":\"";  // a status is a plain word
-  line += l.Status();
-  line += '"';
+  AppendJsonLevelStatus(l, line);
   if (pieces != nullptr) {
     line.append(pieces + headSize, bodySize);
   } else {
     AppendJsonLevelBody(valid, l.hasIdentity ? ViewOfIdentity(l.identity) : IdentityView(), line);
   }
-  line += ",\"matches\":[";
-  bool first = true;
-  for (const MatchFinding& m : l.matches) {
-    if (!first) line += ',';
-    first = false;
-    line += "{\"mark\":";
-    AppendJsonString(line, m.mark.data(), m.mark.size());
-    line += ',';
-    AppendNames(*m.file, line);
-    line += m.folder ? ",\"pass\":\"folder\"" : ",\"pass\":\"argument\"";
-    AppendPlace(line, m.number, m.firstLine, m.lastLine);
-    line += ",\"transform\":";
-    AppendText(line, TransformName(m.transform));
-    line += m.listed ? ",\"listed\":true}" : ",\"listed\":false}";
-  }
-  line += ']';
-  const bool listed = l.matches.empty() ? l.uniqueListed : l.matches.front().listed;
-  line += listed ? ",\"listed\":true" : ",\"listed\":false";
-  if (l.showSolutions) {
-    // Written as an object of their own, whose members join the level's.
-    JsonWriter w;
-    w.BeginObject();
-    WriteSolutions(w, l);
-    w.EndObject();
-    const std::string& text = w.Text();
-    line += ',';
-    line.append(text, 1, text.size() - 2);
-  }
-  line += "}\n";
+  AppendJsonLevelClosing(l, line);
 }

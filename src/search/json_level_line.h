@@ -15,6 +15,9 @@ void AppendJsonFileNames(const FileNames& file, std::string& out);
 void AppendJsonLevelHead(const LevelFacts& facts, std::string& out);
 // ,"id" to "canonical" of a level (its ids only when valid).
 void AppendJsonLevelBody(bool valid, const IdentityView& identity, std::string& out);
+// The start of a line of a level of file up to its number (kept per file:
+// FileNames::levelOpening).
+void AppendJsonLevelOpening(const FileNames& file, bool secondPass, std::string& line);
 // The level's line, line feed included, appended to line: its head and body
 // from pieces (headSize bytes, then bodySize) or, when pieces is null,
 // rendered from the level's findings.

@@ -91,6 +91,12 @@ void JsonReport::MakeNames(FileNames& file) const {
   file.namesMade = true;
 }
 
+void JsonReport::MakeLevelOpening(FileNames& file, bool secondPass) const {
+  file.levelOpening.clear();
+  AppendJsonLevelOpening(file, secondPass, file.levelOpening);
+  file.openingSecondPass = secondPass;
+}
+
 size_t JsonReport::LineRoom(const LevelFindings& l) const {
   // The keys and numbers of a level object, of a match and of a solution
   // stay below these; names without escapes take their own size.

@@ -39,6 +39,7 @@ class JsonReport : public FindingsReport {
   void ComposeLevel(const LevelFindings& level, const char* pieces, size_t headSize,
                     size_t bodySize, std::string& line) const override;
   void MakeNames(FileNames& file) const override;
+  void MakeLevelOpening(FileNames& file, bool secondPass) const override;
   void EmitGroup();
   void EmitLine();
   void Text(const std::string& text) { w_.String(text); }

@@ -1,9 +1,23 @@
 #include "search/level_findings.h"
 
+LevelStatus LevelFindings::StatusOf() const {
+  if (!matches.empty()) return LevelStatus::kDuplicate;
+  if (unique) return LevelStatus::kUnique;
+  if (problem != LevelProblem::kNone) return LevelStatus::kInvalid;
+  return LevelStatus::kRegistered;
+}
+
 const char* LevelFindings::Status() const {
-  if (!matches.empty()) return "duplicate";
-  if (unique) return "unique";
-  if (problem != LevelProblem::kNone) return "invalid";
+  switch (StatusOf()) {
+    case LevelStatus::kDuplicate:
+      return "duplicate";
+    case LevelStatus::kUnique:
+      return "unique";
+    case LevelStatus::kInvalid:
+      return "invalid";
+    case LevelStatus::kRegistered:
+      break;
+  }
   return "registered";
 }
 

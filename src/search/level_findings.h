@@ -18,7 +18,14 @@ struct FileNames {
   // The names as the report's lines show them, made once (MakeNames).
   bool namesMade = false;
   std::string names;
+  // The start of a line of one of its own levels, up to its number, and
+  // the pass it was made for (MakeLevelOpening; empty: not made).
+  std::string levelOpening;
+  bool openingSecondPass = false;
 };
+
+// What the search made of a level, as its line names it.
+enum class LevelStatus : uint8_t { kDuplicate, kUnique, kInvalid, kRegistered };
 
 // One pair of a level, copied out of its record.
 struct MatchFinding {
@@ -69,8 +76,9 @@ struct LevelFindings {
   std::vector<CheckedSolution> solutions;
   std::vector<CarriedFinding> carried;
 
-  // "duplicate", "unique", "invalid" (took no part: no man) or "registered"
-  // (a folder level not matched).
+  // Duplicate, unique, invalid (took no part: no man) or registered (a
+  // folder level not matched); Status() names it as the lines do.
+  LevelStatus StatusOf() const;
   const char* Status() const;
 };
 
@@ -94,6 +102,9 @@ class LevelRenderer {
   // The file's names as the lines show them, kept in file; on the owner's
   // thread, before any line names the file.
   virtual void MakeNames(FileNames& /*file*/) const {}
+  // The start of the lines of the file's own levels (after MakeNames), kept
+  // in file; none by default.
+  virtual void MakeLevelOpening(FileNames& /*file*/, bool /*secondPass*/) const {}
 
  protected:
   ~LevelRenderer() = default;

@@ -106,7 +106,8 @@ struct LevelRecord {
   const MadeIdentity* madeIdentity = nullptr;
   const uint8_t* madeStore = nullptr;
   // With it, the pieces of its report line made ahead (in madeStore), when
-  // the run's format has them; else null.
+  // the run's format has them; else null. The store holds until the
+  // file's OnFileLevelsEnd.
   const LinePieces* linePieces = nullptr;
   // Its stored solutions as checked (--solutions); null when not asked for.
   const LevelSolutions* solutions = nullptr;

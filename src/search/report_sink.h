@@ -23,6 +23,9 @@ class ReportSink {
   virtual void OnUnique(const UniqueRecord&) {}
   // --solutions: after a level's pairs, the solutions its copies gave it.
   virtual void OnCarried(const LevelSolutions&) {}
+  // After the records of a file's last level: what its levels' records
+  // point to in the file's memory (LevelRecord::madeStore) holds until here.
+  virtual void OnFileLevelsEnd(const FileRecord&) {}
   virtual void OnFolderPassEnd() {}
   virtual void OnLoner(const ListedLevel&) {}
   virtual void OnGroupHead(const ListedLevel&) {}

@@ -55,6 +55,10 @@ class TeeSink : public ReportSink {
     a_.OnCarried(r);
     b_.OnCarried(r);
   }
+  void OnFileLevelsEnd(const FileRecord& r) override {
+    a_.OnFileLevelsEnd(r);
+    b_.OnFileLevelsEnd(r);
+  }
   void OnFolderPassEnd() override {
     a_.OnFolderPassEnd();
     b_.OnFolderPassEnd();

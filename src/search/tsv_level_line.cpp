@@ -16,7 +16,54 @@ void AppendNames(const FileNames& file, std::string& out) {
   }
 }
 
+// The status field to the match's number field, each with its tab.
+void AppendTsvLevelStatus(const LevelFindings& l, std::string& line) {
+  const MatchFinding* m = ShownMatch(l);
+  if (m == nullptr) {  // most levels: one append
+    switch (l.StatusOf()) {
+      case LevelStatus::kDuplicate:
+        break;
+      case LevelStatus::kUnique:
+        line += "\tunique\t\t\t\t";
+        return;
+      case LevelStatus::kInvalid:
+        line += "\tinvalid\t\t\t\t";
+        return;
+      case LevelStatus::kRegistered:
+        line += "\tregistered\t\t\t\t";
+        return;
+    }
+  }
+  line += '\t';
+  line += l.Status();
+  line += '\t';
+  if (m != nullptr) line += m->mark;
+  line += '\t';
+  if (m != nullptr) AppendNames(*m->file, line);
+  line += '\t';
+  if (m != nullptr) AppendDecimal(line, m->number);
+  line += '\t';
+}
+
+// The solution count fields when asked for, and the line feed.
+void AppendTsvLevelClosing(const LevelFindings& l, bool solutions, std::string& line) {
+  if (solutions) {
+    uint32_t stored = 0;
+    for (const CheckedSolution& c : l.solutions) stored += c.savedGame ? 0 : 1;
+    line += '\t';
+    AppendDecimal(line, static_cast<int32_t>(stored));
+    line += '\t';
+    AppendDecimal(line, static_cast<int32_t>(l.carried.size()));
+  }
+  line += '\n';
+}
+
 }  // namespace
+
+void AppendTsvLevelOpening(const FileNames& file, std::string& line) {
+  AppendNames(file, line);
+  line += '\t';
+}
 
 void AppendTsvField(std::string& out, const char* bytes, size_t size) {
   for (size_t i = 0; i < size;) {
@@ -87,24 +134,18 @@ void AppendTsvLevelBody(const LevelFacts& f, bool valid, const IdentityView& id,
 void AppendTsvLevelLine(const LevelFindings& l, bool solutions, const char* pieces, size_t headSize,
                         size_t bodySize, std::string& line) {
   const LevelFacts facts = pieces == nullptr ? FactsOfFindings(l) : LevelFacts();
-  AppendNames(*l.file, line);
-  line += '\t';
+  if (!l.file->levelOpening.empty()) {
+    line += l.file->levelOpening;
+  } else {
+    AppendTsvLevelOpening(*l.file, line);
+  }
   AppendDecimal(line, l.number);
   if (pieces != nullptr) {
     line.append(pieces, headSize);
   } else {
     AppendTsvLevelHead(facts, line);
   }
-  const MatchFinding* m = ShownMatch(l);
-  line += '\t';
-  line += l.Status();
-  line += '\t';
-  if (m != nullptr) line += m->mark;
-  line += '\t';
-  if (m != nullptr) AppendNames(*m->file, line);
-  line += '\t';
-  if (m != nullptr) AppendDecimal(line, m->number);
-  line += '\t';
+  AppendTsvLevelStatus(l, line);
   if (pieces != nullptr) {
     line.append(pieces + headSize, bodySize);
   } else {
@@ -112,13 +153,5 @@ void AppendTsvLevelLine(const LevelFindings& l, bool solutions, const char* piec
     AppendTsvLevelBody(facts, valid, l.hasIdentity ? ViewOfIdentity(l.identity) : IdentityView(),
                        line);
   }
-  if (solutions) {
-    uint32_t stored = 0;
-    for (const CheckedSolution& c : l.solutions) stored += c.savedGame ? 0 : 1;
-    line += '\t';
-    AppendDecimal(line, static_cast<int32_t>(stored));
-    line += '\t';
-    AppendDecimal(line, static_cast<int32_t>(l.carried.size()));
-  }
-  line += '\n';
+  AppendTsvLevelClosing(l, solutions, line);
 }

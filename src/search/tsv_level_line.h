@@ -22,6 +22,9 @@ void AppendTsvLevelHead(const LevelFacts& facts, std::string& out);
 // The id fields to the problem field of a level (its ids only when valid).
 void AppendTsvLevelBody(const LevelFacts& facts, bool valid, const IdentityView& identity,
                         std::string& out);
+// The start of a line of a level of file up to its number (kept per file:
+// FileNames::levelOpening).
+void AppendTsvLevelOpening(const FileNames& file, std::string& line);
 // The level's line as AppendJsonLevelLine's; solutions: the solution count
 // columns end it.
 void AppendTsvLevelLine(const LevelFindings& level, bool solutions, const char* pieces,

@@ -48,6 +48,12 @@ void TsvReport::MakeNames(FileNames& file) const {
   file.namesMade = true;
 }
 
+void TsvReport::MakeLevelOpening(FileNames& file, bool secondPass) const {
+  file.levelOpening.clear();
+  AppendTsvLevelOpening(file, file.levelOpening);  // the same for either pass
+  file.openingSecondPass = secondPass;
+}
+
 void TsvReport::OnNearSection(const NearSectionRecord& section) {
   Settle();
   std::string s;

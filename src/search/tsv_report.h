@@ -31,5 +31,6 @@ class TsvReport : public FindingsReport {
   void ComposeLevel(const LevelFindings& level, const char* pieces, size_t headSize,
                     size_t bodySize, std::string& line) const override;
   void MakeNames(FileNames& file) const override;
+  void MakeLevelOpening(FileNames& file, bool secondPass) const override;
   bool solutions_;
 };
