@@ -63,4 +63,7 @@ struct Analysis {
   std::vector<LevelDump>* dumps = nullptr;
   ReductionTrace* trace = nullptr;
   std::vector<uint8_t> traceBefore;
+  // Where the form being built writes its cells' classes (null: not asked
+  // for). Set for one call.
+  std::vector<uint8_t>* formClasses = nullptr;
 };

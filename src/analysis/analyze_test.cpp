@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/form_cells.h"
 #include "analysis/normal_form.h"
 #include "analysis/render.h"
 #include "analysis/testing/mode_letters.h"
@@ -171,6 +172,39 @@ TEST_F(AnalyzeTest, EveryModeKeepsItsFormAndTakesTheDrawnCounts) {
       }
     }
   }
+}
+
+// The classes Analyze gives beside a form are what decoding the form gives,
+// in every orientation and mode, for both turns, and the form is the one
+// Analyze gives without them.
+TEST_F(AnalyzeTest, ClassesAreThoseTheFormDecodesTo) {
+  std::mt19937 engine(33);
+  int transforms[8] = {};
+  int thin = 0;  // forms of one row or one column (their own orientation choice)
+  std::vector<uint8_t> classes = {9, 9, 9};  // left over: replaced
+  std::vector<uint8_t> decoded;
+  for (int n = 0; n < 1500; ++n) {
+    const Rows rows = RandomDrawing(engine);
+    for (const Case& c : kCases) {
+      for (const LevelTurn turn : {LevelTurn::kMain, LevelTurn::kManMoved}) {
+        SCOPED_TRACE(Show(rows) + "strip " + std::to_string(static_cast<int>(c.strip)) + " mode " +
+                     std::string(1, c.checkMode ? c.checkMode : '0'));
+        auto level = MakeLevel(rows);
+        const NormalForm form = Analyze(*level, ModeOf(c), analysis_, turn, classes);
+        const NormalForm plain = Analyze(*level, ModeOf(c), other_, turn);
+        ASSERT_EQ(form.encoding, plain.encoding);
+        ASSERT_EQ(form.transform, plain.transform);
+        ASSERT_TRUE(DecodeBuiltForm(form.encoding.data(),
+                                    static_cast<int32_t>(form.encoding.size()), form.width,
+                                    form.height, decoded));
+        ASSERT_EQ(classes, decoded);
+        ++transforms[form.transform];
+        thin += (form.width == 1) != (form.height == 1);
+      }
+    }
+  }
+  for (const int seen : transforms) EXPECT_GT(seen, 100);
+  EXPECT_GT(thin, 10);
 }
 
 TEST_F(AnalyzeTest, CountsOfTheNamedLevels) {

@@ -11,17 +11,30 @@
 #include "collection/level.h"
 
 // An encoded normal form: width x height cells, size bytes, and the man's
-// index in it (-1: none). Not owned.
+// index in it (-1: none); with the classes of its cells when the caller
+// has them (Analyze gives them), which the ...BuiltForm calls below then
+// draw from without decoding. Not owned.
 struct FormRef {
   int32_t width = 0;
   int32_t height = 0;
   const uint8_t* bytes = nullptr;
   int32_t size = 0;
   int32_t man = -1;
+  const uint8_t* classes = nullptr;  // width x height, row-major; null: none
 };
 
 // The form held by a normal form (valid while it lives).
 FormRef FormOfForm(const NormalForm& form);
+// form with the classes of its cells (from Analyze) when they are as many as
+// its cells, else with none.
+FormRef WithClasses(FormRef form, const std::vector<uint8_t>& classes);
+// Whether the ids of a level of `cells` cells are drawn from its form's
+// classes: a huge level's would be held beside its analysis' scratch, so
+// its form is decoded when its ids are drawn.
+bool IdsFromClasses(int64_t cells);
+// The default-mode normal form of the level, whatever the run's mode; its
+// cells' classes in classes when IdsFromClasses, else classes emptied.
+NormalForm DefaultForm(Analysis& a, const Level& level, std::vector<uint8_t>& classes);
 
 // The texts behind the ids: the tag line, then the form's rows with the
 // man's region (id) or his square (exact) drawn as men. False when the form

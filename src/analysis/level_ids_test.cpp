@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "analysis/encoding.h"
+#include "analysis/form_cells.h"
 #include "analysis/normal_form.h"
 #include "analysis/testing/mode_letters.h"
+#include "analysis/testing/reference_encoding.h"
+#include "collection/cells.h"
 #include "collection/collection_reader.h"
 #include "collection/testing/build_level_text.h"
 
@@ -22,6 +27,26 @@ const std::vector<std::string> kDocExample = {
     "#       #",  //
     "#########",  //
 };
+
+// The text of id drawn from that of exact_id by a plain flood fill from the
+// man over the floor and goal squares of its rows.
+std::string IdTextByHand(const std::string& exactText, int32_t width) {
+  std::string rows = exactText.substr(exactText.find('\n') + 1);
+  std::vector<size_t> todo = {rows.find_first_of("@+")};
+  while (!todo.empty()) {
+    const size_t at = todo.back();
+    todo.pop_back();
+    for (const long step : {-1L, 1L, -(width + 1L), width + 1L}) {
+      const long next = static_cast<long>(at) + step;
+      if (next < 0 || next >= static_cast<long>(rows.size())) continue;
+      char& square = rows[static_cast<size_t>(next)];
+      if (square != ' ' && square != '.') continue;
+      square = square == ' ' ? '@' : '+';
+      todo.push_back(static_cast<size_t>(next));
+    }
+  }
+  return "sokotwin-id-1\n" + rows;
+}
 
 }  // namespace
 
@@ -166,5 +191,56 @@ TEST(LevelIds, ExampleLevelsKeepTheirIds) {
     ASSERT_TRUE(ComputeLevelIds(a, *level, ids)) << pin.file << " " << pin.number;
     EXPECT_EQ(ids.id, pin.id) << pin.file << " " << pin.number;
     EXPECT_EQ(ids.exactId, pin.exactId) << pin.file << " " << pin.number;
+  }
+}
+
+// Forms of every width around the one-word rows (up to 64 squares), taller
+// than 64 rows and taller than rows of bits take: the man's region in the text of id is what a
+// plain flood fill reaches, and the ids drawn from the cells' classes equal those drawn from the
+// decoded bytes.
+TEST(LevelIds, RegionOfAnyShapeAsAPlainFillFindsIt) {
+  static const uint8_t kCodes[5] = {kCellFloor, kCellBox, kCellGoal, kCellBoxOnGoal, kCellWall};
+  std::mt19937 random(38);
+  IdBuffers b;
+  for (int trial = 0; trial < 400; ++trial) {
+    // Widths 60 to 67, a form too tall for rows of bits, then any.
+    int32_t width = trial < 8 ? 60 + trial : 1 + static_cast<int32_t>(random() % 70);
+    int32_t height = 1 + static_cast<int32_t>(random() % (trial % 5 == 0 ? 80 : 12));
+    if (trial == 8) {
+      width = 3;
+      height = 5000;
+    }
+    const int32_t count = width * height;
+    std::vector<uint8_t> classes(static_cast<size_t>(count));
+    const uint32_t wallShare = 1 + random() % 5;  // in 10
+    for (uint8_t& c : classes) {
+      const uint32_t roll = random() % 10;
+      const uint8_t open = static_cast<uint8_t>(roll == 9 ? random() % 4 : 0);
+      c = roll < wallShare ? static_cast<uint8_t>(kFormWall) : open;
+    }
+    const int32_t man = static_cast<int32_t>(random() % static_cast<uint32_t>(count));
+    classes[man] = classes[man] == kFormBoxOnGoal ? kFormGoal : classes[man] & kFormGoal;
+    std::vector<uint8_t> codes;
+    for (const uint8_t c : classes) codes.push_back(kCodes[c]);
+    std::vector<uint8_t> bytes(static_cast<size_t>(EncodedCapacity(count)));
+    bytes.resize(static_cast<size_t>(EncodeCellsInto(count, codes.data(), bytes.data())));
+    FormRef form;
+    form.width = width;
+    form.height = height;
+    form.bytes = bytes.data();
+    form.size = static_cast<int32_t>(bytes.size());
+    form.man = man;
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    std::string idText;
+    std::string exactText;
+    ASSERT_TRUE(DrawIdTexts(form, idText, exactText));
+    ASSERT_EQ(idText, IdTextByHand(exactText, width));
+    LevelIds decoded;
+    LevelIds drawn;
+    ASSERT_TRUE(IdsOfBuiltForm(b, form, decoded));
+    form.classes = classes.data();
+    ASSERT_TRUE(IdsOfBuiltForm(b, form, drawn));
+    EXPECT_EQ(drawn.id, decoded.id);
+    EXPECT_EQ(drawn.exactId, decoded.exactId);
   }
 }

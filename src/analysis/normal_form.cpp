@@ -381,6 +381,11 @@ void FinishForm(Build& b, const uint64_t* openRows) {
   const OrientationChoice best = ChooseBestOrientation(b.a.orientation, trimmed, &encoding,
                                                        pf.grid.get(), pf.grid ? pf.cellCount : 0);
   StoreForm(b, trimmed, best, encoding);
+  if (b.a.formClasses != nullptr) {
+    std::vector<uint8_t>& classes = *b.a.formClasses;
+    classes.resize(static_cast<size_t>(trimmed.rows) * static_cast<size_t>(trimmed.columns));
+    OrientClasses(best.classes, trimmed.rows, trimmed.columns, best.code, classes.data());
+  }
   EndWork(b.a);
 }
 
@@ -507,5 +512,14 @@ NormalForm Analyze(const Level& level, const AnalysisMode& mode, Analysis& scrat
     form.manMoved = BuildNormalForm(scratch, mode, level, turn, strip, form);
   }
   form.counts = drawn;
+  return form;
+}
+
+NormalForm Analyze(const Level& level, const AnalysisMode& mode, Analysis& scratch, LevelTurn turn,
+                   std::vector<uint8_t>& classes) {
+  classes.clear();  // kept so by the empty form
+  scratch.formClasses = &classes;
+  NormalForm form = Analyze(level, mode, scratch, turn);
+  scratch.formClasses = nullptr;
   return form;
 }

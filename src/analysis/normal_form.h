@@ -50,6 +50,11 @@ struct NormalForm {
 // form. REQUIRES: level has a man.
 NormalForm Analyze(const Level& level, const AnalysisMode& mode, Analysis& scratch,
                    LevelTurn turn = LevelTurn::kMain);
+// Analyze, and the classes of the form's cells (form_cells.h) into classes,
+// row-major as the form is encoded: what decoding the form would give,
+// without the decoding (empty for the empty form).
+NormalForm Analyze(const Level& level, const AnalysisMode& mode, Analysis& scratch, LevelTurn turn,
+                   std::vector<uint8_t>& classes);
 
 // The building blocks of Analyze, for its tests and the fuzzer.
 

@@ -63,6 +63,34 @@ int32_t EncodeLine(const uint8_t* cells, int32_t n, bool backward, uint8_t* out)
 
 }  // namespace
 
+void OrientClasses(const uint8_t* classes, int32_t rows, int32_t columns, uint32_t code,
+                   uint8_t* out) {
+  const bool transposed = code & 4;
+  const int32_t height = transposed ? columns : rows;
+  const int32_t width = transposed ? rows : columns;
+  const size_t stride = static_cast<size_t>(columns);
+  for (int32_t r = 0; r < height; ++r, out += width) {
+    // Row r of the orientation is row (or, transposed, column) `from` of
+    // the grid, read backwards when code reverses each row.
+    const int32_t from = code & 1 ? height - 1 - r : r;
+    if (!transposed) {
+      const uint8_t* row = classes + static_cast<size_t>(from) * stride;
+      if (code & 2) {
+        for (int32_t c = 0; c < width; ++c) out[c] = row[width - 1 - c];
+      } else {
+        std::memcpy(out, row, static_cast<size_t>(width));
+      }
+      continue;
+    }
+    const uint8_t* column = classes + from;
+    if (code & 2) {
+      for (int32_t c = 0; c < width; ++c) out[c] = column[(width - 1 - c) * stride];
+    } else {
+      for (int32_t c = 0; c < width; ++c) out[c] = column[c * stride];
+    }
+  }
+}
+
 int32_t OrientedManIndex(const TrimmedView& grid, uint32_t code) {
   if (!grid.manKnown) return -1;
   const bool transposed = code & 4;
@@ -116,6 +144,7 @@ OrientationChoice ChooseThinOrientation(OrientationBuffers& b, const TrimmedView
     bestBytes = bytesOf(code);
   }
   *encoding = bestBytes;
+  best.classes = classes;
   return best;
 }
 
@@ -178,5 +207,6 @@ OrientationChoice ChooseBestOrientation(OrientationBuffers& b, const TrimmedView
   }
   bestEncoder.Complete();
   *encoding = bestEncoder.Bytes();
+  best.classes = classes;
   return best;
 }

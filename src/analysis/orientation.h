@@ -28,6 +28,9 @@ struct OrientationChoice {
   int32_t length = 0;
   int32_t width = 0;
   int32_t man = 0;
+  // The view's cell classes (rows x columns, row-major) the encoding was
+  // made of, valid as the encoding is while the room holding it is not reused.
+  const uint8_t* classes = nullptr;
 };
 
 // Tries the orientations in the order 0 7 6 4 5 1 3 2 and keeps the first
@@ -38,6 +41,12 @@ struct OrientationChoice {
 OrientationChoice ChooseBestOrientation(OrientationBuffers& b, const TrimmedView& grid,
                                         const uint8_t** encoding, uint8_t* room = nullptr,
                                         size_t roomSize = 0);
+
+// Writes orientation `code` of the rows x columns class grid at classes
+// (row-major) into out (rows * columns bytes), row-major: the cells in the
+// order the encoding of that orientation takes them.
+void OrientClasses(const uint8_t* classes, int32_t rows, int32_t columns, uint32_t code,
+                   uint8_t* out);
 
 // The man's index in orientation `code` of the grid; -1 without man.
 int32_t OrientedManIndex(const TrimmedView& grid, uint32_t code);

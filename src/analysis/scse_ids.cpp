@@ -58,46 +58,6 @@ Frame FrameOfMarks(const IdBuffers& b, int32_t width) {
 // row's cells as the bits of a word (three words a row).
 constexpr int32_t kBitRowCells = 64;
 
-// The runs of open bits that hold a bit of seeds (seeds within open), in
-// rows of `width` bits.
-inline uint64_t FillRowRuns(uint64_t seeds, uint64_t open, int32_t width) {
-  // Upwards by the carry of an addition, which runs from each seed through
-  // the open bits above it; downwards by doubling steps, as far as a row goes.
-  // A doubling step that adds nothing ends it: every run below a seed ended
-  // within the distance the steps before covered.
-  uint64_t g = seeds | (((open + seeds) ^ open) & open);
-  uint64_t p = open;  // bits with `shift` open bits from them up
-  for (int32_t shift = 1; shift < width; shift *= 2) {
-    const uint64_t more = p & (g >> shift) & ~g;
-    if (more == 0) break;
-    g |= more;
-    p &= p >> shift;
-  }
-  return g;
-}
-
-// Fills reach (all clear) from bit `column` of row `row` over the open bits
-// of the rows (`width` bits each) joined to it, a step being one bit along a row or the same
-// bit of the row before or after. stack holds the rows to look at again.
-void FillBitRows(const uint64_t* open, uint64_t* reach, int32_t rows, int32_t width, int32_t row,
-                 int32_t column, std::vector<int32_t>& stack) {
-  reach[row] = FillRowRuns(uint64_t{1} << column, open[row] | uint64_t{1} << column, width);
-  stack.clear();
-  stack.push_back(row - 1);
-  stack.push_back(row + 1);
-  while (!stack.empty()) {
-    const int32_t r = stack.back();
-    stack.pop_back();
-    if (r < 0 || r >= rows) continue;
-    const uint64_t near = (r > 0 ? reach[r - 1] : 0) | (r + 1 < rows ? reach[r + 1] : 0);
-    const uint64_t seeds = near & open[r] & ~reach[r];
-    if (seeds == 0) continue;
-    reach[r] |= FillRowRuns(seeds, open[r], width);
-    stack.push_back(r - 1);
-    stack.push_back(r + 1);
-  }
-}
-
 uint64_t Load8(const void* at) {
   uint64_t word;
   std::memcpy(&word, at, sizeof word);

@@ -1,86 +1,76 @@
 #include "foundation/digest.h"
 
-#include <openssl/evp.h>
+#include <new>
 
-namespace {
+// The digests go through libcrypto's own SHA-256 and MD5 calls rather than
+// its EVP layer. In this libcrypto an EVP digest frees and allocates its
+// algorithm's state on every restart and takes and drops a reference on
+// the shared algorithm object (an atomic that every worker thread hits):
+// for the short texts of level codes that was over a tenth of the digest's
+// cost on one thread and more on many. These calls run the same machine
+// code for the blocks, with the state in our own memory. They are marked
+// deprecated by OpenSSL 3; this file alone uses them.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/md5.h>
+#include <openssl/sha.h>
 
-// An algorithm fetched from libcrypto once (a fetch per call would double
-// the cost of a short digest); never changed afterwards, freed at exit.
-class FetchedDigest {
- public:
-  explicit FetchedDigest(const char* name) : md_(EVP_MD_fetch(nullptr, name, nullptr)) {}
-  ~FetchedDigest() { EVP_MD_free(md_); }
-  FetchedDigest(const FetchedDigest&) = delete;
-  FetchedDigest& operator=(const FetchedDigest&) = delete;
-  const EVP_MD* get() const { return md_; }
-
- private:
-  EVP_MD* md_;
-};
-
-const EVP_MD* Sha256Md() {
-  static const FetchedDigest sha256("SHA256");
-  return sha256.get();
-}
-
-const EVP_MD* Md5Md() {
-  static const FetchedDigest md5("MD5");
-  return md5.get();
-}
-
-bool OneShot(const EVP_MD* md, const void* data, size_t size, uint8_t* out, unsigned expected) {
-  unsigned length = 0;
-  return md != nullptr && EVP_Digest(data, size, out, &length, md, nullptr) == 1 &&
-         length == expected;
-}
-
-}  // namespace
+static_assert(kSha256Bytes == SHA256_DIGEST_LENGTH, "SHA-256 digest size");
+static_assert(kMd5Bytes == MD5_DIGEST_LENGTH, "MD5 digest size");
 
 bool Sha256(const void* data, size_t size, uint8_t (&out)[kSha256Bytes]) {
-  return OneShot(Sha256Md(), data, size, out, kSha256Bytes);
+  SHA256_CTX state;
+  return SHA256_Init(&state) == 1 && SHA256_Update(&state, data, size) == 1 &&
+         SHA256_Final(out, &state) == 1;
 }
 
 bool Md5(const void* data, size_t size, uint8_t (&out)[kMd5Bytes]) {
-  return OneShot(Md5Md(), data, size, out, kMd5Bytes);
+  MD5_CTX state;
+  return MD5_Init(&state) == 1 && MD5_Update(&state, data, size) == 1 &&
+         MD5_Final(out, &state) == 1;
 }
 
-void DigestContext::Free::operator()(EVP_MD_CTX* context) const {
-  EVP_MD_CTX_free(context);
+struct DigestContext::State {
+  SHA256_CTX sha256;
+  MD5_CTX md5;
+  bool md5Begun = false;  // md5 holds a digest in pieces not ended yet
+};
+
+void DigestContext::Free::operator()(State* state) const {
+  delete state;
 }
 
-bool DigestContext::Digest(const EVP_MD* md, const void* data, size_t size, uint8_t* out,
-                           unsigned expected) {
-  if (md == nullptr) return false;
-  if (!context_) context_.reset(EVP_MD_CTX_new());
-  unsigned length = 0;
-  // Initialising again with the same algorithm keeps the context's state.
-  return context_ && EVP_DigestInit_ex(context_.get(), md, nullptr) == 1 &&
-         EVP_DigestUpdate(context_.get(), data, size) == 1 &&
-         EVP_DigestFinal_ex(context_.get(), out, &length) == 1 && length == expected;
+bool DigestContext::Ready() {
+  if (!state_) state_.reset(new (std::nothrow) State);
+  return state_ != nullptr;
 }
 
 bool DigestContext::Sha256(const void* data, size_t size, uint8_t (&out)[kSha256Bytes]) {
-  return Digest(Sha256Md(), data, size, out, kSha256Bytes);
+  if (!Ready()) return false;
+  SHA256_CTX& s = state_->sha256;
+  return SHA256_Init(&s) == 1 && SHA256_Update(&s, data, size) == 1 && SHA256_Final(out, &s) == 1;
 }
 
 bool DigestContext::Md5(const void* data, size_t size, uint8_t (&out)[kMd5Bytes]) {
-  return Digest(Md5Md(), data, size, out, kMd5Bytes);
+  if (!Ready()) return false;
+  state_->md5Begun = false;
+  MD5_CTX& s = state_->md5;
+  return MD5_Init(&s) == 1 && MD5_Update(&s, data, size) == 1 && MD5_Final(out, &s) == 1;
 }
 
 bool DigestContext::Md5Begin() {
-  const EVP_MD* md = Md5Md();
-  if (md == nullptr) return false;
-  if (!context_) context_.reset(EVP_MD_CTX_new());
-  return context_ && EVP_DigestInit_ex(context_.get(), md, nullptr) == 1;
+  if (!Ready()) return false;
+  state_->md5Begun = MD5_Init(&state_->md5) == 1;
+  return state_->md5Begun;
 }
 
 bool DigestContext::Update(const void* data, size_t size) {
-  return context_ && EVP_DigestUpdate(context_.get(), data, size) == 1;
+  return state_ && state_->md5Begun && MD5_Update(&state_->md5, data, size) == 1;
 }
 
 bool DigestContext::Md5End(uint8_t (&out)[kMd5Bytes]) {
-  unsigned length = 0;
-  return context_ && EVP_DigestFinal_ex(context_.get(), out, &length) == 1 && length == kMd5Bytes;
+  if (!state_ || !state_->md5Begun) return false;
+  state_->md5Begun = false;
+  return MD5_Final(out, &state_->md5) == 1;
 }
 
 void SetHexDigits(const uint8_t* digest, size_t bytes, bool upperCase, std::string& hex) {

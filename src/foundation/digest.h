@@ -1,8 +1,6 @@
 // Message digests (SHA-256, MD5) from OpenSSL's libcrypto, and hex digits.
 #pragma once
 
-#include <openssl/types.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,8 +14,8 @@ bool Sha256(const void* data, size_t size, uint8_t (&out)[kSha256Bytes]);
 // MD5 of the size bytes at data into out; false when libcrypto fails.
 bool Md5(const void* data, size_t size, uint8_t (&out)[kMd5Bytes]);
 
-// The digests above in one libcrypto context made on first use and kept,
-// which saves its set-up per digest. One thread at a time.
+// The digests above in state made on first use and kept: a digest then
+// costs no allocation or shared counter. One thread at a time.
 class DigestContext {
  public:
   bool Sha256(const void* data, size_t size, uint8_t (&out)[kSha256Bytes]);
@@ -30,11 +28,12 @@ class DigestContext {
   bool Md5End(uint8_t (&out)[kMd5Bytes]);
 
  private:
+  struct State;  // both algorithms' state (digest.cpp)
   struct Free {
-    void operator()(EVP_MD_CTX* context) const;
+    void operator()(State* state) const;
   };
-  bool Digest(const EVP_MD* md, const void* data, size_t size, uint8_t* out, unsigned expected);
-  std::unique_ptr<EVP_MD_CTX, Free> context_;
+  bool Ready();  // state_ made; false when memory runs out
+  std::unique_ptr<State, Free> state_;
 };
 
 // The first `bytes` bytes as hex digits, two per byte, high nibble first.

@@ -88,20 +88,20 @@ void ComputeIdentity(Analysis& a, const IdJob& job, LevelIdentity& out) {
   copy.manPos = job.man;
   copy.cells.reset(new uint8_t[job.cells.size()]);
   std::memcpy(copy.cells.get(), job.cells.data(), job.cells.size());
-  const NormalForm form = Analyze(copy, AnalysisMode{}, a);  // the default mode, whatever the run's
-  IdentifyForm(a.ids, FormOfForm(form), out);
+  const NormalForm form = DefaultForm(a, copy, a.ids.classes);
+  IdentifyForm(a.ids, WithClasses(FormOfForm(form), a.ids.classes), out);
   KeepScratchSmall(a, static_cast<int64_t>(job.cells.size()));
 }
 
 void MakeIdentity(Analysis& a, const Level& level, const NormalForm* form, MadeIdentity& out,
-                  std::vector<uint8_t>& store) {
+                  std::vector<uint8_t>& store, const std::vector<uint8_t>* classes) {
   out.hasIds = out.hasScse = false;
   const int32_t man = level.manPos;
   const int64_t cellCount = int64_t{level.width} * level.height;
   if (!level.cells || man < 0 || cellCount <= 0 || man >= cellCount) return;
   ScseCodes scse;
   SetMadeScse(ComputeScseCodes(a.ids, GridOfLevel(level), scse) ? &scse : nullptr, out);
-  MakeFormIdentity(a, level, form, out, store);
+  MakeFormIdentity(a, level, form, out, store, classes);
 }
 
 void SetMadeScse(const ScseCodes* codes, MadeIdentity& out) {
@@ -112,19 +112,22 @@ void SetMadeScse(const ScseCodes* codes, MadeIdentity& out) {
 }
 
 void MakeFormIdentity(Analysis& a, const Level& level, const NormalForm* form, MadeIdentity& out,
-                      std::vector<uint8_t>& store) {
+                      std::vector<uint8_t>& store, const std::vector<uint8_t>* classes) {
   out.hasIds = false;
   const int32_t man = level.manPos;
   const int64_t cellCount = int64_t{level.width} * level.height;
   if (!level.cells || man < 0 || cellCount <= 0 || man >= cellCount) return;
   NormalForm built;
   if (form == nullptr) {
-    built = Analyze(level, AnalysisMode{}, a);  // the default mode, whatever the run's
+    built = DefaultForm(a, level, a.ids.classes);
     form = &built;
+    classes = &a.ids.classes;
   }
+  FormRef ref = FormOfForm(*form);
+  if (classes != nullptr) ref = WithClasses(ref, *classes);
   const size_t start = store.size();
   IdDigests ids;
-  out.hasIds = IdDigestsOfBuiltForm(a.ids, FormOfForm(*form), ids, &store);
+  out.hasIds = IdDigestsOfBuiltForm(a.ids, ref, ids, &store);
   if (!out.hasIds) {
     store.resize(start);
     return;

@@ -62,14 +62,16 @@ struct MadeIdentity {
 // The identities of a level as drawn, working in a, what ComputeIdentity
 // gives for a job taken from it; form: the main turn's form when the run
 // builds it in the default mode (so it is the default form), else null and
-// the default form is built here. The rows are appended to store.
+// the default form is built here; classes, when set, the classes of form's
+// cells from its Analyze (they spare a decoding). The rows are appended to
+// store.
 void MakeIdentity(Analysis& a, const Level& level, const NormalForm* form, MadeIdentity& out,
-                  std::vector<uint8_t>& store);
+                  std::vector<uint8_t>& store, const std::vector<uint8_t>* classes = nullptr);
 // MakeIdentity in two parts, which may run on separate threads: the ids and
 // rows of the default form (the community codes left unset), and the
 // community codes (null: the level has none).
 void MakeFormIdentity(Analysis& a, const Level& level, const NormalForm* form, MadeIdentity& out,
-                      std::vector<uint8_t>& store);
+                      std::vector<uint8_t>& store, const std::vector<uint8_t>* classes = nullptr);
 void SetMadeScse(const ScseCodes* codes, MadeIdentity& out);
 // A copy of a made identity that owes nothing to its store: its rows go
 // into rows (storage reused) and the copy's offset is 0.

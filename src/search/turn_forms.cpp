@@ -36,6 +36,12 @@ void Take(const NormalForm& f, TurnForm& out, std::vector<uint8_t>& store) {
   out.hash = HashFormBytes(out.size, out.width, out.height, f.encoding.data());
 }
 
+// The main form is the default one when the run reduces as the default
+// mode does and strips nothing.
+bool IsDefaultForm(const FormSettings& settings) {
+  return settings.checkMode == CheckMode::kDefault && settings.stripMode == StripMode::kNone;
+}
+
 void MakeScse(void* arg) {
   ScseAside& job = *static_cast<ScseAside*>(arg);
   IdBuffers buffers;  // the level's own, freed with it
@@ -130,14 +136,19 @@ void FormMaker::MakeForms(const FormSettings& settings, const Level& level, Turn
   AnalysisMode mode;
   mode.checkMode = settings.checkMode;
   mode.strip = settings.stripMode;
-  const NormalForm main = Analyze(level, mode, analysis_, LevelTurn::kMain);
+  // The ids are drawn from the main form's cells when it is the default
+  // one, which spares decoding it again.
+  const bool withClasses = settings.identities && IsDefaultForm(settings) && IdsFromClasses(cells);
+  const NormalForm main = withClasses
+                              ? Analyze(level, mode, analysis_, LevelTurn::kMain, mainClasses_)
+                              : Analyze(level, mode, analysis_, LevelTurn::kMain);
   Take(main, out.main, store);
   out.made = true;
   if (settings.identities) {
     // The reports show no identities of an invalid level: none are made.
     out.identity = MadeIdentity();
     if (JudgeLevel(main.counts) == LevelProblem::kNone) {
-      MakeIdentities(settings, level, main, out, store, scse);
+      MakeIdentities(settings, level, main, withClasses, out, store, scse);
     } else {
       scse.stop.store(true);
       EndScse(scse);
@@ -151,22 +162,19 @@ void FormMaker::MakeForms(const FormSettings& settings, const Level& level, Turn
 }
 
 void FormMaker::MakeIdentities(const FormSettings& settings, const Level& level,
-                               const NormalForm& main, TurnForms& out, std::vector<uint8_t>& store,
-                               ScseAside& scse) {
-  // The main form is the default one when the run reduces as the default
-  // mode does and strips nothing.
-  const bool isDefault =
-      settings.checkMode == CheckMode::kDefault && settings.stripMode == StripMode::kNone;
-  const NormalForm* form = isDefault ? &main : nullptr;
+                               const NormalForm& main, bool withClasses, TurnForms& out,
+                               std::vector<uint8_t>& store, ScseAside& scse) {
+  const NormalForm* form = IsDefaultForm(settings) ? &main : nullptr;
+  const std::vector<uint8_t>* classes = withClasses ? &mainClasses_ : nullptr;
   const int64_t cells = int64_t{level.width} * level.height;
   // A huge level's form scratch goes before its codes take theirs.
   KeepScratchSmall(analysis_, cells);
   if (scse.taken == 0 && cells >= kSplitCells) StartScse(level, scse);
   if (scse.taken == 0) {
-    MakeIdentity(analysis_, level, form, out.identity, store);
+    MakeIdentity(analysis_, level, form, out.identity, store, classes);
     return;
   }
-  MakeFormIdentity(analysis_, level, form, out.identity, store);
+  MakeFormIdentity(analysis_, level, form, out.identity, store, classes);
   EndScse(scse);
   SetMadeScse(scse.made ? &scse.codes : nullptr, out.identity);
 }

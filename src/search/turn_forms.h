@@ -107,10 +107,12 @@ class FormMaker {
  private:
   void MakeForms(const FormSettings& settings, const Level& level, TurnForms& out,
                  std::vector<uint8_t>& store);
-  // The identities of a valid level whose main turn's form is main; scse:
-  // its community codes if started already.
+  // The identities of a valid level whose main turn's form is main (its
+  // cells' classes in mainClasses_ when withClasses); scse: its community
+  // codes if started already.
   void MakeIdentities(const FormSettings& settings, const Level& level, const NormalForm& main,
-                      TurnForms& out, std::vector<uint8_t>& store, ScseAside& scse);
+                      bool withClasses, TurnForms& out, std::vector<uint8_t>& store,
+                      ScseAside& scse);
   // Starts the level's community codes on helpers (false: none free).
   bool StartScse(const Level& level, ScseAside& scse);
   // Waits for them and gives their helpers back (nothing when not started).
@@ -118,6 +120,8 @@ class FormMaker {
   void MakeLine(LineFormat format, const Level& level, const LevelCounts& counts, TurnForms& out,
                 std::vector<uint8_t>& store);
   Analysis analysis_;
+  // The classes of the main form's cells, when its identities take them.
+  std::vector<uint8_t> mainClasses_;
   std::string line_;  // the pieces, before they join the store
   IdentityHelpers* helpers_ = nullptr;
 };
