@@ -79,10 +79,24 @@ Md5LaneKernel KernelOf(Md5Path path) {
 // `at`, its whole size `size`; returns the blocks they make with it.
 uint64_t PadRest(uint8_t* at, size_t rest, uint64_t size) {
   const size_t padded = Md5PaddedSize(rest);
+  const uint64_t bits = size * 8;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // A word at a time: the word of the mark keeps the message's bytes before
+  // it; the length (little-endian) is the last word, past the mark's.
+  const size_t first = rest & ~size_t{7};
+  const unsigned kept = static_cast<unsigned>(rest & 7) * 8;
+  uint64_t word;
+  std::memcpy(&word, at + first, sizeof word);
+  word = (kept == 0 ? 0 : word & ((uint64_t{1} << kept) - 1)) | uint64_t{0x80} << kept;
+  std::memcpy(at + first, &word, sizeof word);
+  const uint64_t zero = 0;
+  for (size_t i = first + 8; i < padded - 8; i += 8) std::memcpy(at + i, &zero, sizeof zero);
+  std::memcpy(at + padded - 8, &bits, sizeof bits);
+#else
   at[rest] = 0x80;
   std::memset(at + rest + 1, 0, padded - rest - 1 - 8);
-  const uint64_t bits = size * 8;
   for (int k = 0; k < 8; ++k) at[padded - 8 + k] = static_cast<uint8_t>(bits >> (8 * k));
+#endif
   return padded / kLaneBlock;
 }
 

@@ -94,7 +94,8 @@ void ExpectLibraryDigests(const std::vector<std::string>& texts, Md5Path path) {
 }  // namespace
 
 // On every path the processor runs: sizes around the padding's bounds (55,
-// 56, 63, 64 bytes and their multiples, the source's span of 1024), empty
+// 56, 63, 64 bytes and their multiples, the source's span of 1024; the mark
+// at every place of a word), empty
 // messages, and lanes of very different sizes side by side, in every count
 // of lanes (one group, several, a group left part empty).
 TEST(Md5Lanes, GivesTheLibraryDigests) {
@@ -104,8 +105,8 @@ TEST(Md5Lanes, GivesTheLibraryDigests) {
     for (char& c : t) c = static_cast<char>(random());
     return t;
   };
-  const size_t kSizes[] = {0,   1,   55,  56,  57,   63,   64,   65,   119,
-                           120, 127, 128, 129, 1000, 1023, 1024, 1025, 4099};
+  const size_t kSizes[] = {0,  1,   2,   55,  56,  57,  60,   61,   62,   63,   64,
+                           65, 119, 120, 127, 128, 129, 1000, 1023, 1024, 1025, 4099};
   constexpr size_t kKinds = sizeof kSizes / sizeof kSizes[0];
   ASSERT_FALSE(Paths().empty());
   for (Md5Path path : Paths()) {
