@@ -163,31 +163,35 @@ void AppendPlace(std::string& out, int32_t number, int32_t firstLine, int32_t la
   AppendDecimal(out, lastLine);
 }
 
-void AppendJsonLevelStatus(const LevelFindings& l, std::string& line) {
-  // The member whole, a status being a plain word.
+// The status member whole, a status being a plain word.
+LinePart StatusMember(const LevelFindings& l) {
   switch (l.StatusOf()) {
     case LevelStatus::kDuplicate:
-      line += ",\"status\":\"duplicate\"";
-      return;
+      return LiteralPart(",\"status\":\"duplicate\"");
     case LevelStatus::kUnique:
-      line += ",\"status\":\"unique\"";
-      return;
+      return LiteralPart(",\"status\":\"unique\"");
     case LevelStatus::kInvalid:
-      line += ",\"status\":\"invalid\"";
-      return;
+      return LiteralPart(",\"status\":\"invalid\"");
     case LevelStatus::kRegistered:
       break;
   }
-  line += ",\"status\":\"registered\"";
+  return LiteralPart(",\"status\":\"registered\"");
+}
+
+// The end of the line of a level without pairs or solutions: most levels.
+LinePart PlainClosing(const LevelFindings& l) {
+  return l.uniqueListed ? LiteralPart(",\"matches\":[],\"listed\":true}\n")
+                        : LiteralPart(",\"matches\":[],\"listed\":false}\n");
+}
+
+bool ClosesPlain(const LevelFindings& l) {
+  return l.matches.empty() && !l.showSolutions;
 }
 
 void AppendJsonLevelClosing(const LevelFindings& l, std::string& line) {
-  if (l.matches.empty() && !l.showSolutions) {  // most levels: one append
-    if (l.uniqueListed) {
-      line += ",\"matches\":[],\"listed\":true}\n";
-    } else {
-      line += ",\"matches\":[],\"listed\":false}\n";
-    }
+  if (ClosesPlain(l)) {
+    const LinePart closing = PlainClosing(l);
+    line.append(closing.bytes, closing.size);
     return;
   }
   line += ",\"matches\":[";
@@ -310,7 +314,20 @@ void AppendJsonLevelOpening(const FileNames& file, bool secondPass, std::string&
 void AppendJsonLevelLine(const LevelFindings& l, const char* pieces, size_t headSize,
                          size_t bodySize, std::string& line) {
   const FileNames& file = *l.file;
-  if (!file.levelOpening.empty() && file.openingSecondPass == l.secondPass) {
+  const bool opened = !file.levelOpening.empty() && file.openingSecondPass == l.secondPass;
+  if (opened && pieces != nullptr && ClosesPlain(l)) {
+    // The common line: six parts put in place at once.
+    const DecimalText number(l.number);
+    const LinePart parts[] = {{file.levelOpening.data(), file.levelOpening.size()},
+                              {number.text, number.size},
+                              {pieces, headSize},
+                              StatusMember(l),
+                              {pieces + headSize, bodySize},
+                              PlainClosing(l)};
+    AppendParts(line, parts, sizeof parts / sizeof parts[0]);
+    return;
+  }
+  if (opened) {
     line += file.levelOpening;
   } else {
     AppendJsonLevelOpening(file, l.secondPass, line);
@@ -322,7 +339,8 @@ void AppendJsonLevelLine(const LevelFindings& l, const char* pieces, size_t head
   } else {
     AppendJsonLevelHead(FactsOfFindings(l), line);
   }
-  AppendJsonLevelStatus(l, line);
+  const LinePart status = StatusMember(l);
+  line.append(status.bytes, status.size);
   if (pieces != nullptr) {
     line.append(pieces + headSize, bodySize);
   } else {
