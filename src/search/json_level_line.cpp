@@ -163,35 +163,31 @@ void AppendPlace(std::string& out, int32_t number, int32_t firstLine, int32_t la
   AppendDecimal(out, lastLine);
 }
 
-// The status member whole, a status being a plain word.
-LinePart StatusMember(const LevelFindings& l) {
+void AppendJsonLevelStatus(const LevelFindings& l, std::string& line) {
+  // The member whole, a status being a plain word.
   switch (l.StatusOf()) {
     case LevelStatus::kDuplicate:
-      return LiteralPart(",\"status\":\"duplicate\"");
+      line += ",\"status\":\"duplicate\"";
+      return;
     case LevelStatus::kUnique:
-      return LiteralPart(",\"status\":\"unique\"");
+      line += ",\"status\":\"unique\"";
+      return;
     case LevelStatus::kInvalid:
-      return LiteralPart(",\"status\":\"invalid\"");
+      line += ",\"status\":\"invalid\"";
+      return;
     case LevelStatus::kRegistered:
       break;
   }
-  return LiteralPart(",\"status\":\"registered\"");
-}
-
-// The end of the line of a level without pairs or solutions: most levels.
-LinePart PlainClosing(const LevelFindings& l) {
-  return l.uniqueListed ? LiteralPart(",\"matches\":[],\"listed\":true}\n")
-                        : LiteralPart(",\"matches\":[],\"listed\":false}\n");
-}
-
-bool ClosesPlain(const LevelFindings& l) {
-  return l.matches.empty() && !l.showSolutions;
+  line += ",\"status\":\"registered\"";
 }
 
 void AppendJsonLevelClosing(const LevelFindings& l, std::string& line) {
-  if (ClosesPlain(l)) {
-    const LinePart closing = PlainClosing(l);
-    line.append(closing.bytes, closing.size);
+  if (l.matches.empty() && !l.showSolutions) {  // most levels: one append
+    if (l.uniqueListed) {
+      line += ",\"matches\":[],\"listed\":true}\n";
+    } else {
+      line += ",\"matches\":[],\"listed\":false}\n";
+    }
     return;
   }
   line += ",\"matches\":[";
@@ -314,20 +310,7 @@ void AppendJsonLevelOpening(const FileNames& file, bool secondPass, std::string&
 void AppendJsonLevelLine(const LevelFindings& l, const char* pieces, size_t headSize,
                          size_t bodySize, std::string& line) {
   const FileNames& file = *l.file;
-  const bool opened = !file.levelOpening.empty() && file.openingSecondPass == l.secondPass;
-  if (opened && pieces != nullptr && ClosesPlain(l)) {
-    // The common line: six parts put in place at once.
-    const DecimalText number(l.number);
-    const LinePart parts[] = {{file.levelOpening.data(), file.levelOpening.size()},
-                              {number.text, number.size},
-                              {pieces, headSize},
-                              StatusMember(l),
-                              {pieces + headSize, bodySize},
-                              PlainClosing(l)};
-    AppendParts(line, parts, sizeof parts / sizeof parts[0]);
-    return;
-  }
-  if (opened) {
+  if (!file.levelOpening.empty() && file.openingSecondPass == l.secondPass) {
     line += file.levelOpening;
   } else {
     AppendJsonLevelOpening(file, l.secondPass, line);
@@ -339,8 +322,7 @@ void AppendJsonLevelLine(const LevelFindings& l, const char* pieces, size_t head
   } else {
     AppendJsonLevelHead(FactsOfFindings(l), line);
   }
-  const LinePart status = StatusMember(l);
-  line.append(status.bytes, status.size);
+  AppendJsonLevelStatus(l, line);
   if (pieces != nullptr) {
     line.append(pieces + headSize, bodySize);
   } else {

@@ -92,23 +92,7 @@ IdentityView ViewOfIdentity(const LevelIdentity& identity) {
 }
 
 void AppendDecimal(std::string& out, int64_t n) {
-  const DecimalText d(n);
-  out.append(d.text, d.size);
-}
-
-DecimalText::DecimalText(int64_t n) {
+  char text[24];
   const std::to_chars_result r = std::to_chars(text, text + sizeof text, n);
-  size = static_cast<size_t>(r.ptr - text);
-}
-
-void AppendParts(std::string& out, const LinePart* parts, size_t count) {
-  size_t total = 0;
-  for (size_t i = 0; i < count; ++i) total += parts[i].size;
-  const size_t at = out.size();
-  out.resize(at + total);
-  char* p = &out[at];
-  for (size_t i = 0; i < count; ++i) {
-    std::memcpy(p, parts[i].bytes, parts[i].size);
-    p += parts[i].size;
-  }
+  out.append(text, static_cast<size_t>(r.ptr - text));
 }

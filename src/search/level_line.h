@@ -68,22 +68,3 @@ IdentityView ViewOfIdentity(const LevelIdentity& identity);
 
 // Appends n in decimal, as printf's %d gives it.
 void AppendDecimal(std::string& out, int64_t n);
-
-// n in decimal, as AppendDecimal appends it.
-struct DecimalText {
-  explicit DecimalText(int64_t n);
-  char text[24];
-  size_t size;
-};
-
-// A run of bytes of a line.
-struct LinePart {
-  const char* bytes;
-  size_t size;
-};
-template <size_t N>
-constexpr LinePart LiteralPart(const char (&text)[N]) {
-  return LinePart{text, N - 1};
-}
-// Appends the parts one after another, growing out at most once.
-void AppendParts(std::string& out, const LinePart* parts, size_t count);

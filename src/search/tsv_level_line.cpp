@@ -16,28 +16,23 @@ void AppendNames(const FileNames& file, std::string& out) {
   }
 }
 
-// The status field to the match's number field, each with its tab, of a
-// level without a match (not a duplicate): most levels.
-LinePart PlainStatus(const LevelFindings& l) {
-  switch (l.StatusOf()) {
-    case LevelStatus::kUnique:
-      return LiteralPart("\tunique\t\t\t\t");
-    case LevelStatus::kInvalid:
-      return LiteralPart("\tinvalid\t\t\t\t");
-    case LevelStatus::kDuplicate:  // has a match
-    case LevelStatus::kRegistered:
-      break;
-  }
-  return LiteralPart("\tregistered\t\t\t\t");
-}
-
 // The status field to the match's number field, each with its tab.
 void AppendTsvLevelStatus(const LevelFindings& l, std::string& line) {
   const MatchFinding* m = ShownMatch(l);
-  if (m == nullptr) {
-    const LinePart status = PlainStatus(l);
-    line.append(status.bytes, status.size);
-    return;
+  if (m == nullptr) {  // most levels: one append
+    switch (l.StatusOf()) {
+      case LevelStatus::kDuplicate:
+        break;
+      case LevelStatus::kUnique:
+        line += "\tunique\t\t\t\t";
+        return;
+      case LevelStatus::kInvalid:
+        line += "\tinvalid\t\t\t\t";
+        return;
+      case LevelStatus::kRegistered:
+        line += "\tregistered\t\t\t\t";
+        return;
+    }
   }
   line += '\t';
   line += l.Status();
@@ -138,18 +133,6 @@ void AppendTsvLevelBody(const LevelFacts& f, bool valid, const IdentityView& id,
 
 void AppendTsvLevelLine(const LevelFindings& l, bool solutions, const char* pieces, size_t headSize,
                         size_t bodySize, std::string& line) {
-  if (pieces != nullptr && !solutions && l.matches.empty() && !l.file->levelOpening.empty()) {
-    // The common line: six parts put in place at once.
-    const DecimalText number(l.number);
-    const LinePart parts[] = {{l.file->levelOpening.data(), l.file->levelOpening.size()},
-                              {number.text, number.size},
-                              {pieces, headSize},
-                              PlainStatus(l),
-                              {pieces + headSize, bodySize},
-                              LiteralPart("\n")};
-    AppendParts(line, parts, sizeof parts / sizeof parts[0]);
-    return;
-  }
   const LevelFacts facts = pieces == nullptr ? FactsOfFindings(l) : LevelFacts();
   if (!l.file->levelOpening.empty()) {
     line += l.file->levelOpening;
