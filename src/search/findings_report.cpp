@@ -248,6 +248,10 @@ void FindingsReport::CloseLevel() {
   PendingLevel& p = queue_->Back();
   p.ready = p.fromPieces;  // composed here: a worker has nothing left to do
   if (p.ready) {
+    // Room for the pieces and what goes around them (pairs aside) at once,
+    // not grown step by step after a long line left the slot trimmed.
+    const size_t room = size_t{openHead_} + openBody_ + p.findings.file->names.size() + 256;
+    if (room > p.line.capacity()) p.line.reserve(room);
     ComposeLevel(p.findings, openPieces_, openHead_, openBody_, p.line);
     if (queue_->Empty()) {
       // Nothing before it waits: written now, its slot left for the next level.
