@@ -58,3 +58,34 @@ TEST(DecodeNormalForm, ReadsBackEveryEncodedGrid) {
   const uint8_t extra[] = {0x92, 0x49, 0x24, 0x92};  // box symbols past the cells
   EXPECT_FALSE(DecodeNormalForm(extra, 4, 2, 1, decoded));
 }
+
+// The last symbols of an encoding: a run that needs a second symbol past the
+// last whole one is cut (refused); one that may take one reads alone there.
+// Two bytes hold five symbols (the last bit is padding).
+TEST(DecodeBuiltForm, RunsAtTheEndOfTheSymbols) {
+  struct Case {
+    uint8_t bytes[2];
+    int32_t width;
+    bool decodes;
+    std::vector<uint8_t> classes;
+  } cases[] = {
+      // 0 0 0 0 4: four floors, then a single wall.
+      {{0x00, 0x08}, 5, true, {0, 0, 0, 0, kFormWall}},
+      // 0 0 0 0 5: two walls.
+      {{0x00, 0x0A}, 6, true, {0, 0, 0, 0, kFormWall, kFormWall}},
+      // 0 0 0 0 7: a floor run without its length.
+      {{0x00, 0x0E}, 7, false, {}},
+      // 0 0 0 4 5: three walls from the last two symbols.
+      {{0x00, 0x4A}, 6, true, {0, 0, 0, kFormWall, kFormWall, kFormWall}},
+      // 0 0 0 0 1: five cells, so a sixth is missing.
+      {{0x00, 0x02}, 6, false, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> decoded;
+    const bool decodes = DecodeBuiltForm(c.bytes, 2, c.width, 1, decoded);
+    EXPECT_EQ(decodes, c.decodes) << c.width;
+    if (decodes && c.decodes) {
+      EXPECT_EQ(decoded, c.classes) << c.width;
+    }
+  }
+}

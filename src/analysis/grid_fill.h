@@ -157,26 +157,31 @@ inline uint64_t FillRowRuns(uint64_t seeds, uint64_t open, int32_t width) {
 
 // Fills reach (all clear) from bit `column` of row `row` over the open bits
 // of the rows (`width` bits each, at most 64) joined to it, a step being one
-// bit along a row or the same bit of the row before or after. A row is
-// looked at again when a row beside it gained bits: the rows to look at are
-// the bits of a word where there are at most 64 rows (every level drawn by
-// hand), else held in stack.
+// bit along a row or the same bit of the row before or after. stack holds
+// the rows to look at again when there are more than 64 rows; up to 64 they
+// are the bits of a word, the lowest taken first.
 inline void FillBitRows(const uint64_t* open, uint64_t* reach, int32_t rows, int32_t width,
                         int32_t row, int32_t column, std::vector<int32_t>& stack) {
   reach[row] = FillRowRuns(uint64_t{1} << column, open[row] | uint64_t{1} << column, width);
+  // Row r's fresh cells: the open ones next to the reached cells of the
+  // rows before and after it; then row r grows along its runs from them.
+  auto grow = [&](int32_t r) {
+    const uint64_t near = (r > 0 ? reach[r - 1] : 0) | (r + 1 < rows ? reach[r + 1] : 0);
+    const uint64_t seeds = near & open[r] & ~reach[r];
+    if (seeds == 0) return false;
+    reach[r] |= FillRowRuns(seeds, open[r], width);
+    return true;
+  };
   if (rows <= 64) {
     const uint64_t all = rows == 64 ? ~uint64_t{0} : (uint64_t{1} << rows) - 1;
-    auto beside = [all](int32_t r) {
-      return ((uint64_t{1} << r) >> 1 | (uint64_t{1} << r) << 1) & all;
+    auto around = [all](int32_t r) {
+      const uint64_t bit = uint64_t{1} << r;
+      return (bit << 1 | bit >> 1) & all;
     };
-    for (uint64_t pending = beside(row); pending != 0;) {
+    for (uint64_t pending = around(row); pending != 0;) {
       const int32_t r = __builtin_ctzll(pending);
       pending &= pending - 1;
-      const uint64_t near = (r > 0 ? reach[r - 1] : 0) | (r + 1 < rows ? reach[r + 1] : 0);
-      const uint64_t seeds = near & open[r] & ~reach[r];
-      if (seeds == 0) continue;
-      reach[r] |= FillRowRuns(seeds, open[r], width);
-      pending |= beside(r);
+      if (grow(r)) pending |= around(r);
     }
     return;
   }
@@ -186,11 +191,7 @@ inline void FillBitRows(const uint64_t* open, uint64_t* reach, int32_t rows, int
   while (!stack.empty()) {
     const int32_t r = stack.back();
     stack.pop_back();
-    if (r < 0 || r >= rows) continue;
-    const uint64_t near = (r > 0 ? reach[r - 1] : 0) | (r + 1 < rows ? reach[r + 1] : 0);
-    const uint64_t seeds = near & open[r] & ~reach[r];
-    if (seeds == 0) continue;
-    reach[r] |= FillRowRuns(seeds, open[r], width);
+    if (r < 0 || r >= rows || !grow(r)) continue;
     stack.push_back(r - 1);
     stack.push_back(r + 1);
   }

@@ -1,5 +1,6 @@
 #include "search/findings_report.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 
@@ -112,6 +113,8 @@ void FindingsReport::OnFolderPassEnd() {
 }
 
 void FindingsReport::OnFileStart(const FileRecord& file) {
+  // A level read from its pieces was closed at its file's end, while they were there.
+  assert(!open_ || openPieces_ == nullptr);
   CloseLevel();
   files_.emplace_back();
   files_.back().path = SystemPath(file.path);

@@ -94,7 +94,7 @@ void IdentityQueue::Push(bool compute) {
 
 PendingLevel* IdentityQueue::Front(bool wait) {
   if (Empty()) return nullptr;
-  PendingLevel& p = slots_[front_ % slots_.size()];
+  PendingLevel& p = *slots_[front_ % slots_.size()];
   if (workers_.empty() || p.done.load(std::memory_order_acquire)) return &p;
   if (!wait) return nullptr;
   std::unique_lock<std::mutex> lock(mutex_);
@@ -107,7 +107,7 @@ PendingLevel* IdentityQueue::Front(bool wait) {
 
 void IdentityQueue::Pop() {
   assert(!Empty());
-  PendingLevel& p = slots_[front_ % slots_.size()];
+  PendingLevel& p = *slots_[front_ % slots_.size()];
   ReleaseLarge(p);
   ++front_;
 }
@@ -142,7 +142,7 @@ void IdentityQueue::Work(Analysis& analysis) {
     if (wakePeer) work_.notify_one();
     // The owner leaves a pushed level alone until it is done.
     for (uint64_t k = first; k < end; ++k) {
-      PendingLevel& p = slots_[k % slots_.size()];
+      PendingLevel& p = *slots_[k % slots_.size()];
       Complete(analysis, p, p.compute);
       p.done.store(true, std::memory_order_release);
     }

@@ -62,7 +62,9 @@ class IdentityQueue {
   // The slot of the next level, to be filled (not while Full()).
   PendingLevel& Back() {
     assert(!Full());
-    return slots_[pushed_ % slots_.size()];
+    std::unique_ptr<PendingLevel>& slot = slots_[pushed_ % slots_.size()];
+    if (!slot) slot.reset(new PendingLevel);
+    return *slot;
   }
   // Hands the Back() level (or line) over; the level's identity is computed
   // when compute is set, or expanded when its slot's expand is set, then its
@@ -91,7 +93,8 @@ class IdentityQueue {
   const LevelRenderer& renderer_;
   int threads_;           // workers asked for
   bool started_ = false;  // StartWorkers ran
-  std::vector<PendingLevel> slots_;
+  // Made when first filled: a run whose lines seldom wait makes few.
+  std::vector<std::unique_ptr<PendingLevel>> slots_;
   uint64_t front_ = 0;   // levels handed back by Front/Pop
   uint64_t pushed_ = 0;  // levels pushed (the next Back() is this one)
   Analysis inline_;      // for the inline case
