@@ -174,14 +174,17 @@ TEST(ScseIds, HugeDrawingGetsTheCodeOfItsWholeTurns) {
 }
 
 // Narrow levels are filled a row at a time: random levels give the codes
-// and drawings they give widened past that with walls (filled cell by cell).
+// and drawings they give widened past that with walls (filled cell by cell),
+// short ones and ones of about 64 rows.
 TEST(ScseIds, NarrowLevelsAsWideOnes) {
   std::mt19937 random(7);
   int compared = 0;
   for (int32_t width : {3, 8, 17, 40, 61, 62}) {
     for (uint32_t density = 1; density <= 4; ++density) {
       for (int round = 0; round < 25; ++round) {
-        const int32_t height = 3 + static_cast<int32_t>(random() % 12);
+        // Some taller than 64 rows, whose rows to fill again are kept apart.
+        const int32_t height = round % 5 == 0 ? 60 + static_cast<int32_t>(random() % 12)
+                                              : 3 + static_cast<int32_t>(random() % 12);
         Drawing narrow(height, std::string(width, '#'));
         for (int32_t r = 1; r + 1 < height; ++r) {
           for (int32_t c = 1; c + 1 < width; ++c) {
