@@ -44,6 +44,33 @@ class ExportTest : public SearchTest {
     ctx.messages = &messages_;
     ctx.exportTarget.writer.reset(new ExportWriter((folder_ + "/out.txt").c_str(), messages_));
   }
+  // A -u/-U export (mode, form) of every level of collection, read from
+  // path, to a fresh out.txt through stream (null: the file's own); gives
+  // what went to standard error.
+  std::string ExportEveryLevel(const Collection& collection, const std::string& path,
+                               ExportMode mode, ExportFormat form, FileStream* stream) {
+    ctx.settings.exportMode = mode;
+    ctx.settings.exportFormat = form;
+    ctx.inputFailures = 0;
+    std::remove((folder_ + "/out.txt").c_str());
+    ctx.exportTarget.writer.reset(new ExportWriter((folder_ + "/out.txt").c_str(), messages_));
+    ctx.exportTarget.source.UseStream(stream);
+    ctx.exportTarget.source.Close();
+    const FileRecord file{path.c_str(), "a.txt"};
+    testing::internal::CaptureStderr();
+    for (int32_t i = 0; i < static_cast<int32_t>(collection.LevelCount()); ++i) {
+      std::unique_ptr<LevelEntry> e(MakeEntry("x"));
+      e->firstLine = collection.LevelAt(i)->firstLine;
+      e->lastLine = collection.LevelAt(i)->lastLine;
+      ExportUnique(ctx, *e, i, collection, file);
+    }
+    out.Flush();
+    const std::string err = testing::internal::GetCapturedStderr();
+    ctx.exportTarget.source.Close();
+    ctx.exportTarget.source.UseStream(nullptr);
+    ctx.exportTarget.writer.reset();
+    return err;
+  }
   std::string folder_;
   ReportOut messages_;
 };
@@ -336,27 +363,8 @@ TEST_F(ExportTest, UniqueExportLeavesOutLevelsItCannotRead) {
     Collection collection;
     ASSERT_EQ(ReadCollection(collection, path.c_str(), formats), 0);
     ASSERT_EQ(collection.LevelCount(), 3u);
-    ctx.settings.exportMode = c.mode;
-    ctx.settings.exportFormat = c.form;
-    ctx.inputFailures = 0;
-    std::remove((folder_ + "/out.txt").c_str());
-    ctx.exportTarget.writer.reset(new ExportWriter((folder_ + "/out.txt").c_str(), messages_));
     FailingFileStream failing(c.failAt);
-    ctx.exportTarget.source.UseStream(&failing);
-    ctx.exportTarget.source.Close();
-    const FileRecord file{path.c_str(), "a.txt"};
-    testing::internal::CaptureStderr();
-    for (int32_t i = 0; i < 3; ++i) {
-      std::unique_ptr<LevelEntry> e(MakeEntry("x"));
-      e->firstLine = collection.LevelAt(i)->firstLine;
-      e->lastLine = collection.LevelAt(i)->lastLine;
-      ExportUnique(ctx, *e, i, collection, file);
-    }
-    out.Flush();
-    const std::string err = testing::internal::GetCapturedStderr();
-    ctx.exportTarget.source.Close();
-    ctx.exportTarget.source.UseStream(nullptr);
-    ctx.exportTarget.writer.reset();
+    const std::string err = ExportEveryLevel(collection, path, c.mode, c.form, &failing);
     std::string expectedErr;
     for (int n : c.leftOut) {
       expectedErr +=
@@ -395,24 +403,8 @@ TEST_F(ExportTest, UniqueExportLeavesOutALastLevelCutSinceRead) {
     ASSERT_EQ(ReadCollection(collection, path.c_str()), 0);
     ASSERT_EQ(collection.LevelCount(), 3u);
     Write(path, c.now);
-    ctx.settings.exportMode = ExportMode::kUnique;
-    ctx.settings.exportFormat = ExportFormat::kPlain;
-    ctx.inputFailures = 0;
-    std::remove((folder_ + "/out.txt").c_str());
-    ctx.exportTarget.writer.reset(new ExportWriter((folder_ + "/out.txt").c_str(), messages_));
-    ctx.exportTarget.source.Close();
-    const FileRecord file{path.c_str(), "a.txt"};
-    testing::internal::CaptureStderr();
-    for (int32_t i = 0; i < 3; ++i) {
-      std::unique_ptr<LevelEntry> e(MakeEntry("x"));
-      e->firstLine = collection.LevelAt(i)->firstLine;
-      e->lastLine = collection.LevelAt(i)->lastLine;
-      ExportUnique(ctx, *e, i, collection, file);
-    }
-    out.Flush();
-    const std::string err = testing::internal::GetCapturedStderr();
-    ctx.exportTarget.source.Close();
-    ctx.exportTarget.writer.reset();
+    const std::string err =
+        ExportEveryLevel(collection, path, ExportMode::kUnique, ExportFormat::kPlain, nullptr);
     EXPECT_EQ(err, c.leftOut ? "Can not copy level 3 of <" + path + ">: the file changed\n" : "")
         << c.what;
     EXPECT_EQ(ctx.inputFailures, c.leftOut ? 1u : 0u) << c.what;
