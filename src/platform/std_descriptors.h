@@ -12,4 +12,8 @@ bool ReserveStandardDescriptors();
 // True when descriptor fd (1: standard output, 2: standard error) is a terminal.
 bool IsTerminal(int fd);
 
+// True when descriptors a and b reach one file (one pipe, one device, one
+// inode), as under 2>&1; also when either cannot be looked at.
+bool SameFile(int a, int b);
+
 }  // namespace platform
