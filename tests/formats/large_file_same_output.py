@@ -23,21 +23,8 @@ import subprocess
 import sys
 import tempfile
 
-
-def level(rng):
-    """A closed level drawn as rows: random boxes, goals and walls, one man."""
-    w, h = rng.randint(5, 10), rng.randint(4, 8)
-    rows = [["#"] * w] + [["#"] + [" "] * (w - 2) + ["#"] for _ in range(h - 2)] + [["#"] * w]
-    cells = [(r, c) for r in range(1, h - 1) for c in range(1, w - 1)]
-    rng.shuffle(cells)
-    boxes = rng.randint(1, 3)
-    for r, c in cells[:boxes]:
-        rows[r][c] = "$"
-    for r, c in cells[boxes:2 * boxes]:
-        rows[r][c] = "."
-    r, c = cells[-1]
-    rows[r][c] = "@"
-    return ["".join(row) for row in rows]
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from random_levels import room  # noqa: E402
 
 
 def write_mixed(path, rng, size):
@@ -61,7 +48,7 @@ def write_mixed(path, rng, size):
         if rng.random() < 0.1:
             lines.append("5#|#@$.#|5#")
         else:
-            rows = rng.choice(pool) if pool and rng.random() < 0.3 else level(rng)
+            rows = rng.choice(pool) if pool and rng.random() < 0.3 else room(rng, (5, 10), (4, 8))
             pool.append(rows)
             lines += rows
         for _ in range(rng.randint(0, 2)):
@@ -83,7 +70,7 @@ def write_binary_middle(path, rng, size):
         n = 0
         while written < size:
             n += 1
-            text = f"; {n}\n" + "\n".join(level(rng)) + "\n\n"
+            text = f"; {n}\n" + "\n".join(room(rng, (5, 10), (4, 8))) + "\n\n"
             if n == 20000:
                 text += "\x01" * 12 + "\n\n"
             f.write(text)

@@ -23,25 +23,8 @@ import subprocess
 import sys
 import tempfile
 
-
-def level(rng):
-    """A closed room with a man, one to three boxes and as many goals."""
-    w, h = rng.randint(5, 9), rng.randint(4, 7)
-    rows = [["#"] * w] + [["#"] + [" "] * (w - 2) + ["#"] for _ in range(h - 2)] + [["#"] * w]
-    cells = [(r, c) for r in range(1, h - 1) for c in range(1, w - 1)]
-    rng.shuffle(cells)
-    boxes = rng.randint(1, 3)
-    for r, c in cells[:boxes]:
-        rows[r][c] = "$"
-    for r, c in cells[boxes:2 * boxes]:
-        rows[r][c] = "."
-    r, c = cells[-1]
-    rows[r][c] = "@"
-    return ["".join(row) for row in rows]
-
-
-def turned(rows):
-    return ["".join(col) for col in zip(*rows[::-1])]
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from random_levels import room, turned  # noqa: E402
 
 
 def write_set(root, rng):
@@ -62,7 +45,7 @@ def write_set(root, rng):
                     rows = rng.choice(pool)
                     rows = turned(rows) if rng.random() < 0.5 else rows
                 else:
-                    rows = level(rng)
+                    rows = room(rng, (5, 9), (4, 7))
                     pool.append(rows)
                 f.write(f"; {n}\n" + "\n".join(rows) + "\n\n")
         total += count
